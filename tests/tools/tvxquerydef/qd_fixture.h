@@ -85,6 +85,27 @@ protected:
     }
     // Runs the tool with the arguments; its exit code.
     int run(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
+    // A whole session on sales.enq (written from text): "s", the keys, Esc, the answer to the save
+    // question ('y' or 'n') and Esc.
+    void play_session(const std::string& text, const std::string& keys, char save) {
+        top.write("queries/sales.enq", text);
+        gui.calls.clear();
+        play("\"s\" " + keys + " Esc \"" + std::string(1, save) + "\" Esc");
+        run({"-s", work.string()});
+    }
+    // The tool's state made fresh after a session, for the next one.
+    void reset_after_session() {
+        qd_reset_state();
+        qd.dict = test_dictionary();
+        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
+    }
+    // The file a session saved.
+    std::string saved_by_session(const std::string& text, const std::string& keys) {
+        play_session(text, keys, 'y');
+        std::string saved = read_file((work / "sales.enq").string());
+        reset_after_session();
+        return saved;
+    }
     bool logged(const std::string& part) const {
         for (const std::string& c : gui.calls)
             if (c.find(part) != std::string::npos) return true;

@@ -3,6 +3,7 @@
 // default-setting and printer-and-range dialogs, and OK starting the print job; each page of the
 // sheet is saved as a screenshot.
 #include "shell/viewer/leafscope/startup.h"
+#include "tests/viewer/program_fixture.h"
 #include "shell/viewer/print_sheet.h"
 #include "tests/support/golden.h"
 #include "tests/support/support.h"
@@ -32,11 +33,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> boxes;
-int record_box(const std::string& text, const std::string&, int) {
-    boxes.push_back(text);
-    return 1;
-}
+std::vector<std::string>& boxes = messages_seen().texts;  // what the message boxes said
 std::vector<std::string> started;
 int record_start(const std::string& line, bool, std::string&) {
     started.push_back(line);
@@ -49,7 +46,7 @@ protected:
     void SetUp() override {
         the_view = viewer_state();
         viewer_hooks_installed = viewer_hooks();
-        viewer_hooks_installed.message_box = record_box;
+        viewer_hooks_installed.message_box = record_message;
         viewer_hooks_installed.start_print = record_start;
         boxes.clear();
         started.clear();

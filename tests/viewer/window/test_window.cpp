@@ -2,6 +2,7 @@
 // channel (the test plays the engine's side), paging, zoom, the search dialog, the go-to-page
 // rules, and the guard that keeps pages away from the network and from other files.
 #include "shell/viewer/colour_label.h"
+#include "tests/viewer/program_fixture.h"
 #include "shell/viewer/mail_dialog.h"
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
@@ -43,11 +44,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> boxes;
-int record_box(const std::string& text, const std::string&, int) {
-    boxes.push_back(text);
-    return 1;
-}
+std::vector<std::string>& boxes = messages_seen().texts;  // what the message boxes said
 
 std::string page_text(html_page_view* v) {
     QString text;
@@ -94,6 +91,22 @@ private:
     QString url_;
 };
 
+// A stand-in xdg-email first on the path: it writes its arguments to <dir>/mail.log, one a
+// line, and copies each attached file into <dir>/got/.
+struct mail_stub {
+    explicit mail_stub(const temp_dir& dir)
+        : log(dir.str() + "/mail.log"), path(dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
+        fs::create_directories(dir.path() / "bin");
+        fs::create_directories(dir.path() / "got");
+        const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
+                                                                "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
+                                                                dir.str() + "/got/'; shift; done\n");
+        fs::permissions(stub, fs::perms::owner_all);
+    }
+    std::string log, path;
+    scoped_env path_env{"PATH", path.c_str()};
+};
+
 std::string pages_data(const std::string& name) { return read_file(std::string(TVX_VIEWER_PAGES) + "/" + name); }
 
 class viewer_window : public ::testing::Test {
@@ -101,7 +114,7 @@ protected:
     void SetUp() override {
         the_view = viewer_state();
         viewer_hooks_installed = viewer_hooks();
-        viewer_hooks_installed.message_box = record_box;
+        viewer_hooks_installed.message_box = record_message;
         viewer_hooks_installed.page_box_text = window_page_box_text;
         viewer_hooks_installed.show_page = window_show_page;
         boxes.clear();
@@ -385,15 +398,8 @@ TEST_F(viewer_window, mail_sends_the_report_to_the_compose_window) {
     EXPECT_EQ(d.mail_kind, 3);
     EXPECT_EQ(d.compress, 0);
 
-    fs::create_directories(dir.path() / "bin");
-    fs::create_directories(dir.path() / "got");
-    const std::string log = dir.str() + "/mail.log";
-    const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
-                                                            "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
-                                                            dir.str() + "/got/'; shift; done\n");
-    fs::permissions(stub, fs::perms::owner_all);
-    const std::string path = dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-    scoped_env path_env{"PATH", path.c_str()};
+    mail_stub mail(dir);
+    const std::string& log = mail.log;
     auto saved_mail = mail_prompt;
     auto saved_zip = zip_prompt;
     mail_prompt = [](QWidget*, int& kind, int& compress) { return kind = 2, compress = 1, true; };
@@ -461,15 +467,8 @@ TEST_F(viewer_window, the_excel_command_is_the_installed_exports) {
 // Mail in engine mode: the pages of the range come from the engine, and the packed report made
 // of them (with the report's header) reaches the compose window.
 TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
-    fs::create_directories(dir.path() / "bin");
-    fs::create_directories(dir.path() / "got");
-    const std::string log = dir.str() + "/mail.log";
-    const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
-                                                            "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
-                                                            dir.str() + "/got/'; shift; done\n");
-    fs::permissions(stub, fs::perms::owner_all);
-    const std::string path = dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-    scoped_env path_env{"PATH", path.c_str()};
+    mail_stub mail(dir);
+    const std::string& log = mail.log;
     engine_channel engine;
     std::string error;
     ASSERT_TRUE(engine.open(xml, error)) << error;
