@@ -168,17 +168,7 @@ dict_content bank_dictionary() {
 // Writes a dictionary (the bank's unless told) into the database the root's programs use; its
 // prefix.
 std::string make_bank_dictionary(engine_root& root, const dict_content& content = bank_dictionary()) {
-    std::string top = root_of(root);
-    scoped_env talvex("TALVEX", top.c_str());
-    install_root();
-    rdbms_reset();
-    fs::create_directories(top + "/dict");
-    std::string prefix = top + "/dict/d_";
-    int r = content.make(prefix);
-    rdbms_reset();
-    close_dictionaries();
-    EXPECT_EQ(r, 0) << "the dictionary could not be made";
-    return prefix;
+    return make_dictionary_in(root_of(root), content);
 }
 
 // Compiles a program over the bank's dictionary and runs it; its results file.

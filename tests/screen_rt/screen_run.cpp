@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
@@ -37,4 +38,15 @@ void expect_golden(const std::string& transcript, const std::string& golden) {
 sqlite_site::sqlite_site(const engine_root& root, const std::string& name)
     : database("TVXDATABASE", ("@" + name).c_str()), engine("TVXDBENGINE", nullptr) {
     std::filesystem::create_directories(root.root() + "/data");
+}
+
+void expect_params_for_keys(const std::string& program, const std::vector<keys_case>& cases, engine_root* shared) {
+    for (const keys_case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::optional<engine_root> own;
+        engine_root& root = shared ? *shared : own.emplace();
+        scripted_run r = run_scripted(root, program, c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
 }
