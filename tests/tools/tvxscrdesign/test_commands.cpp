@@ -391,17 +391,12 @@ TEST(scrdesign_commands, a_local_translation_belongs_to_its_program) {
     scoped_env database("TVXDATABASE", "@lang");
     scoped_env engine("TVXDBENGINE", nullptr);
     fs::create_directories(fs::path(root) / "data");
-    fs::create_directories(files.path() / "dict");
-    install_root();
-    rdbms_reset();
-    std::string prefix = (files.path() / "dict" / "d_").string();
     dict_content c;
     c.objects = {{"stock", 1, 12, "/data/stock", 'I'}};
     c.fields = {{"qty", 1, 4, -1, 'N', 1, ""}, {"note", 2, 8, -1, 'A', 1, ""}};
     c.members = {{1, 1, 0}, {1, 2, 4}};
     c.docs = {{3, 1, 1, "Counted in boxes"}, {3, 1, 2, "  Help Quantity in stock"}};
-    ASSERT_EQ(c.make(prefix), 0);
-    rdbms_reset();
+    std::string prefix = make_dictionary_in(root, c);
     install_root_reset();
     scoped_env lang_dir("TVXLANGDIR", (files.str() + "/lang").c_str());
     scoped_env language("TVXLANGUAGE", "FR");
@@ -442,16 +437,11 @@ TEST(scrdesign_commands, the_field_browser_over_a_dictionary) {
     scoped_env database("TVXDATABASE", "@painter");
     scoped_env engine("TVXDBENGINE", nullptr);
     fs::create_directories(fs::path(root) / "data");
-    fs::create_directories(files.path() / "dict");
-    install_root();
-    rdbms_reset();
-    std::string prefix = (files.path() / "dict" / "d_").string();
     dict_content c;
     c.objects = {{"cust", 1, 40, "/data/cust", 'I'}};
     c.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""}, {"cust_phone", 2, 12, -1, 'A', 3, ""}};
     c.members = {{1, 1, 0}, {1, 2, 24}};
-    ASSERT_EQ(c.make(prefix), 0);
-    rdbms_reset();
+    std::string prefix = make_dictionary_in(root, c);
     install_root_reset();
     fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
     std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" Enter Down Down Enter Enter " +
