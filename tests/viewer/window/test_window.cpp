@@ -8,6 +8,7 @@
 #include "shell/viewer/viewer_window.h"
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_until.h"
 #include "viewer/common/channel.h"
 #include "platform/process/spawn.h"
 #include "viewer/common/cmdline.h"
@@ -106,6 +107,15 @@ struct mail_stub {
     std::string log, path;
     scoped_env path_env{"PATH", path.c_str()};
 };
+
+// Whether the child is still running; it is ended (and waited for) either way.
+bool end_if_running(pid_t pid) {
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    return running;
+}
 
 std::string pages_data(const std::string& name) { return read_file(std::string(TVX_VIEWER_PAGES) + "/" + name); }
 
@@ -543,15 +553,8 @@ TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
                 return true;
         return false;
     };
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-        shown = first_page();
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    int status = 0;
-    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, &status, 0);
+    const bool shown = wait_until(first_page, 30, std::chrono::milliseconds(50));
+    const bool running = end_if_running(pid);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(running);  // the window stays until it is closed
 }
@@ -591,15 +594,8 @@ TEST(leafscope_program, opens_a_packed_report_from_the_work_folder) {
         }
         return page && !unpacked.empty();
     };
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-        shown = first_page();
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    int status = 0;
-    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, &status, 0);
+    const bool shown = wait_until(first_page, 30, std::chrono::milliseconds(50));
+    const bool running = end_if_running(pid);
     EXPECT_TRUE(shown) << unpacked;
     EXPECT_TRUE(running);
     EXPECT_NE(read_file(unpacked).find("Bolts"), std::string::npos);
