@@ -22,6 +22,7 @@
 #include "shell/menu_tree.h"
 #include "shell/shell_backend.h"
 #include "shell/startup.h"
+#include "tests/shell/shell_fixture.h"
 #include "tests/support/screen_hooks.h"
 #include "tests/support/support.h"
 #include "tests/gui/window_fixture.h"
@@ -53,17 +54,10 @@ const char* const SCREEN_KEY = "Software\\TALVEX\\ScreenSettings";
 std::vector<std::string> boxes_seen;
 void note_box(const char*, const char* text, box_kind) { boxes_seen.push_back(text); }
 
-class frame_tree_test : public ::testing::Test {
+class frame_tree_test : public shell_backend_test {
 protected:
-    temp_dir settings;
-    qt_loop* loop = nullptr;
-    shell_backend* backend = nullptr;
-    app_schemes schemes;
-
     void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, settings.str());
-        scr_reset_state();
-        reset_screen_hooks();
+        start_fresh();
         set_gui_mode();
         boxes_seen.clear();
         dialog_box = note_box;

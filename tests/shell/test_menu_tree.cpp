@@ -15,6 +15,7 @@
 #include "shell/browser.h"
 #include "shell/shell_backend.h"
 #include "shell/startup.h"
+#include "tests/shell/shell_fixture.h"
 #include "screen/menu.h"
 #include "tests/gui/window_fixture.h"
 
@@ -284,17 +285,10 @@ TEST_F(menu_tree_test, hidden_buttons_get_no_item) {
 
 // The shell's back end keeps the tree from the program's own menus: real menu selections of
 // three levels, and a click two levels up that backs the program out and chooses there.
-class shell_tree_test : public ::testing::Test {
+class shell_tree_test : public shell_backend_test {
 protected:
-    temp_dir settings;
-    qt_loop* loop = nullptr;
-    shell_backend* backend = nullptr;
-    app_schemes schemes;
-
     void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, settings.str());
-        scr_reset_state();
-        reset_screen_hooks();
+        start_fresh();
         gui_flag_menu_tree = 1;
         loop = new qt_loop;
         backend = new shell_backend(&schemes);

@@ -44,11 +44,8 @@ std::string last_box() { return boxes.empty() ? std::string() : boxes.back(); }
 class print_sheet : public ::testing::Test {
 protected:
     void SetUp() override {
-        the_view = viewer_state();
-        viewer_hooks_installed = viewer_hooks();
-        viewer_hooks_installed.message_box = record_message;
+        fresh_viewer_state();
         viewer_hooks_installed.start_print = record_start;
-        boxes.clear();
         started.clear();
         fs::create_directories(d.path() / "reports");
         const std::string xml = d.write("reports/stock.xml", read_file(std::string(TVX_VIEWER_PAGES) + "/stock.xml"));

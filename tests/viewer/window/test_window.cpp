@@ -122,12 +122,9 @@ std::string pages_data(const std::string& name) { return read_file(std::string(T
 class viewer_window : public ::testing::Test {
 protected:
     void SetUp() override {
-        the_view = viewer_state();
-        viewer_hooks_installed = viewer_hooks();
-        viewer_hooks_installed.message_box = record_message;
+        fresh_viewer_state();
         viewer_hooks_installed.page_box_text = window_page_box_text;
         viewer_hooks_installed.show_page = window_show_page;
-        boxes.clear();
         ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         page_retry_wait = [] {};
         if (!real_engine)
