@@ -58,7 +58,6 @@ TEST(engine_reports, xml_report_printed_through_the_viewer_library) {
     engine_root& root = vr.root;
     const fs::path& util = vr.util;
     viewer_user vu("spool");
-    const temp_dir& user = vu.user;
     const std::string& log = vu.log;
     const std::string settings = "Software\\TALVEX\\LEAFSCOPEINIT\\PRINTERSETTING";
 

@@ -69,7 +69,9 @@ painted paint(const std::string& keys, const std::string& editor = "", const std
 
 // The painter ended cleanly, and its source equals the golden file and compiles.
 void expect_painted(const painted& p, const std::string& golden) {
-    expect_painted(p, golden);
+    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+    expect_golden(golden, p.source);
+    EXPECT_EQ(p.compiled, "") << p.source;
 }
 
 }  // namespace
