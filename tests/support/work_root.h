@@ -9,6 +9,7 @@
 
 #include "tests/support/private_root.h"
 #include "tests/support/support.h"
+#include "tests/support/user_lines.h"
 
 struct work_root : private_root {
     scoped_env engine{"TVXDBENGINE", nullptr};
@@ -28,9 +29,7 @@ struct work_root : private_root {
     }
     // A user file that gives the running user and root level 9.
     void write_users() const {
-        std::string users;
-        for (const char* n : {std::getenv("USER") ? std::getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
+        std::string users = test_user_lines(9);
         root.write("lib/tvxuser", users);
     }
 };

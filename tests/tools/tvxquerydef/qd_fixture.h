@@ -19,6 +19,7 @@
 #include "tests/tools/enq_support.h"
 #include "tools/tvxquerydef/querydef.h"
 #include "tests/support/argv.h"
+#include "tests/support/user_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -57,9 +58,7 @@ protected:
         fs::create_directories(root / "bin");
         fs::create_directories(work);
         fs::create_directories(tmp);
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::7:\n";
+        std::string users = test_user_lines(9, 'N', 7);
         top.write("root/lib/tvxuser", users);
         scr_reset_state();
         reset_screen_hooks();

@@ -17,6 +17,7 @@
 #include "tests/tools/tvxquerydef/qd_fixture.h"
 #include "tools/tvxquerydef/querydef.h"
 #include "tests/support/argv.h"
+#include "tests/support/user_lines.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ protected:
                                                {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}),
                   0);
         // A user who may add and change queries.
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::7:\n";
+        std::string users = test_user_lines(9, 'N', 7);
         root.write("lib/tvxuser", users);
         scr_reset_state();
         reset_screen_hooks();

@@ -15,6 +15,7 @@
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
 #include "tests/support/golden.h"
+#include "tests/support/user_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -89,9 +90,7 @@ protected:
         fs::create_directories(root / "lib");
         fs::create_directories(work);
         fs::create_symlink(TVX_BIN_DIR, root / "bin");
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
+        std::string users = test_user_lines(9);
         top.write("root/lib/tvxuser", users);
     }
     std::string in_work(const std::string& name) const { return (work / name).string(); }

@@ -492,9 +492,7 @@ namespace {
 // array field cust_phone) and "secret" (security level 5), a local one with "other". The
 // install root's users have level 3. Returns the global and local prefixes.
 std::pair<std::string, std::string> two_dictionaries(const temp_dir& files, const std::string& root) {
-    std::string users;
-    for (const char* n : {std::getenv("USER") ? std::getenv("USER") : "root", "root"})
-        users += std::string(n) + ":3:N::Test User::A:::0:\n";
+    std::string users = test_user_lines(3);
     files.write("root/lib/tvxuser", users);
     fs::create_directories(fs::path(root) / "data");
     fs::create_directories(files.path() / "dict");
