@@ -9,16 +9,19 @@ function(tvx_library name)
   endif()
 endfunction()
 
-# tvx_tests(LABEL [DEPS ...]): one GoogleTest program from every test_*.cpp in the current
-# folder, registered with CTest under LABEL. Its main is the folder's main.cpp, which installs
-# what the libraries under test call above themselves, or else the plain one of tests/support.
+# tvx_tests(LABEL [DEPS ...] [MAIN file]): one GoogleTest program from every test_*.cpp in the
+# current folder, registered with CTest under LABEL. Its main is MAIN (another folder's, where
+# it serves as it is), else the folder's main.cpp, which installs what the libraries under test
+# call above themselves, or else the plain one of tests/support.
 function(tvx_tests label)
-  cmake_parse_arguments(A "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "MAIN" "DEPS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   if(NOT srcs)
     return()
   endif()
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  if(A_MAIN)
+    list(APPEND srcs ${A_MAIN})
+  elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   else()
     list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/main.cpp)

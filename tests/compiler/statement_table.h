@@ -14,6 +14,14 @@
 #include "format/bigendian.h"
 #include "tests/compiler/compile_run.h"
 
+// A small source (or the part of one a test puts in its place) and the diagnostics it gives,
+// without file and line, in order.
+struct diagnostic_case {
+    const char* what;
+    std::string source;
+    std::vector<std::string> expect;
+};
+
 class compiled_table : public ::testing::Test {
 protected:
     temp_dir dir;
@@ -81,5 +89,14 @@ protected:
             pos = end + 1;
         }
         return lines;
+    }
+    // Compiles each case (compile_one makes and compiles the whole source from the case's) and
+    // compares the diagnostics with the case's.
+    template <class Cases, class F> void expect_diagnostics(const Cases& cases, F compile_one) {
+        for (const diagnostic_case& c : cases) {
+            SCOPED_TRACE(c.what);
+            compile_one(c.source);
+            EXPECT_EQ(diagnostics(), c.expect) << result.output;
+        }
     }
 };

@@ -4,11 +4,7 @@
 
 namespace {
 
-struct error_case {
-    const char* what;
-    std::string source;
-    std::vector<std::string> expect;  // diagnostics without file and line, in order
-};
+using error_case = diagnostic_case;
 
 class choice_statements : public compiled_table {
 protected:
@@ -77,11 +73,7 @@ TEST_F(choice_statements, SmallSourcesGiveTheirDiagnostics) {
           "WARNING  Currency indicator will be overwritten", "ERROR  Statement not valid in REVIEW/DATA-GRID - 'radio-button'",
           "ERROR  REVIEW field/expr. not at start of review area - '1'", "WARNING  Currency indicator will be overwritten"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile(c.source);
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile(s); });
 }
 
 // The positions of check boxes, radio buttons and options are read as every screen position
@@ -119,11 +111,7 @@ TEST_F(choice_statements, PositionsAreReadAsScreenPositions) {
         {"option with two second corners", "menu m\noption 'a' @ 2, 1 to @ 3, 4 to @ 4, 5 bold\nend-menu\n",
          {"ERROR  Duplicate or incompatible clause - '5'"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile(c.source);
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile(s); });
 }
 
 TEST_F(choice_statements, FormEntryChoicesBuildTheirRecordsAndChain) {
@@ -206,11 +194,7 @@ TEST_F(choice_statements, AcceptSourcesGiveTheirDiagnostics) {
         {"unknown clause", in_detail("accept f @ 1, 1 zoom\n"), {"ERROR  Invalid clause - 'zoom'"}},
         {"AUTO-RETURN", in_detail("accept f @ 1, 1 auto-return\n"), {"WARNING  AUTO-RETURN not currently implemented"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile(c.source);
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile(s); });
 }
 
 TEST_F(choice_statements, AcceptBuildsItsDescriptorAndJoinsTheChain) {

@@ -15,11 +15,7 @@ const std::string objects =
     "object j1 type memory no-field-joins\n  record ja pic x(4) end-record\n  key is ja\n"
     "object j2 like j1 no-field-joins\n";
 
-struct error_case {
-    const char* what;
-    const char* body;                 // statements of procedure p
-    std::vector<std::string> expect;  // diagnostics without file and line, in order
-};
+using error_case = diagnostic_case;
 
 class db_statements : public compiled_table {
 protected:
@@ -107,11 +103,7 @@ TEST_F(db_statements, SmallSourcesGiveTheirDiagnostics) {
          {"INFO  Record may not be locked - 't'"}},
         {"memory files are not tracked", "get m key is 'a' 'b'\nupdate m\n", {}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile_body(c.body);
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile_body(s); });
 }
 
 TEST_F(db_statements, AccessRecordsCarryModeKeyAndCount) {

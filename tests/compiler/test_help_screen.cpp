@@ -18,11 +18,7 @@ const char* const OBJECTS =
     "field pickname pic x(30)\n"
     "field arr pic 9(6) occurs 3\n";
 
-struct error_case {
-    const char* what;
-    const char* accept;  // the ACCEPT statement of the screen's DETAIL
-    std::vector<std::string> expect;
-};
+using error_case = diagnostic_case;
 
 class help_screen : public compiled_table {
 protected:
@@ -215,11 +211,7 @@ TEST_F(help_screen, FaultyClausesGiveTheirDiagnostics) {
         {"OCCURS not a literal", "accept pick @ 3, 5 help-screen primary cust showing custno occurs many using custno",
          {"ERROR  Numeric-literal expected - 'many'"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile_accept(c.accept);
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile_accept(s); });
 }
 
 // A help screen inside a SELECT block leaves the block's query current for its later sections.

@@ -13,11 +13,7 @@ protected:
     std::vector<uint32_t> items(uint32_t first) const { return nodes(first); }
 };
 
-struct error_case {
-    const char* what;
-    const char* source;
-    std::vector<std::string> expect;
-};
+using error_case = diagnostic_case;
 
 }  // namespace
 
@@ -35,11 +31,7 @@ TEST_F(message_statements, SmallSourcesGiveTheirDiagnostics) {
         {"numeric PROMPT", "acknowledge 'x' prompt n", {"ERROR  Alphanumeric expression required - 'n'"}},
         {"ABORT ends the path", "abort 'x'\nmessage 'y'", {"WARNING  No path to statement - 'message'"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile(head + c.source + tail);
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile(head + s + tail); });
 }
 
 TEST_F(message_statements, BellWordFollowsNoBellAndPause) {

@@ -4,11 +4,7 @@
 
 namespace {
 
-struct error_case {
-    const char* what;
-    const char* source;
-    std::vector<std::string> expect;  // diagnostics without file and line, in order
-};
+using error_case = diagnostic_case;
 
 class objects : public compiled_table {
 protected:
@@ -162,10 +158,7 @@ TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
         {"RE-ENTER inside EXTRACT", SALES "procedure p\nextract s\nre-enter\nend-extract\nend-procedure\n",
          {"ERROR  Can't leave an EXTRACT loop this way - 're-enter'", "ERROR  No previous ACCEPT statement in screen - 're-enter'"}},
     };
-    for (const auto& c : cases) {
-        compile(c.source);
-        EXPECT_EQ(diagnostics(), c.expect) << c.what << "\n" << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile(s); });
 }
 
 // Record buffers are the record length rounded up to even; fields of a joined record live in

@@ -4,6 +4,7 @@
 #include "format/op_file.h"
 #include "tests/compiler/sample_table.h"
 #include "tests/support/support.h"
+#include "tests/support/golden.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ std::string hex_lines(const std::string& bytes) {
 
 // Compares with a golden file of the test folder; TVX_UPDATE_GOLDEN=1 rewrites it.
 void expect_golden(const std::string& name, const std::string& actual) {
-    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
-    if (getenv("TVX_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << actual;
-    }
-    EXPECT_EQ(read_file(path), actual) << "golden file " << path;
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, actual);
 }
 
 std::string write_sample(const temp_dir& dir, sample_table& t) {

@@ -4,11 +4,7 @@
 
 namespace {
 
-struct error_case {
-    const char* what;
-    const char* source;
-    std::vector<std::string> expect;  // diagnostics without file and line, in order
-};
+using error_case = diagnostic_case;
 
 class statement_errors : public compiled_table {};
 
@@ -206,11 +202,7 @@ TEST_F(statement_errors, SmallSourcesGiveTheirDiagnostics) {
         {"BACK-TO-DETAIL in AFTER", "menu m\nafter\nback-to-detail\nend-menu\n", {}},
         {"LINK of a name", "link nowhere\nprocedure p\nend-procedure\n", {"ERROR  Alpha-literal expected - 'nowhere'"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile(c.source);
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile(s); });
 }
 
 TEST_F(statement_errors, TwentySixMenuOptionsWarnUnlessAlwaysShown) {

@@ -4,6 +4,7 @@
 // the one number_put_varnum makes of that VARNUM.
 #include "platform/db/db.h"
 #include "platform/db/varnum.h"
+#include "tests/db/db_session_fixture.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
@@ -21,33 +22,9 @@ bytes form_bytes(const unsigned char* f) {
     return bytes(f, f + (f[0] == 1 ? NUMBER_FORM_BYTES : 2 + f[1]));
 }
 
-class number_form_test : public ::testing::TestWithParam<db_engine> {
+class number_form_test : public db_session_test {
 protected:
-    temp_dir dir;
-    db_options opts;
-    db_session s;
-
-    void SetUp() override {
-        opts.engine = GetParam();
-        opts.data_dir = dir.str() + "/data";
-        std::string connect = "@tvxnum";
-        if (GetParam() == db_engine::postgres) {
-            pg_server* server = shared_pg_server();
-            ASSERT_NE(server, nullptr) << "PostgreSQL test server did not start";
-            server->export_env();
-            server->sql("drop database if exists tvxnum");
-            ASSERT_TRUE(server->sql("create database tvxnum"));
-            connect = "postgres/secret@tvxnum";
-        }
-        ASSERT_EQ(s.logon(connect, opts), 0) << s.message();
-    }
-
-    int run(const std::string& sql) {
-        db_cursor c;
-        EXPECT_EQ(s.open(c), 0);
-        c.parse(sql);
-        return c.execute();
-    }
+    number_form_test() : db_session_test("tvxnum") {}
 };
 
 TEST_P(number_form_test, fetches_as_varnum_does) {
@@ -167,10 +144,6 @@ TEST_P(number_form_test, binds_as_its_varnum) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, number_form_test,
-                         ::testing::Values(db_engine::sqlite, db_engine::postgres),
-                         [](const auto& info) {
-                             return info.param == db_engine::sqlite ? "sqlite" : "postgres";
-                         });
+DB_ENGINE_SUITE(number_form_test);
 
 }  // namespace

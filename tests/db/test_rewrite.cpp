@@ -161,15 +161,6 @@ TEST(rewrite, postgres_texts) {
          "\"desc$f1\" numeric(3,0) null"},
         {"alter table sales.c add (DESC$F2 varchar2 ( 4 ) null)",
          "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null"},
-        {"alter table sales.c add (f6 varchar2(3),f7 number(2,0))",
-         "alter table \"sales\".\"c\" add column \"f6\" varchar(3) collate \"C\", add column "
-         "\"f7\" numeric(2,0)"},
-        // inverted texts are bytes, not text of any encoding
-        {"alter table sales.c add (desc$f2 varchar2(4) null,desc$f1 number(3,0) null)",
-         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null, add column "
-         "\"desc$f1\" numeric(3,0) null"},
-        {"alter table sales.c add (DESC$F2 varchar2 ( 4 ) null)",
-         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null"},
         {"insert into sales.c values (:1,:2,:3)",
          "insert into \"sales\".\"c\" (\"f1\",\"f2\",\"f3\") values ($1,$2,$3)"},
         {"insert into cat values (:1,:2)", "insert into \"cat\" values ($1,$2)"},

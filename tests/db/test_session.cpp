@@ -3,6 +3,7 @@
 #include "platform/db/db.h"
 #include "platform/db/engine.h"
 #include "platform/db/varnum.h"
+#include "tests/db/db_session_fixture.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
@@ -55,35 +56,9 @@ const char* scan_sql =
     "select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2,f3, rowid from sales.cust_dat tbl_alias "
     "where f1>=:1 order by f1";
 
-class session_test : public ::testing::TestWithParam<db_engine> {
+class session_test : public db_session_test {
 protected:
-    temp_dir dir;
-    db_options opts;
-    db_session s;
-
-    bool pg() const { return GetParam() == db_engine::postgres; }
-    std::string connect() const { return pg() ? "postgres/secret@tvxtest" : "@tvxtest"; }
-
-    void SetUp() override {
-        opts.engine = GetParam();
-        opts.data_dir = dir.str() + "/data";
-        if (pg()) {
-            pg_server* server = shared_pg_server();
-            ASSERT_NE(server, nullptr) << "PostgreSQL test server did not start";
-            server->export_env();
-            server->sql("drop database if exists tvxtest");
-            ASSERT_TRUE(server->sql("create database tvxtest"));
-        }
-        ASSERT_EQ(s.logon(connect(), opts), 0) << s.message();
-    }
-
-    int run(db_session& on, const std::string& sql) {
-        db_cursor c;
-        EXPECT_EQ(on.open(c), 0);
-        c.parse(sql);
-        return c.execute();
-    }
-    int run(const std::string& sql) { return run(s, sql); }
+    session_test() : db_session_test("tvxtest") {}
 
     // The table with rows f1 = 10, 20, 30, 40 inserted by one array execute from offset 1.
     void make_table() {
@@ -553,11 +528,7 @@ TEST_P(session_test, a_scan_stays_readable_across_writes_and_commits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, session_test,
-                         ::testing::Values(db_engine::sqlite, db_engine::postgres),
-                         [](const auto& info) {
-                             return info.param == db_engine::sqlite ? "sqlite" : "postgres";
-                         });
+DB_ENGINE_SUITE(session_test);
 
 TEST(sqlite_files, one_file_per_database_name_in_the_data_folder) {
     temp_dir dir;

@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/db/engine.h"
 #include "platform/db/varnum.h"
+#include "tests/db/db_session_fixture.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
@@ -15,36 +16,9 @@
 
 namespace {
 
-class session_reads : public ::testing::TestWithParam<db_engine> {
+class session_reads : public db_session_test {
 protected:
-    temp_dir dir;
-    db_options opts;
-    db_session s;
-    pg_server* server = nullptr;
-
-    bool pg() const { return GetParam() == db_engine::postgres; }
-    std::string connect() const { return pg() ? "postgres/secret@tvxreads" : "@tvxreads"; }
-
-    void SetUp() override {
-        opts.engine = GetParam();
-        opts.data_dir = dir.str() + "/data";
-        if (pg()) {
-            server = shared_pg_server();
-            ASSERT_NE(server, nullptr) << "PostgreSQL test server did not start";
-            server->export_env();
-            server->sql("drop database if exists tvxreads with (force)");
-            ASSERT_TRUE(server->sql("create database tvxreads"));
-        }
-        ASSERT_EQ(s.logon(connect(), opts), 0) << s.message();
-    }
-
-    int run(db_session& on, const std::string& sql) {
-        db_cursor c;
-        EXPECT_EQ(on.open(c), 0);
-        c.parse(sql);
-        return c.execute();
-    }
-    int run(const std::string& sql) { return run(s, sql); }
+    session_reads() : db_session_test("tvxreads") {}
 
     // Table t: n = 1 .. rows, with r = n / 4, a text that grows with n and a null every third row.
     void make_table(int rows) {
@@ -323,10 +297,6 @@ TEST_P(session_reads, a_lost_connection_answers_3113_without_waiting) {
     EXPECT_EQ(run("insert into t values (11,1,'x',null)"), DBE_LOST);
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, session_reads,
-                         ::testing::Values(db_engine::sqlite, db_engine::postgres),
-                         [](const auto& info) {
-                             return info.param == db_engine::sqlite ? "sqlite" : "postgres";
-                         });
+DB_ENGINE_SUITE(session_reads);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,7 @@ namespace {
 std::string golden_path(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
 
 // Compares the text with the golden file; TVX_UPDATE_GOLDEN=1 writes the golden file instead.
-void expect_golden(const std::string& text, const std::string& name) {
-    const char* update = std::getenv("TVX_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::ofstream(golden_path(name), std::ios::binary) << text;
-        return;
-    }
-    std::string golden = read_file(golden_path(name));
-    ASSERT_FALSE(golden.empty()) << "no golden file " << name;
-    EXPECT_EQ(text, golden) << name << " differs from its golden file";
-}
+void expect_golden(const std::string& text, const std::string& name) { expect_golden_file(golden_path(name), text); }
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);

@@ -1,4 +1,5 @@
 #include "tests/engine/engine_run.h"
+#include "tests/support/argv.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -96,9 +97,7 @@ engine_root::bounded_result engine_root::run_bounded(const std::string& program,
     if (batch) words.push_back("-b");
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(words);
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -26,16 +26,7 @@ std::string read_all(const std::string& path) {
 
 // An empty dictionary in the install root, for the compiler the engine starts.
 std::string make_empty_dictionary(engine_root& root) {
-    scoped_env talvex("TALVEX", root.root().c_str());
-    install_root();
-    rdbms_reset();
-    fs::create_directories(root.root() + "/dict");
-    std::string prefix = root.root() + "/dict/d_";
-    int r = dict_content{}.make(prefix);
-    rdbms_reset();
-    close_dictionaries();
-    EXPECT_EQ(r, 0) << "the dictionary could not be made";
-    return prefix;
+    return make_dictionary_in(root.root(), dict_content{});
 }
 
 // Gives the table an operations-table version that is never run.

@@ -30,6 +30,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
 
 namespace {
@@ -216,14 +217,7 @@ TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
         for (int i = 0; i < iterations / static_cast<int>(seeds.size()); ++i) {
             std::string t = tables[rng() % tables.size()];
             damage(t, rng);
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << t;
-            int accepted = -1;
-            try {
-                accepted = load_program(path.c_str(), 1, 0);
-            } catch (const tidy_up_exit&) {
-            }
-            unload_table(first_level);
-            if (accepted != 0) continue;
+            if (!passes_load_check(path, t)) continue;
             ++loaded;
             std::string before = root.error_log();
             engine_root::bounded_result r = root.run_bounded("fuzz", {"7", "3", "2", "5", "1"}, seconds);

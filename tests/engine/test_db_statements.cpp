@@ -24,6 +24,8 @@
 #include "tests/support/db_site.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/argv.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +44,7 @@ public:
         std::string top = fs::path(root.dir()).parent_path().string() + "/root";
         std::vector<std::string> words{top + "/bin/tvxrun", "-b", program};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = argv_of(words);
         pid_ = fork();
         if (pid_ == 0) {
             int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -92,12 +92,7 @@ private:
 
 // Waits at most `seconds` for a path to appear.
 bool appears(const std::string& path, int seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return wait_until([&] { return fs::exists(path); }, seconds, std::chrono::milliseconds(5));
 }
 
 
@@ -173,17 +168,7 @@ dict_content bank_dictionary() {
 // Writes a dictionary (the bank's unless told) into the database the root's programs use; its
 // prefix.
 std::string make_bank_dictionary(engine_root& root, const dict_content& content = bank_dictionary()) {
-    std::string top = root_of(root);
-    scoped_env talvex("TALVEX", top.c_str());
-    install_root();
-    rdbms_reset();
-    fs::create_directories(top + "/dict");
-    std::string prefix = top + "/dict/d_";
-    int r = content.make(prefix);
-    rdbms_reset();
-    close_dictionaries();
-    EXPECT_EQ(r, 0) << "the dictionary could not be made";
-    return prefix;
+    return make_dictionary_in(root_of(root), content);
 }
 
 // Compiles a program over the bank's dictionary and runs it; its results file.

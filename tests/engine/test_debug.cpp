@@ -95,6 +95,13 @@ private:
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
+// The first lines said begin with the prefixes, in order.
+void expect_said_prefixes(const debug_result& r, const std::vector<std::string>& want_prefix) {
+    ASSERT_GE(r.said.size(), want_prefix.size()) << r.lines();
+    for (size_t i = 0; i < want_prefix.size(); ++i)
+        EXPECT_TRUE(starts_with(r.said[i], want_prefix[i])) << i << "\n" << r.lines();
+}
+
 // The index of the first message line that begins with the prefix, or -1.
 int first_line(const debug_result& r, const std::string& prefix, int from = 0) {
     for (size_t i = size_t(from); i < r.said.size(); ++i)
@@ -150,9 +157,7 @@ TEST(debugger, step_then_breakpoint_then_go_stops_at_the_breakpoint) {
         "main+3: set",  // ";g" stops at the breakpoint
         "main+3: set",  // "." shows it again
     };
-    ASSERT_GE(r.said.size(), want_prefix.size()) << r.lines();
-    for (size_t i = 0; i < want_prefix.size(); ++i)
-        EXPECT_TRUE(starts_with(r.said[i], want_prefix[i])) << i << "\n" << r.lines();
+    expect_said_prefixes(r, want_prefix);
     // The statement is shown as text rebuilt from its chains.
     EXPECT_EQ(r.said[0], "main+1: set a = 2");
     EXPECT_EQ(r.said[7], "main+3: set c = (a + b)");
@@ -180,9 +185,7 @@ TEST(debugger, stepping_counts_statements_and_navigation_stays_inside_the_proced
         "add_on+1: set",    // ";s" at the stop before main+4 steps into the call
         "add_on+2: set",    // ";" steps again
     };
-    ASSERT_GE(r.said.size(), want_prefix.size()) << r.lines();
-    for (size_t i = 0; i < want_prefix.size(); ++i)
-        EXPECT_TRUE(starts_with(r.said[i], want_prefix[i])) << i << "\n" << r.lines();
+    expect_said_prefixes(r, want_prefix);
 }
 
 TEST(debugger, step_over_and_temporary_breakpoints) {
@@ -257,9 +260,7 @@ TEST(debugger, a_watch_stops_the_program_after_the_field_changed) {
         "main+6: set",
         "All watches cleared",
     };
-    ASSERT_GE(r.said.size(), want_prefix.size()) << r.lines();
-    for (size_t i = 0; i < want_prefix.size(); ++i)
-        EXPECT_TRUE(starts_with(r.said[i], want_prefix[i])) << i << "\n" << r.lines();
+    expect_said_prefixes(r, want_prefix);
     // The watch list: the field, its reference value and its current value, and the statement
     // that changed it on the last row.
     EXPECT_NE(r.transcript.find("row=1 col=0 'grand'"), std::string::npos) << r.transcript;
@@ -468,8 +469,7 @@ TEST(debugger, a_called_program_has_its_own_entries_and_the_caller_keeps_its_bre
     EXPECT_EQ(r.params, "105\n2\n") << r.lines();
     std::vector<std::string> want = {"main+1: set x = 1", "main+2: call", "main+3: set x = 2", "Breakpoint set",
                                      "main+3: set x = 2"};
-    ASSERT_GE(r.said.size(), want.size()) << r.lines();
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(starts_with(r.said[i], want[i])) << i << "\n" << r.lines();
+    expect_said_prefixes(r, want);
     // The help window was shown again for the called program, whose breakpoint list is its own.
     size_t second_help = r.transcript.find("win_show 'TALVEX-4GL Interactive Debugger Help'",
                                            r.transcript.find("'Breakpoint set'"));

@@ -155,6 +155,21 @@ struct dict_content {
     }
 };
 
+// Makes the dictionary as the files <root>/dict/d_ of the install root `root`, in the database
+// its environment names, with the drivers started for it and stopped again; the prefix.
+inline std::string make_dictionary_in(const std::string& root, const dict_content& content) {
+    scoped_env talvex("TALVEX", root.c_str());
+    install_root();
+    rdbms_reset();
+    std::filesystem::create_directories(root + "/dict");
+    std::string prefix = root + "/dict/d_";
+    int r = content.make(prefix);
+    rdbms_reset();
+    close_dictionaries();
+    EXPECT_EQ(r, 0) << "the dictionary could not be made";
+    return prefix;
+}
+
 inline std::string text_at(const unsigned char* p, int n) {
     int len = 0;
     while (len < n && p[len]) ++len;

@@ -14,6 +14,7 @@
 #include "platform/db/db.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 #include <gtest/gtest.h>
 
@@ -121,11 +122,8 @@ inline void PrintTo(rdbms_engine e, std::ostream* os) { *os << engine_name(e); }
         [](const auto& info) { return std::string(engine_name(info.param)); }
 
 // A fresh install root and database per test; the parameter chooses the engine.
-class rdbms_engines : public ::testing::TestWithParam<rdbms_engine> {
+class rdbms_engines : public ::testing::TestWithParam<rdbms_engine>, protected private_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
     scoped_env rbs{"TVXRBS", nullptr};
     scoped_env maxa{"TVXMAXROWARRAY", nullptr};
     scoped_env mina{"TVXMINROWARRAY", nullptr};

@@ -7,14 +7,12 @@
 #include "files/rdbms.h"
 #include "foundation/user.h"
 #include "tests/files/rdbms_support.h"
+#include "tests/support/private_root.h"
 
 namespace {
 
-class password_logon : public ::testing::TestWithParam<const char*> {
+class password_logon : public ::testing::TestWithParam<const char*>, protected private_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
     scoped_env engine{"TVXDBENGINE", "postgres"};
     scoped_env database{"TVXDATABASE", nullptr};
     scoped_env host{"PGHOST", nullptr};

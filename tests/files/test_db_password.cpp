@@ -3,6 +3,7 @@
 #include "files/db_password.h"
 #include "foundation/install.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,8 @@ TEST(db_password, time_mix_stamp_is_15_bits_and_moves) {
     EXPECT_NE(a, b);
 }
 
-class secret_file : public ::testing::Test {
+class secret_file : public ::testing::Test, protected private_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
     std::string path;
     void SetUp() override {
         std::filesystem::create_directories(root.path() / "lib");

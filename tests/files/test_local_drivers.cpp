@@ -17,6 +17,7 @@
 #include "foundation/iserrno.h"
 #include "records/delim.h"
 #include "tests/files/drivers_support.h"
+#include "tests/support/holding_child.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -381,36 +382,8 @@ TEST(LocalDrivers, ExclusiveOpensKeepOtherOpensOut) {
     // Another process's exclusive open keeps this one's out until that process lets go.
     temp_dir dir;
     std::string path = dir.write("held.T", "kept\r\n");
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        close(go[1]);
-        char ok = call_path(io_text, IO_OPEN, IOF_LOCK, path, 4) >= 0 ? 'y' : 'n';
-        if (write(ready[1], &ok, 1) != 1) _exit(2);
-        char c;
-        while (read(go[0], &c, 1) < 0 && errno == EINTR) {
-        }
-        _exit(0);
-    }
-    close(ready[1]);
-    close(go[0]);
-    char ok = 'n';
-    while (read(ready[0], &ok, 1) < 0 && errno == EINTR) {
-    }
-    close(ready[0]);
-    struct let_go {
-        int fd;
-        pid_t child;
-        ~let_go() {
-            close(fd);
-            waitpid(child, nullptr, 0);
-        }
-    };
-    std::unique_ptr<let_go> holder(new let_go{go[1], child});
-    ASSERT_EQ(ok, 'y');
+    auto holder = std::make_unique<holding_child>([&] { return call_path(io_text, IO_OPEN, IOF_LOCK, path, 4) >= 0; });
+    ASSERT_TRUE(holder->taken());
     EXPECT_EQ(call_path(io_text, IO_OPEN, IOF_CREATE, path, 4), -1);
     EXPECT_EQ(iserrno, ISE_LOCKED);
     EXPECT_EQ(read_file(path), "kept\r\n");

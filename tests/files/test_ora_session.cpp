@@ -10,6 +10,7 @@
 #include "platform/db/varnum.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,8 @@
 namespace {
 
 // An install root with its lib directory, the user smith and a clean session.
-class ora_env : public ::testing::Test {
+class ora_env : public ::testing::Test, protected private_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
     scoped_env rbs{"TVXRBS", nullptr};
     std::string pw;
     void SetUp() override {

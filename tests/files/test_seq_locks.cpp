@@ -10,52 +10,25 @@
 #include "files/io.h"
 #include "foundation/iserrno.h"
 #include "tests/files/drivers_support.h"
+#include "tests/support/holding_child.h"
 #include "tests/support/support.h"
 
 namespace {
 
-// A child process that locks a byte range of the file and holds it until told to go.
-class range_holder {
+// A child process that locks a byte range of the file and holds it until the object goes.
+class range_holder : public holding_child {
 public:
-    range_holder(const std::string& path, off_t start, off_t len) {
-        int ready[2], go[2];
-        if (pipe(ready) != 0 || pipe(go) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            close(go[1]);
-            int fd = open(path.c_str(), O_RDWR);
-            struct flock fl{};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = start;
-            fl.l_len = len;
-            char ok = (fd >= 0 && fcntl(fd, F_OFD_SETLK, &fl) == 0) ? 'y' : 'n';
-            if (write(ready[1], &ok, 1) != 1) _exit(2);
-            char c;
-            while (read(go[0], &c, 1) < 0 && errno == EINTR) {
-            }
-            _exit(0);
-        }
-        close(ready[1]);
-        close(go[0]);
-        go_ = go[1];
-        char ok = 'n';
-        while (read(ready[0], &ok, 1) < 0 && errno == EINTR) {
-        }
-        close(ready[0]);
-        locked_ = ok == 'y';
-    }
-    ~range_holder() {
-        if (go_ >= 0) close(go_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-    bool locked_ = false;
+    range_holder(const std::string& path, off_t start, off_t len)
+        : holding_child([&] {
+              int fd = open(path.c_str(), O_RDWR);
+              struct flock fl{};
+              fl.l_type = F_WRLCK;
+              fl.l_whence = SEEK_SET;
+              fl.l_start = start;
+              fl.l_len = len;
+              return fd >= 0 && fcntl(fd, F_OFD_SETLK, &fl) == 0;
+          }) {}
+    bool locked() const { return taken(); }
 };
 
 TEST(SeqLocks, RecordHeldByAnotherProcessAnswers107) {

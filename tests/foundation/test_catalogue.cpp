@@ -7,6 +7,7 @@
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ msg_entry own_table[] = {
 };
 
 // A language tree under a temporary install root, with TVXLANGUAGE set; the catalogue starts over.
-struct language_fixture : ::testing::Test {
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
+struct language_fixture : ::testing::Test, private_root {
     scoped_env lang{"TVXLANGUAGE", "fr"};
     void SetUp() override {
         install_root();

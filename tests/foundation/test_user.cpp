@@ -2,6 +2,7 @@
 #include "foundation/user.h"
 #include "screen/msg.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@
 
 namespace {
 
-struct user_fixture : ::testing::Test {
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
+struct user_fixture : ::testing::Test, private_root {
     void SetUp() override {
         install_root();
         reset_user();

@@ -9,6 +9,7 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/gui/area_clicks.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/key_ring.h"
 #include "tests/support/screen_hooks.h"
@@ -216,19 +217,7 @@ TEST_F(controls_test, clicks_on_a_review_area_give_the_clicked_cell) {
     const cell_metrics& m = gui->metrics();
     QPoint at = r.topLeft() + QPoint(3 * m.cell_w() + 1, 2 * m.cell_h() + 1);
     term_window* t = gui->term_of(w);
-    input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;  // scroll mode
-    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_AREA_CLICK});
-    EXPECT_EQ(mouse_row, int32_t(w->row_c + 4 + 2));
-    EXPECT_EQ(mouse_col, int32_t(w->col_c + 2 + 3));
-    EXPECT_EQ(mouse_obj_id, 0);
-    input_mode = IM_BUTTONS;  // no scroll keys: the click gives nothing
-    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_TRUE(drain_key_ring().empty());
-    QTest::mouseDClick(t, Qt::LeftButton, Qt::NoModifier, at);
-    std::vector<int> keys = drain_key_ring();
-    ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.back(), KEY_AREA_DBLCLICK);
+    expect_area_clicks(t, at, int32_t(w->row_c + 4 + 2), int32_t(w->col_c + 2 + 3));
 }
 
 TEST_F(controls_test, push_buttons_paint_the_look_of_their_state) {

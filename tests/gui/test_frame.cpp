@@ -10,6 +10,7 @@
 #include "shell/startup.h"
 #include "tests/support/screen_hooks.h"
 #include "tests/support/support.h"
+#include "tests/gui/window_fixture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,20 +91,13 @@ protected:
         ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         loop = new qt_loop;
         gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
+        set_test_metrics(gui);
         set_app_loop(loop);
         gui_set_backend(gui);
     }
     void TearDown() override {
         close_query_hook = nullptr;
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
+        remove_qt_backend(loop, gui);
         ks_set_root_dir(ks_root::current_user, "");
     }
 };

@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/support/screen_hooks.h"
+#include "tests/gui/window_fixture.h"
 
 #include <QAction>
 #include <QFont>
@@ -195,12 +196,7 @@ TEST(owner_menu, the_terminal_windows_context_menu_takes_hot_keys) {
         delete menu;
         input_mode = 0;
     }
-    scr_reset_state();
-    reset_screen_hooks();
-    gui_set_backend(nullptr);
-    set_app_loop(nullptr);
-    delete gui;
-    delete loop;
+    remove_qt_backend(loop, gui);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "screen/user_settings.h"
+#include "tests/gui/area_clicks.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/key_ring.h"
 
@@ -297,19 +298,7 @@ TEST_F(review_test, clicks_double_clicks_and_the_wheel_on_the_area) {
     QWidget* client = area_of(a)->client();
     const cell_metrics& m = gui->metrics();
     QPoint at(3 * m.cell_w() + 1, 2 * m.cell_h() + 1);
-    input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
-    QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_AREA_CLICK});
-    EXPECT_EQ(mouse_row, int32_t(w->row_c + 3 + 2));
-    EXPECT_EQ(mouse_col, int32_t(w->col_c + 2 + 3));
-    EXPECT_EQ(mouse_obj_id, 0);
-    input_mode = IM_BUTTONS;  // no scroll keys: a click gives nothing
-    QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_TRUE(drain_key_ring().empty());
-    QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, at);
-    std::vector<int> keys = drain_key_ring();
-    ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.back(), KEY_AREA_DBLCLICK);
+    ASSERT_NO_FATAL_FAILURE(expect_area_clicks(client, at, int32_t(w->row_c + 3 + 2), int32_t(w->col_c + 2 + 3)));
     input_mode = IM_EDIT;  // a middle click is Enter in field entry
     QMouseEvent middle(QEvent::MouseButtonPress, QPointF(at), client->mapToGlobal(QPointF(at)), Qt::MiddleButton,
                        Qt::MiddleButton, Qt::NoModifier);

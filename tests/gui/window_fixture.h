@@ -10,6 +10,24 @@
 #include "screen/state.h"
 #include "tests/support/screen_hooks.h"
 
+// The fixed cell metrics the window tests measure against.
+inline void set_test_metrics(qt_gui* gui) {
+    cell_metrics m;
+    m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
+    gui->set_metrics(m);
+}
+// Takes the back end `gui` and its loop out again and deletes them, with the screen state reset.
+template <class Gui> void remove_qt_backend(qt_loop*& loop, Gui*& gui) {
+    scr_reset_state();
+    reset_screen_hooks();
+    gui_set_backend(nullptr);
+    set_app_loop(nullptr);
+    delete gui;
+    delete loop;
+    gui = nullptr;
+    loop = nullptr;
+}
+
 class qt_window_test : public ::testing::Test {
 protected:
     qt_loop* loop = nullptr;
@@ -22,9 +40,7 @@ protected:
         reset_screen_hooks();
         loop = new qt_loop;
         gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
+        set_test_metrics(gui);
         gui->frame().show_main();
         gui->frame().resize(1000, 760);
         set_app_loop(loop);
@@ -37,12 +53,5 @@ protected:
         gui_win_show(w, title, 1);
         gui_set_input_window(w, 0);
     }
-    void TearDown() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
-    }
+    void TearDown() override { remove_qt_backend(loop, gui); }
 };

@@ -133,3 +133,20 @@ inline std::string file_type_name(const ::testing::TestParamInfo<char>& i) {
 // Instantiates the suite once per file type letter given.
 #define SELECT_OVER_FILE_TYPES(suite, ...) \
     INSTANTIATE_TEST_SUITE_P(files, suite, ::testing::Values(__VA_ARGS__), file_type_name)
+
+// A SELECT test that keeps the planner's trace lines: trace(mode) turns the trace on.
+inline std::vector<std::string>* select_trace_lines = nullptr;
+inline void collect_select_trace(const char* line) { select_trace_lines->push_back(line); }
+
+class traced_select_test : public select_test {
+protected:
+    std::vector<std::string> lines;
+    void SetUp() override {
+        select_test::SetUp();
+        select_trace_lines = &lines;
+    }
+    void trace(int mode) {
+        select_info_mode = mode;
+        select_info_sink = collect_select_trace;
+    }
+};

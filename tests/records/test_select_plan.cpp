@@ -7,22 +7,13 @@ namespace {
 
 constexpr uint16_t EQ = 0x1000, GT = 0x2000;
 
-std::vector<std::string>* trace_lines = nullptr;
-void collect(const char* line) { trace_lines->push_back(line); }
-
-class plan_select_test : public select_test {
+class plan_select_test : public traced_select_test {
 protected:
-    std::vector<std::string> lines;
     void SetUp() override {
-        select_test::SetUp();
-        trace_lines = &lines;
+        traced_select_test::SetUp();
         b.field("a", num_size(), 'N');
         b.field("b", num_size(), 'N');
         b.field("name", 8, 'A');
-    }
-    void trace(int mode) {
-        select_info_mode = mode;
-        select_info_sink = collect;
     }
 };
 

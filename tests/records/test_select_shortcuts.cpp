@@ -7,8 +7,6 @@
 
 namespace {
 
-std::vector<std::string>* trace_lines = nullptr;
-void collect(const char* line) { trace_lines->push_back(line); }
 
 // Orders (ord, cust, amount) keyed on ord, joined to customers (cust, region) keyed on cust.
 class shop_fixture : public select_test {
@@ -296,12 +294,10 @@ TEST_F(memory_groups, AControlCharacterInAKeyOrTooManyGroupsSortTheRowsAfterAll)
 namespace {
 
 // GROUP BY over keys of the driving object: the group order taken from the index, or a sort.
-class index_groups : public select_test {
+class index_groups : public traced_select_test {
 protected:
-    std::vector<std::string> lines;
     void SetUp() override {
-        select_test::SetUp();
-        trace_lines = &lines;
+        traced_select_test::SetUp();
         b.field("a", num_size(), 'N');
         b.field("b", num_size(), 'N');
         b.field("amount", num_size(), 'N');
@@ -376,7 +372,7 @@ TEST_P(group_order, AGroupOrderGivenByTheIndexNeedsNoSortAndTheTraceSaysSo) {
                       0);
         lines.clear();
         select_info_mode = 1;
-        select_info_sink = collect;
+        select_info_sink = collect_select_trace;
         select_ctx* ctx = plan_select(sd, nullptr, 0);
         select_info_mode = 0;
         ASSERT_NE(ctx, nullptr);
@@ -402,7 +398,7 @@ TEST_P(group_order, AnOrderGivenByTheIndexIsTraced) {
     load();
     create(t);
     select_info_mode = 1;
-    select_info_sink = collect;
+    select_info_sink = collect_select_trace;
     select_ctx* ctx = plan_select(sd, nullptr, 0);
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"Extraction order:", "  t - index 1", "Order given by the index"}));

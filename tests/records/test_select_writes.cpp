@@ -10,13 +10,17 @@ class grid_fixture : public select_test {
 protected:
     uint32_t g = 0, sd = 0, e_seq = 0, e_amount = 0, e_name = 0;
 
-    void make(uint16_t flags, bool order_by_amount, bool filter) {
+    // The object g (seq, name, amount) keyed by seq, with a field "other" beside it.
+    void describe_g() {
         b.field("seq", num_size(), 'N');
         b.field("name", 8, 'A');
         b.field("amount", num_size(), 'N');
         b.field("other", 4, 'A');
         g = b.object({.name = "g", .file = file_of("g"), .letter = file_type, .fields = {"seq", "name", "amount"},
                       .keys = {{{{"seq", false}}, 1}}});
+    }
+    void make(uint16_t flags, bool order_by_amount, bool filter) {
+        describe_g();
         sd = sb.select(flags);
         uint32_t f = sb.from(sd, g);
         e_seq = sb.field(sd, "seq", f, 0x0001);
@@ -167,12 +171,7 @@ TEST_P(grid_writes, APinnedLeadingPartSkipsPastItsValueWhenTheNextPartEnds) {
 }
 
 TEST_P(grid_writes, AFilterOnANonKeyFieldPassesEitherAlternative) {
-    b.field("seq", num_size(), 'N');
-    b.field("name", 8, 'A');
-    b.field("amount", num_size(), 'N');
-    b.field("other", 4, 'A');
-    g = b.object({.name = "g", .file = file_of("g"), .letter = file_type, .fields = {"seq", "name", "amount"},
-                  .keys = {{{{"seq", false}}, 1}}});
+    describe_g();
     sd = sb.select(0);
     uint32_t f = sb.from(sd, g);
     e_seq = sb.field(sd, "seq", f, 0x0001);

@@ -12,6 +12,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/reports/test_xml_check.h"
 #include "tests/support/support.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,7 @@ namespace {
 std::string golden_path(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
 
 // Compares the bytes with the golden file; TVX_UPDATE_GOLDEN=1 writes the golden file instead.
-void expect_same(const std::string& bytes, const std::string& name) {
-    const char* update = std::getenv("TVX_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::ofstream(golden_path(name), std::ios::binary) << bytes;
-        return;
-    }
-    std::string golden = read_file(golden_path(name));
-    ASSERT_FALSE(golden.empty()) << "no golden file " << name;
-    EXPECT_TRUE(bytes == golden) << name << " differs from its golden file";
-}
+void expect_same(const std::string& bytes, const std::string& name) { expect_golden_file(golden_path(name), bytes); }
 
 std::vector<std::string> files_like(const std::string& dir, const std::string& ending, const std::string& start = "") {
     std::vector<std::string> v;

@@ -13,6 +13,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "tests/support/support.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -93,12 +94,7 @@ std::string xml_fixture(const std::string& name) { return std::string(TVX_XML_FI
 
 void expect_golden(const std::string& path, const std::string& golden_name) {
     std::string got = without_data_dir(read_file(path));
-    std::string golden = xml_fixture(golden_name);
-    if (const char* u = std::getenv("TVX_UPDATE_GOLDEN"); u && *u == '1') {
-        std::ofstream(golden, std::ios::binary) << got;
-        return;
-    }
-    EXPECT_EQ(got, read_file(golden)) << "differs from " << golden;
+    expect_golden_file(xml_fixture(golden_name), got);
 }
 
 std::string without_data_dir(const std::string& text) {

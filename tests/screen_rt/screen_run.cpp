@@ -1,19 +1,12 @@
 #include "tests/screen_rt/screen_run.h"
+#include "tests/support/golden.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
-
-namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options, const std::string& args, int seconds) {
@@ -21,7 +14,7 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + program);
     if (root.compile(name) != 0) {
         std::string err = root.dir() + "/" + std::filesystem::path(name).stem().string() + ".err";
-        ADD_FAILURE() << "compiling " << program << "\n" << read_all(err);
+        ADD_FAILURE() << "compiling " << program << "\n" << read_file(err);
         return r;
     }
     std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
@@ -34,20 +27,26 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
     r.status = run.status;
     r.params = run.params;
     r.output = run.output;
-    r.transcript = read_all(log);
+    r.transcript = read_file(log);
     return r;
 }
 
 void expect_golden(const std::string& transcript, const std::string& golden) {
-    std::string path = std::string(TVX_TEST_DATA) + "/" + golden;
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        std::ofstream(path) << transcript;
-        return;
-    }
-    EXPECT_EQ(transcript, read_all(path)) << "golden " << golden;
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/" + golden, transcript);
 }
 
 sqlite_site::sqlite_site(const engine_root& root, const std::string& name)
     : database("TVXDATABASE", ("@" + name).c_str()), engine("TVXDBENGINE", nullptr) {
     std::filesystem::create_directories(root.root() + "/data");
+}
+
+void expect_params_for_keys(const std::string& program, const std::vector<keys_case>& cases, engine_root* shared) {
+    for (const keys_case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::optional<engine_root> own;
+        engine_root& root = shared ? *shared : own.emplace();
+        scripted_run r = run_scripted(root, program, c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tests/engine/engine_run.h"
 
@@ -25,6 +26,15 @@ struct scripted_run {
 // ended by then is killed (engine_root::run_raw).
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options = "", const std::string& args = "", int seconds = 0);
+// A key script and the parameters the program returns after it, one a line.
+struct keys_case {
+    const char* keys;
+    const char* params;
+};
+// Runs the program once for each case on its keys and expects a clean end with the case's
+// returned parameters: all in `shared`, or each in a fresh install root of its own when null.
+void expect_params_for_keys(const std::string& program, const std::vector<keys_case>& cases,
+                            engine_root* shared = nullptr);
 // How many times `what` appears in the text (overlapping appearances counted).
 inline int count_of(const std::string& text, const std::string& what) {
     int n = 0;

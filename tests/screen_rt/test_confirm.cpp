@@ -6,22 +6,13 @@
 
 TEST(confirm, the_one_line_window_takes_y_or_n_only) {
     engine_root root;
-    struct {
-        const char* keys;
-        const char* params;
-    } cases[] = {
+    expect_params_for_keys("screen_loop/sure.spl", {
         {"\"Ann\" Enter Enter", "yes\nAnn\n"},      // the preset Y
         {"\"Ann\" Enter \"n\"", "no\n\n"},           // not confirmed: the chain stops
         {"\"Ann\" Enter \"x\" Enter Enter \"y\" Enter", "yes\nAnn\n"},  // X refused, acknowledged
         {"\"Ann\" Enter Esc", "no\n\n"},             // escape is no
         {"\"Ann\" Enter F4", "yes\nAnn\n"},          // F4 (finish) counts as Y
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        scripted_run r = run_scripted(root, "screen_loop/sure.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(r.params, c.params) << r.transcript;
-    }
+    }, &root);
     scripted_run r = run_scripted(root, "screen_loop/sure.spl", "\"Ann\" Enter \"x\" Enter Enter \"y\" Enter");
     EXPECT_NE(r.transcript.find("'Enter 'Y' or 'N' only'"), std::string::npos) << r.transcript;
     expect_golden(r.transcript, "screen_loop/sure.golden");

@@ -19,6 +19,7 @@
 #include "foundation/op_image.h"
 #include "foundation/user.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/custom_support.h"
 
@@ -29,13 +30,8 @@ struct lookup_screen {
     engine_root root;
     std::vector<uint32_t> accepts, items;
     lookup_screen() {
-        std::string src = root.dir() + "/lookup.spl";
-        std::filesystem::copy_file(std::string(TVX_TEST_DATA) + "/custom/lookup.spl", src);
-        EXPECT_EQ(root.compile(src), 0);
-        std::string path = root.dir() + "/lookup.op6";
         engine_messages_register();
-        set_level(first_level);
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        std::string path = load_in_process(root, "custom/lookup.spl");
         table_image image(path);
         for (uint32_t o = get_be24(op_table_base + image.proc("look") + PROC_DETAIL); o;
              o = get_be24(op_table_base + o + OPR_NEXT)) {
@@ -270,13 +266,9 @@ TEST(custom_lookup, a_customised_default_gives_its_text) {
 // as a placed one does; without a customisation it stands under the button before it.
 TEST(custom_lookup, an_unplaced_radio_button_takes_its_customisation) {
     engine_root root;
-    std::string src = root.dir() + "/radios.spl";
-    std::filesystem::copy_file(std::string(TVX_TEST_DATA) + "/custom/radios.spl", src);
-    ASSERT_EQ(root.compile(src), 0);
-    std::string path = root.dir() + "/radios.op6";
     engine_messages_register();
-    set_level(first_level);
-    ASSERT_EQ(load_program(path.c_str(), 1, 0), 0);
+    std::string path = load_in_process(root, "custom/radios.spl");
+    ASSERT_NE(path, "");
     table_image image(path);
     std::vector<uint32_t> buttons;
     for (uint32_t o = get_be24(op_table_base + image.proc("radios") + PROC_DETAIL); o;

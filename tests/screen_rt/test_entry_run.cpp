@@ -167,23 +167,13 @@ TEST(entry_run, a_form_over_a_sqlite_table_enters_corrects_and_removes_a_record)
 // A field that holds a value is edited from it; what is typed before Down, Page Down or End is
 // taken, and the key then moves on or finishes with the default of the field after it.
 TEST(entry_run, entry_starts_from_the_shown_value_and_keeps_what_a_key_ended) {
-    struct {
-        const char* keys;
-        const char* params;
-    } cases[] = {
+    expect_params_for_keys("entry_run/started.spl", {
         {"End Backspace Enter Enter", "Smit\ndflt\n"},  // the value shown is edited
         {"Enter Enter", "Smith\ndflt\n"},
         {"\"Jones\" Down Enter", "Jones\ndflt\n"},
         {"\"Jones\" PgDn", "Jones\ndflt\n"},
         {"\"Jones\" F4", "Jones\ndflt\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        engine_root root;
-        scripted_run r = run_scripted(root, "entry_run/started.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, c.params) << r.transcript;
-    }
+    });
 }
 
 // A correction on a screen whose SELECT reads two of the table's three columns: Find 42, Correct,

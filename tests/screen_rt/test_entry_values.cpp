@@ -21,6 +21,7 @@
 #include "foundation/value.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
 
 namespace {
@@ -28,13 +29,9 @@ namespace {
 class typed_fields {
 public:
     typed_fields() {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry/values.spl");
-        EXPECT_EQ(root.compile(name), 0);
-        std::string path = root.dir() + "/values.op6";
         engine_messages_register();
-        set_level(first_level);
         batch_mode = 1;
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        std::string path = load_in_process(root, "entry/values.spl");
         table_image image(path);
         for (uint32_t o = get_be24(op_table_base + image.proc("typed") + PROC_DETAIL); o;
              o = get_be24(op_table_base + o + OPR_NEXT)) {

@@ -23,6 +23,7 @@
 #include "foundation/hooks.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/load_check.h"
 #include "tests/support/fuzz.h"
 #include "tests/support/support.h"
 
@@ -111,14 +112,7 @@ TEST(fuzz_screens, DamagedScreenTablesAreRefusedOrRunWithoutACrash) {
         std::string t = tables[rng() % tables.size()];
         damage(t, rng);
         std::string keys = key_script(rng);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << t;
-        int accepted = -1;
-        try {
-            accepted = load_program(path.c_str(), 1, 0);
-        } catch (const tidy_up_exit&) {
-        }
-        unload_table(first_level);
-        if (accepted != 0) continue;
+        if (!passes_load_check(path, t)) continue;
         ++loaded;
         std::ofstream(script, std::ios::trunc) << keys;
         std::string before = root.error_log();

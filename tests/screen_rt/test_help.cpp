@@ -120,7 +120,6 @@ scripted_run run_with_dictionary(help_site& site, const std::string& program, co
     return r;
 }
 
-// How often a text occurs in the transcript.
 }  // namespace
 
 // HELP three times: the help line, then the documentation window (closed with OK), then the

@@ -120,19 +120,10 @@ TEST(menu, back_to_detail_in_the_after_section_returns_to_the_options) {
 
 TEST(menu, a_confirmed_option_runs_and_one_not_confirmed_does_not) {
     engine_root root;
-    struct {
-        const char* keys;
-        const char* params;
-    } cases[] = {
+    expect_params_for_keys("menu/sure.spl", {
         {"\"g\" \"y\" Esc", "1\n1\n"},
         {"\"g\" \"n\" Esc", "0\n0\n"},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        scripted_run r = run_scripted(root, "menu/sure.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(r.params, c.params) << r.transcript;
-    }
+    }, &root);
 }
 
 TEST(menu, a_menu_in_batch_mode_cannot_wait) {

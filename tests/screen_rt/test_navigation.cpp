@@ -18,6 +18,7 @@
 #include "screen/keyq.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
 
 namespace {
@@ -26,12 +27,8 @@ namespace {
 class grid_screen {
 public:
     grid_screen() {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/navigation/grid.spl");
-        EXPECT_EQ(root.compile(name), 0);
-        path = root.dir() + "/grid.op6";
-        set_level(first_level);
         batch_mode = 1;
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        path = load_in_process(root, "navigation/grid.spl");
         table_image image(path);
         frame.procedure = image.proc("grid");
         saved_frame = cur_frame;
@@ -166,12 +163,8 @@ namespace {
 class choice_screen {
 public:
     choice_screen() {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/navigation/choices.spl");
-        EXPECT_EQ(root.compile(name), 0);
-        std::string path = root.dir() + "/choices.op6";
-        set_level(first_level);
         batch_mode = 1;
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        std::string path = load_in_process(root, "navigation/choices.spl");
         table_image image(path);
         frame.procedure = image.proc("choices");
         saved_frame = cur_frame;

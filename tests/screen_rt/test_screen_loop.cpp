@@ -30,23 +30,14 @@ TEST(screen_loop, a_procedure_enters_its_fields_and_confirms) {
 
 TEST(screen_loop, not_confirmed_stops_the_chain_and_escape_leaves_it) {
     engine_root root;
-    struct {
-        const char* keys;
-        const char* params;
-    } cases[] = {
+    expect_params_for_keys("screen_loop/order.spl", {
         // No: the NOT-CONFIRMED block runs and the statements after the CONFIRM do not.
         {"\"Ann\" Enter \"1\" Enter \"2\" Enter \"n\"", "\n0\n0\n\n"},
         // Escape in the first field ends the procedure before anything is set.
         {"Esc", "\n0\n0\n\n"},
         // Cancel goes back to the last field; its value is kept when entered again empty.
         {"\"Bo\" Enter \"3\" Enter \"4\" Enter Esc Enter \"y\"", "Bo\n3\n4\nyes\n"},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        scripted_run r = run_scripted(root, "screen_loop/order.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(r.params, c.params) << r.transcript;
-    }
+    }, &root);
 }
 
 TEST(screen_loop, a_procedure_in_batch_mode_cannot_accept) {
@@ -79,17 +70,8 @@ TEST(screen_loop, an_accept_in_a_loop_is_entered_on_every_pass) {
 
 TEST(screen_loop, a_field_that_times_out_runs_its_on_error_block) {
     engine_root root;
-    struct {
-        const char* keys;
-        const char* params;
-    } cases[] = {
+    expect_params_for_keys("screen_loop/timeout.spl", {
         {"wait 31", "\nY\n"},               // no key within the 30 seconds
         {"wait 29 \"Bo\" Enter", "Bo\nN\n"},  // a key in time
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        scripted_run r = run_scripted(root, "screen_loop/timeout.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(r.params, c.params) << r.transcript;
-    }
+    }, &root);
 }

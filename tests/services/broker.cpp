@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/support.h"
+#include "tests/support/argv.h"
 
 test_broker::test_broker() {
     listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -124,9 +125,7 @@ service_process::service_process(const std::string& program, const std::vector<s
     err_path_ = dir + "/service.err";
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(words);
     pid_ = fork();
     if (pid_ == 0) {
         int fd = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

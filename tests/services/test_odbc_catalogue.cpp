@@ -20,6 +20,7 @@
 #include "tests/files/dict_support.h"
 #include "tests/services/odbc_client.h"
 #include "tests/support/support.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -139,14 +140,7 @@ std::string hex_rows(const std::vector<std::string>& rows) {
 // Compares the rows with tests/services/golden/<name>.hex; TVX_UPDATE_GOLDEN=1 rewrites it.
 void expect_golden_rows(const std::vector<std::string>& rows, const std::string& name) {
     std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name + ".hex";
-    std::string got = hex_rows(rows);
-    if (const char* u = std::getenv("TVX_UPDATE_GOLDEN"); u && *u == '1') {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << got;
-        return;
-    }
-    ASSERT_TRUE(fs::exists(path)) << path;
-    EXPECT_EQ(got, read_file(path)) << name;
+    expect_golden_file(path, hex_rows(rows));
 }
 
 class odbc_catalogue : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "services/api/net.h"
 #include "tests/engine/engine_run.h"
 #include "tests/services/broker.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -70,10 +71,7 @@ protected:
 
     // Waits (up to 20 seconds) until done() holds; whether it does.
     template <class F>
-    static bool wait_until(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
-    }
+    static bool wait_until(F done) { return ::wait_until(done, 20); }
 
     // A call that waits for its release file (started: the started file is written), then
     // SIGTERM, which the verbose service notes.

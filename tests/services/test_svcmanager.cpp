@@ -18,6 +18,7 @@
 #include "services/api/net.h"
 #include "tests/engine/engine_run.h"
 #include "tests/services/broker.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -80,15 +81,7 @@ protected:
     std::string api_prog, svc_prog;
 };
 
-template <class F>
-bool until(F done, int seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+template <class F> bool until(F done, int seconds = 20) { return wait_until(done, seconds, std::chrono::milliseconds(20)); }
 
 std::string who_reply(const std::string& api_prog, const std::string& svc_prog) {
     char host[256] = "";

@@ -22,8 +22,10 @@
 #include "shell/menu_tree.h"
 #include "shell/shell_backend.h"
 #include "shell/startup.h"
+#include "tests/shell/shell_fixture.h"
 #include "tests/support/screen_hooks.h"
 #include "tests/support/support.h"
+#include "tests/gui/window_fixture.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -52,17 +54,10 @@ const char* const SCREEN_KEY = "Software\\TALVEX\\ScreenSettings";
 std::vector<std::string> boxes_seen;
 void note_box(const char*, const char* text, box_kind) { boxes_seen.push_back(text); }
 
-class frame_tree_test : public ::testing::Test {
+class frame_tree_test : public shell_backend_test {
 protected:
-    temp_dir settings;
-    qt_loop* loop = nullptr;
-    shell_backend* backend = nullptr;
-    app_schemes schemes;
-
     void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, settings.str());
-        scr_reset_state();
-        reset_screen_hooks();
+        start_fresh();
         set_gui_mode();
         boxes_seen.clear();
         dialog_box = note_box;
@@ -72,9 +67,7 @@ protected:
     // The back end with the main frame still hidden, as the shell starts it.
     void start() {
         backend = new shell_backend(&schemes);
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        backend->set_metrics(m);
+        set_test_metrics(backend);
         gui_set_backend(backend);
     }
     void stop() {

@@ -15,6 +15,7 @@
 #include "shell/browser.h"
 #include "shell/shell_backend.h"
 #include "shell/startup.h"
+#include "tests/shell/shell_fixture.h"
 #include "screen/menu.h"
 #include "tests/gui/window_fixture.h"
 
@@ -284,35 +285,21 @@ TEST_F(menu_tree_test, hidden_buttons_get_no_item) {
 
 // The shell's back end keeps the tree from the program's own menus: real menu selections of
 // three levels, and a click two levels up that backs the program out and chooses there.
-class shell_tree_test : public ::testing::Test {
+class shell_tree_test : public shell_backend_test {
 protected:
-    temp_dir settings;
-    qt_loop* loop = nullptr;
-    shell_backend* backend = nullptr;
-    app_schemes schemes;
-
     void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, settings.str());
-        scr_reset_state();
-        reset_screen_hooks();
+        start_fresh();
         gui_flag_menu_tree = 1;
         loop = new qt_loop;
         backend = new shell_backend(&schemes);
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        backend->set_metrics(m);
+        set_test_metrics(backend);
         backend->frame().show_main();
         backend->frame().resize(1000, 760);
         set_app_loop(loop);
         gui_set_backend(backend);
     }
     void TearDown() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete backend;
-        delete loop;
+        remove_qt_backend(loop, backend);
         gui_flag_menu_tree = 0;
         drain_key_ring();
         ks_set_root_dir(ks_root::current_user, "");

@@ -18,14 +18,12 @@
 #include "spooler/user_defaults.h"
 #include "tests/spooler/spool_support.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 namespace {
 
-class Forms : public ::testing::Test {
+class Forms : public ::testing::Test, protected private_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
     void SetUp() override {
         install_root_reset();
         std::filesystem::create_directories(root.path() / "lib");

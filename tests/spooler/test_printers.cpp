@@ -20,6 +20,7 @@
 #include "tests/spooler/spool_support.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ int fake_lookup(const char* name) { return accepted.count(name) ? 0 : -1; }
 std::vector<std::string> queues;
 std::vector<std::string> fake_queues() { return queues; }
 
-class Printers : public ::testing::Test {
+class Printers : public ::testing::Test, protected private_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
     scoped_env list{"TVXPRINTERS", nullptr};
     void SetUp() override {
         install_root_reset();

@@ -13,13 +13,12 @@
 #include "spooler/report_dirs.h"
 #include "spooler/user_defaults.h"
 #include "tests/support/support.h"
+#include "tests/support/private_root.h"
 
 namespace {
 
-class Profile : public ::testing::Test {
+class Profile : public ::testing::Test, protected private_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
     scoped_env confirm{"TVXPRINT_CONFIRM_REPRINT", nullptr};
     std::string saved_login = login_name;
     void SetUp() override {

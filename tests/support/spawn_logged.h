@@ -8,12 +8,11 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/argv.h"
 
 // Starts args[0] (looked up in PATH) with the arguments: 0 with its process id, else the error.
 inline int spawn_logged(const std::vector<std::string>& args, const std::string& log, pid_t* pid) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(args);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);

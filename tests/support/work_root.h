@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/private_root.h"
 #include "tests/support/support.h"
+#include "tests/support/user_lines.h"
 
-struct work_root {
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
+struct work_root : private_root {
     scoped_env engine{"TVXDBENGINE", nullptr};
     scoped_env database{"TVXDATABASE", "@work"};
     scoped_env usr{"TVXUSRDICT", nullptr};
@@ -30,9 +29,7 @@ struct work_root {
     }
     // A user file that gives the running user and root level 9.
     void write_users() const {
-        std::string users;
-        for (const char* n : {std::getenv("USER") ? std::getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
+        std::string users = test_user_lines(9);
         root.write("lib/tvxuser", users);
     }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/support.h"
+#include "tests/support/argv.h"
 
 struct child_result {
     int code = -1;    // exit code (low 8 bits), 128 + signal when killed
@@ -25,9 +26,7 @@ inline child_result run_child(const std::string& program, const std::string& nam
     std::string err_path = (io.path() / "stderr").string();
     std::vector<std::string> words{name};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(words);
     pid_t pid = fork();
     if (pid == 0) {
         int in = open(in_path.c_str(), O_RDONLY);

@@ -4,23 +4,16 @@
 #pragma once
 
 #include "program_fixture.h"
+#include "tests/support/golden.h"
 #include "platform/registry/keystore.h"
 #include "viewer/program/xslt.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 inline std::string pages_data(const std::string& name) { return std::string(TVX_TEST_DATA) + "/pages/" + name; }
 
 inline void expect_golden_text(const std::string& got, const std::string& name) {
-    std::string golden = pages_data("golden/" + name);
-    if (const char* u = std::getenv("TVX_UPDATE_GOLDEN"); u && *u == '1') {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        std::ofstream(golden, std::ios::binary) << got;
-        return;
-    }
-    EXPECT_EQ(got, read_file(golden)) << "differs from " << golden;
+    expect_golden_file(pages_data("golden/" + name), got);
 }
 inline void expect_golden(const std::string& path, const std::string& name) {
     ASSERT_TRUE(std::filesystem::exists(path)) << path;

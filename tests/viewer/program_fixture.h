@@ -35,14 +35,19 @@ inline int record_message(const std::string& text, const std::string&, int) {
     return 1;
 }
 
+// A fresh run state and hooks, the message boxes recorded (none yet).
+inline void fresh_viewer_state() {
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+    viewer_hooks_installed.message_box = record_message;
+    messages_seen().texts.clear();
+}
+
 class viewer_run : public ::testing::Test {
 protected:
     void SetUp() override {
-        the_view = viewer_state();
-        viewer_hooks_installed = viewer_hooks();
+        fresh_viewer_state();
         viewer_hooks_installed.read_printer_metrics = fake_printer_metrics;
-        viewer_hooks_installed.message_box = record_message;
-        messages_seen().texts.clear();
     }
     void TearDown() override {
         the_view = viewer_state();

@@ -5,6 +5,7 @@
 #include "viewer/common/channel.h"
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,7 @@ protected:
 
 // Polls until f() holds (the other process is bound to make it hold); gives up after about a
 // minute so that a failing peer never leaves a process behind.
-template <class F>
-bool until(F f) {
-    for (int i = 0; i < 30000; ++i) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
+template <class F> bool until(F f) { return wait_until(f, 60, std::chrono::milliseconds(2)); }
 
 // Waits until the child has ended without reaping it: it is then a zombie.
 void wait_zombie(pid_t pid) {

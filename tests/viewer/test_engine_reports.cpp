@@ -6,6 +6,7 @@
 #include "tests/support/support.h"
 #include "platform/registry/keystore.h"
 #include "viewer/common/print_queue.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,14 +22,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class F>
-bool until(F f) {
-    for (int i = 0; i < 6000; ++i) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+// A user of the viewer with folders of the test's own, XML reports sent as `mode` says, no
+// report folder or network root, and the stand-in viewer logging its calls to calls.log.
+struct viewer_user {
+    explicit viewer_user(const char* mode) : xml_mode{"TVXXMLREPORTS", mode} {}
+    temp_dir user;
+    scoped_env config{"XDG_CONFIG_HOME", (user.str() + "/cfg").c_str()};
+    scoped_env runtime{"XDG_RUNTIME_DIR", user.str().c_str()};
+    scoped_env no_dir{"REPORTDIR", nullptr};
+    scoped_env net{"NETTALVEX", nullptr};
+    scoped_env xml_mode;
+    std::string log = user.str() + "/calls.log";
+    scoped_env log_env{"STUB_LEAFSCOPE_LOG", log.c_str()};
+};
+
+// Polls until f() holds; false after about a minute.
+template <class F> bool until(F f) { return wait_until(f, 60); }
 
 std::string reports_data(const std::string& name) { return std::string(TVX_REPORTS_DATA) + "/" + name; }
 
@@ -48,14 +57,8 @@ TEST(engine_reports, xml_report_printed_through_the_viewer_library) {
     viewer_root vr;
     engine_root& root = vr.root;
     const fs::path& util = vr.util;
-    temp_dir user;
-    scoped_env config{"XDG_CONFIG_HOME", (user.str() + "/cfg").c_str()};
-    scoped_env runtime{"XDG_RUNTIME_DIR", user.str().c_str()};
-    scoped_env no_dir{"REPORTDIR", nullptr};
-    scoped_env net{"NETTALVEX", nullptr};
-    scoped_env mode{"TVXXMLREPORTS", "spool"};
-    const std::string log = user.str() + "/calls.log";
-    scoped_env log_env{"STUB_LEAFSCOPE_LOG", log.c_str()};
+    viewer_user vu("spool");
+    const std::string& log = vu.log;
     const std::string settings = "Software\\TALVEX\\LEAFSCOPEINIT\\PRINTERSETTING";
 
     const std::string lib = root.root() + "/lib/";
@@ -145,14 +148,9 @@ TEST(engine_reports, a_queued_print_is_worked_off_by_the_queue_program) {
 TEST(engine_reports, xml_report_viewed_through_the_viewer_library) {
     viewer_root vr;
     engine_root& root = vr.root;
-    temp_dir user;
-    scoped_env config{"XDG_CONFIG_HOME", (user.str() + "/cfg").c_str()};
-    scoped_env runtime{"XDG_RUNTIME_DIR", user.str().c_str()};
-    scoped_env no_dir{"REPORTDIR", nullptr};
-    scoped_env net{"NETTALVEX", nullptr};
-    scoped_env mode{"TVXXMLREPORTS", "view"};
-    const std::string log = user.str() + "/calls.log";
-    scoped_env log_env{"STUB_LEAFSCOPE_LOG", log.c_str()};
+    viewer_user vu("view");
+    const temp_dir& user = vu.user;
+    const std::string& log = vu.log;
     const std::string script = user.str() + "/keys";
     std::ofstream(script) << "";
     scoped_env keys_env{"TVXKEYSCRIPT", script.c_str()};

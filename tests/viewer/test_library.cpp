@@ -6,6 +6,7 @@
 #include "viewer/common/image_cache.h"
 #include "viewer/common/print_queue.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,8 @@ struct exports {
 
 std::vector<std::string> boxes;
 
-template <class F>
-bool until(F f) {
-    for (int i = 0; i < 6000; ++i) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+// Polls until f() holds; false after about a minute.
+template <class F> bool until(F f) { return wait_until(f, 60); }
 
 class viewer_library : public ::testing::Test {
 protected:

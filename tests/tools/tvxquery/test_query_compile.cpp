@@ -15,6 +15,7 @@
 #include "tools/tvxquery/compile.h"
 #include "tools/tvxquery/inputs.h"
 #include "tools/tvxquery/optimise.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +30,7 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 }
 
 void expect_golden(const std::string& name, const std::string& text) {
-    fs::path golden = golden_dir / name;
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        std::ofstream(golden, std::ios::binary) << text;
-        return;
-    }
-    EXPECT_EQ(text, read_file(golden.string())) << name;
+    expect_golden_file((golden_dir / name).string(), text);
 }
 
 class query_plan : public query_runner_p<plan_case> {};

@@ -9,14 +9,13 @@
 #include "tools/tvxquery/model.h"
 #include "tools/tvxquery/options.h"
 #include "tools/tvxquery/run.h"
+#include "tests/support/argv.h"
 
 namespace {
 
 run_settings parse(std::vector<std::string> words, int* rc = nullptr) {
     words.insert(words.begin(), "/opt/talvex/bin/tvxquery");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(words);
     run_settings rs;
     int r = parse_query_options(int(words.size()), argv.data(), rs);
     if (rc) *rc = r;

@@ -8,6 +8,7 @@
 
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
+#include "tests/support/user_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -51,9 +52,7 @@ protected:
         fs::create_directories(work);
         fs::create_directories(tmp);
         fs::create_symlink(TVX_BIN_DIR, root / "bin");
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
+        std::string users = test_user_lines(9);
         top.write("root/lib/tvxuser", users);
     }
     child_result run(const std::vector<std::string>& args) { return run_child(query_bin, "tvxquery", work.string(), args); }

@@ -18,6 +18,8 @@
 #include "tests/support/support.h"
 #include "tests/tools/enq_support.h"
 #include "tools/tvxquerydef/querydef.h"
+#include "tests/support/argv.h"
+#include "tests/support/user_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +27,19 @@ namespace fs = std::filesystem;
 struct qd_ended {
     int code;
 };
+
+// Runs the tool's main with the arguments: the code its end threw (qd_ended), 1000 when main
+// returned instead.
+inline int run_querydef_main(std::vector<std::string> args) {
+    args.insert(args.begin(), "tvxquerydef");
+    std::vector<char*> argv = argv_of(args);
+    try {
+        enq_main(int(args.size()), argv.data());
+    } catch (const qd_ended& e) {
+        return e.code;
+    }
+    return 1000;
+}
 
 class qd_test : public ::testing::Test {
 protected:
@@ -43,9 +58,7 @@ protected:
         fs::create_directories(root / "bin");
         fs::create_directories(work);
         fs::create_directories(tmp);
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::7:\n";
+        std::string users = test_user_lines(9, 'N', 7);
         top.write("root/lib/tvxuser", users);
         scr_reset_state();
         reset_screen_hooks();
@@ -70,17 +83,27 @@ protected:
         ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
     }
     // Runs the tool with the arguments; its exit code.
-    int run(std::vector<std::string> args) {
-        args.insert(args.begin(), "tvxquerydef");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        try {
-            enq_main(int(args.size()), argv.data());
-        } catch (const qd_ended& e) {
-            return e.code;
-        }
-        return 1000;
+    int run(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
+    // A whole session on sales.enq (written from text): "s", the keys, Esc, the answer to the save
+    // question ('y' or 'n') and Esc.
+    void play_session(const std::string& text, const std::string& keys, char save) {
+        top.write("queries/sales.enq", text);
+        gui.calls.clear();
+        play("\"s\" " + keys + " Esc \"" + std::string(1, save) + "\" Esc");
+        run({"-s", work.string()});
+    }
+    // The tool's state made fresh after a session, for the next one.
+    void reset_after_session() {
+        qd_reset_state();
+        qd.dict = test_dictionary();
+        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
+    }
+    // The file a session saved.
+    std::string saved_by_session(const std::string& text, const std::string& keys) {
+        play_session(text, keys, 'y');
+        std::string saved = read_file((work / "sales.enq").string());
+        reset_after_session();
+        return saved;
     }
     bool logged(const std::string& part) const {
         for (const std::string& c : gui.calls)

@@ -12,14 +12,14 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/support/screen_hooks.h"
+#include "tests/support/golden.h"
 #include "tests/tools/tvxquery/query_dict.h"
+#include "tests/tools/tvxquerydef/qd_fixture.h"
 #include "tools/tvxquerydef/querydef.h"
+#include "tests/support/argv.h"
+#include "tests/support/user_lines.h"
 
 namespace {
-
-struct session_ended {
-    int code;
-};
 
 class real_dict_session : public query_runner {
 protected:
@@ -39,9 +39,7 @@ protected:
                                                {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}),
                   0);
         // A user who may add and change queries.
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::7:\n";
+        std::string users = test_user_lines(9, 'N', 7);
         root.write("lib/tvxuser", users);
         scr_reset_state();
         reset_screen_hooks();
@@ -49,7 +47,7 @@ protected:
         gui_set_backend(&gui);
         qd_reset_state();
         qd_install_dictionaries();
-        qd.end_process = [](int code) -> void { throw session_ended{code}; };
+        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
         qd.pick_objects = qd_pick_new_objects;
     }
     void TearDown() override {
@@ -64,24 +62,11 @@ protected:
         for (const std::string& c : gui.calls) s += c + "\n";
         return s;
     }
-    int run_tool(std::vector<std::string> args) {
-        args.insert(args.begin(), "tvxquerydef");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        try {
-            enq_main(int(args.size()), argv.data());
-        } catch (const session_ended& e) {
-            return e.code;
-        }
-        return 1000;
-    }
+    int run_tool(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
 };
 
 void expect_golden(const std::string& name, const std::string& text) {
-    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
-    if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-    EXPECT_EQ(text, read_file(path));
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
 }
 
 TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage) {

@@ -46,17 +46,7 @@ TEST_F(field_kind, FollowsTheFieldAndTheFormat) {
 class field_modify : public qd_test {
 protected:
     // Plays the keys on sales.enq and returns the file saved afterwards.
-    std::string session(const std::string& text, const std::string& keys) {
-        top.write("queries/sales.enq", text);
-        gui.calls.clear();
-        play("\"s\" " + keys + " Esc \"y\" Esc");
-        run({"-s", work.string()});
-        std::string saved = read_file((work / "sales.enq").string());
-        qd_reset_state();
-        qd.dict = test_dictionary();
-        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
-        return saved;
-    }
+    std::string session(const std::string& text, const std::string& keys) { return saved_by_session(text, keys); }
 };
 
 const char* const three = "// q\nselect\n\tcust.custname\n\tcust.region\n\tcust.credit\nfrom\n\tcust\n";

@@ -5,6 +5,7 @@
 
 #include "qd_fixture.h"
 #include "tests/tools/tvxreportfmt/fmt_fixture.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ TEST_F(generator_test, GeneratedProgramsAreGoldenAndCompile) {
         SCOPED_TRACE(c.name);
         std::string text = generate(c.query);
         std::string golden = std::string(TVX_TEST_DATA) + "/golden/gen/" + c.name + ".enq";
-        if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
-        EXPECT_EQ(text, read_file(golden));
+        expect_golden_file(golden, text);
         std::string file = top.write(std::string("queries/") + c.name + ".enq", text);
         child_result r = run_child(std::string(TVX_BIN_DIR) + "/tvxreportfmt", "tvxreportfmt", work.string(),
                                    {"-b", "-c", file, xtr, "out.spool"});

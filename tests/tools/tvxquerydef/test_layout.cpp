@@ -8,17 +8,7 @@ namespace {
 class layout_dialogs : public qd_test {
 protected:
     // Plays the keys on sales.enq (written from `text`) and returns the file saved afterwards.
-    std::string session(const std::string& text, const std::string& keys) {
-        top.write("queries/sales.enq", text);
-        gui.calls.clear();
-        play("\"s\" " + keys + " Esc \"y\" Esc");
-        run({"-s", work.string()});
-        std::string saved = read_file((work / "sales.enq").string());
-        qd_reset_state();
-        qd.dict = test_dictionary();
-        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
-        return saved;
-    }
+    std::string session(const std::string& text, const std::string& keys) { return saved_by_session(text, keys); }
 };
 
 const char* const plain = "// q\nselect\n\tcust.custname\nfrom\n\tcust\n";

@@ -9,14 +9,9 @@ class panel : public qd_test {
 protected:
     // Plays the keys on sales.enq in the main screen; the screen's log.
     std::string session(const std::string& text, const std::string& keys) {
-        top.write("queries/sales.enq", text);
-        gui.calls.clear();
-        play("\"s\" " + keys + " Esc \"n\" Esc");
-        run({"-s", work.string()});
+        play_session(text, keys, 'n');
         std::string seen = log();
-        qd_reset_state();
-        qd.dict = test_dictionary();
-        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
+        reset_after_session();
         return seen;
     }
     static bool has(const std::string& log, const std::string& part) { return log.find(part) != std::string::npos; }

@@ -14,6 +14,8 @@
 #include "foundation/value.h"
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
+#include "tests/support/golden.h"
+#include "tests/support/user_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -88,9 +90,7 @@ protected:
         fs::create_directories(root / "lib");
         fs::create_directories(work);
         fs::create_symlink(TVX_BIN_DIR, root / "bin");
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
+        std::string users = test_user_lines(9);
         top.write("root/lib/tvxuser", users);
     }
     std::string in_work(const std::string& name) const { return (work / name).string(); }
@@ -128,11 +128,5 @@ inline const std::vector<std::vector<std::string>>& sales_rows() {
 
 // Golden files: compared with golden/<name>; with TVX_UPDATE_GOLDEN set the file is written.
 inline void expect_golden(const std::string& name, const std::string& text) {
-    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    EXPECT_EQ(read_file(path), text) << "golden file " << path;
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
 }

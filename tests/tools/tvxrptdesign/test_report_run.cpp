@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "tests/tools/tvxquery/query_dict.h"
-#include "tests/support/user_root.h"
+#include "tests/support/user_lines.h"
 #include "tests/tools/tvxrptdesign/rpt_fixture.h"
 #include "frontend/names.h"
 #include "screen/keys.h"
@@ -213,9 +213,7 @@ TEST_F(painted_report, ObjectsAboveTheUsersLevelAreLeftOut) {
     c.objects[0].security = 5;
     ASSERT_EQ(c.make(prefix), 0);
     close_dictionaries();
-    std::string users;
-    for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-        users += std::string(n) + ":3:N::Test User::A:::0:\n";
+    std::string users = test_user_lines(3);
     root.write("lib/tvxuser", users);
     scoped_env dict_env("TVXDICT", prefix.c_str());
     write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");

@@ -9,12 +9,8 @@
 #include <string>
 
 #include "tests/support/support.h"
+#include "tests/support/golden.h"
 
 inline void expect_golden(const std::string& name, const std::string& text) {
-    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    EXPECT_EQ(read_file(path), text) << "golden file " << path;
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
 }

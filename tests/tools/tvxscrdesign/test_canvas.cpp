@@ -145,7 +145,16 @@ TEST(scrdesign_canvas, prompt_alignment) {
     EXPECT_EQ(ends_with_colon("a :  "), 1);
 }
 
-class scrdesign_session : public input_test {};
+class scrdesign_session : public input_test {
+protected:
+    // The fixture's first object loaded into a fresh editor with its 24 by 80 window.
+    void open_canvas(painter_fixture& f, const char* spl) {
+        ASSERT_TRUE(f.scan(fixture(spl))) << f.reports();
+        ed = paint_editor{};
+        ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
+        ASSERT_EQ(f.load(0), 1) << f.reports();
+    }
+};
 
 // The save question on scripted keys: Enter saves; "s" Enter Enter sorts a menu's options by
 // column and a screen's accepts; a wrong letter is refused and asked again; Esc goes back to
@@ -186,10 +195,7 @@ TEST_F(scrdesign_session, the_save_question) {
 // The canvas and status line of a screen as drawn into the painter's window.
 TEST_F(scrdesign_session, the_canvas_matches_its_golden_screen) {
     painter_fixture f;
-    ASSERT_TRUE(f.scan(fixture("canvas.spl"))) << f.reports();
-    ed = paint_editor{};
-    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
-    ASSERT_EQ(f.load(0), 1) << f.reports();
+    ASSERT_NO_FATAL_FAILURE(open_canvas(f, "canvas.spl"));
     gui.calls.clear();
     redraw_canvas(1);
     show_status_line();
@@ -210,10 +216,7 @@ TEST_F(scrdesign_session, the_canvas_matches_its_golden_screen) {
 // (a numeric field of 5 digits and 2 decimals as 99999.99) instead of entry fields.
 TEST_F(scrdesign_session, the_canvas_with_pictures) {
     painter_fixture f;
-    ASSERT_TRUE(f.scan(fixture("canvas.spl"))) << f.reports();
-    ed = paint_editor{};
-    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
-    ASSERT_EQ(f.load(0), 1) << f.reports();
+    ASSERT_NO_FATAL_FAILURE(open_canvas(f, "canvas.spl"));
     ed.show_pictures = 1;
     gui.calls.clear();
     redraw_canvas(0);
@@ -230,10 +233,7 @@ TEST_F(scrdesign_session, the_canvas_with_pictures) {
 // the canvas and shows the keys of the kind on the row freed.
 TEST_F(scrdesign_session, the_status_line_follows_the_cursor) {
     painter_fixture f;
-    ASSERT_TRUE(f.scan(fixture("canvas.spl"))) << f.reports();
-    ed = paint_editor{};
-    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
-    ASSERT_EQ(f.load(0), 1) << f.reports();
+    ASSERT_NO_FATAL_FAILURE(open_canvas(f, "canvas.spl"));
     redraw_canvas(0);
     auto labels = [&](const char* label) {
         int n = 0;
@@ -272,10 +272,7 @@ TEST_F(scrdesign_session, the_status_line_follows_the_cursor) {
 // before-section field on row 1 marks no column.
 TEST_F(scrdesign_session, a_review_screen_draws_its_region_with_column_stops) {
     painter_fixture f;
-    ASSERT_TRUE(f.scan(fixture("review.spl"))) << f.reports();
-    ed = paint_editor{};
-    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
-    ASSERT_EQ(f.load(0), 1) << f.reports();
+    ASSERT_NO_FATAL_FAILURE(open_canvas(f, "review.spl"));
     redraw_canvas(0);
     std::vector<scr_object*> regions, grid_entries;
     for (scr_object* o = ed.window->oldest; o; o = o->newer) {
@@ -309,10 +306,7 @@ TEST_F(scrdesign_session, a_review_screen_draws_its_region_with_column_stops) {
 // column 13; moving along the same item describes it once.
 TEST_F(scrdesign_session, the_status_line_describes_the_item_under_the_cursor) {
     painter_fixture f;
-    ASSERT_TRUE(f.scan(fixture("canvas.spl"))) << f.reports();
-    ed = paint_editor{};
-    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
-    ASSERT_EQ(f.load(0), 1) << f.reports();
+    ASSERT_NO_FATAL_FAILURE(open_canvas(f, "canvas.spl"));
     redraw_canvas(0);
     struct {
         int row, col;

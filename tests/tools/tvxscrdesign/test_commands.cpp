@@ -67,6 +67,13 @@ painted paint(const std::string& keys, const std::string& editor = "", const std
     return p;
 }
 
+// The painter ended cleanly, and its source equals the golden file and compiles.
+void expect_painted(const painted& p, const std::string& golden) {
+    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+    expect_golden(golden, p.source);
+    EXPECT_EQ(p.compiled, "") << p.source;
+}
+
 }  // namespace
 
 // Every command of the table on the fixture, each from the start; the saved text is compared
@@ -115,9 +122,7 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys);
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("cmd_") + c.name + ".spl");
     }
 }
 
@@ -141,10 +146,8 @@ TEST(scrdesign_commands, prompts_and_the_confirm_transfer_and_swap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys, "", "prompts.spl");
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
         EXPECT_EQ(p.log.find("Invalid on current position"), std::string::npos) << p.log;
-        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("cmd_") + c.name + ".spl");
     }
 }
 
@@ -163,9 +166,7 @@ TEST(scrdesign_commands, editing_in_the_external_editor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         painted p = paint(c.keys, c.editor);
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("cmd_") + c.name + ".spl");
     }
 }
 
@@ -311,9 +312,7 @@ TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys, "", c.fixture);
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-        expect_golden(std::string("dlg_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("dlg_") + c.name + ".spl");
     }
 }
 
@@ -394,17 +393,12 @@ TEST(scrdesign_commands, a_local_translation_belongs_to_its_program) {
     scoped_env database("TVXDATABASE", "@lang");
     scoped_env engine("TVXDBENGINE", nullptr);
     fs::create_directories(fs::path(root) / "data");
-    fs::create_directories(files.path() / "dict");
-    install_root();
-    rdbms_reset();
-    std::string prefix = (files.path() / "dict" / "d_").string();
     dict_content c;
     c.objects = {{"stock", 1, 12, "/data/stock", 'I'}};
     c.fields = {{"qty", 1, 4, -1, 'N', 1, ""}, {"note", 2, 8, -1, 'A', 1, ""}};
     c.members = {{1, 1, 0}, {1, 2, 4}};
     c.docs = {{3, 1, 1, "Counted in boxes"}, {3, 1, 2, "  Help Quantity in stock"}};
-    ASSERT_EQ(c.make(prefix), 0);
-    rdbms_reset();
+    std::string prefix = make_dictionary_in(root, c);
     install_root_reset();
     scoped_env lang_dir("TVXLANGDIR", (files.str() + "/lang").c_str());
     scoped_env language("TVXLANGUAGE", "FR");
@@ -445,16 +439,11 @@ TEST(scrdesign_commands, the_field_browser_over_a_dictionary) {
     scoped_env database("TVXDATABASE", "@painter");
     scoped_env engine("TVXDBENGINE", nullptr);
     fs::create_directories(fs::path(root) / "data");
-    fs::create_directories(files.path() / "dict");
-    install_root();
-    rdbms_reset();
-    std::string prefix = (files.path() / "dict" / "d_").string();
     dict_content c;
     c.objects = {{"cust", 1, 40, "/data/cust", 'I'}};
     c.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""}, {"cust_phone", 2, 12, -1, 'A', 3, ""}};
     c.members = {{1, 1, 0}, {1, 2, 24}};
-    ASSERT_EQ(c.make(prefix), 0);
-    rdbms_reset();
+    std::string prefix = make_dictionary_in(root, c);
     install_root_reset();
     fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
     std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" Enter Down Down Enter Enter " +
@@ -483,9 +472,7 @@ TEST(scrdesign_commands, a_painted_field_runs_as_painted) {
     painted p = paint("Down Enter " + to(2, 4) + "\"f\" Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter "
                       "Enter Enter Enter Enter Enter Enter Enter \"ZZ\" Esc Enter",
                       "", "run.spl");
-    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-    expect_golden("dlg_run.spl", p.source);
-    EXPECT_EQ(p.compiled, "") << p.source;
+    expect_painted(p, "dlg_run.spl");
     engine_root root;
     std::ofstream(root.dir() + "/run.spl") << p.source;
     ASSERT_EQ(root.compile("run.spl"), 0) << read_file(root.dir() + "/run.err");
@@ -505,9 +492,7 @@ namespace {
 // array field cust_phone) and "secret" (security level 5), a local one with "other". The
 // install root's users have level 3. Returns the global and local prefixes.
 std::pair<std::string, std::string> two_dictionaries(const temp_dir& files, const std::string& root) {
-    std::string users;
-    for (const char* n : {std::getenv("USER") ? std::getenv("USER") : "root", "root"})
-        users += std::string(n) + ":3:N::Test User::A:::0:\n";
+    std::string users = test_user_lines(3);
     files.write("root/lib/tvxuser", users);
     fs::create_directories(fs::path(root) / "data");
     fs::create_directories(files.path() / "dict");

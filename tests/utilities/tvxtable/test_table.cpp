@@ -6,6 +6,7 @@
 
 #include "tests/utilities/tvxtransfer/transfer_support.h"
 #include "utilities/tvxtable/table.h"
+#include "tests/support/user_lines.h"
 
 namespace {
 
@@ -104,9 +105,7 @@ TEST_P(table_engines, CreatesResetsAndDeletesInOnePass) {
 // A user below level 8 sees the object but is refused before the question; nothing is made.
 TEST_P(table_engines, LevelSevenCannotCreate) {
     make_dict();
-    std::string users;
-    for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-        users += std::string(n) + ":7:N::Test User::A:::0:\n";
+    std::string users = test_user_lines(7);
     root.write("lib/tvxuser", users);
     std::string log;
     child_result r = table({"-o", "cust"}, "Enter Enter Enter\n", &log);

@@ -16,6 +16,8 @@
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
 #include "utilities/tvxtext/text.h"
+#include "tests/support/golden.h"
+#include "tests/support/private_root.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +26,7 @@ namespace {
 std::string golden(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
 
 // Compares with a golden file; TVX_UPDATE_GOLDEN=1 writes it instead.
-void expect_golden(const std::string& name, const std::string& text) {
-    if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(golden(name), std::ios::binary) << text;
-    EXPECT_EQ(text, read_file(golden(name))) << name;
-}
+void expect_golden(const std::string& name, const std::string& text) { expect_golden_file(golden(name), text); }
 
 text_options parsed(std::vector<std::string> words) {
     std::vector<const char*> argv{"tvxtext"};
@@ -220,11 +219,9 @@ TEST(text_save_file, KeepsModeAndFollowsLinks) {
 
 // The real editor on the recording back end: HOME leaves the entry for the buttons and Save
 // writes the file (CR LF line ends), -n never writes, a file too large for the buffer ends with exit code 1 and stays as it was.
-class text_program : public ::testing::Test {
+class text_program : public ::testing::Test, protected private_root {
 protected:
-    temp_dir d;
-    scoped_env talvex{"TALVEX", d.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
+    const temp_dir& d = root;
     scoped_env qpa{"QT_QPA_PLATFORM", nullptr};
     scoped_env display{"DISPLAY", nullptr};
     scoped_env wayland{"WAYLAND_DISPLAY", nullptr};

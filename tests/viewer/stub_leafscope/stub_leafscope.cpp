@@ -14,6 +14,7 @@
 #include "viewer/program/run_state.h"
 #include "viewer/program/services.h"
 #include "viewer/program/view_channel_side.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <cstdio>
@@ -35,14 +36,7 @@ void record(const std::string& line) {
 }
 
 // Polls until f() holds; false after about a minute.
-template <class F>
-bool until(F f) {
-    for (int i = 0; i < 6000; ++i) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+template <class F> bool until(F f) { return wait_until(f, 60); }
 
 int view(const std::string& args) {
     const std::string xml = cmdline_value(args, "xml");

@@ -52,6 +52,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A desktop session of the test's own: its runtime and configuration folders in a fresh folder,
+// and no temporary folder named, so that the programs take their own.
+struct desktop_session {
+    temp_dir d;
+    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
+    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
+    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
+};
+
 // The toolkit's web engine trips the sanitizer inside its own libraries (see the window tests):
 // the runs that print through it are left to the plain build there.
 #if defined(__SANITIZE_ADDRESS__)
@@ -550,10 +559,8 @@ TEST(print_preview, opens_and_closes_and_changes_nothing_shared) {
     print_system* sys = shared_print_system();
     if (!sys) GTEST_SKIP() << "cupsd is not installed";
     ASSERT_TRUE(sys->ok()) << sys->reason();
-    temp_dir d;
-    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
-    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
-    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
+    desktop_session session;
+    const temp_dir& d = session.d;
     run("lpadmin -h '" + sys->server().socket() + "' -d raw");
     const std::string default_before = run("lpstat -h '" + sys->server().socket() + "' -d");
     const char* page_setup = "Software\\Microsoft\\Internet Explorer\\PageSetup";
@@ -736,10 +743,8 @@ TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
     print_system* sys = shared_print_system();
     if (!sys) GTEST_SKIP() << "cupsd is not installed";
     ASSERT_TRUE(sys->ok()) << sys->reason();
-    temp_dir d;
-    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
-    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
-    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
+    desktop_session session;
+    const temp_dir& d = session.d;
     ks_set_root_dir(ks_root::current_user, d.str() + "/cfg");
     the_view = viewer_state();
     viewer_hooks_installed = viewer_hooks();

@@ -3,7 +3,9 @@
 // default-setting and printer-and-range dialogs, and OK starting the print job; each page of the
 // sheet is saved as a screenshot.
 #include "shell/viewer/leafscope/startup.h"
+#include "tests/viewer/program_fixture.h"
 #include "shell/viewer/print_sheet.h"
+#include "tests/support/golden.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/util.h"
@@ -31,11 +33,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> boxes;
-int record_box(const std::string& text, const std::string&, int) {
-    boxes.push_back(text);
-    return 1;
-}
+std::vector<std::string>& boxes = messages_seen().texts;  // what the message boxes said
 std::vector<std::string> started;
 int record_start(const std::string& line, bool, std::string&) {
     started.push_back(line);
@@ -46,11 +44,8 @@ std::string last_box() { return boxes.empty() ? std::string() : boxes.back(); }
 class print_sheet : public ::testing::Test {
 protected:
     void SetUp() override {
-        the_view = viewer_state();
-        viewer_hooks_installed = viewer_hooks();
-        viewer_hooks_installed.message_box = record_box;
+        fresh_viewer_state();
         viewer_hooks_installed.start_print = record_start;
-        boxes.clear();
         started.clear();
         fs::create_directories(d.path() / "reports");
         const std::string xml = d.write("reports/stock.xml", read_file(std::string(TVX_VIEWER_PAGES) + "/stock.xml"));
@@ -316,8 +311,8 @@ TEST_F(print_sheet, save_as_writes_each_kind) {
         save_report_as(target, error);
         ASSERT_EQ(error, "") << c.name;
         const std::string golden = std::string(TVX_VIEWER_PAGES) + "/golden/" + c.golden;
-        if (std::getenv("TVX_WRITE_GOLDEN")) fs::copy_file(target, golden, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(read_file(target), read_file(golden)) << c.name;
+        SCOPED_TRACE(c.name);
+        expect_golden_file(golden, read_file(target));
     }
     EXPECT_EQ(save_as_kind("a.doc"), 0);
     EXPECT_EQ(save_as_kind("html"), 0);  // the name is the ending alone

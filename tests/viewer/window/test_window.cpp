@@ -2,11 +2,13 @@
 // channel (the test plays the engine's side), paging, zoom, the search dialog, the go-to-page
 // rules, and the guard that keeps pages away from the network and from other files.
 #include "shell/viewer/colour_label.h"
+#include "tests/viewer/program_fixture.h"
 #include "shell/viewer/mail_dialog.h"
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
+#include "tests/support/wait_until.h"
 #include "viewer/common/channel.h"
 #include "platform/process/spawn.h"
 #include "viewer/common/cmdline.h"
@@ -43,11 +45,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> boxes;
-int record_box(const std::string& text, const std::string&, int) {
-    boxes.push_back(text);
-    return 1;
-}
+std::vector<std::string>& boxes = messages_seen().texts;  // what the message boxes said
 
 std::string page_text(html_page_view* v) {
     QString text;
@@ -94,17 +92,39 @@ private:
     QString url_;
 };
 
+// A stand-in xdg-email first on the path: it writes its arguments to <dir>/mail.log, one a
+// line, and copies each attached file into <dir>/got/.
+struct mail_stub {
+    explicit mail_stub(const temp_dir& dir)
+        : log(dir.str() + "/mail.log"), path(dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
+        fs::create_directories(dir.path() / "bin");
+        fs::create_directories(dir.path() / "got");
+        const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
+                                                                "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
+                                                                dir.str() + "/got/'; shift; done\n");
+        fs::permissions(stub, fs::perms::owner_all);
+    }
+    std::string log, path;
+    scoped_env path_env{"PATH", path.c_str()};
+};
+
+// Whether the child is still running; it is ended (and waited for) either way.
+bool end_if_running(pid_t pid) {
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    return running;
+}
+
 std::string pages_data(const std::string& name) { return read_file(std::string(TVX_VIEWER_PAGES) + "/" + name); }
 
 class viewer_window : public ::testing::Test {
 protected:
     void SetUp() override {
-        the_view = viewer_state();
-        viewer_hooks_installed = viewer_hooks();
-        viewer_hooks_installed.message_box = record_box;
+        fresh_viewer_state();
         viewer_hooks_installed.page_box_text = window_page_box_text;
         viewer_hooks_installed.show_page = window_show_page;
-        boxes.clear();
         ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         page_retry_wait = [] {};
         if (!real_engine)
@@ -385,15 +405,8 @@ TEST_F(viewer_window, mail_sends_the_report_to_the_compose_window) {
     EXPECT_EQ(d.mail_kind, 3);
     EXPECT_EQ(d.compress, 0);
 
-    fs::create_directories(dir.path() / "bin");
-    fs::create_directories(dir.path() / "got");
-    const std::string log = dir.str() + "/mail.log";
-    const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
-                                                            "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
-                                                            dir.str() + "/got/'; shift; done\n");
-    fs::permissions(stub, fs::perms::owner_all);
-    const std::string path = dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-    scoped_env path_env{"PATH", path.c_str()};
+    mail_stub mail(dir);
+    const std::string& log = mail.log;
     auto saved_mail = mail_prompt;
     auto saved_zip = zip_prompt;
     mail_prompt = [](QWidget*, int& kind, int& compress) { return kind = 2, compress = 1, true; };
@@ -461,15 +474,8 @@ TEST_F(viewer_window, the_excel_command_is_the_installed_exports) {
 // Mail in engine mode: the pages of the range come from the engine, and the packed report made
 // of them (with the report's header) reaches the compose window.
 TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
-    fs::create_directories(dir.path() / "bin");
-    fs::create_directories(dir.path() / "got");
-    const std::string log = dir.str() + "/mail.log";
-    const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
-                                                            "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
-                                                            dir.str() + "/got/'; shift; done\n");
-    fs::permissions(stub, fs::perms::owner_all);
-    const std::string path = dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-    scoped_env path_env{"PATH", path.c_str()};
+    mail_stub mail(dir);
+    const std::string& log = mail.log;
     engine_channel engine;
     std::string error;
     ASSERT_TRUE(engine.open(xml, error)) << error;
@@ -544,15 +550,8 @@ TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
                 return true;
         return false;
     };
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-        shown = first_page();
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    int status = 0;
-    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, &status, 0);
+    const bool shown = wait_until(first_page, 30, std::chrono::milliseconds(50));
+    const bool running = end_if_running(pid);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(running);  // the window stays until it is closed
 }
@@ -592,15 +591,8 @@ TEST(leafscope_program, opens_a_packed_report_from_the_work_folder) {
         }
         return page && !unpacked.empty();
     };
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-        shown = first_page();
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    int status = 0;
-    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, &status, 0);
+    const bool shown = wait_until(first_page, 30, std::chrono::milliseconds(50));
+    const bool running = end_if_running(pid);
     EXPECT_TRUE(shown) << unpacked;
     EXPECT_TRUE(running);
     EXPECT_NE(read_file(unpacked).find("Bolts"), std::string::npos);

@@ -11,6 +11,7 @@
 
 #include "screen/keyq.h"
 #include "screen/keys.h"
+#include "tests/gui/frame_shot.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/support.h"
 #include "tools/tvxdevmenu/screens.h"
@@ -38,20 +39,12 @@ TEST_F(browser_window, BrowserScreenshot) {
     dm_browser_window = win_create(nullptr, 0, 23, 80, 0, 0);
     ASSERT_NE(dm_browser_window, nullptr);
     gui_set_input_window(dm_browser_window, 0);
-    bool shot_taken = false;
-    QStringList buttons;
-    QTimer::singleShot(0, qApp, [&] {
-        QDir().mkpath(TVX_ARTIFACTS);
-        QPixmap shot = gui->frame().grab();
-        EXPECT_FALSE(shot.isNull());
-        shot_taken = shot.save(QString(TVX_ARTIFACTS) + "/tvxdevmenu_browser.png");
-        for (QPushButton* b : gui->frame().findChildren<QPushButton*>()) buttons << b->text();
-        gui_push_key(KEY_HOME);  // leave the browser
-    });
+    frame_shot shot;
+    shoot_frame_when_shown(gui, "tvxdevmenu_browser", shot);
     dm_file_browser();
-    EXPECT_TRUE(shot_taken);
+    EXPECT_TRUE(shot.taken);
     for (const char* label : {"&Compile", "&Filing", "e&Xecute", "&Work"})
-        EXPECT_TRUE(buttons.contains(label)) << label << ": " << buttons.join(",").toStdString();
+        EXPECT_TRUE(shot.buttons.contains(label)) << label << ": " << shot.buttons.join(",").toStdString();
     win_delete(dm_browser_window);
 }
 

@@ -8,6 +8,7 @@
 
 #include "screen/keyq.h"
 #include "screen/keys.h"
+#include "tests/gui/frame_shot.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/tools/enq_support.h"
 #include "tools/tvxquerydef/querydef.h"
@@ -38,21 +39,13 @@ TEST_F(main_window, MainScreenScreenshot) {
     ASSERT_NE(qd.main_window, nullptr);
     win_set_title(qd.main_window, "TALVEX Query Generator");
     gui_set_input_window(qd.main_window, 0);
-    bool shot_taken = false;
-    QStringList buttons;
-    QTimer::singleShot(0, qApp, [&] {
-        QDir().mkpath(TVX_ARTIFACTS);
-        QPixmap shot = gui->frame().grab();
-        EXPECT_FALSE(shot.isNull());
-        shot_taken = shot.save(QString(TVX_ARTIFACTS) + "/tvxquerydef_main.png");
-        for (QPushButton* b : gui->frame().findChildren<QPushButton*>()) buttons << b->text();
-        gui_push_key(KEY_HOME);  // leave the screen
-    });
+    frame_shot shot;
+    shoot_frame_when_shown(gui, "tvxquerydef_main", shot);
     EXPECT_EQ(qd_main_screen(), 0);
-    EXPECT_TRUE(shot_taken);
+    EXPECT_TRUE(shot.taken);
     // The whole bar of a SELECT query.
     for (const char* label : {"&Select", "&Modify-Field", "&Where", "&Report", "e&Xtra"})
-        EXPECT_TRUE(buttons.contains(label)) << label << ": " << buttons.join(",").toStdString();
+        EXPECT_TRUE(shot.buttons.contains(label)) << label << ": " << shot.buttons.join(",").toStdString();
     win_delete(qd.main_window);
     qd.main_window = nullptr;
 }

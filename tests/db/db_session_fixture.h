@@ -1,0 +1,55 @@
+// A session on a fresh database of the engine the test's parameter names: a SQLite file in the
+// test's folder, or a database made anew on the private PostgreSQL server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/db/db.h"
+#include "platform/db/engine.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/support.h"
+
+class db_session_test : public ::testing::TestWithParam<db_engine> {
+protected:
+    explicit db_session_test(std::string database) : database_(std::move(database)) {}
+
+    temp_dir dir;
+    db_options opts;
+    db_session s;
+    pg_server* server = nullptr;
+
+    bool pg() const { return GetParam() == db_engine::postgres; }
+    std::string connect() const { return (pg() ? "postgres/secret@" : "@") + database_; }
+
+    void SetUp() override {
+        opts.engine = GetParam();
+        opts.data_dir = dir.str() + "/data";
+        if (pg()) {
+            server = shared_pg_server();
+            ASSERT_NE(server, nullptr) << "PostgreSQL test server did not start";
+            server->export_env();
+            server->sql("drop database if exists " + database_ + " with (force)");
+            ASSERT_TRUE(server->sql("create database " + database_));
+        }
+        ASSERT_EQ(s.logon(connect(), opts), 0) << s.message();
+    }
+
+    // Parses and executes the statement on a cursor of the session: the execute's result.
+    int run(db_session& on, const std::string& sql) {
+        db_cursor c;
+        EXPECT_EQ(on.open(c), 0);
+        c.parse(sql);
+        return c.execute();
+    }
+    int run(const std::string& sql) { return run(s, sql); }
+
+private:
+    std::string database_;
+};
+
+// The suite run on both engines, each case named after its engine.
+#define DB_ENGINE_SUITE(suite)                                                                     \
+    INSTANTIATE_TEST_SUITE_P(engines, suite, ::testing::Values(db_engine::sqlite, db_engine::postgres), \
+                             [](const auto& info) { return info.param == db_engine::sqlite ? "sqlite" : "postgres"; })
