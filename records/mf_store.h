@@ -174,6 +174,9 @@ mf_buffer* mf_load_record(uint32_t recno);
 // A record's bytes for a comparison during a search: a buffered record keeps its place among
 // the buffers (a search probes many records and uses one), others are loaded; null with iserrno.
 const unsigned char* mf_probe_record(uint32_t recno);
+// Whether mf_load_record would find the record (buffered, or within the work file), without
+// loading it.
+bool mf_record_present(uint32_t recno);
 mf_buffer* mf_get_buffer();
 mf_buffer* mf_new_record();  // free list first, else a new number; null with iserrno
 int mf_open_work();
@@ -210,4 +213,3 @@ int memfile_rewrite(const char* buffer, int length);
 int memfile_delete();
 int memfile_save_position();
 int memfile_restore_position(int key_no);
-void memfile_forget_miss();  // the next positioning searches (every call but that one forgets)

@@ -20,6 +20,11 @@ inline void set_file_driver(unsigned char* obj, obj_info* info) {
     }
     choose_file_driver(obj, info);
 }
+// Set by a driver whose keyed read (IO_READ without a direction) found no record and left the
+// file where IO_POSITION with the same image and key puts it; obj_read_key clears it before the
+// read and, when it is set after a miss, leaves out that positioning call. A driver that never
+// sets it is positioned by the second call.
+extern bool read_miss_positioned;
 // Driver flag bits every call on the object carries (temporary, transaction, local or slot).
 int obj_io_flags(const unsigned char* obj);
 inline int obj_io_flags_of(const obj_info* info) {
