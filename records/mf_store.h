@@ -98,6 +98,12 @@ struct memfile {
     mf_key keys[mf_max_keys];  // in chain order: the n-th key owns index n-1
 };
 
+// The key numbered index + 1, or null: key numbers run 1 to n in chain order, so that key is the
+// index-th of the chain.
+inline const mf_key* mf_key_def(const memfile* mf, int index) {
+    return index >= 0 && index < mf->key_count ? &mf->keys[index] : nullptr;
+}
+
 struct mf_inst {
     mf_inst* next = nullptr;
     memfile* mf = nullptr;
@@ -165,7 +171,6 @@ inline int mf_key_compare(const mf_key& k, const unsigned char* search, const un
     }
     return 0;
 }
-const mf_key* mf_key_def(const memfile* mf, int index);  // the key numbered index + 1, or null
 int mf_build_keys(memfile* mf, const unsigned char* desc);  // 0, or -1 with iserrno
 void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec);
 

@@ -17,9 +17,10 @@ io_driver cur_driver = nullptr;
 unsigned char* cur_obj_desc = nullptr;
 bool read_miss_positioned = false;
 
+const file_type_entry* last_file_type = file_type_table;
+
 void choose_file_driver(unsigned char* obj, obj_info* info) {
-    // the entry found last (its driver read again: a driver may be registered later)
-    static const file_type_entry* last = file_type_table;
+    const file_type_entry*& last = last_file_type;
     if (!info->kind) info->kind = static_cast<char>(obj_letter(obj));
     cur_obj_desc = obj;
     if (last->letter == info->kind) {

@@ -65,6 +65,8 @@ int obj_check_layout(const unsigned char* obj, const obj_info* info);
 // asked), brings the field map up to date when asked, clears the error numbers and sets the
 // driver. The object's state, or null when the open failed.
 obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, bool update_map);
+// The same for a caller that holds the object's state already (obj_state(obj)).
+obj_info* obj_begin(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved, bool update_map);
 // Releases a held record lock before a read or insert when that is allowed; true when it did
 // (the caller clears the bit after its operation).
 bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags);

@@ -101,8 +101,11 @@ int set_index(unsigned char* obj, int key_no) {
 }
 
 int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
-    obj_info* info = obj_begin(obj, field_list, true, true);
-    if (!info) return -1;
+    return obj_read_key(obj, obj_state(obj), nav, buffer, field_list);
+}
+
+int obj_read_key(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list) {
+    if (!obj_begin(obj, info, field_list, true, true)) return -1;
     int flags = obj_io_flags_of(info);
     bool released = obj_release_before(obj, info, flags);
     clear_pos_for_local_db(obj, info);
