@@ -171,6 +171,53 @@ mf_node* find_unique_packed(int64_t value, mf_node* n, int mode, int* found, int
     return n;
 }
 
+// The same order for a key of one binary integer part that allows duplicates (equal values in
+// insertion order), for a read or a positioning: MF_FIRST ends on the first entry not below the
+// key, MF_LAST on the last entry equal to it, else on the first above it. The descent takes the
+// last child whose low key is below the key (MF_FIRST) or not above it (MF_LAST); what is looked
+// for may then begin the next leaf.
+template <bool Descending>
+mf_node* find_packed_duplicates(int64_t value, mf_node* n, bool last, int* found, int* pos) {
+    const auto before = [value, last](int64_t y) {
+        bool below = Descending ? y > value : y < value;
+        return last ? below || y == value : below;
+    };
+    while (n->level) {
+        int base = 0, len = n->count;
+        while (len > 1) {
+            int half = len / 2;
+            base = before(first_leaf(n->kids[base + half])->vals[0]) ? base + half : base;
+            len -= half;
+        }
+        n = n->kids[base];
+    }
+    int at = 0;
+    if (n->count) {
+        const int64_t* p = n->vals;
+        for (int len = n->count; len > 1;) {
+            int half = len / 2;
+            p = before(p[half]) ? p + half : p;
+            len -= half;
+        }
+        at = static_cast<int>(p - n->vals) + before(*p);  // the first entry not before
+    }
+    if (last) {
+        if (at > 0 && n->vals[at - 1] == value) {
+            *found = 1;
+            *pos = at - 1;
+            return n;
+        }
+    } else {
+        if (at == n->count && n->next) {
+            n = n->next;
+            at = 0;
+        }
+        if (at < n->count && n->vals[at] == value) *found = 1;
+    }
+    *pos = at;
+    return n;
+}
+
 mf_node* new_node(int level, int index) {
     size_t size = sizeof(mf_node);
     if (level == 0) {
@@ -351,6 +398,12 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
         int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
         return p.descending ? find_unique_packed<true>(v, n, mode, found, pos)
                             : find_unique_packed<false>(v, n, mode, found, pos);
+    }
+    if (k->packed && mode != MF_INSERT) {
+        const mf_keypart& p = k->parts[0];
+        int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
+        return p.descending ? find_packed_duplicates<true>(v, n, mode == MF_LAST, found, pos)
+                            : find_packed_duplicates<false>(v, n, mode == MF_LAST, found, pos);
     }
     const search_key s(*k, key);
     while (n->level) n = descend(s, n, mode);
