@@ -251,6 +251,22 @@
 // (the money programs 49%: ~21 steps a pass over four programs, a bound after each wider
 // operand; run_code cannot be inlined, its labels being values, ~15 instructions a call).
 //
+// Memory-file GET (the keyed read below the interpreter), same build, callgrind at 2*10^5 lookups,
+// millions of instructions:
+//   memory-file GET    415 -> 340 (6.64x; lua5.4 51.1); bench_memfile (BM_memfile_lookup/1, 10^6
+//   lookups on a key of one integer with duplicates): the driver's read 1,270 -> 785 a lookup.
+// What changed: a keyed read that misses leaves the memory file where the positioning after it
+// puts it and says so, so the GET makes one driver call instead of two (the miss the driver kept
+// for the second call is gone); the searches on a key of one binary integer part, unique or with
+// duplicates, compare with the values the leaves keep, in the descent too (a leaf's low key is its
+// first entry's value), and the unique search checks that the record it ends on is there without
+// loading it; the driver call and its lock-wait test are inline, the object's state is looked up
+// once, and the file type chosen last is taken without a call.
+// Profile after it (callgrind, per lookup): ~1,700 instructions, the GET ~1,075 of them (was
+// 1,440): find_leaf ~255 with its inlined parts (was ~390), the memory file's call, read and
+// start ~300, the layers from GET to the driver (get_record, obj_read_key, obj_begin) ~420, the
+// joins of the record read ~80; dec_run and the statements around the GET the rest.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>

@@ -94,7 +94,7 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                     } else if (op_b(op) && !on_error_match(op_c(op))) {
                         io_error("LOOKUP", obj_at(get_be24(rec + ACC_OBJECT)), -1, 0);
                     }
-                } else if (get_record(op_a(op), static_cast<int>(op_b(op)), op_c(op)) >= 0 && op_b(op)) {
+                } else if (get_record(rec, static_cast<int>(op_b(op)), op_c(op)) >= 0 && op_b(op)) {
                     current = op_b(op);
                 }
                 break;

@@ -44,7 +44,7 @@ std::string get_text(int flags) {
 int read_by_values(const unsigned char* operand, unsigned char* obj, unsigned char* dest, int flags,
                    uint32_t field_list) {
     movekeys(operand);
-    int r = obj_read_key(obj, flags, key_image, field_list);
+    int r = obj_read_key(obj, obj_state(obj), flags, key_image, field_list);
     if (r < 0) {
         restore_key_fields(operand);
         if (flags & NAV_NEAREST) {
@@ -137,7 +137,7 @@ int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
         unsigned char before[sizeof info->saved_pos];
         std::memcpy(before, info->saved_pos, sizeof before);
         if (has_values || (flags & NAV_NEAREST)) r = read_by_values(operand, obj, dest, flags, field_list);
-        else r = obj_read_key(obj, flags, dest, field_list);
+        else r = obj_read_key(obj, info, flags, dest, field_list);
         if (info->scroll) {
             if (r < 0 || std::memcmp(before, info->saved_pos, sizeof before) != 0) changed = true;
             else listed = true;

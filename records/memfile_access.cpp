@@ -5,6 +5,7 @@
 #include "files/io.h"
 #include "foundation/iserrno.h"
 #include "records/mf_store.h"
+#include "records/obj_driver.h"
 
 namespace {
 
@@ -29,51 +30,11 @@ bool valid_key(int key_no) {
 
 bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; }
 
-// A keyed read that found no record leaves the instance where a positioning on the same key
-// puts it, and the caller positions there next: that positioning takes this place instead of
-// searching again. Kept only until the next call of the driver (memfile_call forgets it).
-struct missed_read {
-    const mf_inst* inst = nullptr;
-    const char* image = nullptr;  // the record image searched with
-    int key_length = 0;
-    unsigned char key[256];       // the key parts' bytes as searched
-};
-missed_read missed;
-
-void note_miss(const mf_inst* i, const char* image) {
-    const mf_key* k = mf_key_def(i->mf, i->index);
-    if (!k || k->length > static_cast<int>(sizeof missed.key)) return;
-    int off = 0;
-    for (const mf_keypart& p : k->parts) {
-        std::memcpy(missed.key + off, image + p.offs, p.elsize);
-        off += p.elsize;
-    }
-    missed.inst = i;
-    missed.image = image;
-    missed.key_length = off;
-}
-
-// The instance already stands where positioning on image's key would put it.
-bool positioned_by_miss(const mf_inst* i, int flags, const char* image, int key_no) {
-    if (missed.inst != i || missed.image != image || (key_no && key_no != i->index + 1)) return false;
-    if (flags & (IOF_FIRST | IOF_LAST | IOF_PREV | IOF_AFTER | IOF_CURRENT)) return false;
-    const mf_key* k = mf_key_def(i->mf, i->index);
-    int off = 0;
-    for (const mf_keypart& p : k->parts) {
-        if (std::memcmp(missed.key + off, image + p.offs, p.elsize) != 0) return false;
-        off += p.elsize;
-    }
-    return true;
-}
-
 }  // namespace
-
-void memfile_forget_miss() { missed.inst = nullptr; }
 
 int memfile_start(int flags, const char* image, int key_no) {
     mf_inst* i = mf_cur_inst;
     memfile* mf = mf_cur;
-    if (positioned_by_miss(i, flags, image, key_no)) return 0;
     if (!valid_key(key_no)) return -1;
     if (key_no && key_no != i->index + 1) {
         i->index = key_no - 1;
@@ -210,7 +171,8 @@ int memfile_read(int flags, char* buffer, int length, int key_no) {
         pos = leaf->count - 1;
     } else {
         if (memfile_start(IOF_CURRENT, buffer, key_no) < 0) {
-            if (iserrno == ISE_NO_RECORD) note_miss(i, buffer);
+            // the search left the instance where a positioning on this key puts it
+            read_miss_positioned = true;
             return -1;
         }
         leaf = i->leaf;

@@ -26,7 +26,6 @@ int info(char* buffer, int key_no) {
 }
 
 int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no, const unsigned char* desc) {
-    if (op != IO_POSITION) memfile_forget_miss();
     switch (op) {
     case IO_OPEN:
         return flags & IOF_CREATE ? memfile_create(buffer, desc) : memfile_open(buffer, desc);
@@ -91,9 +90,7 @@ int memfile_call(int op, int flags, int handle, void* buffer, int length, void*,
     int r;
     try {
         r = dispatch(op, flags, handle, static_cast<char*>(buffer), length, key_no, desc);
-        if (op == IO_POSITION) memfile_forget_miss();
     } catch (...) {
-        memfile_forget_miss();
         sig_release();
         throw;
     }

@@ -20,11 +20,6 @@ int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned 
     return str_collate_cmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), p.size, p.size);
 }
 
-// Key numbers run 1 to n in chain order, so the key numbered index + 1 is the index-th of the chain.
-const mf_key* mf_key_def(const memfile* mf, int index) {
-    return index >= 0 && index < mf->key_count ? &mf->keys[index] : nullptr;
-}
-
 void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec) {
     unsigned char* low = mf_low(leaf);
     int off = 0;

@@ -192,6 +192,18 @@ const unsigned char* mf_probe_record(uint32_t recno) {
     return b ? mf_data(b) : nullptr;
 }
 
+bool mf_record_present(uint32_t recno) {
+    memfile* mf = mf_cur;
+    if (recno == 0 || recno > mf->rec_count) return false;
+    if (recno < mf->by_recno.size() && mf->by_recno[recno]) return true;
+    if (mf->work_fd < 0) {
+        int saved = iserrno;
+        if (mf_open_work() < 0) return false;
+        iserrno = saved;
+    }
+    return record_offset(mf, recno) + mf->reclen <= mf->work_size;
+}
+
 mf_buffer* mf_new_record() {
     memfile* mf = mf_cur;
     if (mf->free_head) {

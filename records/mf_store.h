@@ -98,6 +98,12 @@ struct memfile {
     mf_key keys[mf_max_keys];  // in chain order: the n-th key owns index n-1
 };
 
+// The key numbered index + 1, or null: key numbers run 1 to n in chain order, so that key is the
+// index-th of the chain.
+inline const mf_key* mf_key_def(const memfile* mf, int index) {
+    return index >= 0 && index < mf->key_count ? &mf->keys[index] : nullptr;
+}
+
 struct mf_inst {
     mf_inst* next = nullptr;
     memfile* mf = nullptr;
@@ -165,7 +171,6 @@ inline int mf_key_compare(const mf_key& k, const unsigned char* search, const un
     }
     return 0;
 }
-const mf_key* mf_key_def(const memfile* mf, int index);  // the key numbered index + 1, or null
 int mf_build_keys(memfile* mf, const unsigned char* desc);  // 0, or -1 with iserrno
 void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec);
 
@@ -174,6 +179,9 @@ mf_buffer* mf_load_record(uint32_t recno);
 // A record's bytes for a comparison during a search: a buffered record keeps its place among
 // the buffers (a search probes many records and uses one), others are loaded; null with iserrno.
 const unsigned char* mf_probe_record(uint32_t recno);
+// Whether mf_load_record would find the record (buffered, or within the work file), without
+// loading it.
+bool mf_record_present(uint32_t recno);
 mf_buffer* mf_get_buffer();
 mf_buffer* mf_new_record();  // free list first, else a new number; null with iserrno
 int mf_open_work();
@@ -210,4 +218,3 @@ int memfile_rewrite(const char* buffer, int length);
 int memfile_delete();
 int memfile_save_position();
 int memfile_restore_position(int key_no);
-void memfile_forget_miss();  // the next positioning searches (every call but that one forgets)

@@ -132,17 +132,18 @@ mf_node* descend(const search_key& s, mf_node* n, int mode) {
 // order of the signed value (the negated value on a descending part), so the search is a count
 // of what lies below the key, without a branch that depends on the values. It finds what the
 // general search finds: the last child whose low key is at or below the key (else the first),
-// and in the leaf the first entry not below the key.
-mf_node* find_unique_packed(const search_key& s, mf_node* n, int mode, int* found, int* pos) {
-    const mf_keypart& p = *s.single;
-    const int64_t sign = p.descending ? -1 : 1;
-    const int64_t v = s.value * sign;
+// and in the leaf the first entry not below the key. A leaf below a branch is never empty (an
+// emptied leaf with neighbours is removed), and its low key is the key of its entry 0, so the
+// descent compares with that entry's kept value.
+template <bool Descending>
+mf_node* find_unique_packed(int64_t value, mf_node* n, int mode, int* found, int* pos) {
+    const auto below_key = [value](int64_t y) { return Descending ? y > value : y < value; };
     while (n->level) {
         int base = 0, len = n->count;
         while (len > 1) {
             int half = len / 2;
-            int64_t low = mf_stored_int(mf_low(first_leaf(n->kids[base + half])), p.int_len, p.is_signed);
-            base = low * sign <= v ? base + half : base;
+            int64_t low = first_leaf(n->kids[base + half])->vals[0];
+            base = below_key(low) || low == value ? base + half : base;
             len -= half;
         }
         n = n->kids[base];
@@ -152,19 +153,68 @@ mf_node* find_unique_packed(const search_key& s, mf_node* n, int mode, int* foun
         const int64_t* at = n->vals;
         for (int len = n->count; len > 1;) {
             int half = len / 2;
-            at = at[half] * sign < v ? at + half : at;
+            at = below_key(at[half]) ? at + half : at;
             len -= half;
         }
-        below = static_cast<int>(at - n->vals) + (*at * sign < v);
+        below = static_cast<int>(at - n->vals) + below_key(*at);
+        // The record the search ends on must be there, as for the general search, which reads
+        // it: a lost one is fatal. Its key is the leaf's, so it is not loaded.
+        uint32_t recno = n->recs[below < n->count ? below : n->count - 1];
+        if (!mf_record_present(recno)) search_record(recno, false);
     }
-    // The record the search ends on is read as the general search reads it: a lost one is fatal.
-    if (n->count) search_record(n->recs[below < n->count ? below : n->count - 1], false);
-    if (below < n->count && n->vals[below] * sign == v) {
+    if (below < n->count && n->vals[below] == value) {
         *found = 1;
         *pos = mode == MF_INSERT ? below + 1 : below;
     } else {
         *pos = below;
     }
+    return n;
+}
+
+// The same order for a key of one binary integer part that allows duplicates (equal values in
+// insertion order), for a read or a positioning: MF_FIRST ends on the first entry not below the
+// key, MF_LAST on the last entry equal to it, else on the first above it. The descent takes the
+// last child whose low key is below the key (MF_FIRST) or not above it (MF_LAST); what is looked
+// for may then begin the next leaf.
+template <bool Descending>
+mf_node* find_packed_duplicates(int64_t value, mf_node* n, bool last, int* found, int* pos) {
+    const auto before = [value, last](int64_t y) {
+        bool below = Descending ? y > value : y < value;
+        return last ? below || y == value : below;
+    };
+    while (n->level) {
+        int base = 0, len = n->count;
+        while (len > 1) {
+            int half = len / 2;
+            base = before(first_leaf(n->kids[base + half])->vals[0]) ? base + half : base;
+            len -= half;
+        }
+        n = n->kids[base];
+    }
+    int at = 0;
+    if (n->count) {
+        const int64_t* p = n->vals;
+        for (int len = n->count; len > 1;) {
+            int half = len / 2;
+            p = before(p[half]) ? p + half : p;
+            len -= half;
+        }
+        at = static_cast<int>(p - n->vals) + before(*p);  // the first entry not before
+    }
+    if (last) {
+        if (at > 0 && n->vals[at - 1] == value) {
+            *found = 1;
+            *pos = at - 1;
+            return n;
+        }
+    } else {
+        if (at == n->count && n->next) {
+            n = n->next;
+            at = 0;
+        }
+        if (at < n->count && n->vals[at] == value) *found = 1;
+    }
+    *pos = at;
     return n;
 }
 
@@ -343,8 +393,19 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
     if (!k) k = mf_key_def(mf_cur, index);
     mf_node* n = index >= 0 && index < mf_max_keys ? mf_cur->roots[index] : nullptr;
     if (!k || !n) return nullptr;
+    if (k->unique && k->packed) {
+        const mf_keypart& p = k->parts[0];
+        int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
+        return p.descending ? find_unique_packed<true>(v, n, mode, found, pos)
+                            : find_unique_packed<false>(v, n, mode, found, pos);
+    }
+    if (k->packed && mode != MF_INSERT) {
+        const mf_keypart& p = k->parts[0];
+        int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
+        return p.descending ? find_packed_duplicates<true>(v, n, mode == MF_LAST, found, pos)
+                            : find_packed_duplicates<false>(v, n, mode == MF_LAST, found, pos);
+    }
     const search_key s(*k, key);
-    if (k->unique && k->packed) return find_unique_packed(s, n, mode, found, pos);
     while (n->level) n = descend(s, n, mode);
     int low = 0, high = n->count - 1, mid = 0, last = 0;
     while (low <= high) {

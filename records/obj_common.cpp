@@ -33,7 +33,10 @@ int read_mode_of_directions(int nav) {
 }
 
 obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, bool update_map) {
-    obj_info* info = obj_state(obj);
+    return obj_begin(obj, obj_state(obj), field_list, clear_saved, update_map);
+}
+
+obj_info* obj_begin(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved, bool update_map) {
     if (info->handle < 0) {
         if (clear_saved) std::memset(info->saved_pos, 0, sizeof info->saved_pos);
         open_object(obj, 0, obj_open_mode(info), field_list, 1, 1);

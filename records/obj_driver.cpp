@@ -15,10 +15,12 @@
 
 io_driver cur_driver = nullptr;
 unsigned char* cur_obj_desc = nullptr;
+bool read_miss_positioned = false;
+
+const file_type_entry* last_file_type = file_type_table;
 
 void choose_file_driver(unsigned char* obj, obj_info* info) {
-    // the entry found last (its driver read again: a driver may be registered later)
-    static const file_type_entry* last = file_type_table;
+    const file_type_entry*& last = last_file_type;
     if (!info->kind) info->kind = static_cast<char>(obj_letter(obj));
     cur_obj_desc = obj;
     if (last->letter == info->kind) {
@@ -37,17 +39,12 @@ void choose_file_driver(unsigned char* obj, obj_info* info) {
 
 int obj_io_flags(const unsigned char* obj) { return obj_io_flags_of(obj_state(obj)); }
 
-int obj_driver(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
-               unsigned char* obj, int field_list) {
-    return cur_driver(op, flags, handle, buffer, length, const_cast<void*>(keys), key_no, obj, field_list);
-}
-
-int obj_driver_wait(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
-                    unsigned char* obj, int field_list) {
-    int r;
-    do {
+int obj_driver_retry_locked(int r, int op, int flags, int handle, void* buffer, int length, const void* keys,
+                            int key_no, unsigned char* obj, int field_list) {
+    while (lock_wait(obj)) {
         r = obj_driver(op, flags, handle, buffer, length, keys, key_no, obj, field_list);
-    } while (r < 0 && (iserrno == ISE_LOCKED || iserrno == ISE_KEY_LOCKED) && lock_wait(obj));
+        if (!(r < 0 && (iserrno == ISE_LOCKED || iserrno == ISE_KEY_LOCKED))) break;
+    }
     return r;
 }
 

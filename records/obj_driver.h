@@ -7,8 +7,9 @@
 // The driver and descriptor that set_file_driver chose last.
 extern io_driver cur_driver;
 extern unsigned char* cur_obj_desc;
-// set_file_driver's search of the file type table.
+// set_file_driver's search of the file type table, and the entry it found last.
 void choose_file_driver(unsigned char* obj, obj_info* info);
+extern const file_type_entry* last_file_type;
 // Chooses the object's driver by its kind (the descriptor's letter when kind is 0) and makes the
 // object the current descriptor. An unknown letter ends the program.
 inline void set_file_driver(unsigned char* obj, obj_info* info) {
@@ -18,8 +19,19 @@ inline void set_file_driver(unsigned char* obj, obj_info* info) {
         cur_driver = file_type_table[0].driver;
         return;
     }
+    // then the type chosen last (its driver read again: a driver may be registered later)
+    if (info->kind && info->kind == last_file_type->letter) {
+        cur_obj_desc = obj;
+        cur_driver = last_file_type->driver;
+        return;
+    }
     choose_file_driver(obj, info);
 }
+// Set by a driver whose keyed read (IO_READ without a direction) found no record and left the
+// file where IO_POSITION with the same image and key puts it; obj_read_key clears it before the
+// read and, when it is set after a miss, leaves out that positioning call. A driver that never
+// sets it is positioned by the second call.
+extern bool read_miss_positioned;
 // Driver flag bits every call on the object carries (temporary, transaction, local or slot).
 int obj_io_flags(const unsigned char* obj);
 inline int obj_io_flags_of(const obj_info* info) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "files/io.h"
+#include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/engine_services.h"
+#include "records/obj_driver.h"
 #include "records/obj_info.h"
 #include "records/rec_level.h"
 
@@ -23,11 +25,22 @@ inline const void* keys_of(const obj_info* info) { return info->keys.empty() ? n
 
 
 // One driver call on the object's current driver with its descriptor.
-int obj_driver(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
-               unsigned char* obj, int field_list);
+inline int obj_driver(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
+                      unsigned char* obj, int field_list) {
+    return cur_driver(op, flags, handle, buffer, length, const_cast<void*>(keys), key_no, obj, field_list);
+}
+// The call repeated after it failed (result r) with 107 or 144, while lock_wait answers retry
+// and the call fails the same way; the last result.
+int obj_driver_retry_locked(int r, int op, int flags, int handle, void* buffer, int length, const void* keys,
+                            int key_no, unsigned char* obj, int field_list);
 // The same, repeated while it fails with 107 or 144 and lock_wait answers retry.
-int obj_driver_wait(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
-                    unsigned char* obj, int field_list);
+inline int obj_driver_wait(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
+                           unsigned char* obj, int field_list) {
+    int r = obj_driver(op, flags, handle, buffer, length, keys, key_no, obj, field_list);
+    if (r < 0 && (iserrno == ISE_LOCKED || iserrno == ISE_KEY_LOCKED))
+        r = obj_driver_retry_locked(r, op, flags, handle, buffer, length, keys, key_no, obj, field_list);
+    return r;
+}
 
 // Whether a held record lock may be released now: outside the transaction, or the transaction
 // releases locks as usual.
@@ -55,6 +68,8 @@ int obj_check_layout(const unsigned char* obj, const obj_info* info);
 // asked), brings the field map up to date when asked, clears the error numbers and sets the
 // driver. The object's state, or null when the open failed.
 obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, bool update_map);
+// The same for a caller that holds the object's state already (obj_state(obj)).
+obj_info* obj_begin(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved, bool update_map);
 // Releases a held record lock when that is allowed, keeping iserrno; true when it did (the
 // caller clears the bit, before a read or insert after its operation).
 bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags);

@@ -39,9 +39,13 @@ void read_done(unsigned char* obj, obj_info* info, int nav, unsigned char* dest,
     if (field_list) copy_field_list(obj, field_list, dest, list_image);
 }
 
-// Positioning of an object begun (its state and driver chosen).
-int start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list) {
-    int r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags_of(info), info->handle, dest_of(obj, buffer),
+// Positioning of an object begun (its state and driver chosen); positioned: the driver already
+// stands where the positioning puts it (a keyed read's miss), so only the object's state follows.
+int start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list,
+                bool positioned = false) {
+    int r = 0;
+    if (!positioned)
+        r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags_of(info), info->handle, dest_of(obj, buffer),
                        obj_reclen(obj), keys_of(info), info->cur_key, obj, static_cast<int>(field_list));
     lock_wait_done();
     if (nav & (NAV_PREVIOUS | NAV_LAST | NAV_BEFORE)) {
@@ -95,8 +99,11 @@ int set_index(unsigned char* obj, int key_no) {
 }
 
 int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
-    obj_info* info = obj_begin(obj, field_list, true, true);
-    if (!info) return -1;
+    return obj_read_key(obj, obj_state(obj), nav, buffer, field_list);
+}
+
+int obj_read_key(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list) {
+    if (!obj_begin(obj, info, field_list, true, true)) return -1;
     int flags = obj_io_flags_of(info);
     bool released = obj_release_before(obj, info, flags);
     clear_pos_for_local_db(obj, info);
@@ -106,6 +113,7 @@ int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
         std::memcpy(list_image, dest, obj_reclen(obj));
         into = list_image;
     }
+    read_miss_positioned = false;
     int r = obj_driver_wait(IO_READ, flags | read_mode(nav), info->handle, into, obj_reclen(obj), keys_of(info),
                             info->cur_key, obj, static_cast<int>(field_list));
     lock_wait_done();
@@ -116,7 +124,7 @@ int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
         if (!info->map_fields.empty() && info->map_fields[0]) set_field_map(info, 0);
         errno = 0;
         iserrno = 0;
-        start_begun(obj, info, 0, into, 0);
+        start_begun(obj, info, 0, into, 0, read_miss_positioned);
         iserrno = saved;
     }
     info->state &= ~(OST_NO_CURRENT | OST_BACKWARD | OST_DB_INSERTED | OST_REWRITTEN);

@@ -47,6 +47,8 @@ bool pos_is_null(const unsigned char* pos);
 int obj_start(unsigned char* obj, int nav_flags, void* buffer, uint32_t field_list);
 int set_index(unsigned char* obj, int key_no);
 int obj_read_key(unsigned char* obj, int nav_flags, void* buffer, uint32_t field_list);
+// The same with the object's state (obj_state(obj)) already at hand.
+int obj_read_key(unsigned char* obj, obj_info* info, int nav_flags, void* buffer, uint32_t field_list);
 int obj_read_seq(unsigned char* obj, int nav_flags, void* buffer, uint32_t field_list);
 int read_current(unsigned char* obj, int nav_flags, void* buffer, uint32_t field_list);
 int get_before_image(unsigned char* obj, void* buffer, uint32_t field_list);

@@ -505,3 +505,68 @@ TEST_F(memfile_test, FileTypeMReachesTheMemoryFileDriver) {
 }
 
 }  // namespace
+
+// A key of one integer that allows duplicates, ascending and descending, over many leaves with
+// runs of equal values across their borders: a keyed read then NEXT, and a positioning backward
+// then PREVIOUS, for values present and missing, against a stable sort of what was written.
+TEST_F(driver, DuplicateIntegerKeysReadAndPositionLikeASortedList) {
+    for (bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        desc_image d(20);
+        uint32_t id = d.int32(0);
+        d.text(4, 10);
+        d.key(1, 0, {{id, descending}});
+        op_table_base = d.base();
+        int m = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>(descending ? "dupdown" : "dupup"), 0, 0, d.obj());
+        ASSERT_GE(m, 0);
+        std::vector<std::pair<int, int>> written;  // (value, serial)
+        for (int i = 0; i < 2000; ++i) {
+            int v = (i * 37) % 90 - 45;
+            if (v == -1) continue;  // the helpers' end of the reads
+            ASSERT_EQ(write(m, v, std::to_string(i)), 0);
+            written.emplace_back(v, i);
+        }
+        auto order = [descending](int a, int b) { return descending ? a > b : a < b; };
+        std::stable_sort(written.begin(), written.end(),
+                         [&](const auto& a, const auto& b) { return order(a.first, b.first); });
+        auto serial = [this] { return std::stoi(last.substr(4, 10)); };
+        auto serial_at = [&](size_t k) { return k < written.size() ? written[k].second : -1; };
+        for (int q = -50; q <= 50; ++q) {
+            if (q == -1) continue;
+            SCOPED_TRACE(q);
+            // the first entry not before q, and the first one after q
+            size_t lo = std::lower_bound(written.begin(), written.end(), q,
+                                         [&](const auto& e, int v) { return order(e.first, v); }) -
+                        written.begin();
+            size_t hi = std::upper_bound(written.begin(), written.end(), q,
+                                         [&](int v, const auto& e) { return order(v, e.first); }) -
+                        written.begin();
+            bool present = lo < hi;
+            if (present) {
+                ASSERT_EQ(read(m, 0, 1, rec(q, "")), q);
+                EXPECT_EQ(serial(), serial_at(lo));
+            } else {
+                EXPECT_EQ(read(m, 0, 1, rec(q, "")), -1);
+                EXPECT_EQ(iserrno, ISE_NO_RECORD);
+            }
+            int next = read(m, IOF_NEXT, 1);
+            size_t want = present ? lo + 1 : lo;
+            if (want < written.size()) {
+                EXPECT_EQ(next, written[want].first);
+                EXPECT_EQ(serial(), serial_at(want));
+            } else {
+                EXPECT_EQ(next, -1);
+            }
+            // backward: the last entry not after q
+            ASSERT_EQ(start(m, IOF_PREV, 1, rec(q, "")), 0);
+            int prev = read(m, IOF_PREV, 1);
+            if (hi > 0) {
+                EXPECT_EQ(prev, written[hi - 1].first);
+                EXPECT_EQ(serial(), serial_at(hi - 1));
+            } else {
+                EXPECT_EQ(prev, -1);
+            }
+        }
+        call(IO_CLOSE, 0, m, nullptr, 0, 0);
+    }
+}
