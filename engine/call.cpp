@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "engine/debug.h"
 #include "engine/exit.h"
 #include "engine/interp.h"

@@ -10,7 +10,7 @@
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"

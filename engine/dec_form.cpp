@@ -11,7 +11,7 @@
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "engine/builtins.h"
 #include "engine/const_divisor.h"
 #include "engine/debug.h"

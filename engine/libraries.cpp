@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "engine/loader.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"

@@ -21,7 +21,7 @@
 #include "engine/report_ops.h"
 #include "engine/screen_calls.h"
 #include "engine/start.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"

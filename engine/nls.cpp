@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "format/op_layout.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"
 #include "foundation/catalogue.h"

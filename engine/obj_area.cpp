@@ -5,7 +5,7 @@
 
 #include "engine/prog_ctx.h"
 #include "format/op_layout.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "records/obj_info.h"
 
 int obj_area_alloc(prog_ctx* t, int objects) {

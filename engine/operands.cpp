@@ -12,7 +12,7 @@
 #include "engine/errors.h"
 #include "engine/prog_ctx.h"
 #include "engine/dec_form.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"

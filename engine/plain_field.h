@@ -3,7 +3,7 @@
 #pragma once
 
 #include "format/op_layout.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "engine/prog_ctx.h"
 
 // The field's first element in the current frame's local storage (a local or parameter field)

@@ -17,7 +17,7 @@
 #include "engine/plain_field.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_calls.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "engine/server.h"
 #include "engine/start.h"
 #include "foundation/date.h"

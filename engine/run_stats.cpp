@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "engine/prog_ctx.h"
 #include "format/op_layout.h"
 #include "foundation/date.h"

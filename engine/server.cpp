@@ -10,7 +10,6 @@
 #include "engine/start.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
-#include "engine/be.h"
 #include "foundation/expr_stack.h"
 #include "foundation/op_image.h"
 #include "foundation/value.h"

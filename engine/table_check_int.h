@@ -11,7 +11,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "engine/loader.h"
-#include "engine/be.h"
+#include "format/bigendian.h"
 #include "foundation/value.h"
 
 constexpr uint32_t LIST_LIMIT = 65536;  // longest list or chain of links a table may hold

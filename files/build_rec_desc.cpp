@@ -14,7 +14,6 @@ namespace {
 
 unsigned char* img() { return desc_arena(); }
 
-uint16_t be16(const unsigned char* p) { return uint16_t(get_be16(p) & 0xFFFF); }
 
 // A text field of a dictionary record as a C string (up to n bytes, ending at a NUL).
 std::string text_of(const unsigned char* p, int n) {
@@ -40,8 +39,8 @@ int field_definition(int obj_dict, int fld_id, unsigned char* fld) {
         unsigned char other[DICT_FIELD_BUF] = {};
         std::memcpy(other + DF_NAME, fld + DF_NAME, 30);
         if (dict_field_read(i, other, 1) < 0) continue;
-        if (be16(other + DF_DESC) != be16(fld + DF_DESC) || other[DF_TYPE] != fld[DF_TYPE] ||
-            be16(other + DF_OCCURS) != be16(fld + DF_OCCURS))
+        if (get_u16(other + DF_DESC) != get_u16(fld + DF_DESC) || other[DF_TYPE] != fld[DF_TYPE] ||
+            get_u16(other + DF_OCCURS) != get_u16(fld + DF_OCCURS))
             return -1;
         std::memcpy(fld, other, DICT_FIELD_BUF);
         return i;
@@ -53,12 +52,12 @@ int field_definition(int obj_dict, int fld_id, unsigned char* fld) {
 // rec_fld's offset, or -1.
 int add_member(int obj_dict, const unsigned char* member, int prev) {
     unsigned char fld[DICT_FIELD_BUF];
-    int member_id = be16(member + DR_FLD_ID);
+    int member_id = get_u16(member + DR_FLD_ID);
     int from = field_definition(obj_dict, member_id, fld);
     if (from < 0) return -1;
-    uint16_t size = be16(fld + DF_DESC);
-    int occurs = be16(fld + DF_OCCURS);
-    if (fld_size_bytes(size) != be16(fld + DF_SIZE) || occurs < 1 || occurs > 32767) return -1;
+    uint16_t size = get_u16(fld + DF_DESC);
+    int occurs = get_u16(fld + DF_OCCURS);
+    if (fld_size_bytes(size) != get_u16(fld + DF_SIZE) || occurs < 1 || occurs > 32767) return -1;
 
     int fd = desc_alloc(FD_SIZE);
     if (fd < 0) return -1;
@@ -84,7 +83,7 @@ int add_member(int obj_dict, const unsigned char* member, int prev) {
     if (rf < 0) return -1;
     put_be24(img() + (prev ? prev + RECF_NEXT_OBJ : OBJ_MEMBERS), rf);
     put_be24(img() + rf + RECF_FIELD, fd);
-    put_be16(img() + rf + RECF_POS, be16(member + DR_OFFSET));
+    put_be16(img() + rf + RECF_POS, get_u16(member + DR_OFFSET));
     put_be24(img() + fd + FD_MEMBERS, rf);
     return rf;
 }
@@ -93,7 +92,7 @@ int add_member(int obj_dict, const unsigned char* member, int prev) {
 uint32_t member_field(int fld_id) {
     for (uint32_t m = get_be24(img() + OBJ_MEMBERS); m; m = get_be24(img() + m + RECF_NEXT_OBJ)) {
         uint32_t fd = get_be24(img() + m + RECF_FIELD);
-        if (be16(img() + fd + FD_DOC_DICT) == fld_id) return fd;
+        if (get_u16(img() + fd + FD_DOC_DICT) == fld_id) return fd;
     }
     return 0;
 }
@@ -110,14 +109,14 @@ int add_keys(int obj_dict, int obj_id) {
         if (kd < 0) return -1;
         put_be24(img() + (prev ? prev + KEY_NEXT : OBJ_KEYS), kd);
         prev = kd;
-        int kf = be16(key + DK_FLAGS);
+        int kf = get_u16(key + DK_FLAGS);
         img()[kd + KEY_NUMBER] = static_cast<unsigned char>(index_no);
         put_be16(img() + kd + KEY_FLAGS, ((kf & 1) ? 0 : KEYF_UNIQUE) | (kf & KEYF_DB_ONLY) | (kf & KEYF_COMPRESS));
-        int parts = be16(key + DK_NUM_FIELDS);
+        int parts = get_u16(key + DK_NUM_FIELDS);
         if (parts > MAX_KEY_PARTS) return -1;
         int prev_part = 0;
         for (int j = 0; j < parts; ++j) {
-            uint32_t fd = member_field(be16(key + DK_FLD_ID + 2 * j));
+            uint32_t fd = member_field(get_u16(key + DK_FLD_ID + 2 * j));
             if (!fd) return -1;
             int kp = desc_alloc(KPART_SIZE);
             if (kp < 0) return -1;
@@ -134,7 +133,7 @@ unsigned char* build(const char* object_name) {
     std::strncpy(reinterpret_cast<char*>(obj + DO_NAME), object_name, 30);
     int obj_dict = dict_object_read(-1, obj, 1);
     if (obj_dict < 0) return nullptr;
-    int obj_id = be16(obj + DO_ID);
+    int obj_id = get_u16(obj + DO_ID);
 
     if (desc_alloc(OBJ_SIZE) != 0) return nullptr;
     int name_at = desc_strsave(object_name);
@@ -144,7 +143,7 @@ unsigned char* build(const char* object_name) {
     put_be24(od + OBJ_NAME, name_at);
     put_be24(od + OBJ_FILE, file_at);
     put_be16(od + OBJ_FLAGS, OBJF_DEFINED);
-    put_be16(od + OBJ_RECLEN, be16(obj + DO_RECSIZE));
+    put_be16(od + OBJ_RECLEN, get_u16(obj + DO_RECSIZE));
     put_be16(od + OBJ_DICT_ID, obj_id);
     put_be16(od + OBJ_DICT, obj_dict);
     int type = obj[DO_TYPE];
@@ -157,7 +156,7 @@ unsigned char* build(const char* object_name) {
     put_be16(member + DR_OBJ_ID, obj_id);
     int prev = 0;
     if (dict_record_start(obj_dict, member, 1) >= 0) {
-        while (dict_record_next(obj_dict, member, 1) >= 0 && be16(member + DR_OBJ_ID) == obj_id) {
+        while (dict_record_next(obj_dict, member, 1) >= 0 && get_u16(member + DR_OBJ_ID) == obj_id) {
             prev = add_member(obj_dict, member, prev);
             if (prev < 0) return nullptr;
         }
@@ -175,13 +174,13 @@ unsigned char* build(const char* object_name) {
 
 void fld_desc_from_dict(unsigned char* fd, const unsigned char* fld, uint32_t name_at, int occurs, uint32_t column_at,
                         uint16_t dict, uint16_t doc_dict) {
-    uint16_t size = be16(fld + DF_DESC);
+    uint16_t size = get_u16(fld + DF_DESC);
     put_be24(fd + FD_NAME, name_at);
     put_be16(fd + FD_OCCURS, occurs);
     put_be16(fd + FD_SIZEWORD, size);
     put_be16(fd + FD_ELEMENT, fld_size_bytes(size));
     fd[FD_TYPE] = fld[DF_TYPE];
-    put_be16(fd + FD_DICT_ID, be16(fld + DF_ID));
+    put_be16(fd + FD_DICT_ID, get_u16(fld + DF_ID));
     put_be24(fd + FD_COLUMN, column_at);
     put_be16(fd + FD_DICT, dict);
     put_be16(fd + FD_DOC_DICT, doc_dict);

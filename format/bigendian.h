@@ -9,6 +9,9 @@ inline int get_be16(const void* p) {
     auto b = static_cast<const unsigned char*>(p);
     return static_cast<int16_t>(static_cast<uint16_t>((b[0] << 8) | b[1]));
 }
+// Unsigned 16-bit value of two bytes, high byte first (counts, flags, size words, dictionary
+// numbers).
+inline uint16_t get_u16(const void* p) { return static_cast<uint16_t>(get_be16(p)); }
 // Stores the low 16 bits high byte first.
 inline void put_be16(void* p, int v) {
     auto b = static_cast<unsigned char*>(p);

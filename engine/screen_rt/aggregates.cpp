@@ -57,9 +57,9 @@ std::string column_title(const grid_column& c) {
     if (e && e->text && *e->text) return e->text;
     uint32_t chain = 0;
     if (c.accept) {
-        uint16_t length = u16(table_at(c.op) + OPR_W);
+        uint16_t length = get_u16(table_at(c.op) + OPR_W);
         if (length > ACD_TITLE + 2) chain = get_be24(table_at(c.id) + ACD_TITLE);
-    } else if (u16(table_at(c.id) + DPI_ATTR) & DPA_EXTENDED) {
+    } else if (get_u16(table_at(c.id) + DPI_ATTR) & DPA_EXTENDED) {
         chain = get_be24(table_at(c.id) + DPI_TITLE);
     }
     if (!chain) return "";
@@ -94,7 +94,7 @@ void grid_aggregates() {
     std::string column = column_title(c);
     if (!column.empty()) title += " " + column;
 
-    uint16_t size = u16(table_at(c.field) + FD_SIZEWORD) & 0x7FFF;
+    uint16_t size = get_u16(table_at(c.field) + FD_SIZEWORD) & 0x7FFF;
     int type = table_at(c.field)[FD_TYPE];
     bool number = fld_is_number(size);
     bool summable = number && type != 'D' && type != 'T' && type != 'J' && type != 'L';

@@ -98,7 +98,7 @@ void refresh_fields(uint32_t proc, int pass) {
             unsigned char work[DPI_PRINT_SIZE];
             const custom_entry* entry = nullptr;
             const unsigned char* r = eval_display_item(item, work, 0, &entry);
-            uint16_t flags = u16(r + DPI_ATTR);
+            uint16_t flags = get_u16(r + DPI_ATTR);
             // Prompts and labels stay; an item the customisation hides has nothing to clear.
             if (!(flags & DSPF_DIM) && !(entry && (entry->flags & CF_SUPPRESS))) {
                 it.width = r[DPI_WIDTH] ? r[DPI_WIDTH] : display_item(proc, item, 0, 1);
@@ -110,7 +110,7 @@ void refresh_fields(uint32_t proc, int pass) {
                 empty_item(proc, it, pass);
             }
         } else if (opcode == OP_CLEAR && pass == -1 && op_a(o)) {
-            uint16_t flags = u16(o + OPR_W);
+            uint16_t flags = get_u16(o + OPR_W);
             clear_area(op_a(o), op_b(o), flags & (CLRF_PROMPT | CLRF_DATA),
                        (flags & CLRF_ABSOLUTE) != 0, 0);
         }
@@ -169,7 +169,7 @@ void clear_area(uint32_t from, uint32_t to, int mode, int absolute, int refresh)
 void clear_statement(uint32_t op) {
     const unsigned char* o = table_at(op);
     uint32_t from = op_a(o);
-    uint16_t flags = u16(o + OPR_W);
+    uint16_t flags = get_u16(o + OPR_W);
     if (!from) return refresh_fields(cur_proc(), 1);
     clear_area(from, op_b(o), flags & (CLRF_PROMPT | CLRF_DATA), (flags & CLRF_ABSOLUTE) != 0, 1);
 }

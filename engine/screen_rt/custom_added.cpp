@@ -25,7 +25,7 @@ bool added_text(custom_list* list, custom_entry* e, int pass, std::string& text,
         uint32_t fld = custom_field_ref(e->name, &object, &subscript);
         if (!fld) return false;
         const unsigned char* f = table_at(fld);
-        uint16_t size = u16(f + FD_SIZEWORD) & 0x7FFF;
+        uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
         type = f[FD_TYPE];
         number = fld_is_number(size);
         unsigned char* addr = field_addr_sub(nullptr, fld, object ? table_at(object) : nullptr, 0, subscript);

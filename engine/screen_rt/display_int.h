@@ -64,12 +64,11 @@ enum : uint32_t {
 };
 
 // An unsigned 16-bit word of the operations table.
-inline uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(get_be16(p)); }
 
 // The proc_entry of the running screen (0 none), and of a given one or the running one.
 inline uint32_t cur_proc() { return cur_frame ? cur_frame->procedure : 0; }
 inline uint32_t proc_or_cur(uint32_t proc) { return proc ? proc : cur_proc(); }
-inline uint16_t proc_flags_b(uint32_t proc) { return proc ? u16(table_at(proc) + PROC_FLAGS_B) : 0; }
+inline uint16_t proc_flags_b(uint32_t proc) { return proc ? get_u16(table_at(proc) + PROC_FLAGS_B) : 0; }
 inline bool has_review(uint32_t proc) { return (proc_flags_b(proc) & PROCB_REVIEW) != 0; }
 inline bool is_grid(uint32_t proc) { return (proc_flags_b(proc) & PROCB_DATA_GRID) != 0; }
 inline uint32_t frame_flags() { return cur_frame ? cur_frame->flags : 0; }
@@ -99,15 +98,15 @@ inline review_geometry review_of(uint32_t proc) {
     review_geometry g;
     if (!proc) return g;
     const unsigned char* p = table_at(proc);
-    g.first = u16(p + PROC_REVIEW_ROW);
-    g.lines = u16(p + PROC_REVIEW_LINES);
+    g.first = get_u16(p + PROC_REVIEW_ROW);
+    g.lines = get_u16(p + PROC_REVIEW_LINES);
     if (g.lines < 1) g.lines = 1;
-    g.rows = u16(p + PROC_REVIEW_COUNT);
+    g.rows = get_u16(p + PROC_REVIEW_COUNT);
     return g;
 }
 
 // The grid id of a data grid and the review area's object id: the screen number plus 1.
-inline int32_t grid_id(uint32_t proc) { return proc ? u16(table_at(proc) + PROC_NUMBER) + 1 : 0; }
+inline int32_t grid_id(uint32_t proc) { return proc ? get_u16(table_at(proc) + PROC_NUMBER) + 1 : 0; }
 
 // Whether the field is a grid cell: of the review rows of a data-grid screen, and entered and
 // shown in its column's cell of the current review row.

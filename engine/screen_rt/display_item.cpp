@@ -99,7 +99,7 @@ const unsigned char* eval_display_item(uint32_t item, unsigned char* work, int f
     const unsigned char* it = table_at(item);
     if (entry) *entry = for_print ? nullptr : custom_for_display(screen_custom_list(), item);
     picture_current = false;
-    uint16_t attr = u16(it + DPI_ATTR);
+    uint16_t attr = get_u16(it + DPI_ATTR);
     uint32_t picture = get_be24(it + DPI_PICTURE);
     bool picture_chain = (picture & NUM_CHAIN_BIT) != 0;
     if (!picture_chain && (attr & DPA_EXTENDED)) return it;
@@ -113,7 +113,7 @@ const unsigned char* eval_display_item(uint32_t item, unsigned char* work, int f
         size_t n = std::strlen(text);
         while (n && text[n - 1] == ' ') text[--n] = 0;
         str_lower(text);
-        bool numeric_item = fld_is_number(u16(work + DPI_SIZEWORD));
+        bool numeric_item = fld_is_number(get_u16(work + DPI_SIZEWORD));
         if (n && picture_compile(text) >= 0 && fld_is_number(picture_size) == numeric_item) {
             put_be16(work + DPI_SIZEWORD, picture_size);
             work[DPI_WIDTH] = static_cast<unsigned char>(picture_width > 255 ? 0 : picture_width);
@@ -198,8 +198,8 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
     const custom_entry* entry = nullptr;
     const unsigned char* r = eval_display_item(item, work, 0, &entry);
     if (entry && (entry->flags & CF_SUPPRESS)) return 0;
-    uint16_t flags = u16(r + DPI_ATTR);
-    uint16_t size = u16(r + DPI_SIZEWORD);
+    uint16_t flags = get_u16(r + DPI_ATTR);
+    uint16_t size = get_u16(r + DPI_SIZEWORD);
     int type = r[DPI_TYPE];
     // A customised text replaces the value of a text item; customised display flags replace
     // the item's.
@@ -248,7 +248,7 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
             const unsigned char* first = table_at(get_be24(r + DPI_VALUE));
             if (!width && current_level && current_level->nls && get_be24(r + DPI_VALUE) &&
                 first[OPR_OPCODE] == OP_PUSH_TEXT_ITEM && !get_be24(first + OPR_NEXT)) {
-                int compiled = u16(first + OPR_W);
+                int compiled = get_u16(first + OPR_W);
                 if (compiled && compiled != n) width = compiled;
             }
             if (cut < n && !width && !measure_only && !(attrs & OA_ANCHOR)) {

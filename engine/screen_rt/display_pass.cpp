@@ -157,7 +157,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     unsigned char work[DPI_PRINT_SIZE];
     const custom_entry* entry = nullptr;
     const unsigned char* r = eval_display_item(item, work, 0, &entry);
-    uint16_t flags = u16(r + DPI_ATTR);
+    uint16_t flags = get_u16(r + DPI_ATTR);
     if (!(flags & DPA_EXTENDED)) return;
     std::string title = chain_string(get_be24(r + DPI_TITLE));
     if (entry && entry->title) title = entry->title;
@@ -180,7 +180,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
         if (width < 1) width = 1;
         uint32_t attrs = display_attrs(flags, proc_flags_b(proc), 0, 1) | OA_DISABLED;
         grid_header_cell(title.empty() ? nullptr : title.c_str(), item, proc, win_rel_col(w, col), r[DPI_TYPE], attrs,
-                         u16(r + DPI_SIZEWORD), width, nullptr);
+                         get_u16(r + DPI_SIZEWORD), width, nullptr);
         return;
     }
     if (export_mode() || title.empty()) return;
@@ -197,7 +197,7 @@ void display_screen(uint32_t proc, int with_review) {
     uint32_t saved = frame_flags() & SCF_REVIEW_ROW;
     if (cur_frame) cur_frame->flags &= ~SCF_REVIEW_ROW;
     display_from(proc, get_be24(p + PROC_BEFORE));
-    if ((u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_MENU) {
+    if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_MENU) {
         paint_screen(proc);
     } else {
         refresh_screen(proc);
@@ -234,7 +234,7 @@ int display_from(uint32_t proc, uint32_t chain) {
     review_geometry g = review_of(proc);
     if (st->review_row < 0 || st->review_row >= g.rows) st->review_row = 0;
     bool per_field = !(is_grid(proc) && (frame_flags() & SCF_REVIEW_ROW));
-    bool screen = (u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
+    bool screen = (get_u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
     int result = 0;
     bool options = false;
     uint32_t at = chain;

@@ -275,7 +275,7 @@ void display_field(acc_desc* d, int refresh_now, uint32_t extra_flags, int show_
     }
     int fg, bg;
     field_colours(d, &fg, &bg);
-    bool disabled = !cond && (u16(table_at(cur_proc()) + PROC_FLAGS_C) & PROCC_FORM_ENTRY);
+    bool disabled = !cond && (get_u16(table_at(cur_proc()) + PROC_FLAGS_C) & PROCC_FORM_ENTRY);
     if (!o) {
         if (display_only && !in_review_section(d)) attrs |= OA_DATA_LOOK;
         if (disabled) attrs |= OA_DISABLED;

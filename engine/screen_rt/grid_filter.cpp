@@ -56,7 +56,7 @@ const char* field_name(uint32_t fld) {
     uint32_t n = get_be24(table_at(fld) + FD_NAME);
     return table_text(n);
 }
-uint16_t field_size(uint32_t fld) { return u16(table_at(fld) + FD_SIZEWORD) & 0x7FFF; }
+uint16_t field_size(uint32_t fld) { return get_u16(table_at(fld) + FD_SIZEWORD) & 0x7FFF; }
 int field_type(uint32_t fld) { return table_at(fld)[FD_TYPE]; }
 
 // Report and settle the status line.
@@ -238,7 +238,7 @@ bool find_grid_column(uint32_t proc, uint32_t id, const char* name, grid_column*
             if (get_be24(table_at(rec) + ACD_SUBSCRIPT)) continue;
             c.id = rec;
             c.field = get_be24(table_at(rec) + ACD_FIELD);
-            uint16_t length = u16(table_at(op) + OPR_W);
+            uint16_t length = get_u16(table_at(op) + OPR_W);
             uint32_t obj = length >= ACD_WITH_OBJECT ? get_be24(table_at(rec) + ACD_OBJECT) : 0;
             c.obj = obj ? table_at(obj) : nullptr;
             c.accept = true;
@@ -337,7 +337,7 @@ void set_filter(uint32_t column, const char* name, int code, const char* values,
         n->bg = screen_colour(bg);
     }
     n->state = 0;
-    uint32_t case_flags = c.accept ? u16(table_at(c.id) + ACD_FLAGS) & (ACCF_UPPER | ACCF_LOWER) : 0;
+    uint32_t case_flags = c.accept ? get_u16(table_at(c.id) + ACD_FLAGS) & (ACCF_UPPER | ACCF_LOWER) : 0;
     split_values(n, case_flags);
 }
 

@@ -99,7 +99,7 @@ int column_sort_state(uint32_t proc, uint32_t accept_op) {
         }
     }
     if (!found || (found->flags & SI_SINGLE)) return 0;
-    uint16_t length = u16(table_at(accept_op) + OPR_W);
+    uint16_t length = get_u16(table_at(accept_op) + OPR_W);
     uint32_t when = length > ACD_WHEN + 2 ? get_be24(table_at(rec) + ACD_WHEN) : 0;
     if (when && !cond_operand(when)) return 0;
     return (found->flags & SI_DESC) ? -1 : 1;

@@ -69,8 +69,8 @@ item_value evaluate(uint32_t chain) {
 // One item formatted into out (room for 2048 characters); its length.
 int format_item(uint32_t item, char* out) {
     const unsigned char* r = table_at(item);
-    uint16_t item_size = u16(r + MSGI_SIZEWORD);
-    int type = u16(r + MSGI_TYPE) & 0xFF;
+    uint16_t item_size = get_u16(r + MSGI_SIZEWORD);
+    int type = get_u16(r + MSGI_TYPE) & 0xFF;
     uint32_t picture = get_be24(r + MSGI_PICTURE);
     // A text item's customisation entry may give its picture and its text.
     const custom_entry* entry =

@@ -121,7 +121,7 @@ void draw_mode_bar(uint32_t proc, int all_modes) {
     scr_window* w = cur_window();
     if (!head || !head->next || !current_mode() || !w || export_mode()) return;
     const unsigned char* p = table_at(proc);
-    uint16_t a = u16(p + PROC_FLAGS_A);
+    uint16_t a = get_u16(p + PROC_FLAGS_A);
     int start_row, start_col;
     if (get_be24(p + PROC_PROMPT_ROW)) {
         start_row = int(coord_operand(get_be24(p + PROC_PROMPT_ROW))) + row_origin();

@@ -63,15 +63,15 @@ struct option_button_extra {
     char file[260];
 };
 
-uint16_t style_word(const unsigned char* r) { return (r[OPT_FLAGS] & OPTF_STYLE) ? u16(r + OPT_STYLE) : 0; }
+uint16_t style_word(const unsigned char* r) { return (r[OPT_FLAGS] & OPTF_STYLE) ? get_u16(r + OPT_STYLE) : 0; }
 bool hidden(const unsigned char* r) { return style_word(r) & OPTS_HIDDEN; }
-int proc_kind(uint32_t proc) { return proc ? u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK : 0; }
+int proc_kind(uint32_t proc) { return proc ? get_u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK : 0; }
 bool on_screen() { return proc_kind(cur_proc()) == PROC_KIND_SCREEN; }
 uint32_t detail_chain(uint32_t proc) { return proc ? get_be24(table_at(proc) + PROC_DETAIL) : 0; }
 
 // An option the user may choose: security level, WHEN condition.
 bool usable(const unsigned char* r) {
-    if (u16(r + OPT_SECURITY) > security_level) return false;
+    if (get_u16(r + OPT_SECURITY) > security_level) return false;
     uint32_t when = get_be24(r + OPT_WHEN);
     if (when && !cond_operand_safe(when)) return false;
     const custom_entry* e = custom_for_option(screen_custom_list(), uint32_t(r - op_table_base));
@@ -342,7 +342,7 @@ void show_option(uint32_t option, int mark, int style, const char* help) {
         pct = int_operand(get_be24(r + OPT_SCALE), -1);
         text_pos = int_operand(get_be24(r + OPT_TEXT_POSITION), -1);
     } else if (flags & OPTF_SCALE_LITERAL) {
-        pct = int16_t(u16(r + OPT_SCALE_VALUE));
+        pct = int16_t(get_u16(r + OPT_SCALE_VALUE));
     }
     std::string text = menu_item_text(option, nullptr, 0);
     if (mark == MARK_DISABLED && all_blank(text.c_str())) return;
@@ -364,7 +364,7 @@ void paint_screen(uint32_t proc) {
     bool assign = !(w->flags & WIN_FKEYS_SET);
     scr_flags();  // the frame's run state, where the option width is kept, made when missing
     if (kind == PROC_KIND_MENU && !(w->flags & WIN_MENU_LOOK))
-        win_set_flags(w, 0, WIN_MENU_LOOK | ((u16(p + PROC_FLAGS_A) & MENU_TREE) ? WIN_NO_OPTION_HELP : 0u));
+        win_set_flags(w, 0, WIN_MENU_LOOK | ((get_u16(p + PROC_FLAGS_A) & MENU_TREE) ? WIN_NO_OPTION_HELP : 0u));
     scr_state* st = frame_state();
     uint32_t chain = detail_chain(proc);
     if (st->option_width == 0) {
@@ -448,7 +448,7 @@ void draw_box(scr_window* window, const char* caption, uint32_t caption_chain, i
 
 void box_statement(uint32_t op) {
     const unsigned char* o = table_at(op);
-    int flags = u16(o + OPR_W);
+    int flags = get_u16(o + OPR_W);
     uint32_t box = op_a(o);
     scr_window* w = cur_window();
     if (!box) {

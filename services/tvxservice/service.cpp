@@ -36,7 +36,6 @@
 
 namespace {
 
-uint16_t u16(const unsigned char* p) { return uint16_t(get_be16(p)); }
 
 constexpr const char* kProgram = "tvxservice";
 constexpr int kResponseMax = 32786;  // characters of one reply
@@ -167,14 +166,14 @@ void after_unwind() {
 void build_api_proc_list() {
     const unsigned char* ops = cur_prog->ops;
     for (uint32_t e = get_be24(ops + OPH_PROCS); e; e = get_be24(ops + e + PROC_NEXT)) {
-        uint16_t flags = u16(ops + e + PROC_FLAGS_A);
+        uint16_t flags = get_u16(ops + e + PROC_FLAGS_A);
         if ((flags & PROC_KIND_MASK) != PROC_KIND_PROCEDURE || !(flags & PROCA_API)) continue;
         const char* name = reinterpret_cast<const char*>(ops + get_be24(ops + e + PROC_NAME));
         api_procs.push_back({e, std::string(name).substr(0, API_NAME_MAX)});
     }
 }
 
-int occurs_of(const unsigned char* f) { return u16(f + FD_OCCURS) ? u16(f + FD_OCCURS) : 1; }
+int occurs_of(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1; }
 
 // The values of the call's parameters, which the level's argument vector points into until the
 // reply has been sent.

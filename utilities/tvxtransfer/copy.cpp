@@ -33,12 +33,11 @@ constexpr int DUPLICATE = 100;
 constexpr int TOO_LARGE = 1438;
 
 unsigned char* at(uint32_t off) { return op_addr(off); }
-uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>(get_be16(p) & 0xFFFF); }
-uint16_t size_of(uint32_t f) { return be16(at(f) + FD_SIZEWORD) & static_cast<uint16_t>(~FD_ROUNDED); }
+uint16_t size_of(uint32_t f) { return get_u16(at(f) + FD_SIZEWORD) & static_cast<uint16_t>(~FD_ROUNDED); }
 uint16_t type_of(uint32_t f) { return at(f)[FD_TYPE]; }
-int elem_of(uint32_t f) { return be16(at(f) + FD_ELEMENT); }
+int elem_of(uint32_t f) { return get_u16(at(f) + FD_ELEMENT); }
 int occurs_of(uint32_t f) {
-    int n = be16(at(f) + FD_OCCURS);
+    int n = get_u16(at(f) + FD_OCCURS);
     return n < 1 ? 1 : n;
 }
 bool numeric(uint32_t f) { return fld_is_number(size_of(f)); }
@@ -145,9 +144,9 @@ void regenerate_dest() {
 // True when the two tables can be copied by one statement.
 bool sql_path_allowed() {
     for (uint32_t k = get_be24(cst.dest.obj + OBJ_KEYS); k; k = get_be24(at(k) + KEY_NEXT)) {
-        if (be16(at(k) + KEY_FLAGS) & KEYF_DB_ONLY) break;
+        if (get_u16(at(k) + KEY_FLAGS) & KEYF_DB_ONLY) break;
         for (uint32_t kp = get_be24(at(k) + KEY_PARTS); kp; kp = get_be24(at(kp) + KPART_NEXT))
-            if (be16(at(kp) + KPART_FLAGS) & KPARTF_DESCENDING) return false;
+            if (get_u16(at(kp) + KPART_FLAGS) & KPARTF_DESCENDING) return false;
     }
     for (const field_pair& p : cst.pairs)
         if (p.src && numeric(p.src) != numeric(p.dest)) return false;
@@ -159,7 +158,7 @@ std::string column(const unsigned char* obj, uint32_t f, int occurrence) {
     sql_field_ref ref;
     uint32_t c = get_be24(at(f) + FD_COLUMN);
     ref.column = c ? table_text(c) : nullptr;
-    ref.field_number = be16(at(f) + FD_DICT_ID);
+    ref.field_number = get_u16(at(f) + FD_DICT_ID);
     int position = 1;
     for (uint32_t x : desc_fields(obj)) {
         if (x == f) break;

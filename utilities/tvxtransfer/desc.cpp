@@ -28,7 +28,6 @@ namespace {
 
 constexpr int HEADER_SIZE = 95;
 constexpr int OLD_ID_STEPS = 50;
-uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>(get_be16(p) & 0xFFFF); }
 unsigned char* at(uint32_t off) { return op_addr(off); }
 uint32_t off(const void* p) { return op_offset(p); }
 
@@ -81,9 +80,9 @@ bool add_fields(unsigned char* obj, int d, int obj_id, const char* name, int slo
     put_be16(member + DR_OBJ_ID, obj_id);
     uint32_t prev = 0;
     if (dict_record_start(d, member, 1) < 0) return true;
-    while (dict_record_next(d, member, 1) >= 0 && be16(member + DR_OBJ_ID) == obj_id) {
+    while (dict_record_next(d, member, 1) >= 0 && get_u16(member + DR_OBJ_ID) == obj_id) {
         unsigned char fld[DICT_FIELD_BUF] = {};
-        put_be16(fld + DF_ID, be16(member + DR_FLD_ID));
+        put_be16(fld + DF_ID, get_u16(member + DR_FLD_ID));
         if (dict_field_read(d, fld, 2) < 0) {
             copy_print("%s '%s'", msg_text(14052), name);
             fatal_for(slot);
@@ -97,12 +96,12 @@ bool add_fields(unsigned char* obj, int d, int obj_id, const char* name, int slo
             std::string column = text_field(fld + DF_COL_NAME, 16);
             column_at = column == fname.substr(0, 16) ? name_at : off(put_name(column.c_str()));
         }
-        int occurs = be16(fld + DF_OCCURS);
+        int occurs = get_u16(fld + DF_OCCURS);
         fld_desc_from_dict(fd, fld, name_at, occurs < 2 ? 1 : occurs, column_at, uint16_t(d), uint16_t(d));
         unsigned char* rf = alloc_op(RECF_SIZE);
         put_be24(rf + RECF_OBJECT, off(obj));
         put_be24(rf + RECF_FIELD, off(fd));
-        put_be16(rf + RECF_POS, be16(member + DR_OFFSET));
+        put_be16(rf + RECF_POS, get_u16(member + DR_OFFSET));
         put_be24(fd + FD_MEMBERS, off(rf));
         put_be24(prev ? at(prev) + RECF_NEXT_OBJ : obj + OBJ_MEMBERS, off(rf));
         prev = off(rf);
@@ -128,15 +127,15 @@ bool add_keys(unsigned char* obj, int d, int obj_id, const char* name, int slot)
         unsigned char* kd = alloc_op(KEY_SIZE);
         put_be24(prev ? at(prev) + KEY_NEXT : obj + OBJ_KEYS, off(kd));
         prev = off(kd);
-        int kf = be16(key + DK_FLAGS);
+        int kf = get_u16(key + DK_FLAGS);
         kd[KEY_NUMBER] = static_cast<unsigned char>(index_no);
         put_be16(kd + KEY_FLAGS, ((kf & 1) ? 0 : KEYF_UNIQUE) | (kf & KEYF_DB_ONLY) | (kf & KEYF_COMPRESS));
-        int parts = be16(key + DK_NUM_FIELDS);
+        int parts = get_u16(key + DK_NUM_FIELDS);
         if (parts > 8) parts = 8;
         uint32_t prev_part = 0;
         for (int j = 0; j < parts; ++j) {
             unsigned char fld[DICT_FIELD_BUF] = {};
-            put_be16(fld + DF_ID, be16(key + DK_FLD_ID + 2 * j));
+            put_be16(fld + DF_ID, get_u16(key + DK_FLD_ID + 2 * j));
             if (dict_field_read(d, fld, 2) < 0) {
                 copy_print("%s '%s'", msg_text(14049), name);
                 fatal_for(slot);
@@ -152,7 +151,7 @@ bool add_keys(unsigned char* obj, int d, int obj_id, const char* name, int slot)
             }
             unsigned char member[DICT_RECORD_LEN] = {};
             put_be16(member + DR_OBJ_ID, obj_id);
-            put_be16(member + DR_FLD_ID, be16(fld + DF_ID));
+            put_be16(member + DR_FLD_ID, get_u16(fld + DF_ID));
             if (dict_record_read(d, member, 2) < 0) {
                 copy_print("%s '%s' %s '%s'", msg_text(14050), fname.c_str(), msg_text(14051), name);
                 fatal_for(slot);
@@ -184,7 +183,7 @@ std::vector<uint32_t> desc_fields(const unsigned char* obj) {
 
 int field_offset(const unsigned char* obj, uint32_t fld) {
     for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(at(m) + RECF_NEXT_OBJ))
-        if (get_be24(at(m) + RECF_FIELD) == fld) return be16(at(m) + RECF_POS);
+        if (get_be24(at(m) + RECF_FIELD) == fld) return get_u16(at(m) + RECF_POS);
     return -1;
 }
 
@@ -214,7 +213,7 @@ unsigned char* build_copy_desc(const char* name, int slot, bool load_source) {
         version = ' ';
         file += ".dif";
     }
-    int recsize = be16(rec + DO_RECSIZE);
+    int recsize = get_u16(rec + DO_RECSIZE);
     if (recsize < 1 || recsize > 4096) {
         copy_print("%s %d %s '%s' %s", msg_text(14045), recsize, msg_text(14046), name, msg_text(14047));
         fatal_for(slot);
@@ -224,7 +223,7 @@ unsigned char* build_copy_desc(const char* name, int slot, bool load_source) {
     put_be24(obj + OBJ_FILE, off(put_name(file.c_str())));
     put_be16(obj + OBJ_FLAGS, OBJF_DEFINED);
     put_be16(obj + OBJ_RECLEN, recsize);
-    put_be16(obj + OBJ_DICT_ID, be16(rec + DO_ID));
+    put_be16(obj + OBJ_DICT_ID, get_u16(rec + DO_ID));
     put_be16(obj + OBJ_DICT, d);
     put_be16(obj + OBJ_NUMBER, slot < 0 ? 0 : slot);
     obj[OBJ_FILE_TYPE] = rec[DO_TYPE];
@@ -234,8 +233,8 @@ unsigned char* build_copy_desc(const char* name, int slot, bool load_source) {
     unsigned char* record = alloc_data(static_cast<size_t>(recsize + (recsize & 1)));
     put_be24(obj + OBJ_RECORD, data_offset(record));
     cst.objects[slot < 0 ? 0 : slot] = obj_info{};
-    if (!add_fields(obj, d, be16(rec + DO_ID), name, slot)) return nullptr;
-    if (obj[OBJ_FILE_TYPE] == 'I' && !add_keys(obj, d, be16(rec + DO_ID), name, slot)) return nullptr;
+    if (!add_fields(obj, d, get_u16(rec + DO_ID), name, slot)) return nullptr;
+    if (obj[OBJ_FILE_TYPE] == 'I' && !add_keys(obj, d, get_u16(rec + DO_ID), name, slot)) return nullptr;
     return obj;
 }
 
@@ -259,7 +258,7 @@ namespace {
 
 std::string field_name(uint32_t f) { return table_text(get_be24(at(f) + FD_NAME)); }
 int occurs_of(uint32_t f) {
-    int n = be16(at(f) + FD_OCCURS);
+    int n = get_u16(at(f) + FD_OCCURS);
     return n < 1 ? 1 : n;
 }
 
@@ -268,9 +267,9 @@ int occurs_of(uint32_t f) {
 // itself leaves the field unjoined with a warning.
 uint32_t by_old_ids(uint32_t dest_fld, const std::vector<uint32_t>& src_fields) {
     unsigned char fld[DICT_FIELD_BUF] = {};
-    put_be16(fld + DF_ID, be16(at(dest_fld) + FD_DICT_ID));
+    put_be16(fld + DF_ID, get_u16(at(dest_fld) + FD_DICT_ID));
     if (dict_field_read(0, fld, 2) < 0) return 0;
-    int old_id = be16(fld + DF_OLD_ID);
+    int old_id = get_u16(fld + DF_OLD_ID);
     for (int steps = 0; old_id > 0; ++steps) {
         if (steps >= OLD_ID_STEPS) {
             copy_print("         '%s' %s", field_name(dest_fld).c_str(), msg_text(14036));
@@ -278,11 +277,11 @@ uint32_t by_old_ids(uint32_t dest_fld, const std::vector<uint32_t>& src_fields) 
             return 0;
         }
         for (uint32_t s : src_fields)
-            if (be16(at(s) + FD_DICT_ID) == old_id) return s;
+            if (get_u16(at(s) + FD_DICT_ID) == old_id) return s;
         std::memset(fld, 0, sizeof fld);
         put_be16(fld + DF_ID, old_id);
         if (dict_field_read(0, fld, 2) < 0) return 0;
-        old_id = be16(fld + DF_OLD_ID);
+        old_id = get_u16(fld + DF_OLD_ID);
     }
     return 0;
 }
@@ -298,7 +297,7 @@ void match_fields(bool by_id) {
         uint32_t match = 0;
         for (size_t i = 0; i < src_fields.size() && !match; ++i) {
             uint32_t s = src_fields[i];
-            bool same = by_id ? be16(at(s) + FD_DICT_ID) == be16(at(d) + FD_DICT_ID)
+            bool same = by_id ? get_u16(at(s) + FD_DICT_ID) == get_u16(at(d) + FD_DICT_ID)
                               : std::strncmp(field_name(s).c_str(), field_name(d).c_str(), 30) == 0;
             if (same) match = s;
         }

@@ -39,7 +39,6 @@
 namespace {
 
 constexpr int OLD_ID_STEPS = 50;
-uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>(get_be16(p) & 0xFFFF); }
 bool child() { return !cset.child_file.empty(); }
 bool children_in_use() { return cset.process_count >= 2; }
 
@@ -161,8 +160,8 @@ int dict_compare() {
         if (rec[0] < '!' || rec[0] > '}') continue;
         unsigned char db[DICT_OBJECT_LEN] = {};
         std::memcpy(db + DO_NAME, rec + DO_NAME, 30);
-        if (dict_object_read(-1, db, 1) < 0 || be16(db + DO_ID) != be16(rec + DO_ID) ||
-            be16(db + DO_RECSIZE) != be16(rec + DO_RECSIZE)) {
+        if (dict_object_read(-1, db, 1) < 0 || get_u16(db + DO_ID) != get_u16(rec + DO_ID) ||
+            get_u16(db + DO_RECSIZE) != get_u16(rec + DO_RECSIZE)) {
             result = 1;
             break;
         }
@@ -378,8 +377,8 @@ std::string version_file(const unsigned char* rec) {
 
 // Finds the source of an object without data along its chain of old ids; copies from it.
 void fill_object(const unsigned char* rec) {
-    int id = be16(rec + DO_OLD_ID);
-    if (cset.load_kind && rec[DO_TYPE] == 'I') id = be16(rec + DO_ID);
+    int id = get_u16(rec + DO_OLD_ID);
+    if (cset.load_kind && rec[DO_TYPE] == 'I') id = get_u16(rec + DO_ID);
     std::string name = text_field(rec + DO_NAME, 30);
     unsigned char old[DICT_OBJECT_LEN] = {};
     bool found = false;
@@ -432,7 +431,7 @@ void fill_object(const unsigned char* rec) {
                 }
             }
         }
-        id = be16(old + DO_OLD_ID);
+        id = get_u16(old + DO_OLD_ID);
     }
     if (!found) return;
     copy_object(rec, old);
