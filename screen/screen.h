@@ -80,6 +80,8 @@ enum : uint32_t {
     SW_GRID_SELECT = 0x10000,  // a data grid over a SELECT: its columns offer the sort menu
     SW_KEEP_SIZE = 0x20000,    // the window keeps the size the user gives it
     SW_KEEPS_EDITS = 0x40000,  // an entry left by Left, Right, Up or back-tab keeps the typing
+    SW_QL_ADMIN = 0x80000,     // Quick Links can be administered here (the shell's commands read it)
+    SW_QL_ROW = 0x100000,      // Quick Links exist for the current row
     SW_FULL = 0x200000,
     SW_LISTS_STALE = 0x4000000,  // the data-grid lists need refreshing
     SW_CLOSE_REQUESTED = 0x8000000,

@@ -86,8 +86,6 @@ shell_dialog_calls shell_dialogs = {
 
 namespace {
 
-constexpr uint32_t WF_QUICK_LINKS_ADMIN = 0x80000;
-constexpr uint32_t WF_QUICK_LINKS = 0x100000;
 constexpr int LAYOUT_BUFFER = 1024;
 constexpr int COLOUR_OK = 1, COLOUR_APPLIED = 1102;
 
@@ -242,8 +240,8 @@ bool cmd_enabled(int id, const cmd_state& s) {
     switch (id) {
     case ID_SESSION_INFO: return s.input_mode != 0;
     case ID_WEB_SUPPORT: case ID_HOME_PAGE: return s.full_menus;
-    case ID_QUICK_LINKS_ADMIN: return s.input_window && (s.window_flags & WF_QUICK_LINKS_ADMIN);
-    case ID_QUICK_LINKS: return s.input_window && (s.window_flags & WF_QUICK_LINKS);
+    case ID_QUICK_LINKS_ADMIN: return s.input_window && (s.window_flags & SW_QL_ADMIN);
+    case ID_QUICK_LINKS: return s.input_window && (s.window_flags & SW_QL_ROW);
     case ID_EXPORT_COLUMNS: case ID_GRID_REPORT: case ID_CUSTOM_PROCESS:
         return s.full_menus && s.input_window && s.settings_name && grid;
     case ID_SEARCH: return false;

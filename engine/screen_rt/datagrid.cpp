@@ -33,15 +33,12 @@
 
 namespace {
 
-// The window's Quick Links flags: links can be administered, links exist for the current row.
-constexpr uint32_t WIN_QUICK_LINKS = 0x80000 | 0x100000;
-
 // The running screen was called for one entry only (DO ... ONCE).
 int call_once = 0;
 
-uint16_t flags_a(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_A); }
-uint16_t flags_b(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_B); }
-uint16_t flags_c(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_C); }
+uint16_t flags_a(uint32_t proc) { return get_u16(table_at(proc) + PROC_FLAGS_A); }
+uint16_t flags_b(uint32_t proc) { return get_u16(table_at(proc) + PROC_FLAGS_B); }
+uint16_t flags_c(uint32_t proc) { return get_u16(table_at(proc) + PROC_FLAGS_C); }
 uint32_t primary_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_PRIMARY); }
 bool review(uint32_t proc) { return flags_b(proc) & PROCB_REVIEW; }
 int opcode_of(int r) { return r > 0 ? table_at(uint32_t(r))[OPR_OPCODE] : 0; }
@@ -276,7 +273,7 @@ int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field,
         case MF_NEXT: step_row(proc, true); break;
         case MF_PREV: step_row(proc, false); break;
         case MF_ENTRY:
-            if (scr_window* w = cur_window()) win_set_flags(w, 2, WIN_QUICK_LINKS);
+            if (scr_window* w = cur_window()) win_set_flags(w, 2, SW_QL_ADMIN | SW_QL_ROW);
             for (;;) {
                 r = run_screen_mode(proc, flags, 0);
                 if (ends_loop(r) || r == -1 || one_off) break;

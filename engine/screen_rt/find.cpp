@@ -25,10 +25,6 @@
 
 namespace {
 
-
-// The window flags of the Quick Links: administration allowed, links present for the row.
-constexpr uint32_t QUICK_LINKS_FLAGS = 0x80000 | 0x100000;
-
 // The screen's mode list is set aside while the key fields are entered (the mode bar is
 // inactive) and put back at every way out.
 struct modes_set_aside {
@@ -78,8 +74,8 @@ int review_find(uint32_t proc) {
     }
     select_ctx* sel = screen_sel();
     if (!sel) return -1;
-    bool had_row = sel_row_state(sel) == 0 && !(u16(table_at(proc) + PROC_FLAGS_A) & PROCA_FIND_FOR_CURRENCY);
-    if (scr_window* w = cur_window()) win_set_flags(w, 2, QUICK_LINKS_FLAGS);
+    bool had_row = sel_row_state(sel) == 0 && !(get_u16(table_at(proc) + PROC_FLAGS_A) & PROCA_FIND_FOR_CURRENCY);
+    if (scr_window* w = cur_window()) win_set_flags(w, 2, SW_QL_ADMIN | SW_QL_ROW);
     mode_node* modes = mode_list_head();
     modes_set_aside aside;
     // What ends Find before the key is complete: the list stays (with a row) or the fields are

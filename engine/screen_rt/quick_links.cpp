@@ -23,10 +23,6 @@
 
 namespace {
 
-// Window flags the shell's Quick Links commands read.
-constexpr uint32_t WF_QL_ADMIN = 0x80000;   // Quick Links can be administered here
-constexpr uint32_t WF_QL_ROW = 0x100000;    // links exist for the current row
-
 const char IMPLIED[] = "/////IMPLIED";
 
 dict_layout_obj ql_obj = {"quick_links", 'I', ' ', 0};
@@ -61,7 +57,7 @@ const unsigned char* first_object(select_ctx* sel) {
 }
 
 void set_row_flag(bool on) {
-    if (scr_window* w = cur_window()) win_set_flags(w, on ? 0 : 2, WF_QL_ROW);
+    if (scr_window* w = cur_window()) win_set_flags(w, on ? 0 : 2, SW_QL_ROW);
 }
 
 // Blank-filled copy of text into a field.
@@ -85,7 +81,7 @@ std::string key_text(const unsigned char* obj) {
     for (uint32_t part = get_be24(table_at(key) + KEY_PARTS); part; part = get_be24(table_at(part) + KPART_NEXT)) {
         uint32_t fld = get_be24(table_at(part) + KPART_FIELD);
         const unsigned char* f = table_at(fld);
-        uint16_t size = u16(f + FD_SIZEWORD) & 0x7FFF;
+        uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
         unsigned char* value = field_addr(nullptr, fld, 0, obj);
         char out[2100];
         int n = 0;
@@ -169,7 +165,7 @@ int load_quick_links(select_ctx* sel, int scope, int key_only) {
     const unsigned char* obj = first_object(sel);
     scr_window* w = cur_window();
     if (ql_off || !obj || !w) return 0;
-    win_set_flags(w, 0, WF_QL_ADMIN);
+    win_set_flags(w, 0, SW_QL_ADMIN);
     obj_info* info = obj_state(obj);
     if (!info) return 0;
     if (scope == 0 && info->ql_search.empty()) {
