@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
@@ -20,6 +21,15 @@ namespace {
 
 void copy3(unsigned char* to, int to_at, const unsigned char* from, int from_at) {
     std::memcpy(to + to_at, from + from_at, 3);
+}
+
+// Copies the 3-byte operands of a choice record into the descriptor: each pair is (descriptor
+// offset, record offset).
+struct operand_move {
+    int to, from;
+};
+void copy_operands(acc_desc* d, const unsigned char* from, std::initializer_list<operand_move> moves) {
+    for (const operand_move& m : moves) copy3(d->rec, m.to, from, m.from);
 }
 
 // The screen's origins.
@@ -76,6 +86,15 @@ uint16_t field_size_word(const acc_desc* d) {
     return fld ? uint16_t(get_be16(table_at(fld) + FD_SIZEWORD) & 0x7FFF) : 0;
 }
 
+// A check box or radio group: the value is shown, its choice flags say read-only and in-section,
+// and the customisation applies.
+void finish_choice(acc_desc* d, uint16_t choice) {
+    d->flags = ACCF_SHOW_VALUE | (choice & CHOICE_READ_ONLY ? ACCF_READ_ONLY : 0) |
+               (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
+    d->size = field_size_word(d);
+    apply_custom(d);
+}
+
 }  // namespace
 
 void get_acc(uint32_t op, acc_desc* d, int full) {
@@ -130,19 +149,11 @@ void get_cb_acc(uint32_t op, acc_desc* d, int full) {
     d->check_box = r;
     d->width = 1;
     for (int pos : {CHK_ROW, CHK_COL, CHK_PREV, CHK_FIELD}) copy3(d->rec, pos, r, pos);
-    copy3(d->rec, ACD_OBJECT, r, CHK_OBJECT);
-    copy3(d->rec, ACD_SUBSCRIPT, r, CHK_SUBSCRIPT);
-    copy3(d->rec, ACD_HELP, r, CHK_HELP);
-    copy3(d->rec, ACD_TITLE, r, CHK_TITLE);
-    copy3(d->rec, ACD_DEFAULT, r, CHK_DEFAULT);
-    copy3(d->rec, ACD_VALIDATIONS, r, CHK_VALIDATIONS);
-    copy3(d->rec, ACD_BEFORE, r, CHK_BEFORE);
-    copy3(d->rec, ACD_WHEN, r, CHK_WHEN);
-    uint16_t choice = get_be16(r + CHK_FLAGS);
-    d->flags = ACCF_SHOW_VALUE | (choice & CHOICE_READ_ONLY ? ACCF_READ_ONLY : 0) |
-               (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
-    d->size = field_size_word(d);
-    apply_custom(d);
+    copy_operands(d, r,
+                  {{ACD_OBJECT, CHK_OBJECT}, {ACD_SUBSCRIPT, CHK_SUBSCRIPT}, {ACD_HELP, CHK_HELP},
+                   {ACD_TITLE, CHK_TITLE}, {ACD_DEFAULT, CHK_DEFAULT}, {ACD_VALIDATIONS, CHK_VALIDATIONS},
+                   {ACD_BEFORE, CHK_BEFORE}, {ACD_WHEN, CHK_WHEN}});
+    finish_choice(d, get_u16(r + CHK_FLAGS));
     place_and_dress(d, full);
 }
 
@@ -156,23 +167,12 @@ void get_rb_acc(uint32_t op, acc_desc* d, int full) {
     d->radio_button = b;
     d->radio_group = g;
     d->width = 1;
-    copy3(d->rec, ACD_PREV, g, RAD_PREV);
-    copy3(d->rec, ACD_FIELD, g, RAD_FIELD);
-    copy3(d->rec, ACD_OBJECT, g, RAD_OBJECT);
-    copy3(d->rec, ACD_SUBSCRIPT, g, RAD_SUBSCRIPT);
-    copy3(d->rec, ACD_HELP, g, RAD_HELP);
-    copy3(d->rec, ACD_DEFAULT, g, RAD_DEFAULT);
-    copy3(d->rec, ACD_VALIDATIONS, g, RAD_VALIDATIONS);
-    copy3(d->rec, ACD_BEFORE, g, RAD_BEFORE);
-    copy3(d->rec, ACD_WHEN, g, RAD_WHEN);
-    copy3(d->rec, ACD_ROW, b, RADV_ROW);
-    copy3(d->rec, ACD_COL, b, RADV_COL);
-    copy3(d->rec, ACD_TITLE, b, RADV_TITLE);
-    uint16_t choice = get_be16(g + RAD_FLAGS);
-    d->flags = ACCF_SHOW_VALUE | (choice & CHOICE_READ_ONLY ? ACCF_READ_ONLY : 0) |
-               (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
-    d->size = field_size_word(d);
-    apply_custom(d);
+    copy_operands(d, g,
+                  {{ACD_PREV, RAD_PREV}, {ACD_FIELD, RAD_FIELD}, {ACD_OBJECT, RAD_OBJECT},
+                   {ACD_SUBSCRIPT, RAD_SUBSCRIPT}, {ACD_HELP, RAD_HELP}, {ACD_DEFAULT, RAD_DEFAULT},
+                   {ACD_VALIDATIONS, RAD_VALIDATIONS}, {ACD_BEFORE, RAD_BEFORE}, {ACD_WHEN, RAD_WHEN}});
+    copy_operands(d, b, {{ACD_ROW, RADV_ROW}, {ACD_COL, RADV_COL}, {ACD_TITLE, RADV_TITLE}});
+    finish_choice(d, get_u16(g + RAD_FLAGS));
     const custom_entry* e = d->custom;
     if (!get_be24(b + RADV_ROW)) {
         // A customised row places the button; otherwise it is laid out under the last
