@@ -67,6 +67,16 @@ void report_file_error_text(const char* operation, const unsigned char*, int sta
 
 int program_closes_no_file() { return -1; }
 
+void end_program_once(int code, void (*tidy)(int code)) {
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        tidy(code);
+    }
+    std::fflush(nullptr);
+    std::_Exit(code & 0xFF);
+}
+
 void tidy_up(int code) {
     hooks.end_program(code);
     std::fprintf(stderr, "Internal error - the program's end returned\n");

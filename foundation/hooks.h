@@ -41,6 +41,12 @@ void program_hooks_install(const program_hooks& hooks);
 void report_file_error_text(const char* operation, const unsigned char* obj, int status, int show_key);
 int program_closes_no_file();
 
+// The end of a program's end hook: the first call runs tidy (what the program closes and
+// removes); a call made while tidy runs (a fault while ending) skips it. Then the streams are
+// flushed and the process ends without the static destructors (the shell's windows may still
+// exist).
+[[noreturn]] void end_program_once(int code, void (*tidy)(int code));
+
 // The calls of the libraries, through the installed hooks.
 // Ends the program with the exit code; never returns to its caller.
 [[noreturn]] void tidy_up(int code);

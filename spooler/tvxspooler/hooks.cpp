@@ -20,18 +20,14 @@
 namespace {
 
 void end_spooler(int code) {
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
+    end_program_once(code, [](int how) {
         close_report();
         close_report_dir();
         if (printer_current) printer_abort(false);
-        if (code == -2) spool_usage();
+        if (how == -2) spool_usage();
         if (!scr_closed) scr_close();
         io_shutdown();
-    }
-    std::fflush(nullptr);
-    std::_Exit(code & 0xFF);
+    });
 }
 
 }  // namespace

@@ -528,29 +528,22 @@ void close_target() { close_out(); }
 const std::string& target_name_in_use() { return ds.target_file; }
 
 void end_builder(int code) {
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
+    end_program_once(code, [](int) {
         close_out();
         status_flush();
         scr_close();
         close_dictionaries();
         io_shutdown();
-    }
-    std::fflush(nullptr);
-    std::_Exit(code & 0xFF);
+    });
 }
 
 int builder_main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     user_identify();
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) set_cur_dir(cwd);
+    set_cur_dir_to_cwd();
     scr_open();
     ds.window = scr_default_window("TALVEX Program Generator");
-    const char* dict = std::getenv("TVXDICT");
-    const char* user_dict = std::getenv("TVXUSRDICT");
-    if (!(dict && *dict) && !(user_dict && *user_dict)) {
+    if (!dict_named_in_env()) {
         show_box(std::string(msg(16016)) + "\n");
         end_builder(-1);
     }

@@ -18,13 +18,9 @@ bool dm_screen_open = false;
 
 namespace {
 void end_menu(int code) {
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
+    end_program_once(code, [](int) {
         if (dm_screen_open && !scr_closed) scr_close();
-    }
-    std::fflush(nullptr);
-    std::_Exit(code & 0xFF);
+    });
 }
 
 scr_window* edit_host = nullptr;

@@ -25,20 +25,14 @@ using namespace rptpaint;
 namespace {
 
 void end_painter(int code) {
-    // A second end (a fault while ending) only ends the process.
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
+    end_program_once(code, [](int) {
         close_dictionaries();
         status_flush();
         scr_close();
         remove_work_files();
         str_pool_free_all();
         io_shutdown();
-    }
-    // Without the static destructors: the shell's windows may still exist.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    });
 }
 
 }  // namespace

@@ -26,10 +26,7 @@ using namespace painter;
 namespace {
 
 void end_painter(int code) {
-    // A second end (a fault while ending) only ends the process.
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
+    end_program_once(code, [](int) {
         free_model();
         close_source_file();
         close_dictionaries();
@@ -43,10 +40,7 @@ void end_painter(int code) {
             else unlink(session.work.c_str());
         }
         io_shutdown();
-    }
-    // Without the static destructors: the shell's windows may still exist.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    });
 }
 
 }  // namespace

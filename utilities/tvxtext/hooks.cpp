@@ -14,14 +14,10 @@
 namespace {
 
 void end_editor(int code) {
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
+    end_program_once(code, [](int) {
         status_flush();
         text_close_screen();
-    }
-    std::fflush(nullptr);
-    std::_Exit(code & 0xFF);
+    });
 }
 
 }  // namespace
