@@ -30,6 +30,9 @@ extern int dict_current;  // index used by the last call
 // The name given, or the dictionaries of TVXUSRDICT, TVXDISTDICT and TVXDICT in that order
 // while each open succeeds: 0 or -1.
 int open_dictionaries(const char* name, int read_only);
+// Whether TVXDICT or TVXUSRDICT names a dictionary (set and not empty): the tools that edit
+// against the dictionary refuse to start without one.
+bool dict_named_in_env();
 // Opens one dictionary (a path prefix; ":prefix" local, "host:path" on a file server) into the
 // next slot: 0 or -1.
 int open_dict(const char* prefix, int read_only);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 int dict_table_mask = 0x1F;
@@ -156,6 +157,14 @@ int open_dictionaries(const char* name, int read_only) {
         tidy_up(-1);
     }
     return r;
+}
+
+bool dict_named_in_env() {
+    for (const char* v : {"TVXDICT", "TVXUSRDICT"}) {
+        const char* value = std::getenv(v);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 void close_dictionaries() {

@@ -148,6 +148,11 @@ void set_cur_dir(const char* path) {
     if (!getcwd(current_dir, sizeof current_dir)) current_dir[0] = '\0';
 }
 
+void set_cur_dir_to_cwd() {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) set_cur_dir(cwd);
+}
+
 void srv_getcwd() {
     srv_dir_value = 0;
     srv_dir_text[0] = '\0';

@@ -38,6 +38,8 @@ void path_set_ext(char* path, const char* ext, size_t size = 261);
 // Records current_dir: an absolute path (or any path in remote mode) as it is, the process's
 // working directory for a relative one; empty or null clears it.
 void set_cur_dir(const char* path);
+// set_cur_dir with the process's working directory (current_dir is kept when it cannot be read).
+void set_cur_dir_to_cwd();
 
 // Clears the server directory state and, in remote mode, asks the server again.
 void srv_getcwd();

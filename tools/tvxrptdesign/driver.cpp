@@ -333,11 +333,8 @@ int rpaint_main(int argc, char** argv) {
     if (argc != 2) usage(argv[0]);
     locale_init();
     user_identify();
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) set_cur_dir(cwd);
-    const char* dict = std::getenv("TVXDICT");
-    const char* user_dict = std::getenv("TVXUSRDICT");
-    if (!(dict && *dict) && !(user_dict && *user_dict)) {
+    set_cur_dir_to_cwd();
+    if (!dict_named_in_env()) {
         msg_printf("%s", msg_text(20145));
         tidy_up(-1);
     }
