@@ -242,14 +242,16 @@ void print_job_driver::next_file(print_job_files& job) {
     view_->navigate(QUrl::fromLocalFile(QString::fromStdString(job.files[job.index])).toString());
 }
 
+void print_job_driver::print_next() {
+    int r = start_print();
+    if (r == -1) return end_job(1);
+    rearm(r);
+}
+
 void print_job_driver::step_split() {
     switch (step_) {
     case 0:
-    case 1: {
-        int r = start_print();
-        if (r == -1) return end_job(1);
-        return rearm(r);
-    }
+    case 1: return print_next();
     case 2: {
         int r = check_progress();
         if (r == -1) return end_job(1);
@@ -264,11 +266,7 @@ void print_job_driver::step_port() {
     port_print_job& job = the_port_print;
     switch (step_) {
     case 0:
-    case 1: {
-        int r = start_print();
-        if (r == -1) return end_job(1);
-        return rearm(r);
-    }
+    case 1: return print_next();
     case 2: {
         int r = check_progress();
         if (r == -1) return end_job(1);

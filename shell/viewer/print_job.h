@@ -46,6 +46,7 @@ private:
     void step_split();
     void step_port();
     int start_print();
+    void print_next();     // start_print, then the next step (or the end when it failed)
     int check_progress();  // with the printer monitor's answer
     int check_print();     // the print's own end, time-out and memory question
     void rearm(int result);
