@@ -4,6 +4,7 @@
 #include "screen/gui/qt_gui.h"
 #include "shell/colour_dialog.h"
 #include "shell/dialog_box.h"
+#include "tests/gui/dialog_session.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/support.h"
 
@@ -24,9 +25,7 @@
 namespace {
 
 const char* const base = "Software\\TALVEX\\Color";
-std::vector<std::string> boxes;
 std::string proposed, answer;
-void record_box(const char*, const char* text, box_kind) { boxes.push_back(text); }
 int pick_teal(QWidget*, uint32_t& colour) {
     colour = 0x808000;
     return 1;
@@ -39,25 +38,21 @@ bool answer_name(QWidget*, std::string& name) {
 
 class colour_dialog_test : public qt_window_test {
 protected:
-    temp_dir dir;
+    dialog_session session;
+    temp_dir& dir = session.dir;
     attr_colours saved = current_colours;
     int (*saved_picker)(QWidget*, uint32_t&) = colour_picker;
     bool (*saved_asker)(QWidget*, std::string&) = scheme_name_asker;
     void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         open_window(5, 30, "Colours");
         current_colours = attr_colours();
-        boxes.clear();
-        dialog_box = record_box;
         colour_picker = pick_teal;
         scheme_name_asker = answer_name;
     }
     void TearDown() override {
-        dialog_box = dialog_box_modal;
         colour_picker = saved_picker;
         scheme_name_asker = saved_asker;
         current_colours = saved;
-        ks_set_root_dir(ks_root::current_user, "");
         qt_window_test::TearDown();
     }
     static std::vector<std::string> names(const colour_dialog& d) {

@@ -6,6 +6,7 @@
 #include "screen/user_settings.h"
 #include "shell/dialog_box.h"
 #include "shell/env_dialog.h"
+#include "tests/gui/dialog_session.h"
 #include "tests/support/support.h"
 
 #include <QCheckBox>
@@ -23,9 +24,8 @@
 namespace {
 
 const char* const env_key = "Software\\TALVEX\\Environment";
-std::vector<std::string> boxes, ops;
+std::vector<std::string> ops;
 std::string failing_name;
-void record_box(const char*, const char* text, box_kind) { boxes.push_back(text); }
 
 // The key store, with every change noted and the write of one name failing.
 const env_store noting_store = {
@@ -43,21 +43,16 @@ const env_store noting_store = {
 
 class env_dialog_test : public ::testing::Test {
 protected:
-    temp_dir dir;
+    dialog_session session;
     void SetUp() override {
-        ks_set_root_dir(ks_root::local_machine, dir.str() + "/lib");
-        ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
-        boxes.clear();
+        ks_set_root_dir(ks_root::local_machine, session.dir.str() + "/lib");
         ops.clear();
         failing_name.clear();
-        dialog_box = record_box;
         env_writer = noting_store;
     }
     void TearDown() override {
-        dialog_box = dialog_box_modal;
         env_writer = env_key_store;
         ks_set_root_dir(ks_root::local_machine, "");
-        ks_set_root_dir(ks_root::current_user, "");
     }
     static std::string machine(const char* name) {
         std::string v;
@@ -192,7 +187,7 @@ TEST_F(general_dialog_test, ok_takes_the_settings_and_writes_them) {
 }
 
 TEST_F(general_dialog_test, an_unusable_settings_key_keeps_the_dialog_open) {
-    std::string file = dir.write("plain", "");
+    std::string file = session.dir.write("plain", "");
     ks_set_root_dir(ks_root::current_user, file + "/cfg");
     general_dialog d;
     d.precision()->setText("9");

@@ -5,6 +5,7 @@
 #include "screen/user_settings.h"
 #include "shell/dialog_box.h"
 #include "shell/font_dialog.h"
+#include "tests/gui/dialog_session.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/support.h"
 
@@ -21,9 +22,7 @@
 
 namespace {
 
-std::vector<std::string> boxes;
 int refreshed = 0;
-void record_box(const char*, const char* text, box_kind) { boxes.push_back(text); }
 void count_refresh() { ++refreshed; }
 
 // A scalable face of each pitch among the installed fonts.
@@ -35,20 +34,15 @@ std::string face_of(bool fixed) {
 
 class font_dialog_test : public qt_window_test {
 protected:
-    temp_dir dir;
+    dialog_session session;
     void (*saved_refresh)() = fonts_changed;
     void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         open_window(5, 30, "Fonts");
-        boxes.clear();
         refreshed = 0;
-        dialog_box = record_box;
         fonts_changed = count_refresh;
     }
     void TearDown() override {
-        dialog_box = dialog_box_modal;
         fonts_changed = saved_refresh;
-        ks_set_root_dir(ks_root::current_user, "");
         qt_window_test::TearDown();
     }
     static bool lists(const font_dialog& d, const std::string& face) {

@@ -10,6 +10,7 @@
 #include "screen/user_settings.h"
 #include "shell/dialog_box.h"
 #include "shell/macros.h"
+#include "tests/gui/dialog_session.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/support.h"
 
@@ -29,29 +30,22 @@
 
 namespace {
 
-std::vector<std::string> boxes;
-void record_box(const char*, const char* text, box_kind) { boxes.push_back(text); }
 
 constexpr int SHIFT = 1, CTRL = 2;
 int vk_f3() { return 111 + 3; }
 
 class macros_test : public qt_window_test {
 protected:
-    temp_dir dir;
+    dialog_session session;
     shell_services saved = shell_calls;
     void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         open_window(10, 40, "Macros");
         macro_reset();
         macros_install();
-        boxes.clear();
-        dialog_box = record_box;
     }
     void TearDown() override {
         macro_reset();
         shell_calls = saved;
-        dialog_box = dialog_box_modal;
-        ks_set_root_dir(ks_root::current_user, "");
         qt_window_test::TearDown();
     }
     static void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }

@@ -3,8 +3,9 @@
 //
 // A golden file may take a part that several of them share from a file of its own: a line
 //   <!--#include NAME-->
-// stands for the whole of NAME (a file in the same folder), its line ends made those of the
-// include line (CRLF or LF). Updating keeps the include where the output still holds that part.
+// stands for the whole of NAME (a file in the same folder, which may itself include others), its
+// line ends made those of the include line (CRLF or LF). Updating keeps the include where the
+// output still holds that part.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,12 +17,14 @@
 
 #include "tests/support/support.h"
 
+inline std::string read_golden(const std::string& path);
+
 namespace golden_detail {
 inline const std::string include_open = "<!--#include ", include_close = "-->";
 
-// The included file's text, with the line ends of the line that names it.
+// The included file's text (its own includes expanded), with the line ends of the line that names it.
 inline std::string included(const std::filesystem::path& folder, const std::string& name, bool crlf) {
-    std::string text = read_file((folder / name).string()), out;
+    std::string text = read_golden((folder / name).string()), out;
     for (char c : text) {
         if (c == '\n' && crlf && (out.empty() || out.back() != '\r')) out += '\r';
         out += c;

@@ -24,6 +24,14 @@ struct package : temp_file_set {
     ~package() override { xsl_file = xml_file = packed_file = ""; }  // the tests' files stay
 };
 
+// Packs a stylesheet and report of the given texts into dir's r.tqr; error says how it went.
+void pack(package& p, temp_dir& dir, const std::string& xsl, const std::string& xml, std::string& error) {
+    p.xsl_file = dir.write("s.xsl", xsl);
+    p.xml_file = dir.write("r.xml", xml);
+    p.packed_file = dir.str() + "/r.tqr";
+    write_tqr(p, error);
+}
+
 TEST(tqr, packs_against_the_golden_file_and_unpacks_both_parts) {
     temp_dir dir;
     package p;
@@ -56,11 +64,8 @@ TEST(tqr, separator_in_capitals_with_trailing_text_still_separates) {
 TEST(tqr, stylesheet_without_final_line_end_keeps_its_xml_part) {
     temp_dir dir;
     package p;
-    p.xsl_file = dir.write("s.xsl", "<xsl:stylesheet/>");
-    p.xml_file = dir.write("r.xml", "<report/>\n");
-    p.packed_file = dir.str() + "/r.tqr";
     std::string error;
-    write_tqr(p, error);
+    pack(p, dir, "<xsl:stylesheet/>", "<report/>\n", error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(read_file(p.packed_file), "<xsl:stylesheet/>\r\n" + std::string(tqr_separator) + "\r\n<report/>\r\n");
     read_tqr(p.packed_file, dir.str() + "/o.xml", dir.str() + "/o.xsl", error);
@@ -72,11 +77,8 @@ TEST(tqr, stylesheet_without_final_line_end_keeps_its_xml_part) {
 TEST(tqr, empty_xml_ends_with_the_separator_line_and_errors_are_named) {
     temp_dir dir;
     package p;
-    p.xsl_file = dir.write("s.xsl", "a\n");
-    p.xml_file = dir.write("r.xml", "");
-    p.packed_file = dir.str() + "/r.tqr";
     std::string error;
-    write_tqr(p, error);
+    pack(p, dir, "a\n", "", error);
     EXPECT_EQ(read_file(p.packed_file), "a\r\n" + std::string(tqr_separator) + "\r\n");
     p.xml_file = dir.str() + "/missing.xml";
     write_tqr(p, error);

@@ -9,10 +9,7 @@ class list_end_to_end : public query_runner {
 protected:
     void SetUp() override {
         query_runner::SetUp();
-        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
-                                             {{"custno", "2"}, {"cname", "Baker"}, {"region", "CD"}},
-                                             {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}}}),
-                  0);
+        ASSERT_EQ(fill_customers(3, "Baker"), 0);
     }
 };
 

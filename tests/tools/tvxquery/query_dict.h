@@ -116,12 +116,15 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
     return result;
 }
 
-// The four customers of the query tests (regions AB, CD, AB, EF). 0, or -1.
-inline int fill_customers() {
-    return fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
-                                      {{"custno", "2"}, {"cname", "Baker \"B\""}, {"region", "CD"}},
-                                      {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}},
-                                      {{"custno", "4"}, {"cname", "Dane"}, {"region", "EF"}}});
+// The first `count` of the four customers of the query tests (regions AB, CD, AB, EF), the
+// second one named `second`. 0, or -1.
+inline int fill_customers(size_t count = 4, const char* second = "Baker \"B\"") {
+    std::vector<query_row> rows = {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                                   {{"custno", "2"}, {"cname", second}, {"region", "CD"}},
+                                   {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}},
+                                   {{"custno", "4"}, {"cname", "Dane"}, {"region", "EF"}}};
+    rows.resize(count);
+    return fill_query_object("cust", rows);
 }
 
 // The four orders of the query tests: 10 and 11 of customer 1, 12 of customer 3, 13 of

@@ -86,10 +86,7 @@ TEST_F(batch_submission, LauncherArguments) {
 // The copy holds the answers where the INPUTs stood (a text with a double quote in single
 // quotes), keeps what follows FORMAT as it was, and runs as a query of its own.
 TEST_F(batch_submission, RewrittenCopyRunsWithTheAnswers) {
-    ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
-                                         {{"custno", "2"}, {"cname", "Baker \"B\""}, {"region", "CD"}},
-                                         {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}}}),
-              0);
+    ASSERT_EQ(fill_customers(3), 0);
     write_query("src.enq",
                 "select cname custno from cust\n"
                 "where custno > input number prompt is \"Lowest number\"\n"

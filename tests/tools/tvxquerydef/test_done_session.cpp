@@ -29,15 +29,8 @@ protected:
 
     void SetUp() override {
         query_runner::SetUp();
-        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
-                                             {{"custno", "2"}, {"cname", "Baker"}, {"region", "CD"}},
-                                             {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}}}),
-                  0);
-        ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
-                                               {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
-                                               {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
-                                               {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}),
-                  0);
+        ASSERT_EQ(fill_customers(3, "Baker"), 0);
+        ASSERT_EQ(fill_orders(), 0);
         // A user who may add and change queries.
         std::string users = test_user_lines(9, 'N', 7);
         root.write("lib/tvxuser", users);

@@ -16,9 +16,7 @@ class painted_report : public query_runner {
 protected:
     void SetUp() override {
         query_runner::SetUp();
-        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
-                                             {{"custno", "2"}, {"cname", "Baker"}, {"region", "CD"}}}),
-                  0);
+        ASSERT_EQ(fill_customers(2, "Baker"), 0);
         ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
                                                {{"ordno", "11"}, {"custno", "2"}, {"amount", "7.25"}}}),
                   0);

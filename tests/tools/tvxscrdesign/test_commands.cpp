@@ -429,40 +429,58 @@ TEST(scrdesign_commands, a_local_translation_belongs_to_its_program) {
     EXPECT_NE(help.find("'Quantity in stock'"), std::string::npos) << help;
 }
 
+namespace {
+// A painter run over dictionaries: the install tree and the painter's database, and runs on
+// work's prog.spl with a key script and log.
+struct dictionary_session {
+    temp_dir work, files;
+    std::string root = make_user_root(files);
+    scoped_env install{"TALVEX", root.c_str()};
+    scoped_env database{"TVXDATABASE", "@painter"};
+    scoped_env engine{"TVXDBENGINE", nullptr};
+
+    // Paints with the keys and the dictionaries (nullptr: none); the painter must end cleanly.
+    // Returns what it showed: its key log, with each item's flags when `flags`.
+    std::string paint(const std::string& keys, const char* dict, const char* usr_dict, bool flags = false) {
+        std::string script = files.write("keys.txt", keys);
+        std::string log = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env lg("TVXKEYLOG", log.c_str());
+        scoped_env fl("TVXKEYLOGFLAGS", flags ? "1" : nullptr);
+        scoped_env d("TVXDICT", dict);
+        scoped_env u("TVXUSRDICT", usr_dict);
+        scoped_env t("TEMP", work.str().c_str());
+        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return read_file(log);
+    }
+    std::string source() const { return read_file((work.path() / "prog.spl").string()); }
+};
+
+}  // namespace
+
 // The field browser over a dictionary: "f" turns from the fields of the code to the objects of
 // the dictionary, Enter on an object lists its fields (an array field once per occurrence) and
 // Enter on a field adds its accept field.
 TEST(scrdesign_commands, the_field_browser_over_a_dictionary) {
-    temp_dir work, files;
-    std::string root = make_user_root(files);
-    scoped_env install("TALVEX", root.c_str());
-    scoped_env database("TVXDATABASE", "@painter");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    fs::create_directories(fs::path(root) / "data");
+    dictionary_session s;
+    fs::create_directories(fs::path(s.root) / "data");
     dict_content c;
     c.objects = {{"cust", 1, 40, "/data/cust", 'I'}};
     c.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""}, {"cust_phone", 2, 12, -1, 'A', 3, ""}};
     c.members = {{1, 1, 0}, {1, 2, 24}};
-    std::string prefix = make_dictionary_in(root, c);
+    std::string prefix = make_dictionary_in(s.root, c);
     install_root_reset();
-    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
-    std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" Enter Down Down Enter Enter " +
-                                                      "Enter Enter Enter Enter Enter Enter Enter Enter Enter " +
-                                                      "Enter Enter Enter Enter Enter Enter Enter \"ZZ\"\n");
-    std::string log = (files.path() / "log.txt").string();
-    scoped_env k("TVXKEYSCRIPT", script.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
-    scoped_env d("TVXDICT", prefix.c_str());
-    scoped_env u("TVXUSRDICT", nullptr);
-    scoped_env t("TEMP", work.str().c_str());
-    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    std::string shown = read_file(log);
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", s.work.path() / "prog.spl");
+    std::string shown = s.paint(to(19, 9) + "\"f\" \"f\" Enter Down Down Enter Enter " +
+                                    "Enter Enter Enter Enter Enter Enter Enter Enter Enter " +
+                                    "Enter Enter Enter Enter Enter Enter Enter \"ZZ\"\n",
+                                prefix.c_str(), nullptr);
     EXPECT_NE(shown.find("'OBJECTS IN DICTIONARY'"), std::string::npos) << shown;
     EXPECT_NE(shown.find("'FIELDS IN OBJECT'"), std::string::npos) << shown;
     for (const char* entry : {"'cust_name ", "'cust_phone[1] ", "'cust_phone[2] ", "'cust_phone[3] "})
         EXPECT_NE(shown.find(entry), std::string::npos) << entry << "\n" << shown;
-    expect_golden("dlg_field_from_dictionary.spl", read_file((work.path() / "prog.spl").string()));
+    expect_golden("dlg_field_from_dictionary.spl", s.source());
 }
 
 // A painted accept field runs as painted: the second procedure of a program gets an accept
@@ -525,25 +543,12 @@ std::pair<std::string, std::string> two_dictionaries(const temp_dir& files, cons
 // the global one, where an object above the user's security level is left out; Find with an
 // object's whole name lists its fields, the key field underlined.
 TEST(scrdesign_commands, the_field_browser_panes_and_dictionaries) {
-    temp_dir work, files;
-    std::string root = make_user_root(files);
-    scoped_env install("TALVEX", root.c_str());
-    scoped_env database("TVXDATABASE", "@painter");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    auto [global, local] = two_dictionaries(files, root);
-    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
-    std::string before = read_file((work.path() / "prog.spl").string());
-    std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" F2 F2 \"n\" \"f\" \"cust\" Enter Esc Esc \"ZZ\"\n");
-    std::string log = (files.path() / "log.txt").string();
-    scoped_env k("TVXKEYSCRIPT", script.c_str());
-    scoped_env lg("TVXKEYLOG", log.c_str());
-    scoped_env fl("TVXKEYLOGFLAGS", "1");
-    scoped_env d("TVXDICT", global.c_str());
-    scoped_env u("TVXUSRDICT", local.c_str());
-    scoped_env t("TEMP", work.str().c_str());
-    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    std::string shown = read_file(log);
+    dictionary_session s;
+    auto [global, local] = two_dictionaries(s.files, s.root);
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", s.work.path() / "prog.spl");
+    std::string before = s.source();
+    std::string shown = s.paint(to(19, 9) + "\"f\" \"f\" F2 F2 \"n\" \"f\" \"cust\" Enter Esc Esc \"ZZ\"\n",
+                                global.c_str(), local.c_str(), true);
     size_t code_list = shown.find("'FIELDS DEFINED IN CODE'");
     ASSERT_NE(code_list, std::string::npos) << shown;
     EXPECT_NE(shown.find("row=2 col=0 flags=0x0 '*'", code_list), std::string::npos) << shown;
@@ -560,32 +565,19 @@ TEST(scrdesign_commands, the_field_browser_panes_and_dictionaries) {
     ASSERT_NE(fields, std::string::npos) << shown;
     EXPECT_NE(shown.find("flags=0x40040 'cust_name", fields), std::string::npos) << shown;
     EXPECT_NE(shown.find("flags=0x0 'cust_phone[1]", fields), std::string::npos) << shown;
-    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), before);
+    EXPECT_EQ(s.source(), before);
 }
 
 // A screen whose primary object the global dictionary holds makes that dictionary the
 // browser's: "f" lists the object's fields at once, though the local dictionary comes first.
 TEST(scrdesign_commands, the_primary_objects_dictionary_is_the_browsers) {
-    temp_dir work, files;
-    std::string root = make_user_root(files);
-    scoped_env install("TALVEX", root.c_str());
-    scoped_env database("TVXDATABASE", "@painter");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    auto [global, local] = two_dictionaries(files, root);
+    dictionary_session s;
+    auto [global, local] = two_dictionaries(s.files, s.root);
     std::string source = "screen orders\nprimary cust\ndetail\n  display 'Orders' @ 1, 2\nend-screen\n";
-    work.write("prog.spl", source);
-    std::string script = files.write("keys.txt", to(5, 9) + "\"f\" Esc \"ZZ\"\n");
-    std::string log = (files.path() / "log.txt").string();
-    scoped_env k("TVXKEYSCRIPT", script.c_str());
-    scoped_env lg("TVXKEYLOG", log.c_str());
-    scoped_env d("TVXDICT", global.c_str());
-    scoped_env u("TVXUSRDICT", local.c_str());
-    scoped_env t("TEMP", work.str().c_str());
-    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    std::string shown = read_file(log);
+    s.work.write("prog.spl", source);
+    std::string shown = s.paint(to(5, 9) + "\"f\" Esc \"ZZ\"\n", global.c_str(), local.c_str());
     size_t fields = shown.find("'FIELDS IN OBJECT'");
     ASSERT_NE(fields, std::string::npos) << shown;
     EXPECT_NE(shown.find("'cust_name ", fields), std::string::npos) << shown;
-    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), source);
+    EXPECT_EQ(s.source(), source);
 }

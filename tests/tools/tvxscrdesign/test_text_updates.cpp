@@ -27,6 +27,14 @@ std::pair<int, int> stmt_of(int index, uint16_t kind) {
     return {cl.stmt_line, cl.stmt_col};
 }
 
+// An edit setting the keyword's clause of an item's statement to value ("": removing it).
+std::function<void()> set_clause(int index, uint16_t kind, int keyword, std::string value) {
+    return [=] {
+        auto [l, c] = stmt_of(index, kind);
+        EXPECT_TRUE(update_stmt_text(l, c, keyword, value));
+    };
+}
+
 }  // namespace
 
 TEST(scrdesign_text_updates, each_case_gives_its_golden_text) {
@@ -36,28 +44,16 @@ TEST(scrdesign_text_updates, each_case_gives_its_golden_text) {
         int line_shift;  // lines gained (+) or lost (-) by the object
     } cases[] = {
         {"update_add_help.spl",
-         [] {
-             auto [l, c] = stmt_of(0, ITEM_FIELD);
-             EXPECT_TRUE(update_stmt_text(l, c, KW_HELP, "Quantity"));
-         },
+         set_clause(0, ITEM_FIELD, KW_HELP, "Quantity"),
          1},
         {"update_replace_help.spl",
-         [] {
-             auto [l, c] = stmt_of(1, ITEM_FIELD);
-             EXPECT_TRUE(update_stmt_text(l, c, KW_HELP, "\"new help\""));
-         },
+         set_clause(1, ITEM_FIELD, KW_HELP, "\"new help\""),
          0},
         {"update_remove_help.spl",
-         [] {
-             auto [l, c] = stmt_of(1, ITEM_FIELD);
-             EXPECT_TRUE(update_stmt_text(l, c, KW_HELP, ""));
-         },
+         set_clause(1, ITEM_FIELD, KW_HELP, ""),
          0},
         {"update_add_picture.spl",
-         [] {
-             auto [l, c] = stmt_of(0, ITEM_FIELD);
-             EXPECT_TRUE(update_stmt_text(l, c, KW_PIC, "zzz9"));
-         },
+         set_clause(0, ITEM_FIELD, KW_PIC, "zzz9"),
          0},
         {"update_optional_twice.spl",
          [] {
@@ -188,10 +184,7 @@ TEST(scrdesign_text_updates, blocks_expressions_and_attribute_words) {
         std::function<void()> edit;
     } cases[] = {
         {"update_after_block.spl",
-         [] {
-             auto [l, c] = stmt_of(0, ITEM_FIELD);
-             EXPECT_TRUE(update_stmt_text(l, c, KW_HELP, "Quantity"));
-         }},
+         set_clause(0, ITEM_FIELD, KW_HELP, "Quantity")},
         {"replace_expression.spl",
          [] {
              auto [l, c] = stmt_of(0, ITEM_EXPR);

@@ -20,21 +20,13 @@ protected:
         the_export.full = full_export();
         pages_run::TearDown();
     }
-    basic_export& open_basic() {
-        open_report("orders", "orders.xsl", 2);
-        the_view.report_kind = 1;
-        basic_export& m = the_export.basic;
-        basic_export_set_paths(m);
-        m.first_page = 1;
-        m.last_page = 2;
-        m.rebuild = 1;
-        return m;
-    }
-    full_export& open_full() {
-        open_report("orders_full", "orders.xsl", 2);
-        the_view.report_kind = 2;
-        full_export& m = the_export.full;
-        full_export_set_paths(m);
+    basic_export& open_basic() { return open_model("orders", 1, the_export.basic, basic_export_set_paths); }
+    full_export& open_full() { return open_model("orders_full", 2, the_export.full, full_export_set_paths); }
+    // Opens the two-page report `name` of kind `kind` with model m set to export both pages.
+    template <class Model> Model& open_model(const char* name, int kind, Model& m, void (*set_paths)(Model&)) {
+        open_report(name, "orders.xsl", 2);
+        the_view.report_kind = kind;
+        set_paths(m);
         m.first_page = 1;
         m.last_page = 2;
         m.rebuild = 1;

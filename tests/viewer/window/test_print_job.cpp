@@ -196,14 +196,19 @@ print_system* shared_print_system() {
     return sys.get();
 }
 
+// Sets `target` (a pointer, or its declaration) to the shared print system: the test is skipped
+// without cupsd and fails when the print system did not start.
+#define NEED_PRINT_SYSTEM(target)                                                              \
+    target = shared_print_system();                                                            \
+    if (!shared_print_system()) GTEST_SKIP() << "cupsd is not installed";                      \
+    ASSERT_TRUE(shared_print_system()->ok()) << shared_print_system()->reason()
+
 // The folders of one print run and the real program started on them as a hidden viewer.
 class print_run : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
-        sys = shared_print_system();
-        if (!sys) GTEST_SKIP() << "cupsd is not installed";
-        ASSERT_TRUE(sys->ok()) << sys->reason();
+        NEED_PRINT_SYSTEM(sys);
         fs::create_directories(d.path() / "reports");
         fs::create_directories(d.path() / "run");
         fs::create_directories(d.path() / "cfg");
@@ -406,9 +411,7 @@ void submit(const char* queue, const char* document) {
 class monitor : public ::testing::Test {
 protected:
     void SetUp() override {
-        sys = shared_print_system();
-        if (!sys) GTEST_SKIP() << "cupsd is not installed";
-        ASSERT_TRUE(sys->ok()) << sys->reason();
+        NEED_PRINT_SYSTEM(sys);
         the_view = viewer_state();
         the_print_monitor = print_monitor();
     }
@@ -487,9 +490,7 @@ TEST_F(monitor, a_failed_start_keeps_it_off_for_the_run) {
 // A spool file's bytes, every byte value among them, reach the raw queue's device unchanged, in
 // one document; a file that cannot be read gives its error and ends the document.
 TEST(raw_printing, a_spool_file_reaches_the_device_byte_for_byte) {
-    print_system* sys = shared_print_system();
-    if (!sys) GTEST_SKIP() << "cupsd is not installed";
-    ASSERT_TRUE(sys->ok()) << sys->reason();
+    NEED_PRINT_SYSTEM(print_system* sys);
     temp_dir d;
     std::string bytes;
     for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
@@ -521,9 +522,7 @@ TEST(raw_printing, a_spool_file_reaches_the_device_byte_for_byte) {
 // The private port printer: its name is refused as a target, an unknown printer is refused, and
 // an installed one gets the user's port file in the work folder.
 TEST(raw_printing, the_port_printer_is_made_for_an_installed_target_only) {
-    print_system* sys = shared_print_system();
-    if (!sys) GTEST_SKIP() << "cupsd is not installed";
-    ASSERT_TRUE(sys->ok()) << sys->reason();
+    NEED_PRINT_SYSTEM(print_system* sys);
     temp_dir d;
     the_view = viewer_state();
     the_view.work_folder = d.str();
@@ -556,9 +555,7 @@ TEST(raw_printing, the_port_printer_is_made_for_an_installed_target_only) {
 // user's page setup stay as they were. While another run holds the print mutex no preview opens.
 TEST(print_preview, opens_and_closes_and_changes_nothing_shared) {
     if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
-    print_system* sys = shared_print_system();
-    if (!sys) GTEST_SKIP() << "cupsd is not installed";
-    ASSERT_TRUE(sys->ok()) << sys->reason();
+    NEED_PRINT_SYSTEM(print_system* sys);
     desktop_session session;
     const temp_dir& d = session.d;
     run("lpadmin -h '" + sys->server().socket() + "' -d raw");
@@ -740,9 +737,7 @@ int record_engine_start(const std::string& line, bool, std::string&) {
 // is written to the target, started as a print job of that range, or shown in the preview.
 TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
     if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
-    print_system* sys = shared_print_system();
-    if (!sys) GTEST_SKIP() << "cupsd is not installed";
-    ASSERT_TRUE(sys->ok()) << sys->reason();
+    NEED_PRINT_SYSTEM(print_system* sys);
     desktop_session session;
     const temp_dir& d = session.d;
     ks_set_root_dir(ks_root::current_user, d.str() + "/cfg");

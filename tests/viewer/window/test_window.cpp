@@ -153,6 +153,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));  // the keys are the window's shortcuts
         frame->view()->initial_update();
     }
+    // The engine's channel opened on the report, its 3 pages complete, and the run started in
+    // engine mode.
+    void open_from_engine(engine_channel& engine) {
+        std::string error;
+        ASSERT_TRUE(engine.open(xml, error)) << error;
+        ASSERT_TRUE(engine.set_total_pages(3, error));
+        ASSERT_TRUE(engine.mark_pages_complete(error));
+        open(3, true);
+    }
     html_page_view* view() { return frame->view()->control(); }
     std::string shown_file() { return QUrl(view()->location()).toLocalFile().toStdString(); }
     void save_shot(const std::string& name) {
@@ -337,11 +346,7 @@ TEST_F(viewer_window, a_page_gets_nothing_from_the_network_or_other_files) {
 
 TEST_F(viewer_window, engine_pages_come_through_the_channel) {
     engine_channel engine;
-    std::string error;
-    ASSERT_TRUE(engine.open(xml, error)) << error;
-    ASSERT_TRUE(engine.set_total_pages(3, error));
-    ASSERT_TRUE(engine.mark_pages_complete(error));
-    open(3, true);
+    ASSERT_NO_FATAL_FAILURE(open_from_engine(engine));
     ASSERT_EQ(the_view.run.engine_mode, 1);
     ASSERT_TRUE(shows(view(), "Bolts"));  // the report as far as the engine wrote it
 
@@ -477,11 +482,7 @@ TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
     mail_stub mail(dir);
     const std::string& log = mail.log;
     engine_channel engine;
-    std::string error;
-    ASSERT_TRUE(engine.open(xml, error)) << error;
-    ASSERT_TRUE(engine.set_total_pages(3, error));
-    ASSERT_TRUE(engine.mark_pages_complete(error));
-    open(3, true);
+    ASSERT_NO_FATAL_FAILURE(open_from_engine(engine));
     std::vector<std::string> requests;
     QTimer engine_side;
     QObject::connect(&engine_side, &QTimer::timeout, [&] {

@@ -188,6 +188,12 @@ protected:
         export_run::SetUp();
         viewer_hooks_installed.page_box_text = [] { return std::string("1"); };  // the page on display
     }
+    // Engine mode, with the basic report (or the full one) opened and its model cleared.
+    void open_for_engine(bool full) {
+        the_view.run.engine_mode = 1;
+        if (full) open_full().reset();
+        else open_basic().reset();
+    }
 };
 
 TEST_F(wizard_run, basic_report_through_every_step_writes_the_final_text_file) {
@@ -336,6 +342,13 @@ struct stub_engine {
         timer.start(20);
     }
     ~stub_engine() { channel.close(); }
+
+    // The wizard asked once, for pages 1 to 2 in request state `state`, and left nothing outstanding.
+    void expect_one_request(int state) const {
+        EXPECT_EQ(requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
+        EXPECT_EQ(states, std::vector<int>{state});
+        EXPECT_EQ(the_view.request_state, 0);
+    }
 };
 
 }  // namespace
@@ -345,12 +358,10 @@ struct stub_engine {
 // received file: the same final text file as from the report itself. Going back to step 2 and
 // on again with the range unchanged asks nothing more.
 TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_basic_report) {
-    the_view.run.engine_mode = 1;
-    open_basic();
+    open_for_engine(false);
     stub_engine engine;
     engine.open(the_view.run.xml_path, dir.str());
     basic_export& m = the_export.basic;
-    m.reset();
     std::deque<page_script::step> steps = basic_steps();
     steps.insert(steps.begin() + 2, {[](wizard_page* p) { press(p, "back"); },  // step 3
                                      [](wizard_page* p) { press(p, "next"); }});  // step 2 again
@@ -358,49 +369,39 @@ TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_basic_report) {
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
     EXPECT_EQ(script.left(), 0u);
     EXPECT_EQ(script.titles.size(), 10u);
-    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
-    EXPECT_EQ(engine.states, std::vector<int>{request_basic_pages});
-    EXPECT_EQ(the_view.request_state, 0);
+    engine.expect_one_request(request_basic_pages);
     ASSERT_EQ(engine.files.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(engine.files[0]));  // the received file is used up
     expect_golden(m.final_text, "orders_final.txt");
 }
 
 TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_full_report) {
-    the_view.run.engine_mode = 1;
-    open_full();
+    open_for_engine(true);
     stub_engine engine;
     engine.open(the_view.run.xml_path, dir.str());
     full_export& m = the_export.full;
-    m.reset();
     page_script script(full_steps());
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_finish);
     EXPECT_EQ(script.left(), 0u);
     EXPECT_EQ(script.titles.size(), 4u);
-    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
-    EXPECT_EQ(engine.states, std::vector<int>{request_full_pages});
-    EXPECT_EQ(the_view.request_state, 0);
+    engine.expect_one_request(request_full_pages);
     expect_golden(m.data_file, "orders_full_wizard_data.txt");
 }
 
 // Finish on step 1 asks the engine for the chosen range as an export request and builds the
 // export data from the received file.
 TEST_F(wizard_run, engine_pages_for_a_finish_on_step_one) {
-    the_view.run.engine_mode = 1;
-    open_basic();
+    open_for_engine(false);
     stub_engine engine;
     engine.open(the_view.run.xml_path, dir.str());
     basic_export& m = the_export.basic;
-    m.reset();
     page_script script({[](wizard_page* p) {
         find<QRadioButton>(p, "all")->setChecked(true);
         press(p, "finish");
     }});
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
     EXPECT_EQ(script.titles.size(), 1u);
-    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
-    EXPECT_EQ(engine.states, std::vector<int>{request_basic_export});
-    EXPECT_EQ(the_view.request_state, 0);
+    engine.expect_one_request(request_basic_export);
     expect_golden(m.final_text, "orders_final_plain.txt");
 }
 
@@ -453,11 +454,9 @@ TEST_F(wizard_run, the_excel_command_starts_the_output_when_the_engine_pages_hav
 // While another request of the viewer is out (here a page request), the wizard's request waits
 // for it to end and then goes.
 TEST_F(wizard_run, the_engine_request_waits_for_the_viewers_own_request) {
-    the_view.run.engine_mode = 1;
-    open_full();
+    open_for_engine(true);
     stub_engine engine;
     engine.open(the_view.run.xml_path, dir.str());
-    the_export.full.reset();
     page_script script({[](wizard_page* p) { press(p, "next"); },
                         [](wizard_page* p) {
                             the_view.request_state = 1;  // the view's page request, answered later
