@@ -267,7 +267,8 @@
 // start ~300, the layers from GET to the driver (get_record, obj_read_key, obj_begin) ~420, the
 // joins of the record read ~80; dec_run and the statements around the GET the rest.
 // Next round (the layers around the read), same build and measure: 339.5 -> 317.5 million
-// instructions at 2*10^5 lookups (~1,700 -> ~1,590 a lookup; the GET 1,075 -> 965). The layers
+// instructions at 2*10^5 lookups (6.64x -> 6.21x lua5.4's 51.1; ~1,700 -> ~1,590 a lookup, the
+// GET 1,075 -> 965). The layers
 // from GET to the driver ~420 -> ~335: get_record looks the level up once for the object's
 // state, record and counter (was three look-ups through obj_state, obj_record and proc_stat),
 // obj_begin's steps for an open object whose field map stays as it is and the held-lock test
