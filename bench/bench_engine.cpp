@@ -266,6 +266,18 @@
 // 1,440): find_leaf ~255 with its inlined parts (was ~390), the memory file's call, read and
 // start ~300, the layers from GET to the driver (get_record, obj_read_key, obj_begin) ~420, the
 // joins of the record read ~80; dec_run and the statements around the GET the rest.
+// Next round (the layers around the read), same build and measure: 339.5 -> 317.5 million
+// instructions at 2*10^5 lookups (6.64x -> 6.21x lua5.4's 51.1; ~1,700 -> ~1,590 a lookup, the GET
+// 1,075 -> 965). The layers from GET to the driver ~420 -> ~335: get_record looks the level up once
+// for the object's state, record and counter (was three look-ups through obj_state, obj_record and
+// proc_stat), obj_begin's steps for an open object whose field map stays as it is and the held-lock
+// test before a read are in line (the open, the field-map update and the release stay out of line),
+// and a miss the driver positioned sets the object's state without the positioning's frame and with
+// the level the read looked up; the memory file's call ~550 -> ~520: its keyed read searches
+// without repeating the positioning's checks of key number and tree, and the handle's instance
+// takes one look-up of the level. Left: find_leaf ~255, the record loads of the hits (the cache
+// keeps 400 of the 1,000 records, so every hit reads its record back from the work file, ~155
+// each), the memory file's call, read and search ~215, the layers ~335, the joins ~80.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.

@@ -17,7 +17,6 @@
 #include "records/obj_records.h"
 #include "records/operand_copy.h"
 #include "records/scroll.h"
-#include "records/engine_services.h"
 
 namespace {
 
@@ -67,18 +66,22 @@ int get_record(uint32_t operand, int error_branch, uint32_t on_error) {
 int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
     report_open_failures = error_branch == 1;
     unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
-    obj_info* info = obj_state(obj);
+    rec_level* level = engine_calls.current_level();
+    obj_info* info = obj_state_in(level, obj);
     int flags = get_be16(op + ACC_MODE);
     uint32_t field_list = get_be24(op + ACC_FIELDS);
     bool has_values = get_be24(op + ACC_VALUES) != 0;
-    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record(obj);
+    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record_in(level, obj);
     operand_copy copy(op);  // the operand as this GET changes it
     const unsigned char* operand = copy.bytes();
     bool changed = false, listed = false, no_append = false, list_done = false;
     int r = 0;
 
-    if (info->handle < 0) r = open_object(obj, 0, obj_open_mode(info), field_list, 1, 1);
-    if (r < 0) goto result;
+    if (info->handle < 0) {
+        r = open_object(obj, 0, obj_open_mode(info), field_list, 1, 1);
+        if (r < 0) goto result;
+        level = engine_calls.current_level();
+    }
 
     // The index.
     if (op[ACC_KEY_NUMBER] && op[ACC_KEY_NUMBER] != info->cur_key) {
@@ -87,7 +90,7 @@ int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
         else set_index(obj, op[ACC_KEY_NUMBER]);
     }
     info->gets += 1;
-    proc_stat(STAT_GETS);
+    proc_stat(level, STAT_GETS);
 
     // FIRST and LAST become a positioning and a read in the other direction.
     if (flags & (NAV_FIRST | NAV_LAST)) {

@@ -30,6 +30,9 @@ bool valid_key(int key_no) {
 
 bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; }
 
+// The search of a positioning on a key (past the checks of the key number and the tree).
+int search_key(mf_inst* i, int flags, const char* image);
+
 }  // namespace
 
 int memfile_start(int flags, const char* image, int key_no) {
@@ -60,6 +63,12 @@ int memfile_start(int flags, const char* image, int key_no) {
         i->recno = 0;
         return 0;
     }
+    return search_key(i, flags, image);
+}
+
+namespace {
+
+int search_key(mf_inst* i, int flags, const char* image) {
     bool back = flags & (IOF_PREV | IOF_AFTER);
     int found = 0, pos = 0;
     auto key = reinterpret_cast<const unsigned char*>(image);
@@ -93,6 +102,8 @@ int memfile_start(int flags, const char* image, int key_no) {
     }
     return 0;
 }
+
+}  // namespace
 
 int memfile_read(int flags, char* buffer, int length, int key_no) {
     mf_inst* i = mf_cur_inst;
@@ -170,7 +181,8 @@ int memfile_read(int flags, char* buffer, int length, int key_no) {
         leaf = mf_rightmost(root);
         pos = leaf->count - 1;
     } else {
-        if (memfile_start(IOF_CURRENT, buffer, key_no) < 0) {
+        i->state = MF_ON;
+        if (search_key(i, IOF_CURRENT, buffer) < 0) {
             // the search left the instance where a positioning on this key puts it
             read_miss_positioned = true;
             return -1;

@@ -36,7 +36,7 @@ obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, b
     return obj_begin(obj, obj_state(obj), field_list, clear_saved, update_map);
 }
 
-obj_info* obj_begin(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved, bool update_map) {
+obj_info* obj_begin_full(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved, bool update_map) {
     if (info->handle < 0) {
         if (clear_saved) std::memset(info->saved_pos, 0, sizeof info->saved_pos);
         open_object(obj, 0, obj_open_mode(info), field_list, 1, 1);
@@ -52,8 +52,8 @@ obj_info* obj_begin(unsigned char* obj, obj_info* info, uint32_t field_list, boo
 
 bool lock_release_allowed(const obj_info* info) { return !txn_keeps_locks() || !(info->state & OST_IN_TXN); }
 
-bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags) {
-    if (!(info->lock_word & LOCK_HELD) || !lock_release_allowed(info)) return false;
+bool obj_release_held(unsigned char* obj, obj_info* info, int io_flags) {
+    if (!lock_release_allowed(info)) return false;
     {
         int saved = iserrno;
         obj_driver(IO_RELEASE, io_flags, info->handle, key_image, obj_reclen(obj),

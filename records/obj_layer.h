@@ -1,10 +1,13 @@
 // The object layer's process-wide state and the helpers its files share.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 
 #include "files/io.h"
 #include "foundation/iserrno.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/op_image.h"
 #include "records/engine_services.h"
 #include "records/obj_driver.h"
@@ -46,10 +49,20 @@ inline int obj_driver_wait(int op, int flags, int handle, void* buffer, int leng
 // releases locks as usual.
 bool lock_release_allowed(const obj_info* info);
 
-// Bumps one counter of the running procedure's statistics, when kept.
-inline void proc_stat(int counter) {
-    rec_level* level = engine_calls.current_level();
+// Bumps one counter of the running procedure's statistics, when kept: of the level given (the
+// current one, looked up already), or of the current level.
+inline void proc_stat(rec_level* level, int counter) {
     if (level && level->proc_stats) level->proc_stats[counter] += 1;
+}
+inline void proc_stat(int counter) { proc_stat(engine_calls.current_level(), counter); }
+
+// An object's state and record in a level the caller looked up (obj_state and obj_record for
+// the current level, without a second look-up).
+inline obj_info* obj_state_in(rec_level* level, const unsigned char* obj) {
+    return &level->objects[get_be16(obj + OBJ_NUMBER)];
+}
+inline unsigned char* obj_record_in(rec_level* level, const unsigned char* obj) {
+    return level->data + get_be24(obj + OBJ_RECORD);
 }
 
 // Number of keys the drivers see: key nodes up to the first database-only key, unless the
@@ -68,11 +81,26 @@ int obj_check_layout(const unsigned char* obj, const obj_info* info);
 // asked), brings the field map up to date when asked, clears the error numbers and sets the
 // driver. The object's state, or null when the open failed.
 obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, bool update_map);
-// The same for a caller that holds the object's state already (obj_state(obj)).
-obj_info* obj_begin(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved, bool update_map);
+// The same for a caller that holds the object's state already (obj_state(obj)): an open object
+// whose field map stays as it is (no field list now or before: most reads) takes the steps in
+// line, the others obj_begin_full.
+obj_info* obj_begin_full(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved, bool update_map);
+inline obj_info* obj_begin(unsigned char* obj, obj_info* info, uint32_t field_list, bool clear_saved,
+                           bool update_map) {
+    if (info->handle < 0 || (update_map && (field_list || (!info->map_fields.empty() && info->map_fields[0]))))
+        return obj_begin_full(obj, info, field_list, clear_saved, update_map);
+    errno = 0;
+    iserrno = 0;
+    set_file_driver(obj, info);
+    return info;
+}
 // Releases a held record lock when that is allowed, keeping iserrno; true when it did (the
-// caller clears the bit, before a read or insert after its operation).
-bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags);
+// caller clears the bit, before a read or insert after its operation). obj_release_held: the
+// same for an object that holds one.
+bool obj_release_held(unsigned char* obj, obj_info* info, int io_flags);
+inline bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags) {
+    return (info->lock_word & LOCK_HELD) && obj_release_held(obj, info, io_flags);
+}
 // The lock-wait message is removed (after an operation's last driver call).
 void lock_wait_clear();
 extern bool lock_wait_shown;  // the lock-wait message is on the status line

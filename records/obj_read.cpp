@@ -39,15 +39,8 @@ void read_done(unsigned char* obj, obj_info* info, int nav, unsigned char* dest,
     if (field_list) copy_field_list(obj, field_list, dest, list_image);
 }
 
-// Positioning of an object begun (its state and driver chosen); positioned: the driver already
-// stands where the positioning puts it (a keyed read's miss), so only the object's state follows.
-int start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list,
-                bool positioned = false) {
-    int r = 0;
-    if (!positioned)
-        r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags_of(info), info->handle, dest_of(obj, buffer),
-                       obj_reclen(obj), keys_of(info), info->cur_key, obj, static_cast<int>(field_list));
-    lock_wait_done();
+// The object's state after a positioning (nav its direction), counted in the level given.
+void positioned_state(obj_info* info, int nav, rec_level* level) {
     if (nav & (NAV_PREVIOUS | NAV_LAST | NAV_BEFORE)) {
         info->state |= OST_AFTER_PREV | OST_BACKWARD;
         info->state &= ~(OST_BEFORE_NEXT | OST_DB_INSERTED | OST_REWRITTEN);
@@ -56,10 +49,18 @@ int start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint3
         info->state |= OST_BEFORE_NEXT;
     }
     info->state |= OST_DIR_BOTH;
-    scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
+    if (info->scroll) scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
     info->state |= OST_SCROLL_STALE;
     info->starts += 1;
-    proc_stat(STAT_STARTS);
+    proc_stat(level, STAT_STARTS);
+}
+
+// Positioning of an object begun (its state and driver chosen).
+int start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list) {
+    int r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags_of(info), info->handle, dest_of(obj, buffer),
+                       obj_reclen(obj), keys_of(info), info->cur_key, obj, static_cast<int>(field_list));
+    lock_wait_done();
+    positioned_state(info, nav, engine_calls.current_level());
     return r;
 }
 
@@ -109,14 +110,16 @@ int obj_read_key(unsigned char* obj, obj_info* info, int nav, void* buffer, uint
     clear_pos_for_local_db(obj, info);
     unsigned char* dest = dest_of(obj, buffer);
     unsigned char* into = dest;
+    int length = static_cast<uint16_t>(get_be16(obj + OBJ_RECLEN));
     if (field_list) {
-        std::memcpy(list_image, dest, obj_reclen(obj));
+        std::memcpy(list_image, dest, length);
         into = list_image;
     }
     read_miss_positioned = false;
-    int r = obj_driver_wait(IO_READ, flags | read_mode(nav), info->handle, into, obj_reclen(obj), keys_of(info),
+    int r = obj_driver_wait(IO_READ, flags | read_mode(nav), info->handle, into, length, keys_of(info),
                             info->cur_key, obj, static_cast<int>(field_list));
     lock_wait_done();
+    rec_level* level = engine_calls.current_level();  // for the counters (the read is over)
     if (released) info->lock_word &= ~LOCK_HELD;
     if (r < 0 && iserrno != ISE_LOCKED && iserrno != ISE_KEY_LOCKED) {
         // positioned where the key would be, on the driver this read chose
@@ -124,7 +127,8 @@ int obj_read_key(unsigned char* obj, obj_info* info, int nav, void* buffer, uint
         if (!info->map_fields.empty() && info->map_fields[0]) set_field_map(info, 0);
         errno = 0;
         iserrno = 0;
-        start_begun(obj, info, 0, into, 0, read_miss_positioned);
+        if (read_miss_positioned) positioned_state(info, 0, level);
+        else start_begun(obj, info, 0, into, 0);
         iserrno = saved;
     }
     info->state &= ~(OST_NO_CURRENT | OST_BACKWARD | OST_DB_INSERTED | OST_REWRITTEN);
@@ -135,7 +139,7 @@ int obj_read_key(unsigned char* obj, obj_info* info, int nav, void* buffer, uint
     }
     info->state |= OST_DIR_BOTH;
     info->reads += 1;
-    proc_stat(STAT_READS);
+    proc_stat(level, STAT_READS);
     obj_stamp(info);
     info->driving_select = 0;
     return r;
@@ -145,7 +149,7 @@ int obj_read_seq(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
     // the object's state and record from one look-up of the current level (a read of an open
     // object is most of a scan's reads); the first read of a closed object opens it
     rec_level* level = engine_calls.current_level();
-    obj_info* info = &level->objects[get_be16(obj + OBJ_NUMBER)];
+    obj_info* info = obj_state_in(level, obj);
     if (info->handle >= 0) {
         errno = 0;
         iserrno = 0;
@@ -161,12 +165,12 @@ int obj_read_seq(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
         return -1;
     }
     int flags = obj_io_flags_of(info);
-    bool released = (info->lock_word & LOCK_HELD) && obj_release_before(obj, info, flags);
+    bool released = obj_release_before(obj, info, flags);
     if (info->state & OST_DB_LOCAL) clear_pos_for_local_db(obj, info);
     bool next = nav & NAV_NEXT;
     int lock = (nav & NAV_LOCK) ? IOF_LOCK : 0;
     int mode = flags | (next ? IOF_NEXT : IOF_PREV) | lock | (nav & NAV_KEEP_PARTS);
-    unsigned char* dest = buffer ? static_cast<unsigned char*>(buffer) : level->data + get_be24(obj + OBJ_RECORD);
+    unsigned char* dest = buffer ? static_cast<unsigned char*>(buffer) : obj_record_in(level, obj);
     unsigned char* into = field_list ? list_image : dest;
     int r = cur_driver(IO_READ, mode, info->handle, into, static_cast<uint16_t>(get_be16(obj + OBJ_RECLEN)),
                        const_cast<void*>(keys_of(info)), info->cur_key, obj, static_cast<int>(field_list));

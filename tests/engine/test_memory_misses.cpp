@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -129,6 +130,59 @@ TEST(memory_misses, KeyedGetsThenNextAndPreviousFollowTheSortedRecords) {
             EXPECT_EQ(r.params, expected(index, lo, lo + 59)) << "index " << index << " from " << lo;
         }
     }
+}
+
+// The object's counters in the statistics file (GETs, reads, starts, inserts) after keyed GETs
+// that find and miss, a GET NEXT after a miss and GETs in a called procedure: a keyed GET is a
+// GET and a read, and a miss also a start (the positioning where the key would be).
+TEST(memory_misses, KeyedGetsCountTheirReadsAndStarts) {
+    engine_root root(5);
+    const char* const counts =
+        "object m type memory\n"
+        "  record id pic 9(6) qty pic 9(6) end-record\n"
+        "  key is id unique\n"
+        "procedure main\n"
+        "local field i pic 9(6)\n"
+        "  open m create\n"
+        "  for i = 1 to 10\n"
+        "    set id = i * 3\n"
+        "    set qty = i\n"
+        "    insert m\n"
+        "  end-for\n"
+        "  for i = 1 to 30\n"
+        "    set id = i\n"
+        "    get m on error\n"
+        "    end-on\n"
+        "  end-for\n"
+        "  set id = 4\n"
+        "  get m on error\n"
+        "  end-on\n"
+        "  get m next on error\n"
+        "  end-on\n"
+        "  do looks\n"
+        "end-procedure\n"
+        "procedure looks\n"
+        "  set id = 7\n"
+        "  get m on error\n"
+        "  end-on\n"
+        "  set id = 9\n"
+        "  get m on error\n"
+        "  end-on\n"
+        "end-procedure\n";
+    std::ofstream(root.dir() + "/counts.spl") << counts;
+    ASSERT_EQ(root.compile("counts.spl"), 0);
+    std::string file = root.dir() + "/stats.txt";
+    scoped_env f("TVXRUNSTATS", file.c_str());
+    scoped_env l("TVXRUNSTATSLEVEL", "1");
+    run_result r = root.run("counts", {});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string object;
+    std::istringstream in(read_file(file));
+    for (std::string line; std::getline(in, line);)
+        if (size_t at = line.find("|1|m|"); at != std::string::npos) object = line.substr(at + 5);
+    // 34 GETs: 30 in the loop (10 found, 20 missed), id 4 (missed), NEXT, 7 (missed) and 9;
+    // each a read; 22 starts, one per miss; 10 inserts.
+    EXPECT_EQ(object, "34|34|22|10|0|0") << read_file(file);
 }
 
 }  // namespace
