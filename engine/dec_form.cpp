@@ -989,6 +989,15 @@ inline int64_t load_int(const unsigned char* p) {
     int64_t w = X[i].plus_form ? load_small(X[i].plus_form, b.at(X[i].s) + X[i].s.storage) + X[i].plus_k : 0;
     return w >= -2147483647 && w <= 2147483647 && X[i].plus_form ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
 }
+// The same, the subscript's plus_form known when the node's evaluation is chosen (SF, 0: of another shape).
+template <int SF>
+[[gnu::always_inline]] inline unsigned char* element_by(const slot& s, const xnode* X, uint32_t i, const bases& b) {
+    if constexpr (SF == 0) return element_by_node(s, X, i, b);
+    else {
+        int64_t w = load_int<SF>(b.at(X[i].s) + X[i].s.storage) + X[i].plus_k;
+        return w >= -2147483647 && w <= 2147483647 ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
+    }
+}
 
 // A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
 // magnitude, read as fld_to_double reads it.
@@ -1081,9 +1090,9 @@ bool int_field_node(const xnode* X, const xnode& n, const bases& b, int64_t* out
     *out = load_int<F>(b.at(n.s) + n.s.storage);
     return small_whole(OK_FIELD + F) || exact(*out);
 }
-template <int F>
+template <int F, int SF>
 bool int_element_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
-    *out = load_int<F>(element_at(n.s, X, n.a, b));
+    *out = load_int<F>(element_by<SF>(n.s, X, n.a, b));
     return small_whole(OK_FIELD + F) || exact(*out);
 }
 bool int_const_node(const xnode*, const xnode& n, const bases&, int64_t* out) {
@@ -1132,9 +1141,9 @@ template <int F>
 double field_node(const xnode*, const xnode& n, const bases& b) {
     return load_form<F>(n.s, b.at(n.s) + n.s.storage);
 }
-template <int F>
+template <int F, int SF>
 double element_node(const xnode* X, const xnode& n, const bases& b) {
-    return load_form<F>(n.s, element_at(n.s, X, n.a, b));
+    return load_form<F>(n.s, element_by<SF>(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
 // A joined condition: its comparisons in the walk's order; its value the last one's. curr_sub
@@ -1203,9 +1212,23 @@ constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP
     int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
 // By form: the nodes of a plain field and of an element, on doubles and (binary forms) on whole numbers.
 #define BY_FORM(first, fn) {first, &fn<1>, &fn<2>, &fn<3>, &fn<4>, &fn<5>, &fn<6>, &fn<7>}
-constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node), subscripted_fns[] = BY_FORM(&element_node<0>, element_node);
-constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node), int_subscripted_fns[] = BY_FORM(nullptr, int_element_node);
+constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node);
+constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node);
 #undef BY_FORM
+// An element's nodes by its form and its subscript's plus_form (up to F_B6U).
+template <int F, int... SF>
+constexpr std::array<eval_fn, sizeof...(SF)> element_row(std::integer_sequence<int, SF...>) { return {&element_node<F, SF>...}; }
+template <int F, int... SF>
+constexpr std::array<ieval_fn, sizeof...(SF)> int_element_row(std::integer_sequence<int, SF...>) {
+    if constexpr (F == F_GENERAL) return {};
+    else return {&int_element_node<F, SF>...};
+}
+template <int... F>
+constexpr auto element_plane(std::integer_sequence<int, F...>) {
+    using sfs = std::make_integer_sequence<int, F_B6U + 1>;
+    return std::pair{std::array{element_row<F>(sfs())...}, std::array{int_element_row<F>(sfs())...}};
+}
+constexpr auto subscripted_fns = element_plane(std::make_integer_sequence<int, F_B8 + 1>());
 
 // Whether an operand has a whole-number evaluation.
 bool has_int(const xnode& c) {
@@ -1611,7 +1634,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
         }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
-            case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
+            case X_LOAD_SUB: n.fn = subscripted_fns.first[n.s.form][X[n.a].plus_form]; break;
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
             case X_LOGIC: n.fn = logic_node; break;
@@ -1632,7 +1655,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             // An element's subscript is evaluated once either way (a whole subscript is its own
             // rounding), and a tree that leaves the whole numbers is evaluated again in the
             // same order: the element chosen and any subscript error are the same.
-            case X_LOAD_SUB: n.ifn = int_subscripted_fns[n.s.form]; break;
+            case X_LOAD_SUB: n.ifn = subscripted_fns.second[n.s.form][X[n.a].plus_form]; break;
             case X_CONST: if (n.k_int) n.ifn = int_const_node; break;
             case X_NEG: if (has_int(X[n.a]) && operand_kind(X[n.a]) != OK_NODE) n.ifn = int_neg_node; break;
             default: break;
