@@ -992,11 +992,8 @@ inline int64_t load_int(const unsigned char* p) {
 // The same, the subscript's plus_form known when the node's evaluation is chosen (SF, 0: of another shape).
 template <int SF>
 [[gnu::always_inline]] inline unsigned char* element_by(const slot& s, const xnode* X, uint32_t i, const bases& b) {
-    if constexpr (SF == 0) return element_by_node(s, X, i, b);
-    else {
-        int64_t w = load_int<SF>(b.at(X[i].s) + X[i].s.storage) + X[i].plus_k;
-        return w >= -2147483647 && w <= 2147483647 ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
-    }
+    int64_t w = SF ? load_int<SF>(b.at(X[i].s) + X[i].s.storage) + X[i].plus_k : 0;
+    return SF && w >= -2147483647 && w <= 2147483647 ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
 }
 
 // A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
@@ -1215,18 +1212,15 @@ constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP
 constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node);
 constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node);
 #undef BY_FORM
-// An element's nodes by its form and its subscript's plus_form (up to F_B6U).
+// An element's nodes by its form, then its subscript's plus_form (on doubles, on whole numbers).
 template <int F, int... SF>
-constexpr std::array<eval_fn, sizeof...(SF)> element_row(std::integer_sequence<int, SF...>) { return {&element_node<F, SF>...}; }
-template <int F, int... SF>
-constexpr std::array<ieval_fn, sizeof...(SF)> int_element_row(std::integer_sequence<int, SF...>) {
-    if constexpr (F == F_GENERAL) return {};
-    else return {&int_element_node<F, SF>...};
+constexpr auto element_row(std::integer_sequence<int, SF...>) {
+    return std::pair{std::array<eval_fn, sizeof...(SF)>{&element_node<F, SF>...},
+                     std::array<ieval_fn, sizeof...(SF)>{(F ? &int_element_node<F, SF> : nullptr)...}};
 }
 template <int... F>
 constexpr auto element_plane(std::integer_sequence<int, F...>) {
-    using sfs = std::make_integer_sequence<int, F_B6U + 1>;
-    return std::pair{std::array{element_row<F>(sfs())...}, std::array{int_element_row<F>(sfs())...}};
+    return std::array{element_row<F>(std::make_integer_sequence<int, F_B6U + 1>())...};
 }
 constexpr auto subscripted_fns = element_plane(std::make_integer_sequence<int, F_B8 + 1>());
 
@@ -1634,7 +1628,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
         }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
-            case X_LOAD_SUB: n.fn = subscripted_fns.first[n.s.form][X[n.a].plus_form]; break;
+            case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form].first[X[n.a].plus_form]; break;
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
             case X_LOGIC: n.fn = logic_node; break;
@@ -1655,7 +1649,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             // An element's subscript is evaluated once either way (a whole subscript is its own
             // rounding), and a tree that leaves the whole numbers is evaluated again in the
             // same order: the element chosen and any subscript error are the same.
-            case X_LOAD_SUB: n.ifn = subscripted_fns.second[n.s.form][X[n.a].plus_form]; break;
+            case X_LOAD_SUB: n.ifn = subscripted_fns[n.s.form].second[X[n.a].plus_form]; break;
             case X_CONST: if (n.k_int) n.ifn = int_const_node; break;
             case X_NEG: if (has_int(X[n.a]) && operand_kind(X[n.a]) != OK_NODE) n.ifn = int_neg_node; break;
             default: break;
