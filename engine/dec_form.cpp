@@ -121,7 +121,8 @@ enum icode : uint8_t {
     I_ELEMZ1 = I_ROWCOL + 8,  // I_ELEMZ of an unsigned field of one digit
     I_ROWCOL_Z1,              // + form: I_ROWCOL then I_ELEMZ1 (the element's field local4, storage4)
     I_BOUND = I_ROWCOL_Z1 + 8,  // fails when the value on top is not below k in magnitude
-    I_COUNT
+    I_LOADB,                  // + form: I_LOAD then I_BOUND in one step
+    I_COUNT = I_LOADB + 8
 };
 struct iop {
     uint8_t code = I_END;
@@ -1257,7 +1258,7 @@ bool run_code(const iop* c, const bases& b, int64_t* out) {
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z), &&bound};
+        FORMS(rowcol_z), &&bound, FORMS(loadb)};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1324,6 +1325,13 @@ modk:
 #define FORM(N)                                                                               \
     load##N: {                                                                                \
         FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        *++below = t;                                                                         \
+        t = v;                                                                                \
+        STEP();                                                                               \
+    }                                                                                         \
+    loadb##N: {                                                                               \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        if (v <= -c->k || v >= c->k) return false;                                            \
         *++below = t;                                                                         \
         t = v;                                                                                \
         STEP();                                                                               \
@@ -1611,6 +1619,11 @@ bool emit_scaled(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out,
         return false;
     } else if (n.op == X_CONST || (n.op == X_LOAD && n.s.scaled_bytes <= 4 && fld_decimals(n.s.size) == t)) {
         return true;  // below the bound as it is
+    }
+    if (uint8_t f = out.back().code - I_LOAD; f >= F_B2S && f <= F_B8) {
+        out.back().code = uint8_t(I_LOADB + f);  // the bound of the value just loaded
+        out.back().k = SCALED_BOUND;
+        return true;
     }
     emit_op(out, I_BOUND, SCALED_BOUND);
     return true;
@@ -2118,15 +2131,6 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
     if (X[i].last_plain) curr_sub = 0;
     return v;
-}
-
-// SET of a plain binary field with decimals from its money program, as assign_number does it;
-// false, nothing done, when the program leaves its bound.
-inline bool assign_scaled(const dop* o, const bases& b) {
-    if (o->sub || expr_stack.top != -1 || !put_scaled(o, b.at(o->target) + o->target.storage, b)) return false;
-    curr_sub = 0;  // as a plain target leaves it
-    if (o->target.joins) join_field(o->target.fld, nullptr);
-    return true;
 }
 
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
@@ -2906,6 +2910,7 @@ int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* re
 struct codes {
     void* const* kinds;
     void* chain_end;
+    void* scaled;  // K_ASSIGN of a plain target with a money program only
     void* const (*for_labels)[F_B8 + 1];
     void* const (*if_ff_labels)[F_B8 + 1];
     void* const (*accum_ff_labels)[F_B8 + 1];
@@ -2925,6 +2930,7 @@ void thread_records(dec_table* d, const codes& c) {
                                        : c.accum_labels[r.in_shape][r.target.form];
         if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
             r.step_go = c.for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
+        if (r.go == c.kinds[K_ASSIGN] && r.scaled_code && !r.sub && !r.assign_pair) r.go = c.scaled;
     }
     d->threaded = true;
 }
@@ -3058,7 +3064,7 @@ int dec_run(dec_table* d, uint32_t index) {
     int64_t carried = 0, carried_bound = 0;
     call_here call;
     SHAPE_LABELS
-    if (!d->threaded) thread_records(d, {labels, &&chain_end, for_labels, if_ff_labels, accum_ff_labels, if_labels, accum_labels});
+    if (!d->threaded) thread_records(d, {labels, &&chain_end, &&scaled, for_labels, if_ff_labels, accum_ff_labels, if_labels, accum_labels});
     DISPATCH();
 
 general: {
@@ -3130,8 +3136,14 @@ while_pass:
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
-    if (o->scaled_code && assign_scaled(o, B)) NEXT();
+    if (o->scaled_code && !o->sub) goto scaled;
+assign_general:
     assign_number(o, X, B);
+    NEXT();
+scaled:  // SET of a plain binary field with decimals from its money program, as assign_number does it
+    if (expr_stack.top != -1 || !put_scaled(o, B.at(o->target) + o->target.storage, B)) goto assign_general;
+    curr_sub = 0;  // as a plain target leaves it
+    if (o->target.joins) join_field(o->target.fld, nullptr);
     NEXT();
 copy:
     copy_field(o, B);
