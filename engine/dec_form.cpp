@@ -2133,6 +2133,15 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     return v;
 }
 
+// SET of a plain binary field with decimals from its money program, as assign_number does it;
+// false, nothing done, when the program leaves its bound.
+inline bool assign_scaled(const dop* o, const bases& b) {
+    if (o->sub || expr_stack.top != -1 || !put_scaled(o, b.at(o->target) + o->target.storage, b)) return false;
+    curr_sub = 0;  // as a plain target leaves it
+    if (o->target.joins) join_field(o->target.fld, nullptr);
+    return true;
+}
+
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
 [[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
@@ -2910,7 +2919,6 @@ int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* re
 struct codes {
     void* const* kinds;
     void* chain_end;
-    void* scaled;  // K_ASSIGN of a plain target with a money program only
     void* const (*for_labels)[F_B8 + 1];
     void* const (*if_ff_labels)[F_B8 + 1];
     void* const (*accum_ff_labels)[F_B8 + 1];
@@ -2930,7 +2938,6 @@ void thread_records(dec_table* d, const codes& c) {
                                        : c.accum_labels[r.in_shape][r.target.form];
         if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
             r.step_go = c.for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
-        if (r.go == c.kinds[K_ASSIGN] && r.scaled_code && !r.sub && !r.assign_pair) r.go = c.scaled;
     }
     d->threaded = true;
 }
@@ -3064,7 +3071,7 @@ int dec_run(dec_table* d, uint32_t index) {
     int64_t carried = 0, carried_bound = 0;
     call_here call;
     SHAPE_LABELS
-    if (!d->threaded) thread_records(d, {labels, &&chain_end, &&scaled, for_labels, if_ff_labels, accum_ff_labels, if_labels, accum_labels});
+    if (!d->threaded) thread_records(d, {labels, &&chain_end, for_labels, if_ff_labels, accum_ff_labels, if_labels, accum_labels});
     DISPATCH();
 
 general: {
@@ -3136,14 +3143,8 @@ while_pass:
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
-    if (o->scaled_code && !o->sub) goto scaled;
-assign_general:
+    if (o->scaled_code && assign_scaled(o, B)) NEXT();
     assign_number(o, X, B);
-    NEXT();
-scaled:  // SET of a plain binary field with decimals from its money program, as assign_number does it
-    if (expr_stack.top != -1 || !put_scaled(o, B.at(o->target) + o->target.storage, B)) goto assign_general;
-    curr_sub = 0;  // as a plain target leaves it
-    if (o->target.joins) join_field(o->target.fld, nullptr);
     NEXT();
 copy:
     copy_field(o, B);
