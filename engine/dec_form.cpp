@@ -1325,15 +1325,13 @@ modk:
 #define FORM(N)                                                                               \
     load##N: {                                                                                \
         FIELD(N, v, b.area[c->local] + c->storage)                                            \
-        *++below = t;                                                                         \
-        t = v;                                                                                \
+        *++below = t, t = v;                                                                  \
         STEP();                                                                               \
     }                                                                                         \
     loadb##N: {                                                                               \
         FIELD(N, v, b.area[c->local] + c->storage)                                            \
         if (v <= -c->k || v >= c->k) return false;                                            \
-        *++below = t;                                                                         \
-        t = v;                                                                                \
+        *++below = t, t = v;                                                                  \
         STEP();                                                                               \
     }                                                                                         \
     elem##N: {                                                                                \
@@ -1368,8 +1366,7 @@ modk:
     rowcol##N: {                                                                              \
         int64_t v;                                                                            \
         if (!row_col_value<N>(c, b, v)) return false;                                          \
-        *++below = t;                                                                         \
-        t = v;                                                                                \
+        *++below = t, t = v;                                                                  \
         STEP();                                                                               \
     }
     ROWCOL(1) ROWCOL(2) ROWCOL(3) ROWCOL(4) ROWCOL(5) ROWCOL(6)
@@ -1384,8 +1381,7 @@ rowcol7:
         if (v < 1 || v > c->occurs) return false;                                             \
         curr_sub = int32_t(v - 1);                                                            \
         unsigned char z = b.area[c->local4][c->storage4 + size_t(v - 1)];                     \
-        *++below = t;                                                                         \
-        t = z == '-' ? 0 : z & 0x0F;                                                          \
+        *++below = t, t = z == '-' ? 0 : z & 0x0F;                                            \
         STEP();                                                                               \
     }
     ROWCOL_Z(1) ROWCOL_Z(2) ROWCOL_Z(3) ROWCOL_Z(4) ROWCOL_Z(5) ROWCOL_Z(6)
