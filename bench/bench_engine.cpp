@@ -279,6 +279,31 @@
 // keeps 400 of the 1,000 records, so every hit reads its record back from the work file, ~155
 // each), the memory file's call, read and search ~215, the layers ~335, the joins ~80.
 //
+// Eighth round (element reads, money programs' bounds), same build, callgrind at the fifth round's
+// arguments (lua5.4 measured again the same way), millions of instructions before -> after, then
+// tvxrun over lua5.4:
+//   FOR-loop sum       123 -> 123 (0.89x)      bubble sort         99 ->  93 (1.47x)
+//   AND/OR conditions   83 ->  83 (1.14x)      text building      392 -> 392 (1.39x)
+//   WHILE arithmetic   161 -> 161 (1.46x)      procedure calls    224 -> 224 (1.39x)
+//   Collatz steps      368 -> 368 (1.34x)      money arithmetic   124 -> 122 (1.61x)
+//   matrix product      70 ->  70 (0.74x)      SWITCH             107 -> 107 (1.12x)
+//   memory-file GET    339 -> 339 (6.64x; lua5.4 51.1)
+//   geometric mean of the instruction ratios 1.45 -> 1.43 (1.43 with the extras: built-ins in
+//   conditions 181, 1.38x; digit sums 224, 1.44x). Goals not met: money and the GET above 1.5x,
+//   the mean above 1.0.
+// What changed: an element read on doubles or on whole numbers has its node function chosen for
+// its own form and for its subscript's (a plain binary field, alone or plus a constant), so the
+// subscript is read without the switch on its form each time (bubble sort -6.5%); a money
+// program's load of a binary field that is then bounded (six and eight bytes) is one step that
+// loads and checks the bound. Tried and not kept: a record form of its own for a plain money SET
+// (straight to its program, the assign_pair and subscript tests skipped): money 124 -> 116
+// (1.53x), but the extra label in dec_run changed its register allocation and cost the other
+// loops 1-3% (the FOR-loop sum 123 -> 126, calls 224 -> 227, SWITCH 107 -> 108).
+// Profile after it (callgrind, self): money: run_code 48% (~20 steps and four calls a pass, ~16
+// instructions each call's entry and exit), dec_run 41% (the SET records' tests and put_scaled
+// ~40 instructions a SET); bubble sort: dec_run 40%, element reads 28% (~48 instructions each,
+// their calls included), the FOR step 10%.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>

@@ -121,7 +121,8 @@ enum icode : uint8_t {
     I_ELEMZ1 = I_ROWCOL + 8,  // I_ELEMZ of an unsigned field of one digit
     I_ROWCOL_Z1,              // + form: I_ROWCOL then I_ELEMZ1 (the element's field local4, storage4)
     I_BOUND = I_ROWCOL_Z1 + 8,  // fails when the value on top is not below k in magnitude
-    I_COUNT
+    I_LOADB,                  // + form: I_LOAD then I_BOUND in one step
+    I_COUNT = I_LOADB + 8
 };
 struct iop {
     uint8_t code = I_END;
@@ -989,6 +990,12 @@ inline int64_t load_int(const unsigned char* p) {
     int64_t w = X[i].plus_form ? load_small(X[i].plus_form, b.at(X[i].s) + X[i].s.storage) + X[i].plus_k : 0;
     return w >= -2147483647 && w <= 2147483647 && X[i].plus_form ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
 }
+// The same, the subscript's plus_form known when the node's evaluation is chosen (SF, 0: of another shape).
+template <int SF>
+[[gnu::always_inline]] inline unsigned char* element_by(const slot& s, const xnode* X, uint32_t i, const bases& b) {
+    int64_t w = SF ? load_int<SF>(b.at(X[i].s) + X[i].s.storage) + X[i].plus_k : 0;
+    return SF && w >= -2147483647 && w <= 2147483647 ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
+}
 
 // A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
 // magnitude, read as fld_to_double reads it.
@@ -1081,9 +1088,9 @@ bool int_field_node(const xnode* X, const xnode& n, const bases& b, int64_t* out
     *out = load_int<F>(b.at(n.s) + n.s.storage);
     return small_whole(OK_FIELD + F) || exact(*out);
 }
-template <int F>
+template <int F, int SF>
 bool int_element_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
-    *out = load_int<F>(element_at(n.s, X, n.a, b));
+    *out = load_int<F>(element_by<SF>(n.s, X, n.a, b));
     return small_whole(OK_FIELD + F) || exact(*out);
 }
 bool int_const_node(const xnode*, const xnode& n, const bases&, int64_t* out) {
@@ -1132,9 +1139,9 @@ template <int F>
 double field_node(const xnode*, const xnode& n, const bases& b) {
     return load_form<F>(n.s, b.at(n.s) + n.s.storage);
 }
-template <int F>
+template <int F, int SF>
 double element_node(const xnode* X, const xnode& n, const bases& b) {
-    return load_form<F>(n.s, element_at(n.s, X, n.a, b));
+    return load_form<F>(n.s, element_by<SF>(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
 // A joined condition: its comparisons in the walk's order; its value the last one's. curr_sub
@@ -1203,9 +1210,20 @@ constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP
     int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
 // By form: the nodes of a plain field and of an element, on doubles and (binary forms) on whole numbers.
 #define BY_FORM(first, fn) {first, &fn<1>, &fn<2>, &fn<3>, &fn<4>, &fn<5>, &fn<6>, &fn<7>}
-constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node), subscripted_fns[] = BY_FORM(&element_node<0>, element_node);
-constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node), int_subscripted_fns[] = BY_FORM(nullptr, int_element_node);
+constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node);
+constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node);
 #undef BY_FORM
+// An element's nodes by its form, then its subscript's plus_form (on doubles, on whole numbers).
+template <int F, int... SF>
+constexpr auto element_row(std::integer_sequence<int, SF...>) {
+    return std::pair{std::array<eval_fn, sizeof...(SF)>{&element_node<F, SF>...},
+                     std::array<ieval_fn, sizeof...(SF)>{(F ? &int_element_node<F, SF> : nullptr)...}};
+}
+template <int... F>
+constexpr auto element_plane(std::integer_sequence<int, F...>) {
+    return std::array{element_row<F>(std::make_integer_sequence<int, F_B6U + 1>())...};
+}
+constexpr auto subscripted_fns = element_plane(std::make_integer_sequence<int, F_B8 + 1>());
 
 // Whether an operand has a whole-number evaluation.
 bool has_int(const xnode& c) {
@@ -1240,7 +1258,7 @@ bool run_code(const iop* c, const bases& b, int64_t* out) {
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z), &&bound};
+        FORMS(rowcol_z), &&bound, FORMS(loadb)};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1307,8 +1325,13 @@ modk:
 #define FORM(N)                                                                               \
     load##N: {                                                                                \
         FIELD(N, v, b.area[c->local] + c->storage)                                            \
-        *++below = t;                                                                         \
-        t = v;                                                                                \
+        *++below = t, t = v;                                                                  \
+        STEP();                                                                               \
+    }                                                                                         \
+    loadb##N: {                                                                               \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        if (v <= -c->k || v >= c->k) return false;                                            \
+        *++below = t, t = v;                                                                  \
         STEP();                                                                               \
     }                                                                                         \
     elem##N: {                                                                                \
@@ -1343,8 +1366,7 @@ modk:
     rowcol##N: {                                                                              \
         int64_t v;                                                                            \
         if (!row_col_value<N>(c, b, v)) return false;                                          \
-        *++below = t;                                                                         \
-        t = v;                                                                                \
+        *++below = t, t = v;                                                                  \
         STEP();                                                                               \
     }
     ROWCOL(1) ROWCOL(2) ROWCOL(3) ROWCOL(4) ROWCOL(5) ROWCOL(6)
@@ -1359,8 +1381,7 @@ rowcol7:
         if (v < 1 || v > c->occurs) return false;                                             \
         curr_sub = int32_t(v - 1);                                                            \
         unsigned char z = b.area[c->local4][c->storage4 + size_t(v - 1)];                     \
-        *++below = t;                                                                         \
-        t = z == '-' ? 0 : z & 0x0F;                                                          \
+        *++below = t, t = z == '-' ? 0 : z & 0x0F;                                            \
         STEP();                                                                               \
     }
     ROWCOL_Z(1) ROWCOL_Z(2) ROWCOL_Z(3) ROWCOL_Z(4) ROWCOL_Z(5) ROWCOL_Z(6)
@@ -1595,6 +1616,11 @@ bool emit_scaled(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out,
     } else if (n.op == X_CONST || (n.op == X_LOAD && n.s.scaled_bytes <= 4 && fld_decimals(n.s.size) == t)) {
         return true;  // below the bound as it is
     }
+    if (uint8_t f = out.back().code - I_LOAD; f >= F_B2S && f <= F_B8) {
+        out.back().code = uint8_t(I_LOADB + f);  // the bound of the value just loaded
+        out.back().k = SCALED_BOUND;
+        return true;
+    }
     emit_op(out, I_BOUND, SCALED_BOUND);
     return true;
 }
@@ -1611,7 +1637,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
         }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
-            case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
+            case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form].first[X[n.a].plus_form]; break;
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
             case X_LOGIC: n.fn = logic_node; break;
@@ -1632,7 +1658,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             // An element's subscript is evaluated once either way (a whole subscript is its own
             // rounding), and a tree that leaves the whole numbers is evaluated again in the
             // same order: the element chosen and any subscript error are the same.
-            case X_LOAD_SUB: n.ifn = int_subscripted_fns[n.s.form]; break;
+            case X_LOAD_SUB: n.ifn = subscripted_fns[n.s.form].second[X[n.a].plus_form]; break;
             case X_CONST: if (n.k_int) n.ifn = int_const_node; break;
             case X_NEG: if (has_int(X[n.a]) && operand_kind(X[n.a]) != OK_NODE) n.ifn = int_neg_node; break;
             default: break;
