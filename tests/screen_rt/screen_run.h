@@ -41,6 +41,18 @@ inline int count_of(const std::string& text, const std::string& what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
+// Where the text first appears in the transcript from `from` on (npos when it does not, or
+// when `from` is npos itself).
+inline size_t after(const std::string& all, const std::string& text, size_t from) {
+    return from == std::string::npos ? from : all.find(text, from);
+}
+// Where each of the texts appears, each looked for from where the one before it stands (the
+// first from `from`): npos from the first one missing on.
+inline std::vector<size_t> in_order(const std::string& all, const std::vector<std::string>& texts, size_t from = 0) {
+    std::vector<size_t> at;
+    for (const std::string& t : texts) at.push_back(from = after(all, t, from));
+    return at;
+}
 // Compares the transcript with the golden file under tests/screen_rt/; with TVX_UPDATE_GOLDEN
 // set the golden file is written instead.
 void expect_golden(const std::string& transcript, const std::string& golden);

@@ -5,17 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/screen_rt/screen_run.h"
 
-namespace {
-
-// Where each text first appears in the transcript after `from` (npos when it does not).
-size_t after(const std::string& all, const std::string& text, size_t from) {
-    return from == std::string::npos ? from : all.find(text, from);
-}
-
-}  // namespace
 
 // Twelve items, five rows a page: Next-scr shows items 6 to 10; Down steps to item 11 (the page
 // scrolls up a row); Next-scr again reaches item 12 and says "At end"; Find on 7 shows the page
@@ -29,16 +22,17 @@ TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
     const std::string& t = r.transcript;
     // The mode bar holds Find alone: the paging and stepping modes are keyboard-driven.
     EXPECT_EQ(count_of(t, "sobj_show kind=3 row=22"), 1) << t;
-    size_t first = t.find("sobj_show kind=2 row=7 col=9 'item 5    '");
-    size_t next_page = after(t, "sobj_show kind=2 row=7 col=9 'item 10   '", first);
-    size_t down = after(t, "sobj_modify kind=2 mode=0 bits=0x0 row=6 col=9 'item 10   '", next_page);
-    size_t at_end = after(t, "status 'At end'", down);
-    size_t find_key = after(t, "edit kind=1 row=3 col=1 key=0 '7'", at_end);
-    size_t found_page = after(t, "sobj_show kind=2 row=7 col=9 'item 11   '", find_key);
-    size_t missing_key = after(t, "edit kind=1 row=3 col=1 key=0 '99'", found_page);
-    size_t not_found = after(t, "'Record not found with key specified'", missing_key);
-    for (size_t at : {first, next_page, down, at_end, find_key, found_page, missing_key, not_found})
-        EXPECT_NE(at, std::string::npos) << t;
+    std::vector<size_t> steps = in_order(t, {
+                                                "sobj_show kind=2 row=7 col=9 'item 5    '",       // the first page
+                                                "sobj_show kind=2 row=7 col=9 'item 10   '",       // Next-scr
+                                                "sobj_modify kind=2 mode=0 bits=0x0 row=6 col=9 'item 10   '",  // Down
+                                                "status 'At end'",
+                                                "edit kind=1 row=3 col=1 key=0 '7'",               // Find on 7
+                                                "sobj_show kind=2 row=7 col=9 'item 11   '",
+                                                "edit kind=1 row=3 col=1 key=0 '99'",              // Find on 99
+                                                "'Record not found with key specified'",
+                                            });
+    for (size_t at : steps) EXPECT_NE(at, std::string::npos) << t;
     EXPECT_EQ(count_of(t, "status 'At end'"), 1) << t;
     // Find was performed twice, its button pressed each time; Next-scr and Next by their keys.
     EXPECT_EQ(count_of(t, "sobj_modify kind=3 mode=0 bits=0x800 row=22 col=2 '&Find'"), 2) << t;

@@ -11,13 +11,6 @@
 
 #include "tests/screen_rt/screen_run.h"
 
-namespace {
-
-size_t after(const std::string& all, const std::string& text, size_t from) {
-    return from == std::string::npos ? from : all.find(text, from);
-}
-
-}  // namespace
 
 // Entry mode of the form (Right Enter on its mode bar), member 7, then the check box and the
 // three buttons of the radio group: the member written holds what was chosen. Esc leaves the
