@@ -53,6 +53,19 @@ protected:
     uint32_t local(uint32_t e, const std::string& name) const { return find_in(be24(e, PROC_LOCALS), FD_NEXT, FD_NAME, name); }
     uint32_t mode(const std::string& name) const { return find_in(header(OPH_MODES), MODE_NEXT, MODE_NAME, name); }
 
+    int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
+    // The operations of the procedure's DETAIL chain.
+    std::vector<uint32_t> detail(const std::string& name = "p") const { return chain(be24(entry(name), PROC_DETAIL)); }
+    // Compiles the source and gives the operations of p's DETAIL chain; none, with the
+    // compiler's output as a failure, when it did not compile.
+    std::vector<uint32_t> detail_of(const std::string& source) {
+        if (!compile(source)) {
+            ADD_FAILURE() << result.output;
+            return {};
+        }
+        return detail();
+    }
+
     // The operations of a chain, in order.
     std::vector<uint32_t> chain(uint32_t first) const {
         std::vector<uint32_t> ops;
