@@ -378,24 +378,26 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
             r.emplace_back(out.begin() + i * size, out.begin() + (i + 1) * size);
         return r;
     };
-    // Each fetched value inverted back and read into a field of len bytes of the type.
-    auto fields_of = [](const std::vector<std::vector<unsigned char>>& fetched, uint16_t len, char type) {
+    // Each fetched value inverted back and read into a field of the size word and type, whose
+    // first `bytes` bytes are kept.
+    auto fields_of = [](const std::vector<std::vector<unsigned char>>& fetched, uint16_t size, char type,
+                        size_t bytes) {
         std::vector<std::vector<unsigned char>> fields;
-        for (const std::vector<unsigned char>& bytes : fetched) {
-            col back(len, type);
-            std::memcpy(back.buf, bytes.data(), bytes.size());
-            value_invert(&back.bind, len, 0);
+        for (const std::vector<unsigned char>& fetched_bytes : fetched) {
+            col back(size, type);
+            std::memcpy(back.buf, fetched_bytes.data(), fetched_bytes.size());
+            value_invert(&back.bind, size, 0);
             unsigned char f[64] = {};
-            value_from_ora(&back.bind, f, len, type, 0);
-            fields.emplace_back(f, f + len);
+            value_from_ora(&back.bind, f, size, type, 0);
+            fields.emplace_back(f, f + bytes);
         }
         return fields;
     };
-    auto numbers_of = [&](const std::vector<std::vector<unsigned char>>& fetched, uint16_t len, char type) {
+    auto numbers_of = [&](const std::vector<std::vector<unsigned char>>& fetched, uint16_t size, char type) {
         std::vector<double> values;
-        for (const std::vector<unsigned char>& f : fields_of(fetched, len, type)) {
+        for (const std::vector<unsigned char>& f : fields_of(fetched, size, type, size_t(fld_size_bytes(size)))) {
             double v;
-            fld_to_double(f.data(), len, &v);
+            fld_to_double(f.data(), size, &v);
             values.push_back(v);
         }
         return values;
@@ -408,7 +410,7 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
 
     std::vector<std::string> gt;
-    for (const std::vector<unsigned char>& f : fields_of(order_of("v", DBT_VARCHAR, 8), 6, 'A')) {
+    for (const std::vector<unsigned char>& f : fields_of(order_of("v", DBT_VARCHAR, 8), 6, 'A', 6)) {
         std::string t(f.begin(), f.end());
         t.erase(t.find_last_not_of(' ') + 1);
         gt.push_back(t);
