@@ -26,6 +26,9 @@ struct scripted_run {
 // ended by then is killed (engine_root::run_raw).
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options = "", const std::string& args = "", int seconds = 0);
+// Runs as run_scripted does and expects a clean end with the parameters `params` returned.
+scripted_run run_to_end(engine_root& root, const std::string& program, const std::string& keys,
+                        const std::string& params);
 // A key script and the parameters the program returns after it, one a line.
 struct keys_case {
     const char* keys;
