@@ -62,11 +62,7 @@ protected:
         if (at(chain)[OPR_OPCODE] == OP_PUSH_LITERAL) {
             return std::string(reinterpret_cast<const char*>(at(be24(chain, OPR_A))), be16(chain, OPR_W));
         }
-        if (at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM) return "?";
-        uint16_t item = be16(chain, OPR_A_WORD);
-        const unsigned char* items = at(header(OPH_TEXT_ITEMS));
-        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
-               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
+        return compiled_table::item_text(chain);
     }
 };
 

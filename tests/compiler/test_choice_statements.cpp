@@ -11,14 +11,6 @@ protected:
     std::string screen(const std::string& fields, const std::string& body) {
         return fields + "screen s\nform-entry\ndetail\n" + body + "end-screen\n";
     }
-    // The kind letter and text of a one-operation chain that pushes a text item.
-    std::string item_text(uint32_t chain) const {
-        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM || be24(chain, OPR_NEXT)) return "?";
-        uint16_t item = be16(chain, OPR_A_WORD);
-        const unsigned char* items = at(header(OPH_TEXT_ITEMS));
-        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
-               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
-    }
 };
 
 }  // namespace

@@ -9,8 +9,6 @@ namespace {
 
 class display_print : public compiled_table {
 protected:
-    std::vector<uint32_t> detail(const std::string& name = "p") { return chain(be24(entry(name), PROC_DETAIL)); }
-    int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
     // The operations of the procedure with the given opcode, in order.
     std::vector<uint32_t> ops_of(int code, const std::string& name = "p") {
         std::vector<uint32_t> out;
@@ -300,11 +298,9 @@ TEST_F(display_print, PrintBoxEmitsNothing) {
 }
 
 TEST_F(display_print, DisplayBoxAndBitmap) {
-    ASSERT_TRUE(compile("procedure p\ndisplay box @ 2,3 to @ 4,5 double\n"
-                        "display bitmap 'f.bmp' @ 1,2 to @ 10,20 background no-aspect-ratio\n"
-                        "display bitmap 'g.bmp' @ 3,4 foreground absolute-coordinates\nend-procedure\n"))
-        << result.output;
-    std::vector<uint32_t> ops = detail();
+    std::vector<uint32_t> ops = detail_of("procedure p\ndisplay box @ 2,3 to @ 4,5 double\n"
+                                          "display bitmap 'f.bmp' @ 1,2 to @ 10,20 background no-aspect-ratio\n"
+                                          "display bitmap 'g.bmp' @ 3,4 foreground absolute-coordinates\nend-procedure\n");
     ASSERT_EQ(ops.size(), 3u);
     ASSERT_EQ(opcode(ops[0]), OP_BOX);
     EXPECT_EQ(be16(ops[0], OPR_W), BOXF_DOUBLE);

@@ -26,13 +26,6 @@ protected:
         return compile(std::string(OBJECTS) + "screen s\nwindow @ 1, 1 to @ 24, 80\ndetail\n" + accept +
                        "\nset pickname = ' '\nset arr[1] = 0\nend-screen\n");
     }
-    std::string item_text(uint32_t chain) const {
-        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM || be24(chain, OPR_NEXT)) return "?";
-        uint16_t item = be16(chain, OPR_A_WORD);
-        const unsigned char* items = at(header(OPH_TEXT_ITEMS));
-        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
-               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
-    }
     uint32_t object(const std::string& name) const { return find_in(header(OPH_OBJECTS), OBJ_NEXT, OBJ_NAME, name); }
     // The first ACCEPT operation of an entry's DETAIL.
     uint32_t first_accept(uint32_t e) const {

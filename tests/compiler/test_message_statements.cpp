@@ -6,9 +6,6 @@ namespace {
 
 class message_statements : public compiled_table {
 protected:
-    // The operations of the procedure p's DETAIL chain.
-    std::vector<uint32_t> detail() { return chain(be24(entry("p"), PROC_DETAIL)); }
-    int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
     // The message items linked from an item offset.
     std::vector<uint32_t> items(uint32_t first) const { return nodes(first); }
 };
@@ -58,10 +55,8 @@ TEST_F(message_statements, BellWordFollowsNoBellAndPause) {
 }
 
 TEST_F(message_statements, ItemsCarryValueSizeAndType) {
-    ASSERT_TRUE(compile("field n pic 9(4)\nfield d type date\nprocedure p\n"
-                        "message 'total' n d n * 100 + 0.25 n pic zz9.99\nset n = 1\nset d = today\nend-procedure\n"))
-        << result.output;
-    std::vector<uint32_t> ops = detail();
+    std::vector<uint32_t> ops = detail_of("field n pic 9(4)\nfield d type date\nprocedure p\n"
+                                          "message 'total' n d n * 100 + 0.25 n pic zz9.99\nset n = 1\nset d = today\nend-procedure\n");
     ASSERT_GE(ops.size(), 1u);
     ASSERT_EQ(opcode(ops[0]), OP_MESSAGE);
     std::vector<uint32_t> list = items(be24(ops[0], OPR_A));
@@ -87,10 +82,8 @@ TEST_F(message_statements, ItemsCarryValueSizeAndType) {
 }
 
 TEST_F(message_statements, AcknowledgeKeepsItemsAndPrompt) {
-    ASSERT_TRUE(compile("field a pic x(4)\nprocedure p\nacknowledge 'done' a prompt is 'Press a key'\nset a = 'x'\n"
-                        "acknowledge 'bare'\nend-procedure\n"))
-        << result.output;
-    std::vector<uint32_t> ops = detail();
+    std::vector<uint32_t> ops = detail_of("field a pic x(4)\nprocedure p\nacknowledge 'done' a prompt is 'Press a key'\nset a = 'x'\n"
+                                          "acknowledge 'bare'\nend-procedure\n");
     ASSERT_EQ(ops.size(), 3u);
     ASSERT_EQ(opcode(ops[0]), OP_ACK_MESSAGE);
     EXPECT_EQ(items(be24(ops[0], OPR_B)).size(), 2u);

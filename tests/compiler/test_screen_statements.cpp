@@ -4,11 +4,7 @@
 
 namespace {
 
-class screen_statements : public compiled_table {
-protected:
-    std::vector<uint32_t> detail() { return chain(be24(entry("p"), PROC_DETAIL)); }
-    int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
-};
+class screen_statements : public compiled_table {};
 
 }  // namespace
 
@@ -73,8 +69,7 @@ TEST_F(screen_statements, ClearNamesItsCornersAndFlags) {
         EXPECT_GE(be16(0, OPH_VERSION), c.version);
     }
     // CLEAR DATA alone names nothing.
-    ASSERT_TRUE(compile("procedure p\nclear data\nend-procedure\n")) << result.output;
-    std::vector<uint32_t> ops = detail();
+    std::vector<uint32_t> ops = detail_of("procedure p\nclear data\nend-procedure\n");
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(be24(ops[0], OPR_A), 0u);
     EXPECT_EQ(be16(ops[0], OPR_W), 0);
@@ -82,8 +77,7 @@ TEST_F(screen_statements, ClearNamesItsCornersAndFlags) {
 }
 
 TEST_F(screen_statements, BoxCharKeepsCharacterAndPosition) {
-    ASSERT_TRUE(compile("procedure p\nbox-char 65 @ 3, 40\nend-procedure\n")) << result.output;
-    std::vector<uint32_t> ops = detail();
+    std::vector<uint32_t> ops = detail_of("procedure p\nbox-char 65 @ 3, 40\nend-procedure\n");
     ASSERT_EQ(ops.size(), 1u);
     ASSERT_EQ(opcode(ops[0]), OP_BOX_CHAR);
     EXPECT_EQ(be24(ops[0], OPR_A), 3u);
@@ -92,10 +86,8 @@ TEST_F(screen_statements, BoxCharKeepsCharacterAndPosition) {
 }
 
 TEST_F(screen_statements, BoxKeepsCornersColoursTitleAndFlags) {
-    ASSERT_TRUE(compile("procedure p\nbox @ 2,3 to @ 10,40 colour blue on red title 'Totals' double no-cross\n"
-                        "box sunken absolute-coordinates\nend-procedure\n"))
-        << result.output;
-    std::vector<uint32_t> ops = detail();
+    std::vector<uint32_t> ops = detail_of("procedure p\nbox @ 2,3 to @ 10,40 colour blue on red title 'Totals' double no-cross\n"
+                                          "box sunken absolute-coordinates\nend-procedure\n");
     ASSERT_EQ(ops.size(), 2u);
     ASSERT_EQ(opcode(ops[0]), OP_BOX);
     EXPECT_EQ(be16(ops[0], OPR_W), BOXF_DOUBLE | BOXF_NO_CROSS | BOXF_BACKGROUND);

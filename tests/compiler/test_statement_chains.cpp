@@ -9,9 +9,6 @@ namespace {
 
 class statement_chains : public compiled_table {
 protected:
-    // The DETAIL chain of the entry.
-    std::vector<uint32_t> detail(const std::string& name) { return chain(be24(entry(name), PROC_DETAIL)); }
-    int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
     // The value of a numeric literal operation.
     double literal(uint32_t op) const {
         double v = 0;

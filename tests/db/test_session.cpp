@@ -73,10 +73,7 @@ protected:
         db_cursor c;
         ASSERT_EQ(s.open(c), 0);
         c.parse(insert_sql);
-        int step = sizeof(row_buf);
-        c.bind(":1", rows[0].num, 22, DBT_VARNUM, step);
-        c.bind(":2", rows[0].text, 12, DBT_VARCHAR, step);
-        c.bind(":3", rows[0].date, 7, DBT_DATE, step);
+        bind_row(c, rows[0], sizeof(row_buf));
         ASSERT_EQ(c.execute_array(5, 1), 0) << s.message();
         EXPECT_EQ(c.rows_processed(), 4);
     }
@@ -88,18 +85,36 @@ protected:
         c.define(3, rows[0].date, 7, DBT_DATE, &rows[0].ind[2], step, step);
         if (with_rowid) c.define(4, rows[0].rowid, 18, DBT_TEXT, &rows[0].ind[3], step, step);
     }
+
+    // Binds f1, f2 and f3 of the row (the first of an array `step` bytes apart) to :1, :2, :3.
+    static void bind_row(db_cursor& c, row_buf& r, int step = 0) {
+        c.bind(":1", r.num, 22, DBT_VARNUM, step);
+        c.bind(":2", r.text, 12, DBT_VARCHAR, step);
+        c.bind(":3", r.date, 7, DBT_DATE, step);
+    }
+
+    // The scan over the table, its key bound and its rows defined.
+    struct {
+        db_cursor c;
+        unsigned char key[22];
+        row_buf rows[3] = {};
+    } scan;
+
+    // Makes the table and opens the scan on it from f1 >= from.
+    void scan_table_from(const char* from) {
+        ASSERT_NO_FATAL_FAILURE(make_table());
+        ASSERT_EQ(s.open(scan.c), 0);
+        scan.c.parse(scan_sql);
+        varnum_from_decimal(from, scan.key);
+        scan.c.bind(":1", scan.key, 22, DBT_VARNUM, 0);
+        define_row(scan.c, scan.rows);
+    }
 };
 
 TEST_P(session_test, array_insert_from_offset_then_exec_fetch_and_fetch_n) {
-    make_table();
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse(scan_sql);
-    unsigned char key[22];
-    varnum_from_decimal("0", key);
-    c.bind(":1", key, 22, DBT_VARNUM, 0);
-    row_buf rows[3] = {};
-    define_row(c, rows);
+    ASSERT_NO_FATAL_FAILURE(scan_table_from("0"));
+    db_cursor& c = scan.c;
+    row_buf* rows = scan.rows;
     ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
     EXPECT_EQ(c.rows_processed(), 3);
     EXPECT_EQ(varnum_to_decimal(rows[0].num), "10");
@@ -116,15 +131,9 @@ TEST_P(session_test, array_insert_from_offset_then_exec_fetch_and_fetch_n) {
 }
 
 TEST_P(session_test, rowid_select_update_and_delete) {
-    make_table();
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse(scan_sql);
-    unsigned char key[22];
-    varnum_from_decimal("30", key);
-    c.bind(":1", key, 22, DBT_VARNUM, 0);
-    row_buf r[1] = {};
-    define_row(c, r);
+    ASSERT_NO_FATAL_FAILURE(scan_table_from("30"));
+    db_cursor& c = scan.c;
+    row_buf* r = scan.rows;
     ASSERT_EQ(c.exec_fetch(1), 0);
     char rowid[18];
     std::memcpy(rowid, r[0].rowid, 18);
@@ -150,9 +159,7 @@ TEST_P(session_test, rowid_select_update_and_delete) {
     put_num(nv, "35");
     put_text(nv, "changed");
     put_date(nv, 1999, 12, 31);
-    u.bind(":1", nv.num, 22, DBT_VARNUM, 0);
-    u.bind(":2", nv.text, 12, DBT_VARCHAR, 0);
-    u.bind(":3", nv.date, 7, DBT_DATE, 0);
+    bind_row(u, nv);
     u.bind(":4", rowid, 18, DBT_TEXT, 0);
     ASSERT_EQ(u.execute(), 0) << s.message();
     EXPECT_EQ(u.rows_processed(), 1);
@@ -168,20 +175,14 @@ TEST_P(session_test, rowid_select_update_and_delete) {
 }
 
 TEST_P(session_test, cancel_keeps_the_parse) {
-    make_table();
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse(scan_sql);
-    unsigned char key[22];
-    varnum_from_decimal("20", key);
-    c.bind(":1", key, 22, DBT_VARNUM, 0);
-    row_buf r[1] = {};
-    define_row(c, r);
+    ASSERT_NO_FATAL_FAILURE(scan_table_from("20"));
+    db_cursor& c = scan.c;
+    row_buf* r = scan.rows;
     ASSERT_EQ(c.exec_fetch(1), 0);
     EXPECT_EQ(varnum_to_decimal(r[0].num), "20");
     EXPECT_EQ(c.cancel(), 0);
     EXPECT_EQ(c.fetch(1), DBE_FETCH_SEQUENCE);
-    varnum_from_decimal("40", key);  // binds are read again at the next execute
+    varnum_from_decimal("40", scan.key);  // binds are read again at the next execute
     ASSERT_EQ(c.exec_fetch(1), 0);
     EXPECT_EQ(varnum_to_decimal(r[0].num), "40");
 }
@@ -208,9 +209,7 @@ TEST_P(session_test, errors_come_back_as_oracle_numbers) {
         db_cursor c;
         ASSERT_EQ(s.open(c), 0);
         c.parse(k.sql);
-        c.bind(":1", dup.num, 22, DBT_VARNUM, 0);
-        c.bind(":2", dup.text, 12, DBT_VARCHAR, 0);
-        c.bind(":3", dup.date, 7, DBT_DATE, 0);
+        bind_row(c, dup);
         EXPECT_EQ(c.execute(), k.error) << k.sql << ": " << s.message();
     }
     // duplicates refuse a unique index

@@ -17,24 +17,11 @@
 #include "screen/gui_record.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/stack_push.h"
 #include "tests/foundation/fake_mail.h"
 #include "tests/support/support.h"
 
 namespace {
-
-void push_text(const char* text) {
-    int at = ++expr_stack.top;
-    expr_stack.value[at].text = text;
-    expr_stack.size[at] = static_cast<uint16_t>(std::strlen(text));
-    expr_stack.type[at] = 'A';
-}
-
-void push_number(double v) {
-    int at = ++expr_stack.top;
-    expr_stack.value[at].number = v;
-    expr_stack.size[at] = 0x4000;
-    expr_stack.type[at] = 'N';
-}
 
 // The status-bar codes and the data-area name are kept in the program level, cut to its fields;
 // the help context goes to the current level.

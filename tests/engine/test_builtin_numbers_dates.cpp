@@ -16,6 +16,7 @@
 #include "engine/builtins.h"
 #include "foundation/expr_stack.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/stack_push.h"
 
 namespace {
 
@@ -395,20 +396,6 @@ TEST_F(builtin_programs, TimeZoneIsZeroUnderUniversalTime) {
 
 // --- In process ------------------------------------------------------------------------------
 
-void push_number(double v, uint16_t size = 0x4000, uint16_t type = 'N') {
-    int at = ++expr_stack.top;
-    expr_stack.value[at].number = v;
-    expr_stack.size[at] = size;
-    expr_stack.type[at] = type;
-}
-
-void push_text(const char* t) {
-    int at = ++expr_stack.top;
-    expr_stack.value[at].text = t;
-    expr_stack.size[at] = static_cast<uint16_t>(std::strlen(t));
-    expr_stack.type[at] = 'A';
-}
-
 std::string top_text() {
     return std::string(expr_stack.value[expr_stack.top].text, expr_stack.size[expr_stack.top]);
 }
@@ -449,7 +436,7 @@ TEST(builtin_results, NumbersKeepOrSetTheirSizeWords) {
         expr_stack.top = -1;
         push_number(42);  // a value below the call stays
         for (size_t i = 0; i < c.args.size(); ++i) {
-            push_number(c.args[i], i ? 0x4000 : c.first_size, i ? 'N' : c.first_type);
+            push_number(c.args[i], i ? FLD_STACK_NUMBER : c.first_size, i ? 'N' : c.first_type);
         }
         bi_dispatch(c.code, static_cast<int>(c.args.size()));
         ASSERT_EQ(expr_stack.top, 1) << c.code;

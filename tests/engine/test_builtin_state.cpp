@@ -15,6 +15,7 @@
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/expr_stack.h"
+#include "tests/engine/stack_push.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "foundation/paths.h"
@@ -30,20 +31,6 @@
 extern char** environ;
 
 namespace {
-
-void push_number(double v) {
-    int at = ++expr_stack.top;
-    expr_stack.value[at].number = v;
-    expr_stack.size[at] = FLD_STACK_NUMBER;
-    expr_stack.type[at] = 'N';
-}
-
-void push_text(const char* text) {
-    int at = ++expr_stack.top;
-    expr_stack.value[at].text = text;
-    expr_stack.size[at] = static_cast<uint16_t>(std::strlen(text));
-    expr_stack.type[at] = 'A';
-}
 
 // Calls the built-in on the values pushed (the stack starts empty): its one result.
 struct result {

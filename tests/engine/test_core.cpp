@@ -30,17 +30,11 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/stack_push.h"
 #include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
 
 namespace {
-
-void push_number(double v) {
-    int at = ++expr_stack.top;
-    expr_stack.value[at].number = v;
-    expr_stack.size[at] = 0x4000;
-    expr_stack.type[at] = 'N';
-}
 
 // Codes without a body: never a made-up result.
 TEST(builtins, CodesWithoutABodyEndTheProgram) {

@@ -95,12 +95,48 @@ private:
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
-// The first lines said begin with the prefixes, in order.
-void expect_said_prefixes(const debug_result& r, const std::vector<std::string>& want_prefix) {
-    ASSERT_GE(r.said.size(), want_prefix.size()) << r.lines();
-    for (size_t i = 0; i < want_prefix.size(); ++i)
-        EXPECT_TRUE(starts_with(r.said[i], want_prefix[i])) << i << "\n" << r.lines();
+enum class said_as { prefix, whole };
+
+// The lines said from index `from` on are `want`, in order: each as its beginning or whole.
+void expect_said(const debug_result& r, const std::vector<std::string>& want, said_as how = said_as::prefix,
+                 size_t from = 0) {
+    ASSERT_GE(r.said.size(), from + want.size()) << r.lines();
+    for (size_t i = 0; i < want.size(); ++i) {
+        const std::string& got = r.said[from + i];
+        if (how == said_as::whole)
+            EXPECT_EQ(got, want[i]) << i << "\n" << r.lines();
+        else
+            EXPECT_TRUE(starts_with(got, want[i])) << i << "\n" << r.lines();
+    }
 }
+
+// Runs the keys and expects the program to end normally.
+debug_result run_ok(debug_session& s, const std::string& keys) {
+    debug_result r = s.run(keys);
+    EXPECT_EQ(r.status, 0) << r.output;
+    return r;
+}
+
+// The list that follows `heading` in the transcript does not hold `entry`.
+void expect_not_listed(const debug_result& r, const std::string& heading, const std::string& entry) {
+    size_t list = r.transcript.find(heading);
+    ASSERT_NE(list, std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find(entry, list), std::string::npos) << r.transcript;
+}
+
+// A private TMPDIR for the session's trace file, set while it lives.
+struct trace_dir {
+    explicit trace_dir(debug_session& s)
+        : dir(make(s.root().dir() + "/tmp")), file(dir + "/" + s.stem() + ".log"), env_("TMPDIR", dir.c_str()) {}
+    std::string dir, file;
+
+private:
+    static std::string make(const std::string& d) {
+        fs::create_directories(d);
+        return d;
+    }
+    scoped_env env_;
+};
 
 // The index of the first message line that begins with the prefix, or -1.
 int first_line(const debug_result& r, const std::string& prefix, int from = 0) {
@@ -113,8 +149,7 @@ int first_line(const debug_result& r, const std::string& prefix, int from = 0) {
 
 TEST(debugger, a_debug_program_stops_at_its_start_and_runs_on_with_go) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run("Enter Enter \".\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
+    debug_result r = run_ok(s, "Enter Enter \".\" Enter \";g\" Enter");
     EXPECT_EQ(r.params, "105\nadded\n0\n") << r.output;
     // The help window first, both pages, then the debug window with no statement.
     size_t help = r.transcript.find("win_show 'TALVEX-4GL Interactive Debugger Help'");
@@ -133,18 +168,16 @@ TEST(debugger, a_debug_program_stops_at_its_start_and_runs_on_with_go) {
 
 TEST(debugger, a_program_compiled_without_debugging_never_enters_it) {
     debug_session s("debug_sum.spl", false);
-    debug_result r = s.run("");
-    EXPECT_EQ(r.status, 0) << r.output;
+    debug_result r = run_ok(s, "");
     EXPECT_EQ(r.params, "105\nadded\n0\n");
     EXPECT_EQ(r.transcript.find("Debugg"), std::string::npos) << r.transcript;
 }
 
 TEST(debugger, step_then_breakpoint_then_go_stops_at_the_breakpoint) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter Down Down \";b\" Enter \";b\" Enter \"^\" Enter \";c\" Enter \";g\" Enter "
         "\".\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "105\nadded\n0\n");
     std::vector<std::string> want_prefix = {
         "main+1: set",  // ";s" from the start stops before the first statement
@@ -157,7 +190,7 @@ TEST(debugger, step_then_breakpoint_then_go_stops_at_the_breakpoint) {
         "main+3: set",  // ";g" stops at the breakpoint
         "main+3: set",  // "." shows it again
     };
-    expect_said_prefixes(r, want_prefix);
+    expect_said(r, want_prefix);
     // The statement is shown as text rebuilt from its chains.
     EXPECT_EQ(r.said[0], "main+1: set a = 2");
     EXPECT_EQ(r.said[7], "main+3: set c = (a + b)");
@@ -166,10 +199,9 @@ TEST(debugger, step_then_breakpoint_then_go_stops_at_the_breakpoint) {
 
 TEST(debugger, stepping_counts_statements_and_navigation_stays_inside_the_procedure) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter \"3;s\" Enter Up Up Up Up \"12\" Enter \"-2\" Enter \"+100\" Enter "
         "\"add_on\" Enter \"add_on+2\" Enter \"nothing\" Enter \";\" Enter \";s\" Enter \";\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> want_prefix = {
         "main+1: set",
         "main+4: do",  // three statements executed
@@ -185,41 +217,36 @@ TEST(debugger, stepping_counts_statements_and_navigation_stays_inside_the_proced
         "add_on+1: set",    // ";s" at the stop before main+4 steps into the call
         "add_on+2: set",    // ";" steps again
     };
-    expect_said_prefixes(r, want_prefix);
+    expect_said(r, want_prefix);
 }
 
 TEST(debugger, step_over_and_temporary_breakpoints) {
     debug_session s("debug_sum.spl");
     // Step over at the call stops at the next statement of main; a temporary breakpoint in
     // add_on stops once and is gone from the list afterwards.
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter \"3;s\" Enter \";sp\" Enter \"add_on\" Enter \";bt\" Enter \";lb\" Enter Enter "
         "\";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     int over = first_line(r, "main+4: do");
     ASSERT_GE(over, 0) << r.lines();
     EXPECT_TRUE(starts_with(r.said.at(size_t(over) + 1), "main+5: set")) << r.lines();
     EXPECT_NE(r.transcript.find("'Break Points:'"), std::string::npos);
     EXPECT_NE(r.transcript.find("row=1 col=0 'add_on+1: set"), std::string::npos) << r.transcript;
 
-    debug_result again = s.run(
+    debug_result again = run_ok(s,
         "Enter Enter \";s\" Enter \"add_on\" Enter \";bt\" Enter \";g\" Enter \";lb\" Enter Enter \";g\" Enter");
-    EXPECT_EQ(again.status, 0) << again.output;
     int stop = first_line(again, "Breakpoint set");
     ASSERT_GE(stop, 0) << again.lines();
     EXPECT_TRUE(starts_with(again.said.at(size_t(stop) + 1), "add_on+1: set")) << again.lines();
-    size_t list = again.transcript.find("'Break Points:'");
-    ASSERT_NE(list, std::string::npos);
-    EXPECT_EQ(again.transcript.find("row=1 col=0 'add_on+1", list), std::string::npos) << again.transcript;
+    expect_not_listed(again, "'Break Points:'", "row=1 col=0 'add_on+1");
 }
 
 TEST(debugger, fields_are_shown_and_assigned) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter \"grand=7\" Enter \"grand\" Enter \"a = 12\" Enter \"a=xx\" Enter "
         "\"note='hi there'\" Enter \"note='oops\" Enter \"list[2]=4\" Enter \"list[0]\" Enter \"list[9]\" Enter "
         "\"list\" Enter \"GRAND\" Enter \"grand+\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     // grand started at 7; the program adds 100 and 5.
     EXPECT_EQ(r.params, "112\nadded\n4\n") << r.lines();
     std::vector<std::string> want = {
@@ -236,16 +263,14 @@ TEST(debugger, fields_are_shown_and_assigned) {
         "Name not found",   // display and assignment take names as typed
         "Unknown command",  // a field followed by something that is no assignment
     };
-    ASSERT_GE(r.said.size(), want.size() + 1) << r.lines();
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.said[i + 1], want[i]) << i << "\n" << r.lines();
+    expect_said(r, want, said_as::whole, 1);
 }
 
 TEST(debugger, a_watch_stops_the_program_after_the_field_changed) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter \";w grand\" Enter \";w grand\" Enter \";w x=5\" Enter \";w c >\" Enter "
         "\";wt b ?? 3\" Enter \";wgrand\" Enter \";g\" Enter \";lw\" Enter Enter \";g\" Enter \";za\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> want_prefix = {
         "main+1: set",
         "Watch set",
@@ -260,7 +285,7 @@ TEST(debugger, a_watch_stops_the_program_after_the_field_changed) {
         "main+6: set",
         "All watches cleared",
     };
-    expect_said_prefixes(r, want_prefix);
+    expect_said(r, want_prefix);
     // The watch list: the field, its reference value and its current value, and the statement
     // that changed it on the last row.
     EXPECT_NE(r.transcript.find("row=1 col=0 'grand'"), std::string::npos) << r.transcript;
@@ -274,15 +299,12 @@ TEST(debugger, watches_with_operators_and_temporary_watches) {
     // c > 4 holds from main+4 on: it fires at every statement while it holds; a temporary
     // watch fires once.
     debug_result r =
-        s.run("Enter Enter \";s\" Enter \";wt c > 4\" Enter \";g\" Enter \";g\" Enter \";lw\" Enter Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
+        run_ok(s, "Enter Enter \";s\" Enter \";wt c > 4\" Enter \";g\" Enter \";g\" Enter \";lw\" Enter Enter \";g\" Enter");
     int fired = first_line(r, "1 watch field(s) changed");
     ASSERT_GE(fired, 0) << r.lines();
     EXPECT_TRUE(starts_with(r.said.at(size_t(fired) + 1), "main+4: do")) << r.lines();
     EXPECT_EQ(first_line(r, "1 watch field(s) changed", fired + 1), -1) << r.lines();
-    size_t list = r.transcript.find("'Watch Points:'");
-    ASSERT_NE(list, std::string::npos);
-    EXPECT_EQ(r.transcript.find("'main.c >'", list), std::string::npos) << r.transcript;
+    expect_not_listed(r, "'Watch Points:'", "'main.c >'");
 
     debug_result every = s.run("Enter Enter \";s\" Enter \";w c > 4\" Enter \";g\" Enter \";g\" Enter \";g\" Enter");
     int first = first_line(every, "1 watch field(s) changed");
@@ -292,26 +314,20 @@ TEST(debugger, watches_with_operators_and_temporary_watches) {
 
 TEST(debugger, a_watch_on_a_local_field_ends_with_its_invocation) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter \"add_on\" Enter \";b\" Enter \";g\" Enter \";w d\" Enter \";g\" Enter \";lw\" Enter Enter "
         "\";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.shown("Watch set")) << r.lines();
     // d changes in add_on's last statement; by the next statement add_on has returned.
     EXPECT_EQ(first_line(r, "1 watch field(s) changed"), -1) << r.lines();
-    size_t list = r.transcript.find("'Watch Points:'");
-    ASSERT_NE(list, std::string::npos) << r.transcript;
-    EXPECT_EQ(r.transcript.find("'add_on.d'", list), std::string::npos) << r.transcript;
+    expect_not_listed(r, "'Watch Points:'", "'add_on.d'");
 }
 
 TEST(debugger, the_trace_file_gets_every_statement_between_trace_on_and_off) {
     debug_session s("debug_sum.spl");
-    std::string tmp = s.root().dir() + "/tmp";
-    fs::create_directories(tmp);
-    scoped_env tmpdir("TMPDIR", tmp.c_str());
-    std::string trace = tmp + "/debug_sum.log";
-    debug_result r = s.run("Enter Enter \";s\" Enter \";tf\" Enter \"2;s\" Enter \";tf\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
+    trace_dir tmp(s);
+    const std::string& trace = tmp.file;
+    debug_result r = run_ok(s, "Enter Enter \";s\" Enter \";tf\" Enter \"2;s\" Enter \";tf\" Enter \";g\" Enter");
     EXPECT_TRUE(r.shown("Trace On")) << r.lines();
     EXPECT_TRUE(r.shown("Trace Off")) << r.lines();
     std::string text = read_all(trace);
@@ -344,24 +360,21 @@ TEST(debugger, the_trace_file_gets_every_statement_between_trace_on_and_off) {
 // written through: a link, a file of another user, a pipe.
 TEST(debugger, the_trace_file_refuses_what_is_planted_under_its_name) {
     debug_session s("debug_sum.spl");
-    std::string tmp = s.root().dir() + "/tmp";
-    fs::create_directories(tmp);
-    scoped_env tmpdir("TMPDIR", tmp.c_str());
-    std::string trace = tmp + "/debug_sum.log", victim = s.root().dir() + "/victim.txt";
+    trace_dir tmp(s);
+    const std::string& trace = tmp.file;
+    std::string victim = s.root().dir() + "/victim.txt";
     // The message is cut to the debug window's width.
     std::string refused = ("Cannot open the trace file '" + trace + "'").substr(0, 59);
 
     std::ofstream(victim) << "keep me\n";
     fs::create_symlink(victim, trace);
-    debug_result r = s.run("Enter Enter \";tf\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
+    debug_result r = run_ok(s, "Enter Enter \";tf\" Enter \";g\" Enter");
     EXPECT_TRUE(r.shown(refused)) << r.lines();
     EXPECT_EQ(read_all(victim), "keep me\n");
     fs::remove(trace);
 
     ASSERT_EQ(mkfifo(trace.c_str(), 0600), 0);
-    r = s.run("Enter Enter \";tf\" Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
+    r = run_ok(s, "Enter Enter \";tf\" Enter \";g\" Enter");
     EXPECT_TRUE(r.shown(refused)) << r.lines();
     fs::remove(trace);
 
@@ -386,28 +399,27 @@ TEST(debugger, the_trace_file_refuses_what_is_planted_under_its_name) {
 TEST(debugger, quit_ends_the_program_with_minus_one) {
     debug_session s("debug_sum.spl");
     std::string exit_file = s.root().dir() + "/exit.txt";
+    auto quit = [&](const std::string& keys) {
+        std::ofstream(exit_file).close();
+        debug_result r = s.run(keys, "-r '" + exit_file + "'");
+        EXPECT_EQ(r.status, 255) << r.output;
+        EXPECT_EQ(read_all(exit_file), "-1");
+        EXPECT_EQ(r.params, "");
+        return r;
+    };
     // At the start entry there is no statement: quit at once.
-    std::ofstream(exit_file).close();
-    debug_result r = s.run("Enter Enter \";q\" Enter", "-r '" + exit_file + "'");
-    EXPECT_EQ(r.status, 255) << r.output;
-    EXPECT_EQ(read_all(exit_file), "-1");
-    EXPECT_EQ(r.params, "");
+    debug_result r = quit("Enter Enter \";q\" Enter");
     EXPECT_EQ(r.transcript.find("win_show 'TALVEX-4GL Debugger'"), std::string::npos);
 
     // At a statement it asks first: escape goes back to the commands, yes quits.
-    std::ofstream(exit_file).close();
-    r = s.run("Enter Enter \";s\" Enter \";q\" Enter Esc \";f\" Enter Enter", "-r '" + exit_file + "'");
-    EXPECT_EQ(r.status, 255) << r.output;
-    EXPECT_EQ(read_all(exit_file), "-1");
+    r = quit("Enter Enter \";s\" Enter \";q\" Enter Esc \";f\" Enter Enter");
     EXPECT_NE(r.transcript.find("win_show 'TALVEX-4GL Debugger'"), std::string::npos) << r.transcript;
     EXPECT_NE(r.transcript.find("'This will terminate the application. Continue?"), std::string::npos);
-    EXPECT_EQ(r.params, "");
 }
 
 TEST(debugger, the_help_key_shows_the_help_then_the_statement) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run("Enter Enter \";s\" Enter F2 Enter Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
+    debug_result r = run_ok(s, "Enter Enter \";s\" Enter F2 Enter Enter \";g\" Enter");
     size_t window = r.transcript.find("win_show 'TALVEX-4GL Interactive Debugging Facility'");
     ASSERT_NE(window, std::string::npos);
     EXPECT_NE(r.transcript.find("win_show 'TALVEX-4GL Interactive Debugger Help'", window), std::string::npos);
@@ -418,27 +430,24 @@ TEST(debugger, the_help_key_shows_the_help_then_the_statement) {
 
 TEST(debugger, other_commands_answer_in_the_debug_window) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";b\" Enter \";c\" Enter \";e\" Enter \";m\" Enter \";is\" Enter \";is\" Enter \";iso\" Enter "
         "\";is\" Enter \";ix\" Enter \";Is\" Enter \";x\" Enter \";ca\" Enter \";za\" Enter \";z\" Enter \";z grand\" Enter "
         "\";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> want = {
         "No current statement", "No current statement", "escape = false", "No active screen",
         "SELECT information turned on", "SELECT information turned off", "SELECT information turned on",
         "SELECT information turned off", "Unknown Information option", "Unknown command", "Unknown command",
         "All breakpoints cleared", "All watches cleared", "No watch field supplied", "No current statement",
     };
-    ASSERT_GE(r.said.size(), want.size()) << r.lines();
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.said[i], want[i]) << i << "\n" << r.lines();
+    expect_said(r, want, said_as::whole);
 }
 
 TEST(debugger, the_lists_of_the_information_window) {
     debug_session s("debug_sum.spl");
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter \"3;s\" Enter \";ls\" Enter Enter \";lf\" Enter Enter \";lF LIS\" Enter Enter \";t\" Enter "
         "Enter \";ll\" Enter Enter \";lq\" Enter Enter \";la\" Enter \";lo\" Enter Enter \";g\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output;
     const std::string& t = r.transcript;
     EXPECT_NE(t.find("win_show 'TALVEX-4GL Debugger Information Window'"), std::string::npos) << t;
     for (const char* heading : {"'Screens'", "'References'", "'Fields:'", "'Value:'", "'BACK TRACE:'",
@@ -461,22 +470,19 @@ TEST(debugger, the_lists_of_the_information_window) {
 TEST(debugger, a_called_program_has_its_own_entries_and_the_caller_keeps_its_breakpoints) {
     debug_session s("debug_caller.spl");
     ASSERT_TRUE(s.also("debug_sum.spl"));
-    debug_result r = s.run(
+    debug_result r = run_ok(s,
         "Enter Enter \";s\" Enter Down Down \";b\" Enter \";g\" Enter "  // the caller: breakpoint at main+3
         "Enter Enter \";lb\" Enter Enter \";g\" Enter \";g\" Enter "     // the called program: help, start, end
         "\";g\" Enter");                                               // back at the caller's breakpoint
-    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "105\n2\n") << r.lines();
     std::vector<std::string> want = {"main+1: set x = 1", "main+2: call", "main+3: set x = 2", "Breakpoint set",
                                      "main+3: set x = 2"};
-    expect_said_prefixes(r, want);
+    expect_said(r, want);
     // The help window was shown again for the called program, whose breakpoint list is its own.
     size_t second_help = r.transcript.find("win_show 'TALVEX-4GL Interactive Debugger Help'",
                                            r.transcript.find("'Breakpoint set'"));
     EXPECT_NE(second_help, std::string::npos) << r.transcript;
-    size_t list = r.transcript.find("'Break Points:'");
-    ASSERT_NE(list, std::string::npos);
-    EXPECT_EQ(r.transcript.find("row=1 col=0 'main+3", list), std::string::npos) << r.transcript;
+    expect_not_listed(r, "'Break Points:'", "row=1 col=0 'main+3");
 }
 
 TEST(debugger, a_run_time_error_opens_the_debugger_at_the_failing_statement) {
@@ -501,7 +507,6 @@ TEST(program_title, option_d_names_the_data_area) {
 
 TEST(program_title, a_program_naming_its_data_area_sets_it) {
     debug_session s("area_title.spl", false);
-    debug_result r = s.run("");
-    EXPECT_EQ(r.status, 0) << r.output;
+    debug_result r = run_ok(s, "");
     EXPECT_NE(r.transcript.find("prog_title 'Stores' 0"), std::string::npos) << r.transcript;
 }

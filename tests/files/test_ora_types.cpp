@@ -378,33 +378,40 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
             r.emplace_back(out.begin() + i * size, out.begin() + (i + 1) * size);
         return r;
     };
+    // Each fetched value inverted back and read into a field of the size word and type, whose
+    // first `bytes` bytes are kept.
+    auto fields_of = [](const std::vector<std::vector<unsigned char>>& fetched, uint16_t size, char type,
+                        size_t bytes) {
+        std::vector<std::vector<unsigned char>> fields;
+        for (const std::vector<unsigned char>& fetched_bytes : fetched) {
+            col back(size, type);
+            std::memcpy(back.buf, fetched_bytes.data(), fetched_bytes.size());
+            value_invert(&back.bind, size, 0);
+            unsigned char f[64] = {};
+            value_from_ora(&back.bind, f, size, type, 0);
+            fields.emplace_back(f, f + bytes);
+        }
+        return fields;
+    };
+    auto numbers_of = [&](const std::vector<std::vector<unsigned char>>& fetched, uint16_t size, char type) {
+        std::vector<double> values;
+        for (const std::vector<unsigned char>& f : fields_of(fetched, size, type, size_t(fld_size_bytes(size)))) {
+            double v;
+            fld_to_double(f.data(), size, &v);
+            values.push_back(v);
+        }
+        return values;
+    };
     // numbers: lowest, then the values from the highest down, then highest
-    auto ns = order_of("n", DBT_VARNUM, 12);
-    std::vector<double> got;
-    for (size_t i = 0; i < ns.size(); ++i) {
-        col back(num, 'N');
-        std::memcpy(back.buf, ns[i].data(), 12);
-        value_invert(&back.bind, num, 0);
-        unsigned char f[8];
-        value_from_ora(&back.bind, f, num, 'N', 0);
-        double v;
-        fld_to_double(f, num, &v);
-        got.push_back(v);
-    }
+    std::vector<double> got = numbers_of(order_of("n", DBT_VARNUM, 12), num, 'N');
     std::vector<double> want = nums;
     std::sort(want.rbegin(), want.rend());
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
 
-    auto vs = order_of("v", DBT_VARCHAR, 8);
     std::vector<std::string> gt;
-    for (size_t i = 0; i < vs.size(); ++i) {
-        col back(6, 'A');
-        std::memcpy(back.buf, vs[i].data(), 8);
-        value_invert(&back.bind, 6, 0);
-        char f[6];
-        value_from_ora(&back.bind, f, 6, 'A', 0);
-        std::string t(f, 6);
+    for (const std::vector<unsigned char>& f : fields_of(order_of("v", DBT_VARCHAR, 8), 6, 'A', 6)) {
+        std::string t(f.begin(), f.end());
         t.erase(t.find_last_not_of(' ') + 1);
         gt.push_back(t);
     }
@@ -412,18 +419,8 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
     std::sort(wt.rbegin(), wt.rend());
     EXPECT_EQ(gt, wt);
 
-    auto ds = order_of("desc$d", DBT_RAW, 7);
     std::vector<int> gd;
-    for (size_t i = 0; i < ds.size(); ++i) {
-        col back(day, 'D');
-        std::memcpy(back.buf, ds[i].data(), 7);
-        value_invert(&back.bind, day, 0);
-        unsigned char f[2];
-        value_from_ora(&back.bind, f, day, 'D', 0);
-        double v;
-        fld_to_double(f, day, &v);
-        gd.push_back(static_cast<int>(v));
-    }
+    for (double v : numbers_of(order_of("desc$d", DBT_RAW, 7), day, 'D')) gd.push_back(static_cast<int>(v));
     std::vector<int> wd = days;
     std::sort(wd.rbegin(), wd.rend());
     EXPECT_EQ(gd, wd);

@@ -1,6 +1,7 @@
 // Storage clause files: sections per object and kind, defaults, shared parts, redirections.
 #include "files/storage_clause.h"
 #include "foundation/install.h"
+#include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,8 @@ TEST(storage_clause, sections_defaults_shared_parts_and_redirections) {
 }
 
 TEST(storage_clause, the_file_of_a_table_path) {
-    temp_dir root;
-    scoped_env talvex("TALVEX", root.str().c_str());
-    scoped_env net("NETTALVEX", nullptr);
+    private_root site;
+    temp_dir& root = site.root;
     std::filesystem::create_directories(root.path() / "lib");
     install_root();
     std::string lib = tvx_lib_dir;

@@ -3,6 +3,7 @@
 #include "foundation/picture.h"
 #include "foundation/site.h"
 #include "format_state_guard.h"
+#include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -317,9 +318,8 @@ TEST_F(Dates, DefaultForms) {
 }
 
 TEST_F(Dates, LocaleFromTheEnvironment) {
-    temp_dir d;
-    scoped_env root("TALVEX", d.str().c_str());
-    scoped_env net("NETTALVEX", nullptr);
+    private_root site;
+    temp_dir& d = site.root;
     scoped_env point("TVXDECPT", nullptr);
     scoped_env currency("TVXCURRENCY", nullptr);
     scoped_env order("TVXDATEFMT", "2");

@@ -17,6 +17,7 @@
 #include "foundation/user.h"
 #include "screen/state.h"
 #include "tests/support/fuzz.h"
+#include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
 extern char** environ;
@@ -38,9 +39,8 @@ msg_entry own_table[] = {
 }  // namespace
 
 TEST(fuzz_site_files, MutatedEnvironsFiles) {
-    temp_dir d;
-    scoped_env t("TALVEX", d.str().c_str());
-    scoped_env n("NETTALVEX", nullptr);
+    private_root site;
+    temp_dir& d = site.root;
     install_root();
     const std::string seed = "# site settings\nset TVXF_A = /data\nTVXF_B=after\nTVXF_C = \"quoted value\"\n"
                              "  TVXF_D=with spaces inside  \nTVXF_E=" + std::string(300, 'x') + "\n";
@@ -64,9 +64,8 @@ TEST(fuzz_site_files, MutatedEnvironsFiles) {
 }
 
 TEST(fuzz_site_files, MutatedUserFiles) {
-    temp_dir d;
-    scoped_env t("TALVEX", d.str().c_str());
-    scoped_env n("NETTALVEX", nullptr);
+    private_root site;
+    temp_dir& d = site.root;
     install_root();
     const std::string seed = "# users\nalice:5:E:menu:Alice Smith:x:finance:p:q:16:z\nbob\nroot:9:N::Test User::A:::0:\n"
                              "carol:3:N:" + std::string(200, 'c') + ":::::::\n";
@@ -99,9 +98,8 @@ TEST(fuzz_site_files, MutatedUserFiles) {
 }
 
 TEST(fuzz_site_files, MutatedTranslationFiles) {
-    temp_dir root;
-    scoped_env talvex("TALVEX", root.str().c_str());
-    scoped_env net("NETTALVEX", nullptr);
+    private_root site;
+    temp_dir& root = site.root;
     scoped_env lang("TVXLANGUAGE", "fr");
     install_root();
     const std::string shared = "  3 \"D'accord\"\n\t4 anything here \"\"\n5 \"dit \\\"non\\\" \\\\ fin\" trailing\n"

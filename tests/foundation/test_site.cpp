@@ -2,6 +2,7 @@
 #include "foundation/locale.h"
 #include "foundation/message_box.h"
 #include "foundation/site.h"
+#include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -188,9 +189,8 @@ TEST(SiteFile, LineForms) {
 }
 
 TEST(SiteFile, ReadIntoEnvironmentKeepingSetVariables) {
-    temp_dir d;
-    scoped_env t("TALVEX", d.str().c_str());
-    scoped_env n("NETTALVEX", nullptr);
+    private_root site;
+    temp_dir& d = site.root;
     scoped_env a("TVXT_A", nullptr), b("TVXT_B", "before"), c("TVXT_C", ""), e("TVXT_E", nullptr);
     scoped_env inj("TVXT_INJECTED", nullptr);
     std::string overlong = "TVXT_E=" + std::string(600, 'x') + "TVXT_INJECTED=1";
@@ -207,9 +207,8 @@ TEST(SiteFile, ReadIntoEnvironmentKeepingSetVariables) {
 
 // Without a site file (or with a folder where it would be) the environment stays as it was.
 TEST(SiteFile, MissingFileIsNormal) {
-    temp_dir d;
-    scoped_env t("TALVEX", d.str().c_str());
-    scoped_env n("NETTALVEX", nullptr);
+    private_root site;
+    temp_dir& d = site.root;
     install_root();
     auto environment = [] {
         std::vector<std::string> all;
@@ -226,10 +225,9 @@ TEST(SiteFile, MissingFileIsNormal) {
 }
 
 TEST(Locale, FromEnvironment) {
-    temp_dir d;
+    private_root site;
+    temp_dir& d = site.root;
     locale_guard g;
-    scoped_env t("TALVEX", d.str().c_str());
-    scoped_env n("NETTALVEX", nullptr);
     scoped_env dp("TVXDECPT", ",");
     scoped_env cur("TVXCURRENCY", "Lx");
     scoped_env df("TVXDATEFMT", "2");

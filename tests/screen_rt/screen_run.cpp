@@ -45,8 +45,14 @@ void expect_params_for_keys(const std::string& program, const std::vector<keys_c
         SCOPED_TRACE(c.keys);
         std::optional<engine_root> own;
         engine_root& root = shared ? *shared : own.emplace();
-        scripted_run r = run_scripted(root, program, c.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, c.params) << r.transcript;
+        run_to_end(root, program, c.keys, c.params);
     }
+}
+
+scripted_run run_to_end(engine_root& root, const std::string& program, const std::string& keys,
+                        const std::string& params) {
+    scripted_run r = run_scripted(root, program, keys);
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, params) << r.transcript;
+    return r;
 }

@@ -26,6 +26,9 @@ struct scripted_run {
 // ended by then is killed (engine_root::run_raw).
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options = "", const std::string& args = "", int seconds = 0);
+// Runs as run_scripted does and expects a clean end with the parameters `params` returned.
+scripted_run run_to_end(engine_root& root, const std::string& program, const std::string& keys,
+                        const std::string& params);
 // A key script and the parameters the program returns after it, one a line.
 struct keys_case {
     const char* keys;
@@ -40,6 +43,18 @@ inline int count_of(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+}
+// Where the text first appears in the transcript from `from` on (npos when it does not, or
+// when `from` is npos itself).
+inline size_t after(const std::string& all, const std::string& text, size_t from) {
+    return from == std::string::npos ? from : all.find(text, from);
+}
+// Where each of the texts appears, each looked for from where the one before it stands (the
+// first from `from`): npos from the first one missing on.
+inline std::vector<size_t> in_order(const std::string& all, const std::vector<std::string>& texts, size_t from = 0) {
+    std::vector<size_t> at;
+    for (const std::string& t : texts) at.push_back(from = after(all, t, from));
+    return at;
 }
 // Compares the transcript with the golden file under tests/screen_rt/; with TVX_UPDATE_GOLDEN
 // set the golden file is written instead.

@@ -147,6 +147,16 @@ struct custom_program {
 
 const char* inv_text = "screen inv\n{\n  accept\n  {\n    name = part\n    allowed = 'A'\n  }\n}\n";
 
+// Loading the program ends it with the fatal error `text`.
+void expect_load_fatal(custom_program& p, const std::string& text) {
+    try {
+        p.load();
+        ADD_FAILURE() << "no fatal error";
+    } catch (const tidy_up_exit&) {
+        EXPECT_EQ(hooks_seen.fatal_text, text);
+    }
+}
+
 }  // namespace
 
 TEST(custom_file, a_qsf_file_is_found_along_its_path) {
@@ -187,20 +197,10 @@ TEST(custom_file, a_zrd_file_is_found_through_its_index_and_checked) {
     scoped_env zrd("TVXZRDDIR", dir.str().c_str());
     zrd_index_forget();
     // Listed but missing: fatal.
-    try {
-        p.load();
-        ADD_FAILURE() << "no fatal error";
-    } catch (const tidy_up_exit&) {
-        EXPECT_EQ(hooks_seen.fatal_text, "ZRD: Required file not present (inv.zrd) - aborting");
-    }
+    expect_load_fatal(p, "ZRD: Required file not present (inv.zrd) - aborting");
     // Present with the wrong check word (written for index value 8): fatal.
     write_zrd(dir.str() + "/inv.zrd", std::string(inv_text) + "# check: inv.zrd,8\n");
-    try {
-        p.load();
-        ADD_FAILURE() << "no fatal error";
-    } catch (const tidy_up_exit&) {
-        EXPECT_EQ(hooks_seen.fatal_text, "ZRD: invalid ZRD file (inv.zrd) - aborting");
-    }
+    expect_load_fatal(p, "ZRD: invalid ZRD file (inv.zrd) - aborting");
     write_zrd(dir.str() + "/inv.zrd", std::string(inv_text) + "# check: inv.zrd,7\n");
     EXPECT_EQ(p.load(), "list 'inv'\n  entry kind 1\n    name 'part'\n    flags 0x1000000\n    run ''A''\n");
     EXPECT_EQ(custom_file_path(), dir.str() + "/inv.zrd");
@@ -217,12 +217,7 @@ TEST(custom_file, a_zrd_setting_without_an_index_or_a_listing) {
     custom_program p("inv.spl");
     scoped_env zrd("TVXZRDDIR", dir.str().c_str());
     zrd_index_forget();
-    try {
-        p.load();
-        ADD_FAILURE() << "no fatal error";
-    } catch (const tidy_up_exit&) {
-        EXPECT_EQ(hooks_seen.fatal_text, "ZRD: Required ZRD index file missing (" + dir.str() + "/zrd.index)");
-    }
+    expect_load_fatal(p, "ZRD: Required ZRD index file missing (" + dir.str() + "/zrd.index)");
     zrd_index_forget();
     // An index that does not list the program: no customisation, and no file is looked for.
     write_zrd(dir.str() + "/zrd.index", "other.zrd,1\n# zrd.index,0\n");
@@ -230,11 +225,6 @@ TEST(custom_file, a_zrd_setting_without_an_index_or_a_listing) {
     zrd_index_forget();
     // An index whose own check word is wrong is refused.
     write_zrd(dir.str() + "/zrd.index", "inv.zrd,1\n");
-    try {
-        p.load();
-        ADD_FAILURE() << "no fatal error";
-    } catch (const tidy_up_exit&) {
-        EXPECT_EQ(hooks_seen.fatal_text, "ZRD: invalid ZRD file (zrd.index) - aborting");
-    }
+    expect_load_fatal(p, "ZRD: invalid ZRD file (zrd.index) - aborting");
     zrd_index_forget();
 }

@@ -5,17 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/screen_rt/screen_run.h"
 
-namespace {
-
-// Where each text first appears in the transcript after `from` (npos when it does not).
-size_t after(const std::string& all, const std::string& text, size_t from) {
-    return from == std::string::npos ? from : all.find(text, from);
-}
-
-}  // namespace
 
 // Twelve items, five rows a page: Next-scr shows items 6 to 10; Down steps to item 11 (the page
 // scrolls up a row); Next-scr again reaches item 12 and says "At end"; Find on 7 shows the page
@@ -29,16 +22,17 @@ TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
     const std::string& t = r.transcript;
     // The mode bar holds Find alone: the paging and stepping modes are keyboard-driven.
     EXPECT_EQ(count_of(t, "sobj_show kind=3 row=22"), 1) << t;
-    size_t first = t.find("sobj_show kind=2 row=7 col=9 'item 5    '");
-    size_t next_page = after(t, "sobj_show kind=2 row=7 col=9 'item 10   '", first);
-    size_t down = after(t, "sobj_modify kind=2 mode=0 bits=0x0 row=6 col=9 'item 10   '", next_page);
-    size_t at_end = after(t, "status 'At end'", down);
-    size_t find_key = after(t, "edit kind=1 row=3 col=1 key=0 '7'", at_end);
-    size_t found_page = after(t, "sobj_show kind=2 row=7 col=9 'item 11   '", find_key);
-    size_t missing_key = after(t, "edit kind=1 row=3 col=1 key=0 '99'", found_page);
-    size_t not_found = after(t, "'Record not found with key specified'", missing_key);
-    for (size_t at : {first, next_page, down, at_end, find_key, found_page, missing_key, not_found})
-        EXPECT_NE(at, std::string::npos) << t;
+    std::vector<size_t> steps = in_order(t, {
+                                                "sobj_show kind=2 row=7 col=9 'item 5    '",       // the first page
+                                                "sobj_show kind=2 row=7 col=9 'item 10   '",       // Next-scr
+                                                "sobj_modify kind=2 mode=0 bits=0x0 row=6 col=9 'item 10   '",  // Down
+                                                "status 'At end'",
+                                                "edit kind=1 row=3 col=1 key=0 '7'",               // Find on 7
+                                                "sobj_show kind=2 row=7 col=9 'item 11   '",
+                                                "edit kind=1 row=3 col=1 key=0 '99'",              // Find on 99
+                                                "'Record not found with key specified'",
+                                            });
+    for (size_t at : steps) EXPECT_NE(at, std::string::npos) << t;
     EXPECT_EQ(count_of(t, "status 'At end'"), 1) << t;
     // Find was performed twice, its button pressed each time; Next-scr and Next by their keys.
     EXPECT_EQ(count_of(t, "sobj_modify kind=3 mode=0 bits=0x800 row=22 col=2 '&Find'"), 2) << t;
@@ -50,10 +44,8 @@ TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
 // Down finds no part after it ("At end"), and Up steps back to the first.
 TEST(datagrid, a_plain_screen_enters_and_steps_through_its_records) {
     engine_root root;
-    scripted_run r = run_scripted(root, "datagrid/parts.spl",
-                                  "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc Up Down Up Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "1\nBolt\n2\n") << r.transcript;
+    scripted_run r = run_to_end(root, "datagrid/parts.spl", "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc Up Down Up Esc",
+                                "1\nBolt\n2\n");
     const std::string& t = r.transcript;
     // Right moved past nothing greyed to Entry (Correct and Remove need a record), Enter performed it.
     size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=22 col=7 '&Entry'");
@@ -82,9 +74,8 @@ TEST(datagrid, an_entry_left_when_the_keys_run_out_is_cancelled) {
 // the next entry and the mode bar.
 TEST(datagrid, a_form_entry_screen_runs_through_its_modes) {
     engine_root root;
-    scripted_run r = run_scripted(root, "datagrid/members.spl", "Right Enter \"42\" Enter \"ada\" Enter End Esc Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "1\nADA\nY\n") << r.transcript;
+    scripted_run r = run_to_end(root, "datagrid/members.spl", "Right Enter \"42\" Enter \"ada\" Enter End Esc Esc",
+                                "1\nADA\nY\n");
     const std::string& t = r.transcript;
     size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=22 col=7 '&Entry'");
     // The form's fields start from their defaults.
@@ -97,28 +88,22 @@ TEST(datagrid, a_form_entry_screen_runs_through_its_modes) {
 // second time it lets the screen end.
 TEST(datagrid, back_to_detail_in_the_after_section_returns_to_the_modes) {
     engine_root root;
-    scripted_run r = run_scripted(root, "datagrid/again.spl", "Esc Enter \"ab\" Enter Esc Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "2\nab\n") << r.transcript;
+    scripted_run r = run_to_end(root, "datagrid/again.spl", "Esc Enter \"ab\" Enter Esc Esc", "2\nab\n");
     // The bar is drawn again after BACK-TO-DETAIL.
     EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=22 col=2 '&Entry'"), 2) << r.transcript;
 }
 
 TEST(datagrid, a_screen_with_one_mode_performs_it_without_a_mode_bar) {
     engine_root root;
-    scripted_run r = run_scripted(root, "datagrid/single.spl", "\"ab\" Enter \"cd\" Enter Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "cd\n") << r.transcript;
+    scripted_run r = run_to_end(root, "datagrid/single.spl", "\"ab\" Enter \"cd\" Enter Esc", "cd\n");
     EXPECT_EQ(r.transcript.find("sobj_show kind=3"), std::string::npos) << r.transcript;
 }
 
 // DOWN and UP perform Next and Prev and leave the mode that was current, Correct, current.
 TEST(datagrid, the_arrow_keys_step_and_keep_the_current_mode) {
     engine_root root;
-    scripted_run r = run_scripted(root, "datagrid/parts.spl",
-                                  "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc Up Right Up Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "1\nBolt\n2\n") << r.transcript;
+    scripted_run r = run_to_end(root, "datagrid/parts.spl", "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc Up Right Up Esc",
+                                "1\nBolt\n2\n");
     const std::string& t = r.transcript;
     size_t correct = t.rfind("sobj_modify kind=3 mode=0 bits=0x1000 row=22 col=13 '&Correct'");
     size_t bolt = t.rfind("sobj_show kind=1 row=2 col=9 'Bolt      '");
@@ -160,9 +145,7 @@ TEST(datagrid, customised_modes_run_their_triggers) {
     sites.write("parts.qsf", parts_qsf);
     scoped_env zrd("TVXZRDDIR", nullptr);
     scoped_env qsf("TVXQSFPATH", sites.str().c_str());
-    scripted_run r = run_scripted(root, "datagrid/parts.spl", "\"s\" \"e\" Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "0\n\n0\n") << r.transcript;
+    scripted_run r = run_to_end(root, "datagrid/parts.spl", "\"s\" \"e\" Esc", "0\n\n0\n");
     const std::string& t = r.transcript;
     EXPECT_NE(t.find("sobj_show kind=3 row=22 col=28 '&Stamp'"), std::string::npos) << t;
     EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=22 col=28 '&Stamp'"), std::string::npos) << t;
@@ -177,9 +160,7 @@ TEST(datagrid, customised_modes_run_their_triggers) {
 // the part entered, current since its insert, is read again and shown.
 TEST(datagrid, the_callers_initial_mode_is_performed_first) {
     engine_root root;
-    scripted_run r = run_scripted(root, "datagrid/initial.spl", "\"1\" Enter \"Bolt\" Enter Esc Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "1\nBolt\n1\n") << r.transcript;
+    scripted_run r = run_to_end(root, "datagrid/initial.spl", "\"1\" Enter \"Bolt\" Enter Esc Esc", "1\nBolt\n1\n");
     EXPECT_NE(r.transcript.find("sobj_show kind=1 row=2 col=9 'Bolt      '", r.transcript.find("key=-1")),
               std::string::npos)
         << r.transcript;

@@ -11,13 +11,6 @@
 
 #include "tests/screen_rt/screen_run.h"
 
-namespace {
-
-size_t after(const std::string& all, const std::string& text, size_t from) {
-    return from == std::string::npos ? from : all.find(text, from);
-}
-
-}  // namespace
 
 // Entry mode of the form (Right Enter on its mode bar), member 7, then the check box and the
 // three buttons of the radio group: the member written holds what was chosen. Esc leaves the
@@ -104,17 +97,14 @@ TEST(entry_run, the_before_accept_block_runs_before_the_field_is_asked) {
 TEST(entry_run, a_help_screen_fills_its_field) {
     {
         engine_root root;
-        scripted_run r = run_scripted(root, "entry_run/help.spl", "Enter F2 Down Enter Enter Esc Esc");
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, "BBB\n") << r.transcript;
+        scripted_run r = run_to_end(root, "entry_run/help.spl", "Enter F2 Down Enter Enter Esc Esc", "BBB\n");
         size_t list = r.transcript.find("sobj_modify kind=11 mode=0 bits=0x0 row=2 col=2 'BBB'");
         EXPECT_NE(after(r.transcript, "sobj_show kind=1 row=1 col=9 'BBB'", list), std::string::npos) << r.transcript;
     }
     {
         engine_root root;
-        scripted_run r = run_scripted(root, "entry_run/help.spl", "Enter F2 Esc Enter Enter \"ccc\" Enter Esc Esc");
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, "CCC\n") << r.transcript;
+        scripted_run r = run_to_end(root, "entry_run/help.spl", "Enter F2 Esc Enter Enter \"ccc\" Enter Esc Esc",
+                                    "CCC\n");
         EXPECT_NE(r.transcript.find("'Field is mandatory'"), std::string::npos) << r.transcript;
     }
 }
@@ -181,9 +171,8 @@ TEST(entry_run, entry_starts_from_the_shown_value_and_keeps_what_a_key_ended) {
 TEST(entry_run, a_correction_writes_the_fields_of_the_select_only) {
     engine_root root;
     sqlite_site site(root, "listed");
-    scripted_run r = run_scripted(root, "entry_run/listed.spl", "Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter Enter Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "bob\nkept\n") << r.transcript;
+    scripted_run r = run_to_end(root, "entry_run/listed.spl", "Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter Enter Esc",
+                                "bob\nkept\n");
 }
 
 // End on the field before a check box and a radio group finishes with their defaults; a DEFAULT

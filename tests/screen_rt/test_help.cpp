@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/help.h"
@@ -120,37 +121,48 @@ scripted_run run_with_dictionary(help_site& site, const std::string& program, co
     return r;
 }
 
+// Runs the program as run_with_dictionary does and expects it to end normally with the
+// parameter file holding `params`.
+scripted_run run_to_end(help_site& site, const std::string& program, const std::string& keys,
+                        const std::string& params) {
+    scripted_run r = run_with_dictionary(site, program, keys);
+    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+    EXPECT_EQ(r.params, params);
+    return r;
+}
+
+// Where each mark first stands in the transcript, into `at`; a missing one ends the test.
+void find_all(const std::string& t, const std::vector<std::string>& marks, std::vector<size_t>& at) {
+    at.clear();
+    for (const std::string& m : marks) {
+        at.push_back(t.find(m));
+        ASSERT_NE(at.back(), std::string::npos) << m << "\n" << t;
+    }
+}
+
 }  // namespace
 
 // HELP three times: the help line, then the documentation window (closed with OK), then the
 // manual; then the name is typed.
 TEST(help_keys, the_help_key_cycles_through_line_documentation_and_manual) {
     help_site site;
-    scripted_run r = run_with_dictionary(site, "help/people.spl", "F2 F2 Enter F2 \"Bob\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-    EXPECT_EQ(r.params, "Bob\n");
+    scripted_run r = run_to_end(site, "help/people.spl", "F2 F2 Enter F2 \"Bob\" Enter", "Bob\n");
     const std::string& t = r.transcript;
-    size_t line = t.find("status 'Type the name of the person'");
-    size_t window = t.find("win_show 'Help for field: person_name'");
-    size_t first = t.find("'The person''s name as it is written.'");
-    if (first == std::string::npos) first = t.find("The person's name as it is written.");
-    size_t second = t.find("Family name first.");
-    ASSERT_NE(line, std::string::npos) << t;
-    ASSERT_NE(window, std::string::npos) << t;
-    ASSERT_NE(first, std::string::npos) << t;
-    ASSERT_NE(second, std::string::npos) << t;
-    EXPECT_LT(line, window);
-    EXPECT_LT(window, first);
-    EXPECT_LT(first, second);
+    std::string first = t.find("'The person''s name as it is written.'") != std::string::npos
+                            ? "'The person''s name as it is written.'"
+                            : "The person's name as it is written.";
+    std::vector<size_t> at;
+    ASSERT_NO_FATAL_FAILURE(find_all(
+        t, {"status 'Type the name of the person'", "win_show 'Help for field: person_name'", first, "Family name first."},
+        at));
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << i;
     EXPECT_EQ(site.opened_files(), site.top + "/lmr/help/work.chm\n") << t;
 }
 
 // The second help key never opens the manual: after the window the help line comes again.
 TEST(help_keys, the_second_help_key_never_opens_the_manual) {
     help_site site;
-    scripted_run r = run_with_dictionary(site, "help/people.spl", "Ctrl+F1 Ctrl+F1 Enter Ctrl+F1 \"Ann\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-    EXPECT_EQ(r.params, "Ann\n");
+    scripted_run r = run_to_end(site, "help/people.spl", "Ctrl+F1 Ctrl+F1 Enter Ctrl+F1 \"Ann\" Enter", "Ann\n");
     EXPECT_EQ(count_of(r.transcript, "status 'Type the name of the person'"), 2) << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "win_show 'Help for field: person_name'"), 1) << r.transcript;
     EXPECT_EQ(site.opened_files(), "");
@@ -159,16 +171,15 @@ TEST(help_keys, the_second_help_key_never_opens_the_manual) {
 // The help line, then twenty lines of documentation: a page of eleven (rows 1 to 11), OK, then a page of nine.
 TEST(help_keys, long_documentation_is_shown_a_page_at_a_time) {
     help_site site;
-    scripted_run r = run_with_dictionary(site, "help/towns.spl", "F2 F2 Enter Enter \"York\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-    EXPECT_EQ(r.params, "York\n");
+    scripted_run r = run_to_end(site, "help/towns.spl", "F2 F2 Enter Enter \"York\" Enter", "York\n");
     const std::string& t = r.transcript;
-    size_t eleven = t.find("sobj_show kind=2 row=11 col=2 'Town line 11'");
-    size_t twelve = t.find("sobj_show kind=2 row=1 col=2 'Town line 12'");
-    size_t twenty = t.find("sobj_show kind=2 row=9 col=2 'Town line 20'");
-    ASSERT_NE(eleven, std::string::npos) << t;
-    ASSERT_NE(twelve, std::string::npos) << t;
-    ASSERT_NE(twenty, std::string::npos) << t;
+    std::vector<size_t> at;
+    ASSERT_NO_FATAL_FAILURE(find_all(t,
+                                     {"sobj_show kind=2 row=11 col=2 'Town line 11'",
+                                      "sobj_show kind=2 row=1 col=2 'Town line 12'",
+                                      "sobj_show kind=2 row=9 col=2 'Town line 20'"},
+                                     at));
+    size_t eleven = at[0], twelve = at[1];
     size_t ok = t.find("'OK'", eleven);
     EXPECT_LT(ok, twelve);
     EXPECT_GT(t.find("'Town line 12'"), ok) << "line 12 starts the second page";
@@ -179,9 +190,7 @@ TEST(help_keys, long_documentation_is_shown_a_page_at_a_time) {
 // After the help line, a help reference in the documentation opens that help file instead of the window.
 TEST(help_keys, a_help_reference_opens_its_help_file) {
     help_site site;
-    scripted_run r = run_with_dictionary(site, "help/codes.spl", "F2 F2 \"c1\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-    EXPECT_EQ(r.params, "c1\n");
+    scripted_run r = run_to_end(site, "help/codes.spl", "F2 F2 \"c1\" Enter", "c1\n");
     EXPECT_EQ(r.transcript.find("Help for field"), std::string::npos) << r.transcript;
     EXPECT_EQ(r.transcript.find("Never shown"), std::string::npos) << r.transcript;
     EXPECT_EQ(site.opened_files(), site.top + "/lmr/help/guide.chm\n");
@@ -190,9 +199,7 @@ TEST(help_keys, a_help_reference_opens_its_help_file) {
 // F9 shows the session window: below the highest security level with an OK button only.
 TEST(session_window, a_user_below_level_nine_gets_an_ok_button) {
     help_site site(8);
-    scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Enter \"Cy\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-    EXPECT_EQ(r.params, "Cy\n");
+    scripted_run r = run_to_end(site, "help/people.spl", "F9 Enter \"Cy\" Enter", "Cy\n");
     const std::string& t = r.transcript;
     ASSERT_NE(t.find("win_show 'Program/Session Information'"), std::string::npos) << t;
     for (const char* label : {"'USER    :'", "'CWD     :'", "'PROGRAM :'", "'PARAMS  :'", "'SCREEN  :'", "'PRIMARY :'",
@@ -211,28 +218,21 @@ TEST(session_window, a_user_below_level_nine_gets_an_ok_button) {
 TEST(session_window, a_user_of_level_nine_is_offered_the_debugger) {
     {
         help_site site(9);
-        scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Enter \"Di\" Enter");
-        EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-        EXPECT_EQ(r.params, "Di\n");
+        scripted_run r = run_to_end(site, "help/people.spl", "F9 Enter \"Di\" Enter", "Di\n");
         EXPECT_NE(r.transcript.find("'Enter debugger (or debugger command) [Y/N]?'"), std::string::npos)
             << r.transcript;
         EXPECT_EQ(r.transcript.find("'OK'"), std::string::npos) << r.transcript;
     }
     {
         help_site site(9);
-        scripted_run r =
-            run_with_dictionary(site, "help/people.spl", "F9 Backspace \"y\" Enter \";g\" Enter \"Di\" Enter");
-        EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-        EXPECT_EQ(r.params, "Di\n");
+        scripted_run r = run_to_end(site, "help/people.spl", "F9 Backspace \"y\" Enter \";g\" Enter \"Di\" Enter", "Di\n");
         EXPECT_NE(r.transcript.find("win_show 'TALVEX-4GL Interactive Debugging Facility'"), std::string::npos)
             << r.transcript;
         EXPECT_NE(r.transcript.find("key=0 ';g'"), std::string::npos) << r.transcript;
     }
     {
         help_site site(9);
-        scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Backspace \";e\" Enter \";g\" Enter \"Di\" Enter");
-        EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
-        EXPECT_EQ(r.params, "Di\n");
+        scripted_run r = run_to_end(site, "help/people.spl", "F9 Backspace \";e\" Enter \";g\" Enter \"Di\" Enter", "Di\n");
         // ";e" was performed without being typed into the debug window, then ";g" was read.
         EXPECT_NE(r.transcript.find("'escape = false'"), std::string::npos) << r.transcript;
         EXPECT_EQ(r.transcript.find("key=0 ';e'", r.transcript.find("Interactive Debugging Facility")),

@@ -31,9 +31,8 @@ TEST(lookup_faults, a_trigger_program_leaves_the_key_script_and_its_transcript_a
     sites.write("points.qsf", "screen part-entry\n{\n   trigger\n   {\n      name = part-name\n"
                               "      trigger_point = on_help\n      type = talvex\n      run = " +
                                   root.dir() + "/answer\n   }\n}\n");
-    scripted_run r = run_scripted(root, "custom/points.spl", "\"7\" Enter code -5 Enter \"y\" Esc \"q\"");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "1\nNEW\nno\n0\n") << r.transcript;
+    scripted_run r = run_to_end(root, "custom/points.spl", "\"7\" Enter code -5 Enter \"y\" Esc \"q\"",
+                                "1\nNEW\nno\n0\n");
     // The parent's transcript, whole: from its first window to its last, nothing of the child's.
     EXPECT_EQ(r.transcript.find('\0'), std::string::npos) << r.transcript;
     EXPECT_EQ(r.transcript.rfind("win_show ''\nmenu_title 'points'\n", 0), 0u) << r.transcript;
@@ -46,9 +45,7 @@ TEST(lookup_faults, a_trigger_program_leaves_the_key_script_and_its_transcript_a
 TEST(lookup_faults, the_mode_bar_stands_on_the_windows_last_line) {
     engine_root root;
     std::filesystem::create_directories(root.root() + "/data");
-    scripted_run r = run_scripted(root, "lookups/own_table.spl", "\"e\" Esc \"f\" \"1\" Enter Esc");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "1\nAnn\n") << r.transcript;
+    scripted_run r = run_to_end(root, "lookups/own_table.spl", "\"e\" Esc \"f\" \"1\" Enter Esc", "1\nAnn\n");
     for (const char* button : {"sobj_show kind=3 row=11 col=2 '&Find'", "sobj_show kind=3 row=11 col=7 '&Entry'",
                                "sobj_show kind=3 row=11 col=18 'OK'", "sobj_show kind=3 row=11 col=28 'Cancel'"})
         EXPECT_NE(r.transcript.find(button), std::string::npos) << button << "\n" << r.transcript;
