@@ -2662,7 +2662,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             }
         }
     }
-    if (level->screens && c.number < level->screen_count) level->screens[c.number].counter[0] += 1;
+    frame_count_entry(frame, level, c.number);
     frame.window = caller->window;
     frame.row_origin = caller->row_origin;
     frame.col_origin = caller->col_origin;
@@ -2682,6 +2682,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     screen_run.statements_ended();
     if (frame.step_over) caller->step_over = 1;
     prog_exit_status = frame.exit_status;
+    frame_count_leave(frame);
     cur_frame = caller;
     cur_prog->stack = caller;
     if (c.one_result) {

@@ -382,8 +382,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     } else if (get_u16(p + PROC_LOCAL_SIZE) > 0) {
         load_params(proc, &frame, args_in, caller_ctx);
     }
-    if (current_level->screens && get_u16(p + PROC_NUMBER) < current_level->screen_count)
-        current_level->screens[get_u16(p + PROC_NUMBER)].counter[0] += 1;
+    frame_count_entry(frame, current_level, get_u16(p + PROC_NUMBER));
     scr_window* parent = frame.previous ? frame.previous->window : nullptr;
     if (!parent) parent = scr_root;
     cur_frame = &frame;
@@ -484,6 +483,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     if (frame.custom) screen_run.custom_trigger(frame.custom, CUSTOM_SCREEN_EXIT, proc_name);
     if (frame.step_over && frame.previous) frame.previous->step_over = 1;
     prog_exit_status = frame.exit_status;
+    frame_count_leave(frame);
     cur_frame = frame.previous;
     cur_prog->stack = frame.previous;
     if (own_window || !cur_frame) {

@@ -55,6 +55,8 @@ struct proc_frame {
     uint32_t flags = 0;              // FRAME_* here, the screen run time's own bits beside them
     int16_t exit_status = 0;         // becomes the program exit status when the frame ends
     int16_t step_over = 0;
+    struct prog_ctx* counted = nullptr;  // the level whose procedure counters this frame set
+    uint32_t* caller_stats = nullptr;    // that level's counters before the frame began
 };
 
 // The record layer's part (rec_level) comes first: the chain of all levels, the table base, the
@@ -114,3 +116,18 @@ void set_level(prog_ctx* ctx);
 extern const char* stmt_name;
 // Option -c: opens skip the index check.
 extern int opt_no_index_check;
+
+// A procedure entered: its statistics counters (the screen's record of its number, when the
+// level has one) take the record layer's counts while it runs, and it is counted as entered.
+inline void frame_count_entry(proc_frame& frame, prog_ctx* level, unsigned number) {
+    frame.counted = level;
+    frame.caller_stats = level->proc_stats;
+    level->proc_stats = level->screens && number < unsigned(level->screen_count) ? level->screens[number].counter : nullptr;
+    if (level->proc_stats) level->proc_stats[STAT_ENTERED] += 1;
+}
+
+// The procedure left: its caller's counters count again.
+inline void frame_count_leave(const proc_frame& frame) {
+    if (frame.counted) frame.counted->proc_stats = frame.caller_stats;
+}
+

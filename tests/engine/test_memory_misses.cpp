@@ -134,7 +134,8 @@ TEST(memory_misses, KeyedGetsThenNextAndPreviousFollowTheSortedRecords) {
 
 // The object's counters in the statistics file (GETs, reads, starts, inserts) after keyed GETs
 // that find and miss, a GET NEXT after a miss and GETs in a called procedure: a keyed GET is a
-// GET and a read, and a miss also a start (the positioning where the key would be).
+// GET and a read, and a miss also a start (the positioning where the key would be); each
+// procedure's record counts what ran in it.
 TEST(memory_misses, KeyedGetsCountTheirReadsAndStarts) {
     engine_root root(5);
     const char* const counts =
@@ -160,6 +161,7 @@ TEST(memory_misses, KeyedGetsCountTheirReadsAndStarts) {
         "  get m next on error\n"
         "  end-on\n"
         "  do looks\n"
+        "  do look_at parameters 6\n"
         "end-procedure\n"
         "procedure looks\n"
         "  set id = 7\n"
@@ -168,21 +170,36 @@ TEST(memory_misses, KeyedGetsCountTheirReadsAndStarts) {
         "  set id = 9\n"
         "  get m on error\n"
         "  end-on\n"
+        "end-procedure\n"
+        "procedure look_at\n"
+        "parameters wanted pic 9(6)\n"
+        "  set id = wanted\n"
+        "  get m on error\n"
+        "  end-on\n"
         "end-procedure\n";
     std::ofstream(root.dir() + "/counts.spl") << counts;
     ASSERT_EQ(root.compile("counts.spl"), 0);
     std::string file = root.dir() + "/stats.txt";
     scoped_env f("TVXRUNSTATS", file.c_str());
-    scoped_env l("TVXRUNSTATSLEVEL", "1");
+    scoped_env l("TVXRUNSTATSLEVEL", "2");
     run_result r = root.run("counts", {});
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string object;
+    std::string object, main_counts, looks_counts, look_at_counts;
     std::istringstream in(read_file(file));
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         if (size_t at = line.find("|1|m|"); at != std::string::npos) object = line.substr(at + 5);
-    // 34 GETs: 30 in the loop (10 found, 20 missed), id 4 (missed), NEXT, 7 (missed) and 9;
+        if (size_t at = line.find("|2|main|"); at != std::string::npos) main_counts = line.substr(at + 8);
+        if (size_t at = line.find("|2|looks|"); at != std::string::npos) looks_counts = line.substr(at + 9);
+        if (size_t at = line.find("|2|look_at|"); at != std::string::npos) look_at_counts = line.substr(at + 11);
+    }
+    // 35 GETs: 30 in the loop (10 found, 20 missed), id 4 (missed), NEXT, 7 (missed), 9 and 6;
     // each a read; 22 starts, one per miss; 10 inserts.
-    EXPECT_EQ(object, "34|34|22|10|0|0") << read_file(file);
+    EXPECT_EQ(object, "35|35|22|10|0|0") << read_file(file);
+    // Each procedure's own share (entered, GETs, reads, starts, inserts, rewrites, deletes): the
+    // called procedure's two GETs are its own, and main's counts go on after it returns.
+    EXPECT_EQ(main_counts, "1|32|32|21|10|0|0") << read_file(file);
+    EXPECT_EQ(looks_counts, "1|2|2|1|0|0|0") << read_file(file);
+    EXPECT_EQ(look_at_counts, "1|1|1|0|0|0|0") << read_file(file);
 }
 
 }  // namespace
