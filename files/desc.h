@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "format/bigendian.h"
 #include "format/op_layout.h"
 
 // The records of a descriptor image are those of an operations table (format/op_layout.h).
@@ -27,6 +28,13 @@ struct keydesc {
     int32_t k_rootnode;
 };
 static_assert(sizeof(keydesc) == KEYDESC_SIZE);
+
+// A field record's occurrences (a stored 0 counts as one) and the bytes it takes in a record.
+inline int field_record_occurs(const unsigned char* f) {
+    int occurs = get_be16(f + FD_OCCURS);
+    return occurs > 0 ? occurs : 1;
+}
+inline int field_record_bytes(const unsigned char* f) { return get_be16(f + FD_ELEMENT) * field_record_occurs(f); }
 
 // Static layout of one system file.
 struct dict_layout_obj {

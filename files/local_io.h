@@ -69,8 +69,7 @@ int io_field_list(const unsigned char* desc, int field_list, F fn) {
         uint32_t obj = uint32_t(desc - base);
         for (uint32_t node = uint32_t(field_list); node; node = get_be24(base + node + FLN_NEXT)) {
             uint32_t fd = get_be24(base + node + FLN_FIELD);
-            int occurs = get_be16(base + fd + FD_OCCURS);
-            fn(rec_offs(obj, fd), get_be16(base + fd + FD_ELEMENT) * (occurs > 0 ? occurs : 1));
+            fn(rec_offs(obj, fd), field_record_bytes(base + fd));
             n++;
         }
     } else {

@@ -31,8 +31,7 @@ std::string column_of(uint32_t fld, int position, int occurrence) {
     if (static_cast<uint16_t>(get_be16(table_at(fld) + FD_DICT)) < DICT_LOCAL)
         ref.field_number = static_cast<uint16_t>(get_be16(table_at(fld) + FD_DICT_ID));
     ref.position = position;
-    int occurs = get_be16(table_at(fld) + FD_OCCURS);
-    ref.occurs = occurs > 0 ? occurs : 1;
+    ref.occurs = field_record_occurs(table_at(fld));
     return sql_column_name(ref, occurrence);
 }
 
@@ -88,10 +87,10 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
         for (uint32_t m = get_be24(desc + OBJ_MEMBERS); m; m = get_be24(table_at(m) + RECF_NEXT_OBJ)) {
             uint32_t fld = get_be24(table_at(m) + RECF_FIELD);
             int off = get_be16(table_at(m) + RECF_POS);
-            int occurs = get_be16(table_at(fld) + FD_OCCURS);
+            int occurs = field_record_occurs(table_at(fld));
             int elem = get_be16(table_at(fld) + FD_ELEMENT);
             ++position;
-            for (int o = 1; o <= (occurs > 0 ? occurs : 1); ++o) {
+            for (int o = 1; o <= occurs; ++o) {
                 add(s.cols, fld, off + (o - 1) * elem);
                 s.table.columns.push_back({column_of(fld, position, o), s.cols.back().size,
                                            s.cols.back().type});

@@ -9,15 +9,8 @@
 #include "records/obj_layer.h"
 
 // Bytes the field occupies: element size x occurs.
-inline int field_bytes(uint32_t fld) {
-    const unsigned char* f = op_at(fld);
-    int occurs = get_be16(f + FD_OCCURS);
-    return get_be16(f + FD_ELEMENT) * (occurs > 0 ? occurs : 1);
-}
-inline int field_occurs(uint32_t fld) {
-    int occurs = get_be16(op_at(fld) + FD_OCCURS);
-    return occurs > 0 ? occurs : 1;
-}
+inline int field_bytes(uint32_t fld) { return field_record_bytes(op_at(fld)); }
+inline int field_occurs(uint32_t fld) { return field_record_occurs(op_at(fld)); }
 // The field of a field list node (or of a field node, which holds it at the same place).
 inline uint32_t list_field(uint32_t node) { return get_be24(op_at(node) + FLN_FIELD); }
 // The object keeps a record of its own (NO-FIELD-JOINS).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/desc.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -17,7 +18,7 @@ inline uint16_t sel_be16(uint32_t offset, int at) { return get_be16(table_at(off
 
 inline uint16_t fld_sizew(uint32_t fld) { return sel_be16(fld, FD_SIZEWORD); }
 inline int fld_elem(uint32_t fld) { return sel_be16(fld, FD_ELEMENT); }
-inline int fld_occurs(uint32_t fld) { int n = sel_be16(fld, FD_OCCURS); return n > 0 ? n : 1; }
+inline int fld_occurs(uint32_t fld) { return field_record_occurs(table_at(fld)); }
 inline int fld_bytes(uint32_t fld) { return fld_elem(fld) * fld_occurs(fld); }
 inline char fld_type(uint32_t fld) { return static_cast<char>(table_at(fld)[FD_TYPE]); }
 inline const char* fld_name(uint32_t fld) {
