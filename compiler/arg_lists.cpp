@@ -80,8 +80,7 @@ int read_results(unsigned char* head, std::string& kinds) {
             return skip_statement();
         }
         char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
-        uint32_t field = find_field(name, nullptr);
+        uint32_t field = find_token_field(name);
         if (!field) return skip_statement();
         uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
         bool allowed = expr_entire_array_allowed;

@@ -190,8 +190,7 @@ int leaving_fields(uint32_t object, unsigned char* head) {
             return skip_statement();
         }
         char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
-        uint32_t field = find_field(name, nullptr);
+        uint32_t field = find_token_field(name);
         if (!field) return skip_statement();
         if (!object_has_field(object, field)) {
             syntax_error_ctx(81, name);
@@ -627,8 +626,7 @@ int compile_serial(int32_t keyword) {
         return skip_statement();
     }
     char name[LEX_TEXT_SIZE];
-    std::memcpy(name, lex_text, sizeof name);
-    uint32_t field = find_field(name, nullptr);
+    uint32_t field = find_token_field(name);
     if (!field) return skip_statement();
     if (!size_is_numeric(static_cast<uint16_t>(get_be16(rec(field) + FD_SIZEWORD)))) {
         syntax_error_ctx(86, name);

@@ -130,8 +130,7 @@ uint32_t break_fields(uint32_t acc) {
             continue;
         }
         char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
-        uint32_t field = find_field(name, nullptr);
+        uint32_t field = find_token_field(name);
         if (!field) continue;
         if (object && !field_in_obj(object, field)) compile_error("Field not contained in EXTRACTed object", name);
         unsigned char* node = alloc_op(FLDN_SIZE);

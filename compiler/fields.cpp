@@ -735,6 +735,11 @@ uint32_t find_field(const char* full, uint32_t* object) {
     return field;
 }
 
+uint32_t find_token_field(char (&name)[LEX_TEXT_SIZE]) {
+    std::memcpy(name, lex_text, sizeof name);
+    return find_field(name, nullptr);
+}
+
 void merge_type(uint32_t field) {
     const unsigned char* f = rec(field);
     merge_type(static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED), f[FD_TYPE]);

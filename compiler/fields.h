@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "frontend/lexer.h"
+
 // The FIELD (FIELDS, DEFINE) statement; the keyword has been read.
 int compile_field();
 // Makes a field record and reads its clauses; `local`: not put on the global list. Returns the
@@ -28,6 +30,9 @@ void check_local_fields();
 // The field record for [object.]name, 0 when unknown (error reported). The object a prefix
 // names is stored at `object` (cleared first) when a place is given.
 uint32_t find_field(const char* name, uint32_t* object);
+// find_field (no object place) for the name token just read; its text is kept in `name`, for
+// messages after later tokens have replaced it.
+uint32_t find_token_field(char (&name)[LEX_TEXT_SIZE]);
 // A field record already known to the program, or 0.
 uint32_t lookup_field(const char* name);
 // True when the name (after any object prefix) is a field of the program.

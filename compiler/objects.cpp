@@ -211,8 +211,7 @@ void key_clause(uint32_t obj) {
     int32_t t = gettok();
     while (t == TOK_NAME) {
         char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
-        uint32_t field = find_field(name, nullptr);
+        uint32_t field = find_token_field(name);
         if (!field) {
             failed = true;
             skip_clause();
