@@ -168,34 +168,39 @@ TEST_F(cmdline_reader, print_stylesheet_from_the_command_line) {
 }
 
 TEST_F(cmdline_reader, print_layout_without_command_line_layout) {
-    std::string print_xsl, err;
-    const std::string args = pre + "xml=" + xml + ";xsl=" + xsl + ";printerName=FakeJet;copy=1;";
-    // No stored settings: the stylesheet's print font (10pt, 1.8em) shrunk to the fake
-    // printer's page, landscape (no orientation given), margins at the unprintable edges.
-    viewer_hooks_installed.load_print_setting = stored_none;
-    blank_layout(the_view.print_settings);
-    getAttrs(args, print_xsl, err);
-    ASSERT_EQ(err, "");
-    EXPECT_EQ(the_view.print_settings.font_size, "8.9");
-    EXPECT_EQ(the_view.print_settings.line_height, "1.0");
-    EXPECT_EQ(print_xsl, work() + "/at.xsl");
-
-    // Stored settings with fit to paper: fitted to the page.
-    SetUp();
-    viewer_hooks_installed.load_print_setting = stored_fit;
-    getAttrs(args, print_xsl, err);
-    ASSERT_EQ(err, "");
-    EXPECT_EQ(the_view.print_settings.font_size, "10.85");
-    EXPECT_EQ(the_view.print_settings.line_height, "1.1");
-    EXPECT_EQ(print_xsl, work() + "/at.xsl");
-
-    // A report without sizes and no stored settings: no print stylesheet.
-    SetUp();
-    viewer_hooks_installed.load_print_setting = stored_none;
-    std::string bare = dir.write("r/b.xml", "<report><report_info><title>B</title></report_info><page/></report>");
-    getAttrs(pre + "xml=" + bare + ";xsl=" + xsl + ";printerName=FakeJet;copy=1;", print_xsl, err);
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(print_xsl, "");
+    struct layout_case {
+        const char* what;
+        int (*stored)(const std::string&, print_setting&);
+        bool blank_first;    // the view's layout emptied before reading
+        bool bare_report;    // a report without sizes in place of the fixture's
+        const char* font_size;  // nullptr: not looked at
+        const char* line_height;
+        bool print_sheet;
+    } cases[] = {
+        // No stored settings: the stylesheet's print font (10pt, 1.8em) shrunk to the fake
+        // printer's page, landscape (no orientation given), margins at the unprintable edges.
+        {"no stored settings", stored_none, true, false, "8.9", "1.0", true},
+        // Stored settings with fit to paper: fitted to the page.
+        {"stored settings fit to paper", stored_fit, false, false, "10.85", "1.1", true},
+        // A report without sizes and no stored settings: no print stylesheet.
+        {"report without sizes", stored_none, false, true, nullptr, nullptr, false},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) SetUp();
+        std::string print_xsl, err;
+        viewer_hooks_installed.load_print_setting = c.stored;
+        const std::string report =
+            c.bare_report ? dir.write("r/b.xml", "<report><report_info><title>B</title></report_info><page/></report>")
+                          : xml;
+        if (c.blank_first) blank_layout(the_view.print_settings);
+        getAttrs(pre + "xml=" + report + ";xsl=" + xsl + ";printerName=FakeJet;copy=1;", print_xsl, err);
+        EXPECT_EQ(err, "");
+        if (!err.empty()) continue;
+        if (c.font_size) EXPECT_EQ(the_view.print_settings.font_size, c.font_size);
+        if (c.line_height) EXPECT_EQ(the_view.print_settings.line_height, c.line_height);
+        EXPECT_EQ(print_xsl, c.print_sheet ? work() + "/at.xsl" : "");
+    }
 }
 
 TEST_F(cmdline_reader, title_reader) {

@@ -32,6 +32,15 @@ void pack(package& p, temp_dir& dir, const std::string& xsl, const std::string& 
     write_tqr(p, error);
 }
 
+// Unpacks packed into dir and checks both parts' texts.
+void expect_unpacked(temp_dir& dir, const std::string& packed, const std::string& xsl, const std::string& xml) {
+    std::string error;
+    read_tqr(packed, dir.str() + "/out.xml", dir.str() + "/out.xsl", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(read_file(dir.str() + "/out.xsl"), xsl);
+    EXPECT_EQ(read_file(dir.str() + "/out.xml"), xml);
+}
+
 TEST(tqr, packs_against_the_golden_file_and_unpacks_both_parts) {
     temp_dir dir;
     package p;
@@ -43,10 +52,7 @@ TEST(tqr, packs_against_the_golden_file_and_unpacks_both_parts) {
     ASSERT_EQ(error, "");
     EXPECT_EQ(read_file(p.packed_file), read_file(data("report.tqr")));
 
-    read_tqr(data("report.tqr"), dir.str() + "/out.xml", dir.str() + "/out.xsl", error);
-    ASSERT_EQ(error, "");
-    EXPECT_EQ(read_file(dir.str() + "/out.xsl"), crlf(read_file(data("report.xsl"))));
-    EXPECT_EQ(read_file(dir.str() + "/out.xml"), crlf(read_file(data("report.xml"))));
+    expect_unpacked(dir, data("report.tqr"), crlf(read_file(data("report.xsl"))), crlf(read_file(data("report.xml"))));
 }
 
 TEST(tqr, separator_in_capitals_with_trailing_text_still_separates) {
@@ -54,11 +60,7 @@ TEST(tqr, separator_in_capitals_with_trailing_text_still_separates) {
     std::string sep = tqr_separator;
     for (char& c : sep) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     std::string packed = dir.write("p.tqr", "<xsl/>\r\n" + sep + " extra\r\n<xml/>\r\n");
-    std::string error;
-    read_tqr(packed, dir.str() + "/x.xml", dir.str() + "/x.xsl", error);
-    ASSERT_EQ(error, "");
-    EXPECT_EQ(read_file(dir.str() + "/x.xsl"), "<xsl/>\r\n");
-    EXPECT_EQ(read_file(dir.str() + "/x.xml"), "<xml/>\r\n");
+    expect_unpacked(dir, packed, "<xsl/>\r\n", "<xml/>\r\n");
 }
 
 TEST(tqr, stylesheet_without_final_line_end_keeps_its_xml_part) {
@@ -68,10 +70,7 @@ TEST(tqr, stylesheet_without_final_line_end_keeps_its_xml_part) {
     pack(p, dir, "<xsl:stylesheet/>", "<report/>\n", error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(read_file(p.packed_file), "<xsl:stylesheet/>\r\n" + std::string(tqr_separator) + "\r\n<report/>\r\n");
-    read_tqr(p.packed_file, dir.str() + "/o.xml", dir.str() + "/o.xsl", error);
-    ASSERT_EQ(error, "");
-    EXPECT_EQ(read_file(dir.str() + "/o.xsl"), "<xsl:stylesheet/>\r\n");
-    EXPECT_EQ(read_file(dir.str() + "/o.xml"), "<report/>\r\n");
+    expect_unpacked(dir, p.packed_file, "<xsl:stylesheet/>\r\n", "<report/>\r\n");
 }
 
 TEST(tqr, empty_xml_ends_with_the_separator_line_and_errors_are_named) {

@@ -72,6 +72,11 @@ protected:
         qd.pick_objects = nullptr;
         qd.gen_report = gen_report_program;
     }
+    // Loads text (named t.enq) as the query in memory; the test fails when it does not load.
+    void load(const std::string& text) {
+        enq_diag diag;
+        ASSERT_EQ(enq_load_text(qd.q, text, "t.enq", qd.dict, diag), 1);
+    }
     void TearDown() override {
         qd_reset_state();
         scr_reset_state();

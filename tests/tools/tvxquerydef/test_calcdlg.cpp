@@ -6,10 +6,6 @@ namespace {
 
 class calc_dialog : public qd_test {
 protected:
-    void load(const std::string& text) {
-        enq_diag diag;
-        ASSERT_EQ(enq_load_text(qd.q, text, "t.enq", qd.dict, diag), 1);
-    }
     sel_field* entry(const std::string& name) {
         for (sel_field* f = qd.q.fields; f; f = f->next)
             if (f->name == name) return f;

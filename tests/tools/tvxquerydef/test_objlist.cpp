@@ -17,10 +17,6 @@ protected:
         qd.object_names = test_object_names;
         qd.pick_objects = qd_pick_new_objects;
     }
-    void load(const std::string& text) {
-        enq_diag diag;
-        ASSERT_EQ(enq_load_text(qd.q, text, "t.enq", qd.dict, diag), 1);
-    }
     std::string from_list() const {
         std::string s;
         for (const from_obj* o = qd.q.objects; o; o = o->next) s += o->name + (o->object.empty() ? "" : "=" + o->object) + " ";

@@ -8,8 +8,7 @@ namespace {
 class where_editor : public qd_test {
 protected:
     void load(const std::string& text) {
-        enq_diag diag;
-        ASSERT_EQ(enq_load_text(qd.q, text, "t.enq", qd.dict, diag), 1);
+        ASSERT_NO_FATAL_FAILURE(qd_test::load(text));
         ASSERT_EQ(qd_make_work_files(), 0);
     }
     void TearDown() override {

@@ -351,6 +351,12 @@ struct stub_engine {
     }
 };
 
+// Step 1 with every page chosen, finished there.
+void finish_with_every_page(wizard_page* p) {
+    find<QRadioButton>(p, "all")->setChecked(true);
+    press(p, "finish");
+}
+
 }  // namespace
 
 // In engine mode the wizard asks the engine for the chosen pages through the channel before
@@ -395,10 +401,7 @@ TEST_F(wizard_run, engine_pages_for_a_finish_on_step_one) {
     stub_engine engine;
     engine.open(the_view.run.xml_path, dir.str());
     basic_export& m = the_export.basic;
-    page_script script({[](wizard_page* p) {
-        find<QRadioButton>(p, "all")->setChecked(true);
-        press(p, "finish");
-    }});
+    page_script script({finish_with_every_page});
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
     EXPECT_EQ(script.titles.size(), 1u);
     engine.expect_one_request(request_basic_export);
@@ -436,10 +439,7 @@ TEST_F(wizard_run, the_excel_command_starts_the_output_when_the_engine_pages_hav
     engine.open(the_view.run.xml_path, dir.str());
     recording_sink::log log;
     the_export.make_sink = [&log] { return std::make_unique<recording_sink>(log); };
-    page_script script({[](wizard_page* p) {
-        find<QRadioButton>(p, "all")->setChecked(true);
-        press(p, "finish");
-    }});
+    page_script script({finish_with_every_page});
     excel_command(nullptr, the_export, 1);
     EXPECT_EQ(the_view.request_state, request_basic_export);  // asked, not yet answered
     EXPECT_EQ(the_export.state, 0);
