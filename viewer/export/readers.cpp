@@ -52,17 +52,20 @@ class report_body_handler : public viewer_handler {
 protected:
     report_body_handler() : viewer_handler(flagged) {}
 
-    // The lowered name of an ending element; false where nothing more is to be done with it:
-    // reading has stopped, the element lies outside the body, or it ends report_info.
-    bool body_end(const XMLCh* n, std::string& name) {
+    // The lowered name of a starting or ending element; false where nothing more is to be done
+    // with it: reading has stopped, it is report_info (whose start leaves the body and whose end
+    // comes back to it), or it ends outside the body.
+    bool body_element(const XMLCh* n, std::string& name, bool ends) {
         if (!active_) return false;
         name = name_of(n);
         if (name == "report_info") {
-            inside_ = true;
+            inside_ = ends;
             return false;
         }
-        return inside_;
+        return !ends || inside_;
     }
+    bool body_start(const XMLCh* n, std::string& name) { return body_element(n, name, false); }
+    bool body_end(const XMLCh* n, std::string& name) { return body_element(n, name, true); }
     void stop() {
         active_ = false;
         collect = 0;
@@ -109,16 +112,12 @@ public:
     column_tree_handler(export_section_table& s, strbuf_list& c) : sections_(s), columns_(c) {}
 
     void startElement(const XMLCh* const n, AttributeList&) override {
-        if (!active_) return;
-        std::string name = name_of(n);
+        std::string name;
+        if (!body_start(n, name)) return;
         if (name == "report") {
             inside_ = true;
             sections_.add_unique("report", strbuf());
             stack_.push("report");
-            return;
-        }
-        if (name == "report_info") {
-            inside_ = false;
             return;
         }
         if (!inside_ || page_marker(name)) return;
@@ -173,13 +172,11 @@ public:
     int row = 1;
 
     void startElement(const XMLCh* const n, AttributeList&) override {
-        if (!active_) return;
-        std::string name = name_of(n);
+        std::string name;
+        if (!body_start(n, name)) return;
         if (name == "report") {
             inside_ = true;
             stack_.push(name);
-        } else if (name == "report_info") {
-            inside_ = false;
         } else if (inside_ && !page_marker(name)) {
             stack_.push(name);
         }
@@ -256,15 +253,11 @@ public:
     ~merged_data_handler() override { close_all(); }
 
     void startElement(const XMLCh* const n, AttributeList&) override {
-        if (!active_) return;
-        std::string name = name_of(n);
+        std::string name;
+        if (!body_start(n, name)) return;
         if (name == "report") {
             inside_ = true;
             stack_.push(name);
-            return;
-        }
-        if (name == "report_info") {
-            inside_ = false;
             return;
         }
         if (!inside_) return;
