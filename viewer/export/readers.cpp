@@ -66,6 +66,13 @@ protected:
     }
     bool body_start(const XMLCh* n, std::string& name) { return body_element(n, name, false); }
     bool body_end(const XMLCh* n, std::string& name) { return body_element(n, name, true); }
+    // At the start of the report element the body begins, with it as the outermost open element.
+    bool body_begins(const std::string& name, strbuf& stack) {
+        if (name != "report") return false;
+        inside_ = true;
+        stack.push(name);
+        return true;
+    }
     void stop() {
         active_ = false;
         collect = 0;
@@ -114,10 +121,8 @@ public:
     void startElement(const XMLCh* const n, AttributeList&) override {
         std::string name;
         if (!body_start(n, name)) return;
-        if (name == "report") {
-            inside_ = true;
+        if (body_begins(name, stack_)) {
             sections_.add_unique("report", strbuf());
-            stack_.push("report");
             return;
         }
         if (!inside_ || page_marker(name)) return;
@@ -174,12 +179,7 @@ public:
     void startElement(const XMLCh* const n, AttributeList&) override {
         std::string name;
         if (!body_start(n, name)) return;
-        if (name == "report") {
-            inside_ = true;
-            stack_.push(name);
-        } else if (inside_ && !page_marker(name)) {
-            stack_.push(name);
-        }
+        if (!body_begins(name, stack_) && inside_ && !page_marker(name)) stack_.push(name);
     }
 
     void characters(const XMLCh* const t, const XMLSize_t length) override {
@@ -255,12 +255,7 @@ public:
     void startElement(const XMLCh* const n, AttributeList&) override {
         std::string name;
         if (!body_start(n, name)) return;
-        if (name == "report") {
-            inside_ = true;
-            stack_.push(name);
-            return;
-        }
-        if (!inside_) return;
+        if (body_begins(name, stack_) || !inside_) return;
         if (name == "page_header") {
             in_header_ = true;
             header_path_ = stack_;
