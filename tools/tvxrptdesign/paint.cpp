@@ -2,6 +2,7 @@
 // which rewrite the text and lay the section out again; the window is then drawn from the
 // canvas.
 #include "tools/tvxrptdesign/paint.h"
+#include "tools/tvxrptdesign/command_bar.h"
 
 #include <unistd.h>
 
@@ -486,19 +487,13 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
     win_print(w, 0, 20, 1, msg_text(20105));
     win_print(w, 0, 21, 1, msg_text(objects ? 20106 : 20107));
     enum { SELECT, OTHER, CODE, NEXT_DICT, FIND };
-    std::vector<menu_item> items;
-    std::vector<int> codes;
-    auto add = [&](uint32_t label, uint32_t help, int code) {
-        items.push_back({int16_t(items.empty() ? 22 : -1), int16_t(items.empty() ? 1 : -1), label, help, 0, 0, 0,
-                         nullptr, nullptr});
-        codes.push_back(code);
-    };
-    add(17, objects ? 20009 : 20005, SELECT);
+    command_bar bar;
+    bar.add(17, objects ? 20009 : 20005, SELECT);
     if (!rm.enq_mode) {
-        add(11, 20006, FIND);
-        if (objects) add(20010, 20011, NEXT_DICT);
-        add(20007, 0, OTHER);
-        add(20008, 0, CODE);
+        bar.add(11, 20006, FIND);
+        if (objects) bar.add(20010, 20011, NEXT_DICT);
+        bar.add(20007, 0, OTHER);
+        bar.add(20008, 0, CODE);
     }
     int top = 0, current = 0, result = LS_LEAVE;
     bool first = true;
@@ -514,7 +509,7 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
         }
         win_print(w, 0, 0, 69, top > 0 ? " <-- " : "     ");
         win_print(w, 0, 0, 75, top + 24 < int(entries.size()) ? " --> " : "     ");
-        int r = btn_bar_select(w, items.data(), int(items.size()), 0, first ? 1 : 0, 0);
+        int r = btn_bar_select(w, bar.items.data(), int(bar.items.size()), 0, first ? 1 : 0, 0);
         first = false;
         int last = int(entries.size()) - 1;
         if (r == KEY_HOME || r == KEY_EXITALL || r == KEY_INTERRUPTED) break;
@@ -542,7 +537,7 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
             current = e;
             if (r == KEY_MOUSE_POS) continue;
         }
-        int code = r >= 0 && r < int(codes.size()) ? codes[size_t(r)] : (r == KEY_END || r == KEY_TEXT_DBLCLICK) ? SELECT : -1;
+        int code = bar.code_of(r, SELECT, -1);
         if (code == SELECT) {
             if (current <= last) result = current;
             if (current <= last) break;

@@ -1,6 +1,7 @@
 // The section list and the changes to command groups and header statements. Every change is
 // made on the file's text, which then replaces the file and is read again.
 #include "tools/tvxrptdesign/sections.h"
+#include "tools/tvxrptdesign/command_bar.h"
 
 #include <algorithm>
 #include <cctype>
@@ -471,22 +472,16 @@ int section_list() {
         return 0;
     }
     enum { PAINT = 1, ADD = 2, EDIT = 3, REMOVE = 4, COMPILE = 5, EXECUTE = 6, OTHERS = 7, DISPLAY = 8, MULTI = 9 };
-    std::vector<menu_item> items;
-    std::vector<int> codes;
-    auto add = [&](uint32_t label, uint32_t help, int code) {
-        items.push_back({int16_t(items.empty() ? 22 : -1), int16_t(items.empty() ? 1 : -1), label, help, 0, 0, 0,
-                         nullptr, nullptr});
-        codes.push_back(code);
-    };
-    add(20012, 20013, PAINT);
-    add(20014, 20015, MULTI);
-    if (rm.enq_mode) add(20022, 20023, ADD);
-    add(20016, 20017, EDIT);
-    if (rm.enq_mode) add(10, 20024, REMOVE);
-    add(20176, 20177, DISPLAY);
-    add(rm.enq_mode ? 20025 : 20018, 20019, COMPILE);
-    add(20020, 20021, EXECUTE);
-    if (rm.enq_mode) add(20026, 20027, OTHERS);
+    command_bar bar;
+    bar.add(20012, 20013, PAINT);
+    bar.add(20014, 20015, MULTI);
+    if (rm.enq_mode) bar.add(20022, 20023, ADD);
+    bar.add(20016, 20017, EDIT);
+    if (rm.enq_mode) bar.add(10, 20024, REMOVE);
+    bar.add(20176, 20177, DISPLAY);
+    bar.add(rm.enq_mode ? 20025 : 20018, 20019, COMPILE);
+    bar.add(20020, 20021, EXECUTE);
+    if (rm.enq_mode) bar.add(20026, 20027, OTHERS);
     list_view v;
     int refresh = 2, button = 0;
     bool first = true;
@@ -522,7 +517,7 @@ int section_list() {
         rm.cur_group = whole ? rm.sections : table[size_t(v.current)];
         rm.group_index = whole ? 0 : v.current;
         rm.whole_report = whole;
-        int r = btn_bar_select(w, items.data(), int(items.size()), button, first ? 1 : 0, 0);
+        int r = btn_bar_select(w, bar.items.data(), int(bar.items.size()), button, first ? 1 : 0, 0);
         first = false;
         if (r == KEY_HOME || r == KEY_EXITALL || r == KEY_INTERRUPTED) break;
         if (r == KEY_UP) {
@@ -556,7 +551,7 @@ int section_list() {
             rm.group_index = whole ? 0 : v.current;
             rm.whole_report = whole;
         }
-        int code = r >= 0 && r < int(codes.size()) ? codes[size_t(r)] : (r == KEY_END || r == KEY_TEXT_DBLCLICK) ? PAINT : 0;
+        int code = bar.code_of(r, PAINT, 0);
         if (r >= 0) button = r;
         if (!code) {
             if (r >= 0) say(20094);

@@ -346,23 +346,32 @@ bool set_item_attrs(uint16_t code, int bits) {
     return commit(L);
 }
 
-std::string item_pic(uint16_t code) {
-    item_pos* p = item_position(code);
-    if (!p) return "";
-    lines_t L = section_text();
-    auto words = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
+// The picture clause among an item's words: true with `pic` at its PIC (PICTURE) word and `value`
+// at the word after it and an optional IS (words.size() where the item ends first).
+static bool pic_clause(const lines_t& L, const std::vector<text_at>& words, size_t& pic, size_t& value) {
     for (size_t i = 0; i < words.size(); ++i) {
         std::string t = lower_word(L, words[i]);
         if (t != "pic" && t != "picture") continue;
         size_t j = i + 1;
         if (j < words.size() && lower_word(L, words[j]) == "is") ++j;
-        if (j >= words.size()) return "";
-        // The picture runs to the next blank.
-        const std::string& s = L[size_t(words[j].line)];
-        size_t e = s.find_first_of(" \t", size_t(words[j].col));
-        return s.substr(size_t(words[j].col), e == std::string::npos ? std::string::npos : e - size_t(words[j].col));
+        pic = i;
+        value = j;
+        return true;
     }
-    return "";
+    return false;
+}
+
+std::string item_pic(uint16_t code) {
+    item_pos* p = item_position(code);
+    if (!p) return "";
+    lines_t L = section_text();
+    auto words = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
+    size_t i = 0, j = 0;
+    if (!pic_clause(L, words, i, j) || j >= words.size()) return "";
+    // The picture runs to the next blank.
+    const std::string& s = L[size_t(words[j].line)];
+    size_t e = s.find_first_of(" \t", size_t(words[j].col));
+    return s.substr(size_t(words[j].col), e == std::string::npos ? std::string::npos : e - size_t(words[j].col));
 }
 
 bool set_item_pic(uint16_t code, const std::string& pic) {
@@ -373,12 +382,8 @@ bool set_item_pic(uint16_t code, const std::string& pic) {
     }
     lines_t L = section_text();
     auto words = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
-    for (size_t i = 0; i < words.size(); ++i) {
-        std::string t = lower_word(L, words[i]);
-        if (t != "pic" && t != "picture") continue;
-        size_t j = i + 1;
-        if (j < words.size() && lower_word(L, words[j]) == "is") ++j;
-        if (j >= words.size() || words[j].line != words[i].line) break;
+    size_t i = 0, j = 0;
+    if (pic_clause(L, words, i, j) && j < words.size() && words[j].line == words[i].line) {
         std::string& s = L[size_t(words[j].line)];
         size_t b = size_t(words[j].col);
         size_t e = s.find_first_of(" \t", b);

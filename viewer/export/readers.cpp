@@ -46,21 +46,83 @@ strbuf parent_path(const strbuf& stack) {
     return r;
 }
 
-class column_tree_handler : public viewer_handler {
+// What the three readers share: reading stops at the end of the report element, and the
+// elements inside report_info are not part of the report's body.
+class report_body_handler : public viewer_handler {
+protected:
+    report_body_handler() : viewer_handler(flagged) {}
+
+    // The lowered name of a starting or ending element; false where nothing more is to be done
+    // with it: reading has stopped, it is report_info (whose start leaves the body and whose end
+    // comes back to it), or it ends outside the body.
+    bool body_element(const XMLCh* n, std::string& name, bool ends) {
+        if (!active_) return false;
+        name = name_of(n);
+        if (name == "report_info") {
+            inside_ = ends;
+            return false;
+        }
+        return !ends || inside_;
+    }
+    bool body_start(const XMLCh* n, std::string& name) { return body_element(n, name, false); }
+    bool body_end(const XMLCh* n, std::string& name) { return body_element(n, name, true); }
+    // At the start of the report element the body begins, with it as the outermost open element.
+    bool body_begins(const std::string& name, strbuf& stack) {
+        if (name != "report") return false;
+        inside_ = true;
+        stack.push(name);
+        return true;
+    }
+    void stop() {
+        active_ = false;
+        collect = 0;
+    }
+
+    bool active_ = true, inside_ = false;
+};
+
+// The values of row k of a section, one a column.
+std::vector<std::string> row_values(const export_section& sec, int k) {
+    std::vector<std::string> values;
+    const strbuf* cells = sec.rows.get(k);
+    for (int i = 0; i < sec.columns.size(); ++i) {
+        const std::string* v = cells->get(i + 1);
+        values.push_back(v ? *v : std::string());
+    }
+    return values;
+}
+
+// Each row numbered from `from` up to `to`, given with the index of the first section holding it
+// and its values; then every section's rows are emptied.
+template <class F>
+void drain_rows(export_section_table& grouped, int from, int to, F each) {
+    for (int r = from; r < to; ++r)
+        for (int s = 0; s < grouped.size(); ++s) {
+            export_section* sec = grouped.get(s);
+            int k = sec->find_row(r);
+            if (k < 0) continue;
+            each(s, *sec, row_values(*sec, k));
+            break;
+        }
+    for (int s = 0; s < grouped.size(); ++s) grouped.get(s)->rows.clear();
+}
+
+// Items as written in the data files: each between '<' and '>'.
+std::string items(const std::vector<std::string>& values) {
+    std::string t;
+    for (const std::string& v : values) t += "<" + v + ">";
+    return t;
+}
+
+class column_tree_handler : public report_body_handler {
 public:
-    column_tree_handler(export_section_table& s, strbuf_list& c) : viewer_handler(flagged), sections_(s), columns_(c) {}
+    column_tree_handler(export_section_table& s, strbuf_list& c) : sections_(s), columns_(c) {}
 
     void startElement(const XMLCh* const n, AttributeList&) override {
-        if (!active_) return;
-        std::string name = name_of(n);
-        if (name == "report") {
-            inside_ = true;
+        std::string name;
+        if (!body_start(n, name)) return;
+        if (body_begins(name, stack_)) {
             sections_.add_unique("report", strbuf());
-            stack_.push("report");
-            return;
-        }
-        if (name == "report_info") {
-            inside_ = false;
             return;
         }
         if (!inside_ || page_marker(name)) return;
@@ -77,16 +139,10 @@ public:
     }
 
     void endElement(const XMLCh* const n) override {
-        if (!active_) return;
-        std::string name = name_of(n);
-        if (name == "report_info") {
-            inside_ = true;
-            return;
-        }
-        if (!inside_ || page_marker(name)) return;
+        std::string name;
+        if (!body_end(n, name) || page_marker(name)) return;
         if (name == "report") {
-            active_ = false;
-            collect = 0;
+            stop();
             return;
         }
         if (name == pending_) {
@@ -107,31 +163,23 @@ public:
 private:
     export_section_table& sections_;
     strbuf_list& columns_;
-    bool active_ = true, inside_ = false;
     std::string pending_;
     strbuf stack_;
 };
 
-class column_data_handler : public viewer_handler {
+class column_data_handler : public report_body_handler {
 public:
     column_data_handler(int field_names, const std::string& out, export_section_table& g)
-        : viewer_handler(flagged), grouped_(g), path_(out), field_names_(field_names) {}
+        : grouped_(g), path_(out), field_names_(field_names) {}
     ~column_data_handler() override {
         if (file_) std::fclose(file_);
     }
     int row = 1;
 
     void startElement(const XMLCh* const n, AttributeList&) override {
-        if (!active_) return;
-        std::string name = name_of(n);
-        if (name == "report") {
-            inside_ = true;
-            stack_.push(name);
-        } else if (name == "report_info") {
-            inside_ = false;
-        } else if (inside_ && !page_marker(name)) {
-            stack_.push(name);
-        }
+        std::string name;
+        if (!body_start(n, name)) return;
+        if (!body_begins(name, stack_) && inside_ && !page_marker(name)) stack_.push(name);
     }
 
     void characters(const XMLCh* const t, const XMLSize_t length) override {
@@ -145,16 +193,10 @@ public:
     }
 
     void endElement(const XMLCh* const n) override {
-        if (!active_) return;
-        std::string name = name_of(n);
-        if (name == "report_info") {
-            inside_ = true;
-            return;
-        }
-        if (!inside_ || page_marker(name)) return;
+        std::string name;
+        if (!body_end(n, name) || page_marker(name)) return;
         if (name == "report") {
-            active_ = false;
-            collect = 0;
+            stop();
             ++row;
             flush();
             if (file_) std::fclose(file_);
@@ -178,66 +220,42 @@ private:
             next_ = 1;
             last_ = -1;
         }
-        if (file_) {
-            std::string lines;
-            for (int r = next_; r < row; ++r)
-                for (int s = 0; s < grouped_.size(); ++s) {
-                    export_section* sec = grouped_.get(s);
-                    int k = sec->find_row(r);
-                    if (k < 0) continue;
-                    if (field_names_ && last_ != s) {
-                        lines += "<EXCELCOLUMNNAME>";
-                        for (const std::string& c : sec->columns.items()) lines += "<" + c + ">";
-                        lines += "\n";
-                        last_ = s;
-                    }
-                    lines += "<EXCELDATA>";
-                    const strbuf* cells = sec->rows.get(k);
-                    for (int i = 0; i < sec->columns.size(); ++i) {
-                        const std::string* v = cells->get(i + 1);
-                        lines += "<" + (v ? *v : std::string()) + ">";
-                    }
-                    lines += "\n";
-                    break;
-                }
-            std::fwrite(lines.data(), 1, lines.size(), file_);
-        }
-        for (int s = 0; s < grouped_.size(); ++s) grouped_.get(s)->rows.clear();
+        std::string lines;
+        drain_rows(grouped_, next_, row, [&](int s, const export_section& sec, const std::vector<std::string>& values) {
+            if (!file_) return;
+            if (field_names_ && last_ != s) {
+                lines += "<EXCELCOLUMNNAME>" + items(sec.columns.items()) + "\n";
+                last_ = s;
+            }
+            lines += "<EXCELDATA>" + items(values) + "\n";
+        });
+        if (file_) std::fwrite(lines.data(), 1, lines.size(), file_);
         next_ = row;
     }
 
     export_section_table& grouped_;
     std::string path_;
     int field_names_;
-    bool active_ = true, inside_ = false, opened_ = false;
+    bool opened_ = false;
     strbuf stack_;
     std::FILE* file_ = nullptr;
     int next_ = 1, last_ = -1;
 };
 
-class merged_data_handler : public viewer_handler {
+class merged_data_handler : public report_body_handler {
 public:
     merged_data_handler(int field_names, const std::string& out, const std::vector<std::string>& files,
                         const strbuf_list& paths, export_section_table& g, std::vector<std::string>& header_names)
-        : viewer_handler(flagged), grouped_(g), path_(out), field_names_(field_names), file_names_(files),
+        : grouped_(g), path_(out), field_names_(field_names), file_names_(files),
           section_paths_(paths), header_names_(header_names) {
         section_files_.assign(file_names_.size(), nullptr);
     }
     ~merged_data_handler() override { close_all(); }
 
     void startElement(const XMLCh* const n, AttributeList&) override {
-        if (!active_) return;
-        std::string name = name_of(n);
-        if (name == "report") {
-            inside_ = true;
-            stack_.push(name);
-            return;
-        }
-        if (name == "report_info") {
-            inside_ = false;
-            return;
-        }
-        if (!inside_) return;
+        std::string name;
+        if (!body_start(n, name)) return;
+        if (body_begins(name, stack_) || !inside_) return;
         if (name == "page_header") {
             in_header_ = true;
             header_path_ = stack_;
@@ -268,13 +286,8 @@ public:
     }
 
     void endElement(const XMLCh* const n) override {
-        if (!active_) return;
-        std::string name = name_of(n);
-        if (name == "report_info") {
-            inside_ = true;
-            return;
-        }
-        if (!inside_) return;
+        std::string name;
+        if (!body_end(n, name)) return;
         if (name == "page") {
             repeat_ = false;
             remembered_.clear();
@@ -294,8 +307,7 @@ public:
         }
         if (stack_.size() == 0 || name != *stack_.get(stack_.size() - 1)) return;
         if (name == "report") {
-            active_ = false;
-            collect = 0;
+            stop();
             int e = section_path_index();
             if (e >= 0) {
                 ++row_;
@@ -350,31 +362,14 @@ private:
         }
         next_ = 1;
     }
-    static std::string items(const std::vector<std::string>& values) {
-        std::string t;
-        for (const std::string& v : values) t += "<" + v + ">";
-        return t;
-    }
     void write_rows() {
         if (!opened_) open_files();
-        for (int r = next_; r < row_; ++r)
-            for (int s = 0; s < grouped_.size(); ++s) {
-                export_section* sec = grouped_.get(s);
-                int k = sec->find_row(r);
-                if (k < 0) continue;
-                std::vector<std::string> values;
-                const strbuf* cells = sec->rows.get(k);
-                for (int i = 0; i < sec->columns.size(); ++i) {
-                    const std::string* v = cells->get(i + 1);
-                    values.push_back(v ? *v : std::string());
-                }
-                if (static_cast<size_t>(s) < section_files_.size() && section_files_[static_cast<size_t>(s)]) {
-                    std::string line = items(values) + "\n";
-                    std::fwrite(line.data(), 1, line.size(), section_files_[static_cast<size_t>(s)]);
-                }
-                break;
+        drain_rows(grouped_, next_, row_, [&](int s, const export_section&, const std::vector<std::string>& values) {
+            if (static_cast<size_t>(s) < section_files_.size() && section_files_[static_cast<size_t>(s)]) {
+                std::string line = items(values) + "\n";
+                std::fwrite(line.data(), 1, line.size(), section_files_[static_cast<size_t>(s)]);
             }
-        for (int s = 0; s < grouped_.size(); ++s) grouped_.get(s)->rows.clear();
+        });
         next_ = row_;
     }
     // Every line of a member's file: its values.
@@ -465,7 +460,7 @@ private:
             if (field_names_) {
                 text += "<EXCELCOLUMNNAME>";
                 for (int s : member_index)
-                    for (const std::string& c : grouped_.get(s)->columns.items()) text += "<" + c + ">";
+                    text += items(grouped_.get(s)->columns.items());
                 text += "\n";
             }
         }
@@ -509,7 +504,7 @@ private:
     const std::vector<std::string>& file_names_;
     const strbuf_list& section_paths_;
     std::vector<std::string>& header_names_;
-    bool active_ = true, inside_ = false, in_header_ = false, opened_ = false, repeat_ = false, used_ = false;
+    bool in_header_ = false, opened_ = false, repeat_ = false, used_ = false;
     strbuf stack_, header_path_;
     std::string buffer_;
     std::FILE* out_ = nullptr;
