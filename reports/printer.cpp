@@ -240,7 +240,7 @@ int formtype_check(const char* printer, const char* form_type) {
     char wanted[FTR_FORM_SIZE] = {};
     std::strncpy(wanted, form_type && form_type[0] ? form_type : "<none>", sizeof wanted);
     install_root_once();
-    std::string path = std::string(tvx_net_lib_dir) + "formtype";
+    std::string path = std::string(tvx_net_lib_dir()) + "formtype";
     unique_fd file(::open(path.c_str(), O_RDWR));
     if (!file) return 0;
     int fd = file.get();

@@ -985,7 +985,7 @@ void list_text() {
 int help_key_cmd() {
     if (browsing) return -1;
     install_root_once();
-    std::string path = std::string(tvx_root) + "bin/tvxrptdesign.hlp";
+    std::string path = std::string(tvx_root()) + "bin/tvxrptdesign.hlp";
     std::ifstream in(path);
     if (!in) {
         char text[600];
