@@ -32,7 +32,7 @@ int run_waited(const std::vector<std::string>& words) {
     return run_command_wait(args.data());
 }
 
-bool screen_open() { return !scr_closed && !batch_mode; }
+bool screen_open() { return !scr_closed() && !batch_mode; }
 
 }  // namespace
 

@@ -254,7 +254,7 @@ int qd_help_key() {
         msg_printf("%s '%s' %s", qd_msg(QD_HELP_FILE), path.c_str(), qd_msg(QD_NOT_FOUND));
         return 0;
     }
-    scr_window* w = win_create(scr_root, 0, 24, scr_max_cols < 255 ? scr_max_cols : SCR_NOMINAL_COLS, 0, 0);
+    scr_window* w = win_create(scr_root, 0, 24, scr_max_cols() < 255 ? scr_max_cols() : SCR_NOMINAL_COLS, 0, 0);
     if (!w) {
         qd_cant_define();
         std::fclose(f);

@@ -56,7 +56,7 @@ bool inside_cur_dir(const std::string& path) {
 }
 
 void reopen_dictionaries() {
-    if (dict_count == 0 && open_dictionaries(cset.dict_name.c_str(), 0) != 0) {
+    if (dict_count() == 0 && open_dictionaries(cset.dict_name.c_str(), 0) != 0) {
         copy_print("%s '%s' (errno=%d)", msg_text(14097), cset.dict_name.c_str(), iserrno);
         copy_exit(2);
     }
