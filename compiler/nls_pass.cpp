@@ -12,7 +12,7 @@ int run_nls_pass() {
     const char* language = std::getenv("TVXLANGUAGE");
     const char* dir = std::getenv("TVXLANGDIR");
     if (!language || !*language || !dir || !*dir) return 0;
-    std::string program = std::string(tvx_bin_dir) + "tvxtextextract";
+    std::string program = std::string(tvx_bin_dir()) + "tvxtextextract";
     std::string table = cnames.table;
     const char* argv[] = {program.c_str(), table.c_str(), nullptr};
     std::fflush(stdout);

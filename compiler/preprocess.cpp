@@ -83,7 +83,7 @@ int run_preprocessor(const char* arg) {
         else msg_printf("Can't determine TALVEX-4GL release number");
     }
     std::vector<std::string> args;
-    args.push_back(std::string(tvx_bin_dir) + "tvxmacro");
+    args.push_back(std::string(tvx_bin_dir()) + "tvxmacro");
     for (auto& s : symbols) args.push_back(s);
     for (const std::string& dir : copts.includes) {
         args.push_back("-I" + dir);

@@ -79,7 +79,7 @@ void register_program() {
     name[PR_NAME_SIZE] = 0;
 
     unsigned char* area = op_area();
-    for (int dict = 0; dict < dict_count; ++dict) {
+    for (int dict = 0; dict < dict_count(); ++dict) {
         int id = program_id(dict, name);
         if (id < 0) break;
         unsigned char po[PO_SIZE] = {};

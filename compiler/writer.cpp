@@ -32,7 +32,7 @@ void write_op_table() {
 
     static const int path_pos[3] = {OPH_DICT1, OPH_DICT2, OPH_DICT3};
     static const int version_pos[3] = {OPH_DICT1_VERSION, OPH_DICT2_VERSION, OPH_DICT3_VERSION};
-    int dicts = copts.no_dict ? 0 : dict_count;
+    int dicts = copts.no_dict ? 0 : dict_count();
     for (int i = 0; i < dicts && i < 3; ++i) {
         put_be24(hdr + path_pos[i], text_offset(dict_path(i)));
         const char* version = dict_version(i);

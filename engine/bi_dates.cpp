@@ -102,11 +102,11 @@ void bi_julian_to_date(int, int argc) {
 
 void bi_date_parts(int code, int argc) {
     uint16_t d = date_arg(argc, 0);
-    date_split(d);
+    date_parts sp = date_split(d);
     switch (code) {
-        case C_DAY: result_number(argc, split_day, FLD_STACK_NUMBER); break;
-        case C_MONTH: result_number(argc, split_month, FLD_STACK_NUMBER); break;
-        case C_YEAR: result_number(argc, split_year, FLD_STACK_NUMBER); break;
+        case C_DAY: result_number(argc, sp.day, FLD_STACK_NUMBER); break;
+        case C_MONTH: result_number(argc, sp.month, FLD_STACK_NUMBER); break;
+        case C_YEAR: result_number(argc, sp.year, FLD_STACK_NUMBER); break;
         case C_DOW: result_number(argc, date_weekday(d) + 1, FLD_STACK_NUMBER); break;
         case C_DAY_NAME: {
             const char* name = weekday_names[date_weekday(d)];
@@ -115,7 +115,7 @@ void bi_date_parts(int code, int argc) {
             break;
         }
         case C_MONTH_NAME: {
-            const char* name = month_names[split_month - 1];
+            const char* name = month_names[sp.month - 1];
             if (!name) name = "";
             result_text(argc, name, std::strlen(name));
             break;

@@ -449,7 +449,7 @@ void bi_diary(int, int argc) {
     int at = first_slot(argc);
     install_root_once();
     char path[TVX_PATH_MAX + 100];
-    std::snprintf(path, sizeof path, "%sdiary/%s/%u", tvx_root, login_name, time_now_local() / 86400u);
+    std::snprintf(path, sizeof path, "%sdiary/%s/%u", tvx_root(), login_name, time_now_local() / 86400u);
     struct stat st;
     put_u16(at, stat(path, &st) == 0 && st.st_size > 0 ? 1 : 0);
 }

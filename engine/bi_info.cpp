@@ -166,8 +166,8 @@ void bi_mail(int, int argc) { put_u16(first_slot(argc), mail_waiting()); }
 
 // ---- the screen ----
 
-void bi_max_screen_columns(int, int argc) { put_u16(first_slot(argc), scr_max_cols); }
-void bi_max_screen_lines(int, int argc) { put_u16(first_slot(argc), scr_max_rows); }
+void bi_max_screen_columns(int, int argc) { put_u16(first_slot(argc), scr_max_cols()); }
+void bi_max_screen_lines(int, int argc) { put_u16(first_slot(argc), scr_max_rows()); }
 void bi_mouse_column(int, int argc) { put_u16(first_slot(argc), mouse_col + 1); }
 void bi_mouse_row(int, int argc) { put_u16(first_slot(argc), mouse_row + 1); }
 

@@ -268,7 +268,7 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
     // child's windows: the child runs headless too.
     bool headless = batch_mode || !gui_get_backend() || key_script_playing();
     if (opcode == OP_CALL) {
-        av.add((std::string(tvx_bin_dir) + "tvxrun").c_str());
+        av.add((std::string(tvx_bin_dir()) + "tvxrun").c_str());
         if (returns) {
             std::snprintf(ret_file, sizeof ret_file, "%s/RetXXXXXX", temp_dir());
             int fd = mkstemp(ret_file);
@@ -287,7 +287,7 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
             av.add(cur_prog->data_area);
         }
     } else if (opcode == OP_QUERY) {
-        av.add((std::string(tvx_bin_dir) + "tvxquery").c_str());
+        av.add((std::string(tvx_bin_dir()) + "tvxquery").c_str());
         if (flags & (RUNF_SPOOL | RUNF_NO_PAUSE))
             av.add((std::string("-") + ((flags & RUNF_SPOOL) ? "r" : "") + ((flags & RUNF_NO_PAUSE) ? "p" : "")).c_str());
         if (headless) av.add("-b");

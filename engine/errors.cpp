@@ -180,11 +180,11 @@ void log_error(int mode) {
     char when[32];
     time_text(when, sizeof when);
     const char* tty = isatty(2) ? ttyname(2) : nullptr;
-    std::snprintf(log_path, sizeof log_path, "%serror.log", tvx_net_lib_dir);
+    std::snprintf(log_path, sizeof log_path, "%serror.log", tvx_net_lib_dir());
     err_log = std::fopen(log_path, "a");
     if (!err_log) {
         msg_printf("Can't open error log file '%s' (errno=%d)", log_path, errno);
-        std::snprintf(log_path, sizeof log_path, "%serror.log", tvx_lib_dir);
+        std::snprintf(log_path, sizeof log_path, "%serror.log", tvx_lib_dir());
         err_log = std::fopen(log_path, "a");
     }
     if (err_log) {

@@ -333,8 +333,8 @@ void gui_abort(int code) {
 }
 
 void set_signals() {
-    std::snprintf(fault_log[0], sizeof fault_log[0], "%serror.log", tvx_net_lib_dir);
-    std::snprintf(fault_log[1], sizeof fault_log[1], "%serror.log", tvx_lib_dir);
+    std::snprintf(fault_log[0], sizeof fault_log[0], "%serror.log", tvx_net_lib_dir());
+    std::snprintf(fault_log[1], sizeof fault_log[1], "%serror.log", tvx_lib_dir());
     time_t now = time(nullptr);
     struct tm local = {};
     if (localtime_r(&now, &local)) fault_utc_offset = local.tm_gmtoff;

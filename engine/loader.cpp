@@ -96,7 +96,7 @@ int compile_program(const char* path, int reason) {
     win_delete(w);
     if (yes != 1) return 0;
     char compiler[TVX_PATH_MAX + 16];
-    std::snprintf(compiler, sizeof compiler, "%stvxcompile", tvx_bin_dir);
+    std::snprintf(compiler, sizeof compiler, "%stvxcompile", tvx_bin_dir());
     const char* args[] = {compiler, "-s", src, nullptr};
     int status = run_program_wait(compiler, args, nullptr);
     if (status < 0) {

@@ -128,8 +128,8 @@ void decide_mode() {
     std::string copy_setting;
     copy_wanted = !ks_get(ks_root::current_user, settings_key, "copy_progs", copy_setting) ||
                   setting_bool(copy_setting.c_str());
-    local_root = tvx_root;
-    net_root = tvx_net_root;
+    local_root = tvx_root();
+    net_root = tvx_net_root();
     suite_dir.clear();
     if (const char* lmr = std::getenv("LMR")) {
         std::string s = std::string(lmr) + "/";

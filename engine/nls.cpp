@@ -129,7 +129,7 @@ int run_nls_extractor() {
     scr_clear();
     if (!confirm_box(msg_text(10002), 0, msg_text(10003), 0, 0)) return 0;
     char extractor[TVX_PATH_MAX + 20];
-    std::snprintf(extractor, sizeof extractor, "%stvxtextextract", tvx_bin_dir);
+    std::snprintf(extractor, sizeof extractor, "%stvxtextextract", tvx_bin_dir());
     const char* args[] = {extractor, t->table_path, nullptr};
     if (run_program_wait_checked(args) != 0) return 0;
     load_prog_nls();

@@ -125,7 +125,7 @@ const char* read_database_list() {
     char cwd[4096];
     if (!::getcwd(cwd, sizeof cwd)) return list_answer;
     install_root_once();
-    std::string path = std::string(tvx_lib_dir) + "databases";
+    std::string path = std::string(tvx_lib_dir()) + "databases";
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) return list_answer;
     char line[LIST_LINE_MAX + 1];  // 98 characters of a line at most
@@ -172,7 +172,7 @@ keydesc* db_perm_table_keys() { return db_perm_table_image() ? perm.keys : nullp
 
 std::string db_perm_table_path() {
     install_root_once();
-    return std::string(tvx_root) + "sysinfo/DBPERM0";
+    return std::string(tvx_root()) + "sysinfo/DBPERM0";
 }
 
 int read_db_permissions() {

@@ -25,7 +25,7 @@ db_secret cache;
 
 std::string secret_path() {
     install_root_once();
-    return std::string(tvx_net_lib_dir) + "dbsecret";
+    return std::string(tvx_net_lib_dir()) + "dbsecret";
 }
 
 int hex_digit(char c) {

@@ -24,7 +24,7 @@ extern int dict_table_mask;
 // When set, a failing open of the object table answers -1 instead of ending the program;
 // open_dict clears it on every call.
 extern int dict_quiet;
-extern int dict_count;    // dictionaries open
+int dict_count();          // dictionaries open
 extern int dict_current;  // index used by the last call
 
 // The name given, or the dictionaries of TVXUSRDICT, TVXDISTDICT and TVXDICT in that order

@@ -30,14 +30,14 @@ int read_one(int d, int t, unsigned char* rec, int k, bool always_position) {
 int dict_read(int d, int t, void* rec, int k) {
     unsigned char* b = buffer_of(t, rec);
     if (d < 0) {
-        for (int i = 0; i < dict_count; ++i) {
+        for (int i = 0; i < dict_open_count; ++i) {
             dict_current = i;
             if (read_one(i, t, b, k, true) == 0) return i;
         }
         dict_current = 0;
         return -1;
     }
-    if (d >= dict_count) return -1;
+    if (d >= dict_open_count) return -1;
     dict_current = d;
     return read_one(d, t, b, k, false) == 0 ? d : -1;
 }
@@ -45,7 +45,7 @@ int dict_read(int d, int t, void* rec, int k) {
 int dict_start(int d, int t, void* rec, int k) {
     unsigned char* b = buffer_of(t, rec);
     if (d < 0) {
-        for (int i = 0; i < dict_count; ++i) {
+        for (int i = 0; i < dict_open_count; ++i) {
             dict_current = i;
             if (dict_slots[i].handle[t] < 0) continue;
             dict_slots[i].cur_key[t] = k;
@@ -54,7 +54,7 @@ int dict_start(int d, int t, void* rec, int k) {
         dict_current = 0;
         return -1;
     }
-    if (d >= dict_count) return -1;
+    if (d >= dict_open_count) return -1;
     dict_current = d;
     dict_slots[d].cur_key[t] = k;
     call(d, t, IO_POSITION, 0, b, k);
@@ -63,20 +63,20 @@ int dict_start(int d, int t, void* rec, int k) {
 
 int dict_next(int d, int t, void* rec) {
     if (d < 0) d = dict_current;
-    if (d >= dict_count) return -1;
+    if (d >= dict_open_count) return -1;
     dict_current = d;
     return call(d, t, IO_READ, IOF_NEXT, buffer_of(t, rec), dict_slots[d].cur_key[t]) == 0 ? d : -1;
 }
 
 // Write, rewrite and delete: op on the table's current key.
 int dict_change(int d, int t, int op, void* rec) {
-    if (d < 0 || d >= dict_count) return -1;
+    if (d < 0 || d >= dict_open_count) return -1;
     dict_current = d;
     return call(d, t, op, 0, buffer_of(t, rec), dict_slots[d].cur_key[t]) == 0 ? 0 : -1;
 }
 
 // The members that take a single dictionary refuse a negative index or a closed table.
-bool single(int d, int t) { return d >= 0 && d < dict_count && dict_slots[d].handle[t] >= 0; }
+bool single(int d, int t) { return d >= 0 && d < dict_open_count && dict_slots[d].handle[t] >= 0; }
 
 }  // namespace
 

@@ -13,7 +13,9 @@
 
 int dict_table_mask = 0x1F;
 int dict_quiet = 0;
-int dict_count = 0;
+int dict_open_count = 0;
+
+int dict_count() { return dict_open_count; }
 int dict_current = 0;
 dict_state dict_slots[DICT_MAX];
 
@@ -69,11 +71,11 @@ void read_version(dict_state& d, int flags, const std::string& file) {
 int open_dict(const char* prefix, int read_only) {
     int quiet = dict_quiet;
     dict_quiet = 0;
-    if (dict_count >= DICT_MAX) {
+    if (dict_open_count >= DICT_MAX) {
         msg_printf("Too many dictionaries open");
         tidy_up(-1);
     }
-    dict_state& d = dict_slots[dict_count];
+    dict_state& d = dict_slots[dict_open_count];
     int call_flags = 0;
     const char* stored = prefix;
     if (prefix[0] == ':') {
@@ -91,7 +93,7 @@ int open_dict(const char* prefix, int read_only) {
         iserrno = ISE_BAD_ARG;
         return -1;
     }
-    for (int i = 0; i < dict_count; ++i)
+    for (int i = 0; i < dict_open_count; ++i)
         if (std::strcmp(dict_slots[i].path, stored) == 0) return 0;
 
     std::strcpy(d.path, stored);
@@ -135,7 +137,7 @@ int open_dict(const char* prefix, int read_only) {
             break;
         }
     }
-    dict_count++;
+    dict_open_count++;
     return 0;
 }
 
@@ -168,10 +170,10 @@ bool dict_named_in_env() {
 }
 
 void close_dictionaries() {
-    for (int i = 0; i < dict_count; ++i) close_tables(dict_slots[i]);
-    dict_count = 0;
+    for (int i = 0; i < dict_open_count; ++i) close_tables(dict_slots[i]);
+    dict_open_count = 0;
     dict_current = 0;
 }
 
-const char* dict_path(int i) { return i >= 0 && i < dict_count ? dict_slots[i].path : ""; }
-const char* dict_version(int i) { return i >= 0 && i < dict_count ? dict_slots[i].version : ""; }
+const char* dict_path(int i) { return i >= 0 && i < dict_open_count ? dict_slots[i].path : ""; }
+const char* dict_version(int i) { return i >= 0 && i < dict_open_count ? dict_slots[i].version : ""; }

@@ -26,6 +26,7 @@ struct dict_state {
     char version[20] = {};
 };
 extern dict_state dict_slots[DICT_MAX];
+extern int dict_open_count;  // dictionaries open (the public dict_count())
 
 // The table's descriptor image and key descriptions, built on first use (the file name only
 // names the image); a failure ends the program with "Internal error defining '%s'".

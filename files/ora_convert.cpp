@@ -201,8 +201,8 @@ void value_to_ora(const ora_bind_desc* b, const void* field, uint16_t size, uint
         switch (b->type) {
         case ORA_DATE:
             if (type == 'D') {
-                date_split(static_cast<uint32_t>(round_half_up(v)));
-                put_date(p, split_year, split_month, split_day, 0, 0, 0);
+                date_parts sp = date_split(static_cast<uint32_t>(round_half_up(v)));
+                put_date(p, sp.year, sp.month, sp.day, 0, 0, 0);
             } else {
                 int64_t secs = round_half_up(v);
                 int64_t rest = secs % seconds_per_day;
@@ -210,8 +210,8 @@ void value_to_ora(const ora_bind_desc* b, const void* field, uint16_t size, uint
                 int h = static_cast<int>(rest / 3600), m = static_cast<int>(rest / 60 % 60),
                     s = static_cast<int>(rest % 60);
                 if (secs >= seconds_per_day) {
-                    date_split(static_cast<uint32_t>(secs / seconds_per_day + DAY_1970));
-                    put_date(p, split_year, split_month, split_day, h, m, s);
+                    date_parts sp = date_split(static_cast<uint32_t>(secs / seconds_per_day + DAY_1970));
+                    put_date(p, sp.year, sp.month, sp.day, h, m, s);
                 } else {
                     put_date(p, 0, 0, 0, h, m, s);
                 }

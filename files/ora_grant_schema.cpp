@@ -36,7 +36,7 @@ void schema_end() {
 
 db_options site_options() {
     install_root_once();
-    std::string root = tvx_root;
+    std::string root = tvx_root();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     return db_site_options(root);
 }

@@ -107,7 +107,7 @@ static void note_created_database(const std::string& path, const std::string& ro
     std::string name = path.substr(path.rfind('/') + 1);
     if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0) name.resize(name.size() - 3);
     std::fprintf(stderr, "database '%s' did not exist: created %s\n", name.c_str(), shown.c_str());
-    for (const char* dir : {tvx_net_lib_dir, tvx_lib_dir}) {
+    for (const char* dir : {tvx_net_lib_dir(), tvx_lib_dir()}) {
         if (!*dir) continue;
         if (FILE* log = std::fopen((std::string(dir) + "error.log").c_str(), "a")) {
             std::fprintf(log, "database '%s' did not exist: created %s\n", name.c_str(), shown.c_str());
@@ -119,7 +119,7 @@ static void note_created_database(const std::string& path, const std::string& ro
 
 int ora_connect(const char* connect) {
     install_root_once();
-    std::string root = tvx_root;
+    std::string root = tvx_root();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     db_options options = db_site_options(root);
     // the embedded engine has no accounts: only the server's log-on checks the password

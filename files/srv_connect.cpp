@@ -166,17 +166,17 @@ void srv_path_map(char* destination, const char* path) {
     char out[1024];
     snprintf(out, sizeof out, "%s", path);
     install_root_once();
-    size_t rl = strlen(tvx_root);
+    size_t rl = strlen(tvx_root());
     bool match = rl > 0;
     for (size_t i = 0; match && i < rl; i++) {
-        char a = tvx_root[i], b = path[i];
+        char a = tvx_root()[i], b = path[i];
         if (a == '\\') a = '/';
         if (b == '\\') b = '/';
         if (a != b) match = false;
     }
     // The match must end at a separator: the root ends in one, or the path continues with one.
     if (match) {
-        char last = tvx_root[rl - 1];
+        char last = tvx_root()[rl - 1];
         char next = path[rl];
         match = last == '/' || last == '\\' || next == '/' || next == '\\' || next == '\0';
     }

@@ -192,7 +192,7 @@ const char* storage_file_of(const char* path) {
     dir = d == std::string::npos ? dir : dir.substr(d + 1);
     if (dir.empty()) return "";
     install_root_once();
-    out = std::string(net_root_in_force() ? tvx_net_lib_dir : tvx_lib_dir) + "storage_" + dir + ".ini";
+    out = std::string(net_root_in_force() ? tvx_net_lib_dir() : tvx_lib_dir()) + "storage_" + dir + ".ini";
     return out.c_str();
 }
 

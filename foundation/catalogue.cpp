@@ -41,7 +41,7 @@ static void decide_language() {
     const char* lang = std::getenv("TVXLANGUAGE");
     if (lang && *lang) {
         install_root_once();
-        language_dir = std::string(tvx_net_root) + "nls/" + lang + "/";
+        language_dir = std::string(tvx_net_root()) + "nls/" + lang + "/";
         language_mode = 1;
     } else {
         language_mode = 0;

@@ -103,7 +103,7 @@ const char* ops_key_text() {
     static std::string key;
     if (ks_root_dir(ks_root::local_machine).empty()) {
         install_root_once();
-        ks_set_root_dir(ks_root::local_machine, tvx_lib_dir);
+        ks_set_root_dir(ks_root::local_machine, tvx_lib_dir());
     }
     std::string v;
     key = ks_get(ks_root::local_machine, OPS_KEY_PATH, OPS_KEY_VALUE, v) && !v.empty() ? v : default_key;

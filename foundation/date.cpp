@@ -5,7 +5,6 @@
 
 #include <ctime>
 
-int16_t split_day, split_month, split_year;
 uint16_t date_default_once = 0;
 
 namespace {
@@ -33,8 +32,7 @@ int32_t tz_value = 0;
 
 const window& year_window_state() {
     if (!win.ready) {
-        date_split(time_now_local() / 86400 + DAY_1970);
-        win.year = split_year;
+        win.year = date_split(time_now_local() / 86400 + DAY_1970).year;
         win.century = win.year - win.year % 100;
         win.offset_year = win.year + year_offset;
         win.offset_century = win.offset_year - win.offset_year % 100;
@@ -45,7 +43,7 @@ const window& year_window_state() {
 
 }  // namespace
 
-void date_split(uint32_t day_number) {
+date_parts date_split(uint32_t day_number) {
     uint32_t rest = day_number;
     int y = 1900;
     if (day_number >= 31777) {  // start at 1 January 1987
@@ -55,9 +53,7 @@ void date_split(uint32_t day_number) {
     while (rest >= uint32_t(year_days(y))) rest -= year_days(y++);
     int m = 1;
     while (rest >= uint32_t(month_length(m, y))) rest -= month_length(m++, y);
-    split_day = static_cast<int16_t>(rest + 1);
-    split_month = static_cast<int16_t>(m);
-    split_year = static_cast<int16_t>(y);
+    return {static_cast<int16_t>(rest + 1), static_cast<int16_t>(m), static_cast<int16_t>(y)};
 }
 
 int date_expand_year(int year, bool use_offset) {
@@ -101,8 +97,8 @@ uint16_t date_make(int day, int month, int year) {
 }
 
 uint16_t date_add_months(uint16_t day_number, int months, bool keep_last) {
-    date_split(day_number);
-    int d = split_day, m = split_month, y = split_year;
+    date_parts sp = date_split(day_number);
+    int d = sp.day, m = sp.month, y = sp.year;
     bool was_last = keep_last && d == month_length(m, y);
     m += months;
     carry_month(m, y);

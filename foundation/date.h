@@ -8,16 +8,16 @@
 
 constexpr uint32_t DAY_1970 = 25567;  // day number of 1 January 1970
 
-// Written by date_split.
-extern int16_t split_day, split_month, split_year;
-
 // Supplies the missing month and year of the next date_parse (0 = none); cleared by every
 // successful date_parse.
 extern uint16_t date_default_once;
 
-// Splits a day number into split_day, split_month and split_year (numbers beyond 65535 are
-// split too: date-times reach 2106).
-void date_split(uint32_t day_number);
+// A day number's day, month and year.
+struct date_parts {
+    int16_t day, month, year;
+};
+// Splits a day number (numbers beyond 65535 are split too: date-times reach 2106).
+date_parts date_split(uint32_t day_number);
 // Builds a day number: the month is brought into 1-12 by moving years, a year of 0-99 is
 // expanded by the year window, day 0 is the last day of the previous month. 0 when the year
 // lies outside 1900-2079 or the date is not representable (before 1900 or after 6 June 2079).

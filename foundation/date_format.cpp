@@ -73,8 +73,8 @@ int fmt_date_picture(char* out, const double* value, const char* code, uint16_t 
         type = timeish ? (v > 86400 ? 'J' : 'T') : 'D';
     }
     moment t = to_moment(v, type);
-    date_split(t.day);
-    int year = split_year + year_offset;
+    date_parts sp = date_split(t.day);
+    int year = sp.year + year_offset;
     bool swap = (locale_chars[3] == '2' || locale_chars[3] == '3') && std::strchr(code, 'M');
     int hour = static_cast<int>(t.secs / 3600), minute = static_cast<int>(t.secs / 60 % 60);
     int second = static_cast<int>(t.secs % 60);
@@ -84,11 +84,11 @@ int fmt_date_picture(char* out, const double* value, const char* code, uint16_t 
     for (const char* c = code; *c; ++c) {
         switch (*c) {
         case 'D':
-            o = two(o, swap ? split_month : split_day);
+            o = two(o, swap ? sp.month : sp.day);
             has_date = true;
             break;
         case 'M':
-            o = two(o, swap ? split_day : split_month);
+            o = two(o, swap ? sp.day : sp.month);
             has_date = true;
             break;
         case 'Y':
@@ -101,7 +101,7 @@ int fmt_date_picture(char* out, const double* value, const char* code, uint16_t 
             has_date = true;
             break;
         case 'm':
-            missing += short_month(o, split_month);
+            missing += short_month(o, sp.month);
             has_date = true;
             break;
         case 'H': o = two(o, hour); break;
@@ -136,12 +136,12 @@ int fmt_date_default(char* out, double value, uint16_t type) {
         std::memset(out, ' ', width);
     } else {
         moment t = to_moment(v, type);
-        date_split(t.day);
-        char* o = two(out, split_day);
+        date_parts sp = date_split(t.day);
+        char* o = two(out, sp.day);
         *o++ = locale_chars[5];
-        int missing = short_month(o, split_month);
+        int missing = short_month(o, sp.month);
         *o++ = locale_chars[5];
-        int year = split_year + year_offset;
+        int year = sp.year + year_offset;
         o = two(o, year / 100);
         o = two(o, year % 100);
         std::memset(o, ' ', missing);

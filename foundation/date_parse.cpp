@@ -136,11 +136,11 @@ int date_parse(const char* text, const char** rest) {
         month = order == '2' ? a : b;
     }
     if (year < 0) {
-        date_split(date_default_once ? date_default_once : time_now_local() / 86400 + DAY_1970);
-        year = split_year + year_offset;
+        date_parts sp = date_split(date_default_once ? date_default_once : time_now_local() / 86400 + DAY_1970);
+        year = sp.year + year_offset;
         if (month < 0) {
-            month = split_month;
-            if (day < 0) day = split_day;
+            month = sp.month;
+            if (day < 0) day = sp.day;
         }
     }
     if (year < 100) year = date_expand_year(year, true);

@@ -9,11 +9,17 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-char tvx_root[TVX_PATH_MAX];
-char tvx_bin_dir[TVX_PATH_MAX];
-char tvx_lib_dir[TVX_PATH_MAX];
-char tvx_net_root[TVX_PATH_MAX];
-char tvx_net_lib_dir[TVX_PATH_MAX];
+static char root_dir[TVX_PATH_MAX];
+static char bin_dir[TVX_PATH_MAX];
+static char lib_dir[TVX_PATH_MAX];
+static char net_root[TVX_PATH_MAX];
+static char net_lib_dir[TVX_PATH_MAX];
+
+const char* tvx_root() { return root_dir; }
+const char* tvx_bin_dir() { return bin_dir; }
+const char* tvx_lib_dir() { return lib_dir; }
+const char* tvx_net_root() { return net_root; }
+const char* tvx_net_lib_dir() { return net_lib_dir; }
 
 static bool resolved = false;
 static bool net_in_force = false;
@@ -83,15 +89,15 @@ bool net_root_in_force() { return net_in_force; }
 void install_root() {
     const char* env = std::getenv("TALVEX");
     if (env && *env) {
-        copy_path(tvx_root, with_sep(env));
+        copy_path(root_dir, with_sep(env));
     } else {
-        root_from_program_path(program_path(), tvx_root, TVX_PATH_MAX);
+        root_from_program_path(program_path(), root_dir, TVX_PATH_MAX);
     }
-    std::string root = tvx_root;
-    copy_path(tvx_bin_dir, root + "bin/");
-    copy_path(tvx_lib_dir, root + "lib/");
-    copy_path(tvx_net_root, root);
-    copy_path(tvx_net_lib_dir, tvx_lib_dir);
+    std::string root = root_dir;
+    copy_path(bin_dir, root + "bin/");
+    copy_path(lib_dir, root + "lib/");
+    copy_path(net_root, root);
+    copy_path(net_lib_dir, lib_dir);
     net_in_force = false;
     resolved = true;
 
@@ -110,8 +116,8 @@ void install_root() {
         return;
     }
     dir = with_sep(dir);
-    copy_path(tvx_net_root, dir);
-    copy_path(tvx_net_lib_dir, dir + "lib/");
+    copy_path(net_root, dir);
+    copy_path(net_lib_dir, dir + "lib/");
     net_in_force = true;
 }
 
@@ -122,5 +128,5 @@ void install_root_once() {
 void install_root_reset() {
     resolved = false;
     net_in_force = false;
-    for (char* p : {tvx_root, tvx_bin_dir, tvx_lib_dir, tvx_net_root, tvx_net_lib_dir}) p[0] = '\0';
+    for (char* p : {root_dir, bin_dir, lib_dir, net_root, net_lib_dir}) p[0] = '\0';
 }

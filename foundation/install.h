@@ -4,11 +4,12 @@
 
 constexpr int TVX_PATH_MAX = 261;  // 260 characters and the NUL
 
-extern char tvx_root[TVX_PATH_MAX];         // the install root
-extern char tvx_bin_dir[TVX_PATH_MAX];      // root + "bin/"
-extern char tvx_lib_dir[TVX_PATH_MAX];      // root + "lib/"
-extern char tvx_net_root[TVX_PATH_MAX];     // NETTALVEX when it is a network directory, else the root
-extern char tvx_net_lib_dir[TVX_PATH_MAX];  // network root + "lib/"
+// The resolved paths (empty until install_root has run).
+const char* tvx_root();         // the install root
+const char* tvx_bin_dir();      // root + "bin/"
+const char* tvx_lib_dir();      // root + "lib/"
+const char* tvx_net_root();     // NETTALVEX when it is a network directory, else the root
+const char* tvx_net_lib_dir();  // network root + "lib/"
 
 // Whether a network root other than the install root is in force.
 bool net_root_in_force();

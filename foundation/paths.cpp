@@ -19,7 +19,7 @@ static bool is_sep(char c) { return c == '/' || c == '\\'; }
 // is in force, else the environment variable.
 static std::string talvex_value() {
     if (net_root_in_force()) {
-        std::string r = tvx_net_root;
+        std::string r = tvx_net_root();
         while (!r.empty() && is_sep(r.back())) r.pop_back();
         return r;
     }

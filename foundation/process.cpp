@@ -132,8 +132,8 @@ static int search_path(const char* name, const char* path, char* result, size_t 
         }
     }
     install_root_once();
-    std::vector<std::string> fallback = {std::string(tvx_bin_dir), std::string(tvx_root) + "lbin",
-                                         std::string(tvx_net_root) + "lbin"};
+    std::vector<std::string> fallback = {std::string(tvx_bin_dir()), std::string(tvx_root()) + "lbin",
+                                         std::string(tvx_net_root()) + "lbin"};
     for (const char* var : {"CUS", "LMR"})
         if (const char* v = std::getenv(var)) fallback.push_back(v);
     for (auto& dir : fallback) {

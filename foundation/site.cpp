@@ -46,7 +46,7 @@ bool environs_parse_line(const char* line, char* name, int name_size, char* valu
 
 void environs_read() {
     install_root_once();
-    std::string path = std::string(tvx_net_lib_dir) + "environs";
+    std::string path = std::string(tvx_net_lib_dir()) + "environs";
     line_reader in(path.c_str(), 511);
     std::string line;
     while (in.next(line)) {

@@ -56,7 +56,7 @@ const char* user_identify() {
 
 int user_file_lookup(const char* login, user_rec& rec) {
     install_root_once();
-    std::string path = std::string(tvx_net_root) + "lib/tvxuser";
+    std::string path = std::string(tvx_net_root()) + "lib/tvxuser";
     line_reader in(path.c_str(), 511);
     if (!in.ok()) {
         fnd_msg_printf("Can't access user registration file: %s", path.c_str());

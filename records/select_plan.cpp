@@ -26,8 +26,8 @@ int info_rows = 0;
 void open_info_window() {
     if (select_info_sink) return;
     select_info_close(false);
-    info_rows = std::max(scr_max_rows - 1, 1);
-    info_window = win_create(nullptr, 0, info_rows, scr_max_cols, 0, 0);
+    info_rows = std::max(scr_max_rows() - 1, 1);
+    info_window = win_create(nullptr, 0, info_rows, scr_max_cols(), 0, 0);
     if (info_window) win_set_title(info_window, "SELECT information");
     info_row = 0;
 }

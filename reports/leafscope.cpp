@@ -50,7 +50,7 @@ bool bind(F& slot, const char* name, const char* other = nullptr) {
 
 void leafscope_folder(char* out, int size) {
     install_root_once();
-    std::string root = tvx_root;
+    std::string root = tvx_root();
     std::string folder;
     if (root.empty()) folder = "../Util";
     else if (root.back() == '/' || root.back() == '\\') folder = root + "Util";

@@ -116,7 +116,7 @@ void cap_reset(const cap_def* table, int rows, bool release) {
 
 int cap_find_entry(const char* wanted, const char* file, const cap_def* table, int rows, const char* label) {
     install_root_once();
-    std::string path = std::string(tvx_net_root) + file;
+    std::string path = std::string(tvx_net_root()) + file;
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         msg_printf("%s: can't open file '%s' (errno=%d)", label, path.c_str(), errno);

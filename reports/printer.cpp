@@ -207,7 +207,7 @@ int printer_open(const char* name) {
 }
 
 int formtype_prompt(const char* stored) {
-    if (batch_mode || scr_max_cols < 80 || scr_max_rows < 24) return 0;
+    if (batch_mode || scr_max_cols() < 80 || scr_max_rows() < 24) return 0;
     scr_window* w = win_create(scr_root, 0x800, 5, 79, 18, 0);
     if (!w) {
         msg_printf("Error allocating window");
@@ -240,7 +240,7 @@ int formtype_check(const char* printer, const char* form_type) {
     char wanted[FTR_FORM_SIZE] = {};
     std::strncpy(wanted, form_type && form_type[0] ? form_type : "<none>", sizeof wanted);
     install_root_once();
-    std::string path = std::string(tvx_net_lib_dir) + "formtype";
+    std::string path = std::string(tvx_net_lib_dir()) + "formtype";
     unique_fd file(::open(path.c_str(), O_RDWR));
     if (!file) return 0;
     int fd = file.get();
@@ -302,7 +302,7 @@ int formtype_check(const char* printer, const char* form_type) {
 int printer_in_use(const char* name) {
     printer_entry* e = printer_current;
     help_pending = nullptr;
-    int last = scr_max_rows - 1;
+    int last = scr_max_rows() - 1;
     if (!in_use_shown) {
         status_flush();
         std::string text = std::string("PRINTER ") + name + " (" + (e->dev ? e->dev : "") + ") IS IN USE";
@@ -537,7 +537,7 @@ int spool_command(int copies) {
         status_flush();
         return give_up();
     }
-    bool screen_open = !scr_closed && !batch_mode;
+    bool screen_open = !scr_closed() && !batch_mode;
     if (screen_open) scr_suspend();
     std::vector<const char*> args;
     for (auto& w : words) args.push_back(w.c_str());

@@ -32,14 +32,14 @@ int run_waited(const std::vector<std::string>& words) {
     return run_command_wait(args.data());
 }
 
-bool screen_open() { return !scr_closed && !batch_mode; }
+bool screen_open() { return !scr_closed() && !batch_mode; }
 
 }  // namespace
 
 std::vector<std::string> xml_spool_args(const char* file, const char* sysname, const char* xmlspool,
                                         int from_page, int to_page, int copies) {
     install_root_once();
-    std::vector<std::string> args{std::string(tvx_bin_dir) + "tvxxmlspool"};
+    std::vector<std::string> args{std::string(tvx_bin_dir()) + "tvxxmlspool"};
     if (sysname && sysname[0]) args.insert(args.end(), {"-P", sysname});
     if (copies > 0) args.insert(args.end(), {"-c", std::to_string(copies)});
     if (from_page > 0) args.insert(args.end(), {"-f", std::to_string(from_page)});
@@ -96,7 +96,7 @@ int spool_to_windows(const char* file, const char* printer, int from_page, int t
         return printer_abort(false);
     }
     install_root_once();
-    int status = run_waited({std::string(tvx_bin_dir) + "tvxspooler", "-t", "-q", file ? file : "", e->path});
+    int status = run_waited({std::string(tvx_bin_dir()) + "tvxspooler", "-t", "-q", file ? file : "", e->path});
     if (status != 0) {
         // Not converted: the print file would be empty or partial.
         ::unlink(e->path);

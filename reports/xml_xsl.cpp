@@ -125,7 +125,7 @@ bool plain_file_name(const char* name) { return std::strpbrk(name, "/\\") == nul
 std::vector<std::string> custom_places(const xml_doc* doc, const char* kind, const char* name, const char* ext) {
     if (!plain_file_name(name)) return {};
     std::string rel = std::string(kind) + "/" + name + ext;
-    std::vector<std::string> v{rel, dir_of(doc->path) + rel, std::string(tvx_root) + rel};
+    std::vector<std::string> v{rel, dir_of(doc->path) + rel, std::string(tvx_root()) + rel};
     const char* lmr = std::getenv("LMR");
     v.push_back(std::string(lmr ? lmr : "") + "/" + rel);
     if (!lmr) v.pop_back();

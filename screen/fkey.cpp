@@ -14,7 +14,7 @@
 // Starts the helper program below the install root with the main window's handle.
 static void start_qtool() {
     install_root_once();
-    std::string path = std::string(tvx_root) + "Util/qtool";
+    std::string path = std::string(tvx_root()) + "Util/qtool";
     std::string handle = std::to_string(gui_main_window());
     const char* args[] = {path.c_str(), handle.c_str(), nullptr};
     if (run_program(path.c_str(), args, nullptr) == -1) msg_printf("Could not invoke %s", path.c_str());

@@ -19,7 +19,7 @@ void screen_init() {
     s.post = app_post;
     s.to_front = gui_to_front;
     s.suspend = [] {
-        if (!scr_closed) scr_suspend();
+        if (!scr_closed()) scr_suspend();
     };
     s.resume = scr_resume;
     s.batch = [] { return batch_mode; };

@@ -25,7 +25,7 @@ static std::string manuals_dir() {
         }
         else {
             install_root_once();
-            dir = std::string(tvx_root) + "lmr/help";
+            dir = std::string(tvx_root()) + "lmr/help";
         }
         found = true;
     }

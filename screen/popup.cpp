@@ -202,7 +202,7 @@ int confirm_box(const char* title, int start, const char* question, int with_can
     std::snprintf(padded, sizeof padded, "%-*s", width, question);
     form_label labels[2] = {box_label(1, 0, 0, padded), box_label(3, 0, width, note)};
     int row = -1, col = -1;
-    if (at_corner && !scr_closed && scr_root) {
+    if (at_corner && !scr_closed() && scr_root) {
         col = std::max(0, scr_root->width_c - width);
         row = std::max(0, scr_root->height_c - height);
     }

@@ -10,7 +10,7 @@ static bool is_sep(char c) { return c == '/' || c == '\\'; }
 static void machine_tree() {
     if (ks_root_dir(ks_root::local_machine).empty()) {
         install_root_once();
-        ks_set_root_dir(ks_root::local_machine, tvx_lib_dir);
+        ks_set_root_dir(ks_root::local_machine, tvx_lib_dir());
     }
 }
 
@@ -19,7 +19,7 @@ static void machine_tree() {
 static void classes_tree() {
     if (ks_root_dir(ks_root::classes_root).empty()) {
         install_root_once();
-        ks_set_root_dir(ks_root::classes_root, std::string(tvx_lib_dir) + "classes/");
+        ks_set_root_dir(ks_root::classes_root, std::string(tvx_lib_dir()) + "classes/");
     }
 }
 

@@ -13,10 +13,15 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 
-int scr_max_rows = SCR_NOMINAL_ROWS;
-int scr_max_cols = SCR_NOMINAL_COLS;
-int scr_closed = 1;
-int scr_windowed = 0;
+static int max_rows = SCR_NOMINAL_ROWS;
+static int max_cols = SCR_NOMINAL_COLS;
+static bool closed = true;
+static bool windowed = false;
+
+int scr_max_rows() { return max_rows; }
+int scr_max_cols() { return max_cols; }
+bool scr_closed() { return closed; }
+bool scr_windowed() { return windowed; }
 scr_window* scr_root = nullptr;
 scr_window* scr_default = nullptr;
 scr_window* scr_input_window = nullptr;
@@ -32,15 +37,15 @@ int real_cmp(double a, double b) {
 static void screen_box(const char* caption, const char* text, int) { scr_system_box(caption, text); }
 
 void scr_open() {
-    scr_closed = 0;
+    closed = false;
     message_box_hook = screen_box;  // the run-time's boxes are the screen's from now on
     if (scr_root) return;
     scr_root = win_create(nullptr, SW_HIDDEN, 1, 1, 0, 0);
     if (!scr_root) return;
     if (!batch_mode) gui_win_show(scr_root, nullptr, 0);
-    scr_max_rows = 255;
-    scr_max_cols = 255;
-    scr_windowed = 1;
+    max_rows = 255;
+    max_cols = 255;
+    windowed = true;
 }
 
 void scr_close() {
@@ -50,7 +55,7 @@ void scr_close() {
     scr_root = nullptr;
     scr_active_window = nullptr;
     scr_input_window = nullptr;
-    scr_closed = 1;
+    closed = true;
     if (batch_mode) batch_log_close();
 }
 
@@ -60,10 +65,10 @@ void scr_reset_state() {
     batch_log_close();  // when the screen was never opened
     scr_default = nullptr;
     scr_input_window = scr_active_window = nullptr;
-    scr_closed = 1;
-    scr_windowed = 0;
-    scr_max_rows = SCR_NOMINAL_ROWS;
-    scr_max_cols = SCR_NOMINAL_COLS;
+    closed = true;
+    windowed = false;
+    max_rows = SCR_NOMINAL_ROWS;
+    max_cols = SCR_NOMINAL_COLS;
     if (message_box_hook == screen_box) message_box_hook = nullptr;
     batch_mode = 0;
     interrupt_state = 0;
@@ -94,13 +99,13 @@ void scr_reset_state() {
 }
 
 void scr_set_size(double rows, double cols) {
-    if (scr_closed) scr_open();
+    if (closed) scr_open();
     if (!scr_root) return;
-    if (rows >= 1 && rows <= scr_max_rows) {
+    if (rows >= 1 && rows <= max_rows) {
         scr_root->height = rows;
         scr_root->height_c = uint8_t(rows);
     }
-    if (cols >= 1 && cols <= scr_max_cols) {
+    if (cols >= 1 && cols <= max_cols) {
         scr_root->width = cols;
         scr_root->width_c = uint8_t(cols);
     }

@@ -145,9 +145,10 @@ inline uint32_t sobj_identity_mask(int kind) { return kind == SK_ENTRY ? SO_ENTR
 // The screen.
 constexpr int SCR_NOMINAL_ROWS = 24;
 constexpr int SCR_NOMINAL_COLS = 80;
-extern int scr_max_rows, scr_max_cols;  // largest root size (24 x 80 until opened, then 255)
-extern int scr_closed;                  // set at start and by scr_close
-extern int scr_windowed;                // raised by scr_open (read by the CONFIRM statement)
+int scr_max_rows();                     // largest root size (24 x 80 until opened, then 255)
+int scr_max_cols();
+bool scr_closed();                      // true at start and after scr_close
+bool scr_windowed();                    // raised by scr_open (read by the CONFIRM statement)
 extern scr_window* scr_root;            // hidden 1 x 1 window at 0,0
 extern scr_window* scr_default;         // the default window (23 x 80 at 0,0, flag 0x800)
 extern scr_window* scr_input_window;    // window whose terminal window has the input focus

@@ -10,7 +10,7 @@
 #include <string>
 
 scr_window* win_create_at(scr_window* parent, uint32_t flags, double height, double width, double row, double col) {
-    if (scr_closed) {
+    if (scr_closed()) {
         scr_open();
         if (!scr_root) return nullptr;
     }

@@ -86,7 +86,7 @@ struct arg_vector {
 // selection.
 int run_menu_program(const char* program) {
     arg_vector av;
-    av.words = {std::string(tvx_bin_dir) + "tvxrun", program};
+    av.words = {std::string(tvx_bin_dir()) + "tvxrun", program};
     if (scr_pane1_text[0] && scr_pane1_text[0] != ' ') {
         av.words.push_back(scr_pane1_text);
         av.words.push_back(scr_pane2_text);
@@ -187,8 +187,8 @@ void load_command_file() {
     if (named && *named) {
         paths.push_back(named);
     } else {
-        paths.push_back(std::string(tvx_lib_dir) + "tvxcmnd");
-        paths.push_back(std::string(tvx_net_lib_dir) + "tvxcmnd");
+        paths.push_back(std::string(tvx_lib_dir()) + "tvxcmnd");
+        paths.push_back(std::string(tvx_net_lib_dir()) + "tvxcmnd");
     }
     FILE* f = nullptr;
     std::string tried;
@@ -412,7 +412,7 @@ int run_favourites() { return run_menu_program("favourites"); }
 
 int run_qtool() {
     arg_vector av;
-    av.words = {std::string(tvx_root) + "Util/qtool", std::to_string(gui_main_window())};
+    av.words = {std::string(tvx_root()) + "Util/qtool", std::to_string(gui_main_window())};
     if (run_program(av.words[0].c_str(), av.get(), nullptr) < 0) msg_printf("Could not invoke %s", av.words[0].c_str());
     return 0;
 }

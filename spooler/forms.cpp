@@ -56,7 +56,7 @@ bool quotable(const std::string& s) {
 
 std::string forms_file_path() {
     install_root_once();
-    return std::string(tvx_net_lib_dir) + "forms";
+    return std::string(tvx_net_lib_dir()) + "forms";
 }
 
 int compare_forms(const form_entry* a, const form_entry* b) {

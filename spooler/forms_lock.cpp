@@ -165,7 +165,7 @@ bool (*forms_lock_retry)(const char* reason) = nullptr;
 
 std::string forms_lock_path() {
     install_root_once();
-    return std::string(tvx_net_lib_dir) + "forms.lok";
+    return std::string(tvx_net_lib_dir()) + "forms.lok";
 }
 
 int lock_forms_file(int mode, int report) {

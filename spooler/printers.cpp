@@ -66,7 +66,7 @@ int load_printers() {
         }
     } else {
         install_root_once();
-        std::string path = std::string(tvx_net_lib_dir) + "printers";
+        std::string path = std::string(tvx_net_lib_dir()) + "printers";
         FILE* f = std::fopen(path.c_str(), "r");
         if (f) {
             char line[512];
@@ -168,7 +168,7 @@ int typeahead_find(const std::vector<std::string>& sorted, const std::string& ty
 
 std::vector<std::string> printcap_check() {
     install_root_once();
-    std::string path = std::string(tvx_net_lib_dir) + "printcap";
+    std::string path = std::string(tvx_net_lib_dir()) + "printcap";
     std::vector<std::string> names;
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
@@ -195,7 +195,7 @@ std::vector<std::string> printcap_check() {
 
 std::string formtype_file_path() {
     install_root_once();
-    return std::string(tvx_net_lib_dir) + "formtype";
+    return std::string(tvx_net_lib_dir()) + "formtype";
 }
 
 namespace {

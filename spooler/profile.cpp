@@ -112,12 +112,12 @@ std::string user_profile_file() {
         safe.push_back(is_alnum(c) || c == '.' || c == '-' || c == '_' ? char(c) : '_');
     }
     if (safe.empty()) safe = "_";
-    return std::string(tvx_lib_dir) + "talvex_" + safe + ".ini";
+    return std::string(tvx_lib_dir()) + "talvex_" + safe + ".ini";
 }
 
 std::string common_profile_file() {
     install_root_once();
-    return std::string(tvx_lib_dir) + "talvex.ini";
+    return std::string(tvx_lib_dir()) + "talvex.ini";
 }
 
 int ini_profile_path(const char* section, const char* key, const char* def, char* buffer, int size) {

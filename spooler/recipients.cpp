@@ -44,7 +44,7 @@ bool is_mail_address(const std::string& word) { return word.find_first_of("@!.")
 recipient_list* recipient_list_new() {
     auto* list = new recipient_list;
     install_root_once();
-    std::string path = std::string(tvx_net_lib_dir) + "tvxuser";
+    std::string path = std::string(tvx_net_lib_dir()) + "tvxuser";
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         msg_printf("%s %s", msg_text(6000), path.c_str());

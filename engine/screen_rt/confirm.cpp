@@ -182,7 +182,7 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
     bool positioned = row_op || col_op;
     char prompt[512];
     int item = get_be16(c + CONF_PROMPT);
-    if (scr_windowed && !(flags & CONFF_NO_WINDOW) && ((flags & CONFF_WINDOW) || !positioned)) {
+    if (scr_windowed() && !(flags & CONFF_NO_WINDOW) && ((flags & CONFF_WINDOW) || !positioned)) {
         if (custom_prompt) std::snprintf(prompt, sizeof prompt, "%s", custom_prompt);
         else if (item) std::snprintf(prompt, sizeof prompt, "%s", text_item(item, nullptr));
         else if ((mode_flags & 0x4008) == 0x4008) std::snprintf(prompt, sizeof prompt, "Confirm Remove?");

@@ -234,7 +234,7 @@ int build_run_command(const char** args, int max, custom_entry* trigger, char* a
     bool talvex = trigger->flags & CF_TALVEX;
     if (talvex) {
         install_root_once();
-        list.add(std::string(tvx_bin_dir) + "tvxrun");
+        list.add(std::string(tvx_bin_dir()) + "tvxrun");
         if (batch_mode) list.add("-b");
         if (value && value_length >= 1 && make_param_file()) {
             list.add("-p");

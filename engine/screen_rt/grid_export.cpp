@@ -223,7 +223,7 @@ void run_export_module(int fd, int completed, int key, const char* const* args) 
     bool keep = false;
     if (completed && (frame_flags() & SCF_EXPORT_REPORT)) {
         install_root_once();
-        std::string program = std::string(tvx_bin_dir) + "tvxrun";
+        std::string program = std::string(tvx_bin_dir()) + "tvxrun";
         std::vector<std::string> words = {program};
         if (key == -48 && args && args[0]) {
             for (int i = 0; args[i] && i < 94; ++i) words.push_back(args[i]);
@@ -250,9 +250,9 @@ void run_export_module(int fd, int completed, int key, const char* const* args) 
         install_root_once();
         std::string tried;
         std::string module;
-        for (std::string candidate : {std::string(tvx_root) + "lbin/export_xml",
-                                      std::string(tvx_net_root) + "lbin/export_xml",
-                                      std::string(tvx_root) + "Util/export_xml"}) {
+        for (std::string candidate : {std::string(tvx_root()) + "lbin/export_xml",
+                                      std::string(tvx_net_root()) + "lbin/export_xml",
+                                      std::string(tvx_root()) + "Util/export_xml"}) {
             tried = candidate;
             if (exists(candidate)) {
                 module = candidate;

@@ -74,7 +74,7 @@ std::string menu_log_line(const char* program, const char* text, const char* use
 void log_menu(uint32_t record, uint32_t start) {
     std::string line = menu_log_line(program_name().c_str(), log_text(record).c_str(), login_name, start, time_now_local());
     install_root_once();
-    std::string path = std::string(tvx_root) + "lib/menu.log";
+    std::string path = std::string(tvx_root()) + "lib/menu.log";
     unique_fd file(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666));
     if (!file) {
         msg_printf("Can't open menu logging file (%s)", file_error_report(errno));

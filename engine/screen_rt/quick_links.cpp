@@ -123,7 +123,7 @@ bool open_table() {
         }
     }
     install_root_once();
-    std::string path = std::string(tvx_net_root) + "sysinfo/QLINKS0";
+    std::string path = std::string(tvx_net_root()) + "sysinfo/QLINKS0";
     table.handle = io_dispatch(IO_OPEN, 0, 0, const_cast<char*>(path.c_str()), 0, table.keys, 1, table.image);
     if (table.handle < 0) {
         table.handle = -1;
@@ -233,7 +233,7 @@ int quick_links_command(int administration) {
     obj_info* info = obj_state(obj);
     if (!info) return 0;
     install_root_once();
-    std::string program = std::string(tvx_bin_dir) + "tvxrun";
+    std::string program = std::string(tvx_bin_dir()) + "tvxrun";
     std::vector<std::string> words = {program, "quicklinks"};
     if (administration) {
         if (info->ql_state == 0) info->ql_state = 1;

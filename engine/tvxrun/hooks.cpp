@@ -26,7 +26,7 @@ namespace {
 // file written, while the engine waits with its screen suspended.
 int run_report_manager() {
     install_root_once();
-    std::string program = std::string(tvx_bin_dir) + "tvxspooler";
+    std::string program = std::string(tvx_bin_dir()) + "tvxspooler";
     if (access(program.c_str(), X_OK) != 0) {
         msg_printf("The report manager is not installed (%s)", program.c_str());
         status_flush();

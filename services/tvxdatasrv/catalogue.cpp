@@ -223,7 +223,7 @@ void scan_start(const std::string& pattern) {
         for (size_t i = prefix.size(); i < size_t(NAME_LEN); ++i) cs.upper[i] = 0xFF;
     for (int d = 0; d < DICT_MAX; ++d) {
         cs.streams[d].have = false;
-        if (d >= dict_count) continue;
+        if (d >= dict_count()) continue;
         std::memset(cs.streams[d].rec, 0, DICT_OBJECT_LEN);
         std::memcpy(cs.streams[d].rec + DO_NAME, prefix.data(), prefix.size());
         if (dict_object_start(d, cs.streams[d].rec, 1) < 0) continue;
@@ -236,7 +236,7 @@ bool scan_next() {
     for (;;) {
         int best = -1;
         unsigned char best_name[NAME_LEN], n[NAME_LEN];
-        for (int d = 0; d < DICT_MAX && d < dict_count; ++d) {
+        for (int d = 0; d < DICT_MAX && d < dict_count(); ++d) {
             if (!cs.streams[d].have) continue;
             name_bytes(name_of(cs.streams[d].rec + DO_NAME), n);
             int c = best < 0 ? -1 : std::memcmp(n, best_name, NAME_LEN);

@@ -39,7 +39,7 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines) {
 
 std::string passwd_store_path() {
     install_root_once();
-    return std::string(tvx_net_lib_dir) + "tvxpasswd";
+    return std::string(tvx_net_lib_dir()) + "tvxpasswd";
 }
 
 int passwd_lookup(const char* user, std::string& hash, std::string& error) {

@@ -213,7 +213,7 @@ void cmd_check_compatible(api_request* r) {
 
 // Starts one service process for the node: true when it started.
 bool start_service_process(service_node* node) {
-    std::string program_file = std::string(tvx_bin_dir) + "tvxservice";
+    std::string program_file = std::string(tvx_bin_dir()) + "tvxservice";
     char expanded[256];
     expand_path_vars(node->program.c_str(), expanded, sizeof expanded);
     VLOG("Initiating '%s'\n", node->program.c_str());
@@ -477,7 +477,7 @@ void svcmgr_main(int argc, char** argv) {
             named = true;
         }
     }
-    pid_path = std::string(tvx_lib_dir) + (dataset.empty() ? "tvxsvcmanager.pid" : "tvxsvcmanager_" + dataset + ".pid");
+    pid_path = std::string(tvx_lib_dir()) + (dataset.empty() ? "tvxsvcmanager.pid" : "tvxsvcmanager_" + dataset + ".pid");
     if (stop_mode) stop_running_manager();
 
     const char* root = std::getenv("TALVEX");

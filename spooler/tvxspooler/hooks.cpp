@@ -25,7 +25,7 @@ void end_spooler(int code) {
         close_report_dir();
         if (printer_current) printer_abort(false);
         if (how == -2) spool_usage();
-        if (!scr_closed) scr_close();
+        if (!scr_closed()) scr_close();
         io_shutdown();
     });
 }

@@ -1,6 +1,8 @@
 // Run-time error reports written in-process over a hand-built table (tidy_up throws here).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/errors.h"
 #include "foundation/install.h"
 #include "tests/records/objects_fixture.h"
@@ -11,15 +13,13 @@ class io_reports : public objects_test {
 protected:
     void SetUp() override {
         objects_test::SetUp();
-        saved_net_ = tvx_net_lib_dir;
-        saved_lib_ = tvx_lib_dir;
-        std::string lib = dir.str() + "/";
-        std::snprintf(tvx_net_lib_dir, sizeof tvx_net_lib_dir, "%s", lib.c_str());
-        std::snprintf(tvx_lib_dir, sizeof tvx_lib_dir, "%s", lib.c_str());
+        // The install root is the fixture's folder, so "error.log" goes to its lib folder.
+        std::filesystem::create_directories(dir.str() + "/lib");
+        install_root_reset();
+        install_root_once();
     }
     void TearDown() override {
-        std::snprintf(tvx_net_lib_dir, sizeof tvx_net_lib_dir, "%s", saved_net_.c_str());
-        std::snprintf(tvx_lib_dir, sizeof tvx_lib_dir, "%s", saved_lib_.c_str());
+        install_root_reset();
         report_in_progress = 0;
         objects_test::TearDown();
     }
@@ -31,11 +31,12 @@ protected:
         } catch (const tidy_up_exit& e) {
             EXPECT_EQ(e.code, -1);
         }
-        return read_file(dir.str() + "/error.log");
+        return read_file(dir.str() + "/lib/error.log");
     }
 
 private:
-    std::string saved_net_, saved_lib_;
+    scoped_env talvex_{"TALVEX", dir.str().c_str()};
+    scoped_env net_{"NETTALVEX", nullptr};
 };
 
 // The file name of a database object is followed by its table's name; other files have none.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -182,11 +183,15 @@ TEST(engine_signals, FaultGivesAShortReportAndEndsWithMinusOne) {
 // malloc), it is still written. In a child process, whose heap can be exhausted.
 TEST(engine_signals, FaultReportNeedsNoHeap) {
     temp_dir dir;
-    std::string lib = dir.str() + "/";
+    std::string lib = dir.str() + "/lib/";
+    std::filesystem::create_directories(lib);
     pid_t pid = fork();
     if (pid == 0) {
-        std::snprintf(tvx_net_lib_dir, sizeof tvx_net_lib_dir, "%s", lib.c_str());
-        std::snprintf(tvx_lib_dir, sizeof tvx_lib_dir, "%s", lib.c_str());
+        // The child's install root is the folder, so the report goes to its lib folder.
+        setenv("TALVEX", dir.str().c_str(), 1);
+        unsetenv("NETTALVEX");
+        install_root_reset();
+        install_root_once();
         std::snprintf(login_name, sizeof login_name, "%s", "tester");
         set_signals();
         struct rlimit limit = {0, 0};

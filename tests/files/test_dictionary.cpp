@@ -36,7 +36,7 @@ TEST_P(dict_engines, tables_written_and_read_back_by_every_key) {
     std::ofstream(p + "-dict.ver") << "Release 4.2 of the dictionary\r\nsecond line\r\n";
     dict_table_mask = 0x79F;
     ASSERT_EQ(open_dict(p.c_str(), 1), 0) << iserrno;
-    EXPECT_EQ(dict_count, 1);
+    EXPECT_EQ(dict_count(), 1);
     EXPECT_STREQ(dict_version(0), "Release 4.2 of the");
 
     auto o = by_name(DICT_OBJECT_LEN, DO_NAME, "cust", 30);
@@ -140,7 +140,7 @@ TEST_P(dict_engines, tables_written_and_read_back_by_every_key) {
 
     // Everything survives a close and a new open.
     close_dictionaries();
-    EXPECT_EQ(dict_count, 0);
+    EXPECT_EQ(dict_count(), 0);
     ASSERT_EQ(open_dict(p.c_str(), 0), 0);
     std::vector<unsigned char> po2(DICT_PROG_OBJ_LEN, 0);
     put_be16(&po2[DPO_OBJ_ID], 7);
@@ -162,7 +162,7 @@ TEST_P(dict_engines, reads_search_user_distribution_main_in_that_order) {
     scoped_env u{"TVXUSRDICT", pu.c_str()}, d{"TVXDISTDICT", pd.c_str()}, m{"TVXDICT", pm.c_str()};
     dict_table_mask = 0x41F;
     ASSERT_EQ(open_dictionaries(nullptr, 1), 0);
-    ASSERT_EQ(dict_count, 3);
+    ASSERT_EQ(dict_count(), 3);
     EXPECT_EQ(std::string(dict_path(0)), pu);
     EXPECT_EQ(std::string(dict_path(2)), pm);
     EXPECT_STREQ(dict_version(0), "");
@@ -239,7 +239,7 @@ TEST_P(dict_opens, environment_cases) {
         // Only TVXDICT, set to an empty string: nothing opened, no message.
         scoped_env m{"TVXDICT", ""};
         EXPECT_EQ(open_dictionaries(nullptr, 1), 0);
-        EXPECT_EQ(dict_count, 0);
+        EXPECT_EQ(dict_count(), 0);
     }
     // None set at all: the program ends.
     EXPECT_EQ(fatal_output([] { open_dictionaries(nullptr, 1); }),
@@ -248,11 +248,11 @@ TEST_P(dict_opens, environment_cases) {
         // User and main, no distribution: slots 0 and 1; the same prefix twice uses one slot.
         scoped_env u{"TVXUSRDICT", pu.c_str()}, m{"TVXDICT", pm.c_str()};
         ASSERT_EQ(open_dictionaries(nullptr, 1), 0);
-        EXPECT_EQ(dict_count, 2);
+        EXPECT_EQ(dict_count(), 2);
         EXPECT_EQ(open_dict(pm.c_str(), 0), 0);
-        EXPECT_EQ(dict_count, 2);
+        EXPECT_EQ(dict_count(), 2);
         EXPECT_EQ(open_dictionaries(pu.c_str(), 0), 0);
-        EXPECT_EQ(dict_count, 2);
+        EXPECT_EQ(dict_count(), 2);
         close_dictionaries();
     }
     {
@@ -261,7 +261,7 @@ TEST_P(dict_opens, environment_cases) {
         scoped_env u{"TVXUSRDICT", nowhere.c_str()}, m{"TVXDICT", pm.c_str()};
         dict_quiet = 1;
         EXPECT_EQ(open_dictionaries(nullptr, 1), -1);
-        EXPECT_EQ(dict_count, 0);
+        EXPECT_EQ(dict_count(), 0);
         EXPECT_EQ(dict_quiet, 0);
         EXPECT_EQ(slots_in_use(), 0);
     }
@@ -284,13 +284,13 @@ TEST_P(dict_opens, failed_opens_neither_leak_nor_overwrite_handles) {
 
     // The documentation table is missing: not counted, and its other tables are closed.
     EXPECT_EQ(open_dict(pnodoc.c_str(), 1), -1);
-    EXPECT_EQ(dict_count, 1);
+    EXPECT_EQ(dict_count(), 1);
     EXPECT_EQ(slots_in_use(), open_after_main);
     // The object table is missing and the open is quiet: the same.
     std::string none = prefix("none");
     dict_quiet = 1;
     EXPECT_EQ(open_dict(none.c_str(), 1), -1);
-    EXPECT_EQ(dict_count, 1);
+    EXPECT_EQ(dict_count(), 1);
     EXPECT_EQ(slots_in_use(), open_after_main);
     // The first dictionary's handles are still its own.
     auto o = by_name(DICT_OBJECT_LEN, DO_NAME, "stock", 30);
@@ -307,7 +307,7 @@ TEST_P(dict_opens, failed_opens_neither_leak_nor_overwrite_handles) {
     for (auto& k : cases) {
         dict_quiet = k.quiet;
         EXPECT_EQ(fatal_output([&] { open_dict(k.prefix.c_str(), 1); }), "\n" + k.message);
-        EXPECT_EQ(dict_count, 1);
+        EXPECT_EQ(dict_count(), 1);
         EXPECT_EQ(slots_in_use(), open_after_main);
     }
 

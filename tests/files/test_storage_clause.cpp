@@ -41,7 +41,7 @@ TEST(storage_clause, the_file_of_a_table_path) {
     temp_dir& root = site.root;
     std::filesystem::create_directories(root.path() / "lib");
     install_root();
-    std::string lib = tvx_lib_dir;
+    std::string lib = tvx_lib_dir();
     struct {
         const char* path;
         std::string file;

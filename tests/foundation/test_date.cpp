@@ -34,8 +34,8 @@ protected:
 };
 
 std::string split(uint32_t day) {
-    date_split(day);
-    return std::to_string(split_day) + "/" + std::to_string(split_month) + "/" + std::to_string(split_year);
+    date_parts sp = date_split(day);
+    return std::to_string(sp.day) + "/" + std::to_string(sp.month) + "/" + std::to_string(sp.year);
 }
 
 TEST_F(Dates, SplitDayNumbers) {

@@ -72,15 +72,15 @@ TEST(InstallRoot, ResolvedOnceUntilReset) {
     scoped_env net("NETTALVEX", nullptr);
     scoped_env a("TALVEX", "/srv/a");
     install_root_once();
-    EXPECT_STREQ(tvx_bin_dir, "/srv/a/bin/");
+    EXPECT_STREQ(tvx_bin_dir(), "/srv/a/bin/");
     scoped_env b("TALVEX", "/srv/b");
     install_root_once();
-    EXPECT_STREQ(tvx_bin_dir, "/srv/a/bin/");
+    EXPECT_STREQ(tvx_bin_dir(), "/srv/a/bin/");
     install_root_reset();
-    EXPECT_STREQ(tvx_root, "");
+    EXPECT_STREQ(tvx_root(), "");
     install_root_once();
-    EXPECT_STREQ(tvx_root, "/srv/b/");
-    EXPECT_STREQ(tvx_lib_dir, "/srv/b/lib/");
+    EXPECT_STREQ(tvx_root(), "/srv/b/");
+    EXPECT_STREQ(tvx_lib_dir(), "/srv/b/lib/");
 }
 
 TEST(InstallRoot, WithAndWithoutTalvex) {
@@ -88,11 +88,11 @@ TEST(InstallRoot, WithAndWithoutTalvex) {
     {
         scoped_env t("TALVEX", "/srv/tvx");
         install_root();
-        EXPECT_STREQ(tvx_root, "/srv/tvx/");
-        EXPECT_STREQ(tvx_bin_dir, "/srv/tvx/bin/");
-        EXPECT_STREQ(tvx_lib_dir, "/srv/tvx/lib/");
-        EXPECT_STREQ(tvx_net_root, "/srv/tvx/");
-        EXPECT_STREQ(tvx_net_lib_dir, "/srv/tvx/lib/");
+        EXPECT_STREQ(tvx_root(), "/srv/tvx/");
+        EXPECT_STREQ(tvx_bin_dir(), "/srv/tvx/bin/");
+        EXPECT_STREQ(tvx_lib_dir(), "/srv/tvx/lib/");
+        EXPECT_STREQ(tvx_net_root(), "/srv/tvx/");
+        EXPECT_STREQ(tvx_net_lib_dir(), "/srv/tvx/lib/");
         EXPECT_FALSE(net_root_in_force());
     }
     {
@@ -100,14 +100,14 @@ TEST(InstallRoot, WithAndWithoutTalvex) {
         install_root();
         // The test program lives in build/tests/: the root is the build folder.
         auto exe = std::filesystem::canonical("/proc/self/exe");
-        EXPECT_EQ(std::string(tvx_root), exe.parent_path().parent_path().string() + "/");
-        EXPECT_EQ(std::string(tvx_bin_dir), std::string(tvx_root) + "bin/");
+        EXPECT_EQ(std::string(tvx_root()), exe.parent_path().parent_path().string() + "/");
+        EXPECT_EQ(std::string(tvx_bin_dir()), std::string(tvx_root()) + "bin/");
     }
     {
         set_program_path("/usr/local/tvx/bin/tvxrun");
         scoped_env t("TALVEX", nullptr);
         install_root();
-        EXPECT_STREQ(tvx_root, "/usr/local/tvx/");
+        EXPECT_STREQ(tvx_root(), "/usr/local/tvx/");
         set_program_path(nullptr);
     }
 }
@@ -128,8 +128,8 @@ TEST(InstallRoot, NetworkRoot) {
                   "TALVEX|The NETTALVEX environment does not point to a\nnetwork directory.  This setting will be "
                   "ignored!");
         EXPECT_STREQ(std::getenv("NETTALVEX"), "");
-        EXPECT_EQ(std::string(tvx_net_root), root);
-        EXPECT_EQ(std::string(tvx_net_lib_dir), root + "lib/");
+        EXPECT_EQ(std::string(tvx_net_root()), root);
+        EXPECT_EQ(std::string(tvx_net_lib_dir()), root + "lib/");
     }
     {
         // A directory that cannot be accessed is dropped silently.
@@ -137,7 +137,7 @@ TEST(InstallRoot, NetworkRoot) {
         install_root();
         EXPECT_EQ(boxes, 1);
         EXPECT_STREQ(std::getenv("NETTALVEX"), "");
-        EXPECT_EQ(std::string(tvx_net_root), root);
+        EXPECT_EQ(std::string(tvx_net_root()), root);
     }
     {
         // A path that starts with two separators counts as a network directory.
@@ -146,9 +146,9 @@ TEST(InstallRoot, NetworkRoot) {
         install_root();
         EXPECT_EQ(boxes, 1);
         EXPECT_TRUE(net_root_in_force());
-        EXPECT_EQ(std::string(tvx_net_root), unc + "/");
-        EXPECT_EQ(std::string(tvx_net_lib_dir), unc + "/lib/");
-        EXPECT_EQ(std::string(tvx_lib_dir), root + "lib/");
+        EXPECT_EQ(std::string(tvx_net_root()), unc + "/");
+        EXPECT_EQ(std::string(tvx_net_lib_dir()), unc + "/lib/");
+        EXPECT_EQ(std::string(tvx_lib_dir()), root + "lib/");
     }
     message_box_hook = nullptr;
     install_root();

@@ -32,14 +32,14 @@ TEST_F(model, window_geometry) {
 }
 
 TEST_F(model, screen_opens_on_first_window_and_size_rules) {
-    EXPECT_EQ(scr_closed, 1);
-    EXPECT_EQ(scr_max_rows, 24);
+    EXPECT_TRUE(scr_closed());
+    EXPECT_EQ(scr_max_rows(), 24);
     scr_window* w = win_create(nullptr, 0, 3, 3, 0, 0);
     ASSERT_NE(scr_root, nullptr);
-    EXPECT_EQ(scr_closed, 0);
+    EXPECT_FALSE(scr_closed());
     EXPECT_EQ(w->parent, scr_root);
     EXPECT_TRUE(scr_root->flags & SW_HIDDEN);
-    EXPECT_EQ(scr_max_cols, 255);
+    EXPECT_EQ(scr_max_cols(), 255);
     scr_set_size_i(0, 300);  // both out of range: nothing changes
     EXPECT_EQ(scr_root->height_c, 1);
     EXPECT_EQ(scr_root->width_c, 1);
@@ -58,10 +58,10 @@ TEST_F(model, reset_returns_to_the_state_at_start) {
     scr_reset_state();
     EXPECT_EQ(scr_root, nullptr);
     EXPECT_EQ(scr_default, nullptr);
-    EXPECT_EQ(scr_closed, 1);
-    EXPECT_EQ(scr_windowed, 0);
-    EXPECT_EQ(scr_max_rows, SCR_NOMINAL_ROWS);
-    EXPECT_EQ(scr_max_cols, SCR_NOMINAL_COLS);
+    EXPECT_TRUE(scr_closed());
+    EXPECT_FALSE(scr_windowed());
+    EXPECT_EQ(scr_max_rows(), SCR_NOMINAL_ROWS);
+    EXPECT_EQ(scr_max_cols(), SCR_NOMINAL_COLS);
     EXPECT_EQ(batch_mode, 0);
     EXPECT_EQ(interrupt_state, 0);
     EXPECT_EQ(key_ring_read, key_ring_write);

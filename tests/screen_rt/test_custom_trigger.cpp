@@ -68,7 +68,7 @@ struct trigger_program {
     }
     std::string tvxrun() const {
         install_root_once();
-        return std::string(tvx_bin_dir) + "tvxrun";
+        return std::string(tvx_bin_dir()) + "tvxrun";
     }
 };
 
@@ -236,7 +236,7 @@ TEST(custom_trigger, the_document_types_are_the_installations) {
     trigger_program p;
     shown_messages shown;
     install_root_once();
-    std::string classes = std::string(tvx_lib_dir) + "classes";
+    std::string classes = std::string(tvx_lib_dir()) + "classes";
     ks_set_root_dir(ks_root::classes_root, classes);
     ASSERT_TRUE(ks_set(ks_root::classes_root, ".xls", "", "Sheet.File"));
     ASSERT_TRUE(ks_set(ks_root::classes_root, "Sheet.File\\Shell\\Open\\Command", "", "/opt/sheet --view %1"));

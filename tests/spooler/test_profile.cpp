@@ -88,7 +88,7 @@ TEST_F(Profile, PathsFromTheResolvedRootAndASafeLoginName) {
         scoped_env unset("TALVEX", nullptr);
         install_root_reset();
         install_root_once();
-        std::string expected = std::string(tvx_root) + "lib/talvex.ini";
+        std::string expected = std::string(tvx_root()) + "lib/talvex.ini";
         EXPECT_EQ(common_profile_file(), expected);
         EXPECT_EQ(expected.find("(null)"), std::string::npos);
     }

@@ -17,8 +17,8 @@ bool fmt_screen_window(xml_report& r, int page_width, const char* title, scr_win
     if (xml_report_mode() != 0) return true;
     scr_window* w;
     if (page_width > SCR_NOMINAL_COLS) {
-        if (scr_closed) scr_open();
-        int width = std::min(page_width, scr_max_cols);
+        if (scr_closed()) scr_open();
+        int width = std::min(page_width, scr_max_cols());
         w = scr_root ? win_create(scr_root, SW_POPUP, SCR_NOMINAL_ROWS - 1, width, 0, 0) : nullptr;
         if (!w) return false;
         *made = w;

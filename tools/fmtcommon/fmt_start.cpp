@@ -106,7 +106,7 @@ int fmt_options(fmt_session& s, int argc, char** argv, int pre_line_width, void 
     install_root();
     if (s.batch || s.html_mode != FHTML_NONE) batch_mode = 1;
     user_identify();
-    s.format_path = std::string(tvx_lib_dir) + "html_format1.ini";
+    s.format_path = std::string(tvx_lib_dir()) + "html_format1.ini";
     return i;
 }
 

@@ -177,14 +177,14 @@ void switch_dict() {
 bool object_record(const std::string& name, unsigned char* rec) {
     std::memset(rec, 0, DICT_OBJECT_LEN);
     put_text(rec + DO_NAME, name, 30);
-    return dict_count > 0 && dict_object_read(-1, rec, 1) >= 0;
+    return dict_count() > 0 && dict_object_read(-1, rec, 1) >= 0;
 }
 
 void load_objects(bool force) {
     if (!force && loaded_for == local_in_use) return;
     objects.clear();
     loaded_for = local_in_use;
-    if (dict_count == 0) return;
+    if (dict_count() == 0) return;
     unsigned char rec[DICT_OBJECT_LEN] = {};
     put_text(rec + DO_NAME, show_old ? "" : "a", 30);
     bool skipped = false;
@@ -259,7 +259,7 @@ void show_field_info(scr_window* w, const std::string& name) {
     for (const auto& l : labels) win_print(w, l.a, l.r, l.c, msg(l.m));
     unsigned char rec[DICT_FIELD_BUF] = {};
     put_text(rec + DF_NAME, name, 30);
-    if (dict_count == 0 || dict_field_read(-1, rec, 1) < 0) return;
+    if (dict_count() == 0 || dict_field_read(-1, rec, 1) < 0) return;
     char type = char(rec[DF_TYPE]);
     uint16_t size = get_be16(rec + DF_DESC);
     put_value(w, 16, 21, text30(rec + DF_NAME), 30);
@@ -296,7 +296,7 @@ void show_field_info(scr_window* w, const std::string& name) {
 void show_documentation(int kind, int id) {
     std::vector<std::string> lines;
     unsigned char rec[DICT_DOC_LEN] = {};
-    for (int line = 1; dict_count > 0; line++) {
+    for (int line = 1; dict_count() > 0; line++) {
         std::memset(rec, 0, sizeof rec);
         put_be16(rec + DD_TYPE, uint16_t(kind));
         put_be16(rec + DD_ID, uint16_t(id));
@@ -450,7 +450,7 @@ std::vector<field_entry> load_obj_fields(const object_info& o) {
 bool fill_field(gen_field& f) {
     unsigned char fld[DICT_FIELD_BUF] = {};
     put_text(fld + DF_NAME, f.name, 30);
-    if (dict_count == 0 || dict_field_read(-1, fld, 1) < 0) {
+    if (dict_count() == 0 || dict_field_read(-1, fld, 1) < 0) {
         show_box(std::string(msg(16137)) + " " + f.name);
         return false;
     }

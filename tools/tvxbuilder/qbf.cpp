@@ -36,7 +36,7 @@ namespace {
 
 scr_window* main_window() { return scr_default_window(""); }
 bool is_leave(int n) { return n == KEY_HOME || n == KEY_PAGEUP; }
-std::string bin(const char* program) { return std::string(tvx_bin_dir) + program; }
+std::string bin(const char* program) { return std::string(tvx_bin_dir()) + program; }
 
 // Writes the text to the file (created or truncated); false when it cannot be written.
 bool write_whole(const std::string& name, const std::string& text) {
@@ -55,7 +55,7 @@ bool write_whole(const std::string& name, const std::string& text) {
 int read_object_keys(const std::string& object) {
     unsigned char rec[DICT_OBJECT_LEN] = {};
     std::memcpy(rec + DO_NAME, object.data(), std::min<size_t>(object.size(), 30));
-    if (dict_count == 0 || dict_object_read(-1, rec, 1) < 0 || rec[DO_TYPE] != 'I') return 0;
+    if (dict_count() == 0 || dict_object_read(-1, rec, 1) < 0 || rec[DO_TYPE] != 'I') return 0;
     int id = int16_t(get_be16(rec + DO_ID));
     int n = 0;
     for (int index = 1; index <= 16; index++) {

@@ -35,7 +35,7 @@ scr_window* main_window() { return scr_default_window(""); }
 
 bool is_leave(int n) { return n == KEY_HOME || n == KEY_PAGEUP; }
 
-std::string bin(const char* program) { return std::string(tvx_bin_dir) + program; }
+std::string bin(const char* program) { return std::string(tvx_bin_dir()) + program; }
 
 // One character read at row, col of the window, starting empty: the character (0 for an empty
 // answer) or the leaving key.

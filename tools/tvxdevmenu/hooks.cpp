@@ -19,7 +19,7 @@ bool dm_screen_open = false;
 namespace {
 void end_menu(int code) {
     end_program_once(code, [](int) {
-        if (dm_screen_open && !scr_closed) scr_close();
+        if (dm_screen_open && !scr_closed()) scr_close();
     });
 }
 

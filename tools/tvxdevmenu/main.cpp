@@ -39,7 +39,7 @@ int menu_main(int argc, char** argv) {
     // The environment table children receive: this process's, site settings included.
     dm_reset();
     dm.program_name = program;
-    dm.install_dir = tvx_root;
+    dm.install_dir = tvx_root();
     dm.perms = permission_bits;
     dm.security = security_level;
     apply_administrator();

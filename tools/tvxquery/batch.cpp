@@ -149,7 +149,7 @@ bool ask_batch_choice(batch_choice& choice) {
 std::vector<std::string> batch_arguments(const run_settings& rs, const query_header* h, const batch_choice& choice,
                                          const std::string& rewritten) {
     install_root_once();
-    std::vector<std::string> args = {std::string(tvx_bin_dir) + "tvxjobs", "-q", "q"};
+    std::vector<std::string> args = {std::string(tvx_bin_dir()) + "tvxjobs", "-q", "q"};
     if (!choice.hour.empty() || !choice.minute.empty()) {
         args.push_back("-t");
         args.push_back((choice.hour.empty() ? "00" : choice.hour) + (choice.minute.empty() ? "00" : choice.minute));

@@ -23,7 +23,7 @@ std::vector<std::string> formatter_arguments(const run_settings& rs, const run_s
                                              const std::string& spool_name) {
     install_root_once();
     std::vector<std::string> args;
-    args.push_back(std::string(tvx_bin_dir) + (h->format == QFMT_RPT ? "tvxreportfmt" : "tvxlistfmt"));
+    args.push_back(std::string(tvx_bin_dir()) + (h->format == QFMT_RPT ? "tvxreportfmt" : "tvxlistfmt"));
     if (rs.check_only) args.push_back("-c");
     else if (rs.no_screen) args.push_back("-b");
     if (!rs.html_file.empty()) args.push_back(std::string("-") + (rs.html_letter ? rs.html_letter : 'h'));

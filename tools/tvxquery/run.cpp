@@ -113,7 +113,7 @@ void runner_message(const char* fmt, ...) {
 void settle_batch_offer(run_settings& rs) {
     if (!rs.offer_batch) return;
     install_root_once();
-    std::string lock = std::string(tvx_root) + "batch/LOCK_A";
+    std::string lock = std::string(tvx_root()) + "batch/LOCK_A";
     struct stat st;
     if (::stat(lock.c_str(), &st) != 0) rs.offer_batch = false;
 }
@@ -152,7 +152,7 @@ int preprocess_enq(run_settings& rs, run_state& st) {
     diag_set_listing(st.listing.c_str());
 
     install_root_once();
-    std::string macro = std::string(tvx_bin_dir) + "tvxmacro";
+    std::string macro = std::string(tvx_bin_dir()) + "tvxmacro";
     std::string listing_opt = "-o" + st.listing;
     // -L: the preprocessor never waits for Enter after its messages.
     const char* args[] = {macro.c_str(), "-L", listing_opt.c_str(), st.found_file.c_str(), st.preproc_file.c_str(),

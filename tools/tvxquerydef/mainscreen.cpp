@@ -280,7 +280,7 @@ void reload_or_exit() {
 
 void report_painter() {
     qd_write();
-    std::string painter = std::string(tvx_root) + "bin/tvxrptdesign";
+    std::string painter = std::string(tvx_root()) + "bin/tvxrptdesign";
     const char* args[] = {painter.c_str(), qd.current_file.c_str(), nullptr};
     run_command_wait(args);
     scr_clear();

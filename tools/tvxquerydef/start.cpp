@@ -248,13 +248,13 @@ int qd_open_current() {
 
 int qd_help_key() {
     if (qd.in_pick_objects) return -1;
-    std::string path = qd.help_file.empty() ? std::string(tvx_root) + "bin/tvxquerydef.hlp" : qd.help_file;
+    std::string path = qd.help_file.empty() ? std::string(tvx_root()) + "bin/tvxquerydef.hlp" : qd.help_file;
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         msg_printf("%s '%s' %s", qd_msg(QD_HELP_FILE), path.c_str(), qd_msg(QD_NOT_FOUND));
         return 0;
     }
-    scr_window* w = win_create(scr_root, 0, 24, scr_max_cols < 255 ? scr_max_cols : SCR_NOMINAL_COLS, 0, 0);
+    scr_window* w = win_create(scr_root, 0, 24, scr_max_cols() < 255 ? scr_max_cols() : SCR_NOMINAL_COLS, 0, 0);
     if (!w) {
         qd_cant_define();
         std::fclose(f);
@@ -304,10 +304,10 @@ int enq_main(int argc, char** argv) {
     sig_catch(SIGINT, [](int sig) { tidy_up(sig); });
     if (!(permission_bits & (2 | 4))) security_level = 1;
     const char* e = std::getenv("EDIT");
-    qd.editor = e && *e ? e : std::string(tvx_root) + "bin/tvxtext";
+    qd.editor = e && *e ? e : std::string(tvx_root()) + "bin/tvxtext";
     qd.editor_params.clear();
-    qd.query_runner = std::string(tvx_root) + "bin/tvxquery";
-    qd.jobs_program = std::string(tvx_root) + "bin/tvxjobs";
+    qd.query_runner = std::string(tvx_root()) + "bin/tvxquery";
+    qd.jobs_program = std::string(tvx_root()) + "bin/tvxjobs";
     const char* g = std::getenv("TVXDICT");
     const char* l = std::getenv("TVXUSRDICT");
     qd.global_dict = std::string(g ? g : "").substr(0, 68);

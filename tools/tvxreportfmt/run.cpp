@@ -79,7 +79,7 @@ struct runner : fmt_eval_host {
     fmt_value host_value(const fmt_expr& e) override { return aggregate_value(*static_cast<const rpt_aggr*>(e.host)); }
     [[noreturn]] void subscript_error(const fmt_column& f, long index) override {
         // On a screen the message gets a cleared area of six lines and a beep.
-        if (!batch_mode && !scr_closed && scr_default) {
+        if (!batch_mode && !scr_closed() && scr_default) {
             win_clear_area_i(scr_default, 0, 0, 6, scr_default->width_c, 0);
             scr_beep();
         }

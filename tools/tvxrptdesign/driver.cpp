@@ -359,7 +359,7 @@ int rpaint_main(int argc, char** argv) {
     rpaint_reload();
     const char* edit = std::getenv("EDIT");
     install_root_once();
-    rs.editor = edit && *edit ? edit : std::string(tvx_bin_dir) + "tvxtext";
+    rs.editor = edit && *edit ? edit : std::string(tvx_bin_dir()) + "tvxtext";
     rm.whole_report = 0;
     if (rm.group_total == 1) {
         rm.cur_group = rm.sections;

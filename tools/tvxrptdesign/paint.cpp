@@ -445,7 +445,7 @@ std::string dict_name(const unsigned char* rec) {
 int known_occurs(const std::string& name) {
     for (field_node* f = rm.field_list; f; f = f->next)
         if (name == f->name) return f->occurs > 0 ? f->occurs : 1;
-    if (dict_count <= 0) return 0;
+    if (dict_count() <= 0) return 0;
     unsigned char rec[DICT_FIELD_BUF] = {};
     std::memcpy(rec + DF_NAME, name.data(), std::min<size_t>(name.size(), 30));
     if (dict_field_read(-1, rec, 1) < 0) return 0;
@@ -457,7 +457,7 @@ int known_occurs(const std::string& name) {
 // names begin so: at most 36 entries, occurrences expanded.
 std::vector<browse_entry> similar_fields(const std::string& typed) {
     std::vector<browse_entry> out;
-    if (dict_count <= 0) return out;
+    if (dict_count() <= 0) return out;
     std::string key = typed.substr(0, 4);
     unsigned char rec[DICT_FIELD_BUF] = {};
     std::memcpy(rec + DF_NAME, key.data(), key.size());
@@ -590,7 +590,7 @@ std::string chosen_object;       // kept between calls
 
 std::vector<browse_entry> dict_objects() {
     std::vector<browse_entry> out;
-    if (dict_count <= 0) return out;
+    if (dict_count() <= 0) return out;
     unsigned char rec[DICT_OBJECT_LEN + 2] = {};
     dict_object_start(browse_dict, rec, 1);
     while (dict_object_next(browse_dict, rec, 1) >= 0) {
@@ -722,11 +722,11 @@ void field_browser() {
         browsing_now() { browsing = true; }
         ~browsing_now() { browsing = false; }
     } now;
-    if (dict_count <= 0) {
+    if (dict_count() <= 0) {
         message_n(20143);
         return;
     }
-    if (browse_dict >= dict_count) browse_dict = 0;
+    if (browse_dict >= dict_count()) browse_dict = 0;
     int code = chosen_object.empty() ? LS_OBJECTS : 5;
     std::string chosen;
     std::vector<int> back;
@@ -766,7 +766,7 @@ void field_browser() {
         }
         if (r == LS_LEAVE) break;
         if (r == LS_NEXT_DICT) {
-            browse_dict = dict_count > 1 ? 1 - browse_dict : 0;
+            browse_dict = dict_count() > 1 ? 1 - browse_dict : 0;
             r = LS_OBJECTS;
         }
         code = r;
@@ -985,7 +985,7 @@ void list_text() {
 int help_key_cmd() {
     if (browsing) return -1;
     install_root_once();
-    std::string path = std::string(tvx_root) + "bin/tvxrptdesign.hlp";
+    std::string path = std::string(tvx_root()) + "bin/tvxrptdesign.hlp";
     std::ifstream in(path);
     if (!in) {
         char text[600];

@@ -245,7 +245,7 @@ bool lookup_field(const std::string& name, item_scan& it) {
         return true;
     }
     // Then the open dictionaries, in their search order.
-    if (dict_count > 0 && !name.empty()) {
+    if (dict_count() > 0 && !name.empty()) {
         unsigned char rec[DICT_FIELD_BUF] = {};
         std::memcpy(rec + DF_NAME, name.data(), std::min<size_t>(name.size(), 30));
         if (dict_field_read(-1, rec, 1) >= 0) {

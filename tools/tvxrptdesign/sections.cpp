@@ -444,7 +444,7 @@ int multi_paint_factor(int current) {
 
 void rp_run_compile() {
     install_root_once();
-    std::string prog = std::string(tvx_bin_dir) + (rm.enq_mode ? "tvxquery" : "tvxcompile");
+    std::string prog = std::string(tvx_bin_dir()) + (rm.enq_mode ? "tvxquery" : "tvxcompile");
     const char* args[] = {prog.c_str(), rm.enq_mode ? "-c" : "-s", rs.file.c_str(), nullptr};
     if (run_command_wait(args) < 0) status_flush();
     scr_resume(1);
@@ -452,7 +452,7 @@ void rp_run_compile() {
 
 void rp_run_program() {
     install_root_once();
-    std::string prog = std::string(tvx_bin_dir) + (rm.enq_mode ? "tvxquery" : "tvxrun");
+    std::string prog = std::string(tvx_bin_dir()) + (rm.enq_mode ? "tvxquery" : "tvxrun");
     std::vector<const char*> args{prog.c_str()};
     if (rm.enq_mode) args.push_back("-dn");
     args.push_back(rs.file.c_str());

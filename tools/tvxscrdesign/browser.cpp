@@ -405,7 +405,7 @@ void draw_field_list(scr_window* w, const browse_list& l, char mode) {
     if (mode == 'o') {
         win_print(w, reverse, 0, 1, msg_text(19151));
         win_print(w, reverse, 0, 23, "-");
-        win_print(w, reverse, 0, 25, dict_count > 0 ? dict_path(0) : "");
+        win_print(w, reverse, 0, 25, dict_count() > 0 ? dict_path(0) : "");
     } else if (mode == 'f') {
         win_print(w, reverse, 0, 1, msg_text(19152));
         win_print(w, reverse, 0, 18, "-");
@@ -443,7 +443,7 @@ void show_field_info(scr_window* w, const browse_entry& e, char mode) {
     if (mode == 'o') {
         unsigned char obj[DICT_OBJECT_LEN] = {};
         put_name30(obj + DO_NAME, e.name);
-        if (dict_count <= 0 || (d = dict_object_read(-1, obj, 1)) < 0) {
+        if (dict_count() <= 0 || (d = dict_object_read(-1, obj, 1)) < 0) {
             char text[200];
             std::snprintf(text, sizeof text, "%s '%s'", msg_text(19172), e.name.c_str());
             paint_msg(text);
@@ -455,7 +455,7 @@ void show_field_info(scr_window* w, const browse_entry& e, char mode) {
     } else {
         unsigned char fld[DICT_FIELD_BUF] = {};
         put_name30(fld + DF_NAME, e.name);
-        if (dict_count <= 0 || (d = dict_field_read(-1, fld, 1)) < 0) {
+        if (dict_count() <= 0 || (d = dict_field_read(-1, fld, 1)) < 0) {
             char text[200];
             std::snprintf(text, sizeof text, "%s '%s'", msg_text(19173), e.name.c_str());
             paint_msg(text);
@@ -588,7 +588,7 @@ int read_dict_objects(scr_window* w) {
     browse_list l;
     unsigned char rec[DICT_OBJECT_LEN] = {};
     put_name30(rec + DO_NAME, "a");
-    int d = dict_count > 0 ? dict_object_start(-1, rec, 1) : -1;
+    int d = dict_count() > 0 ? dict_object_start(-1, rec, 1) : -1;
     while (d >= 0 && dict_object_next(d, rec, 1) >= 0) {
         std::string name = padded_name(rec + DO_NAME);
         if (name.empty() || name[0] == '~') break;
@@ -613,7 +613,7 @@ int read_object_fields(scr_window* w) {
     browse_list l;
     unsigned char obj[DICT_OBJECT_LEN] = {};
     put_name30(obj + DO_NAME, browse_object);
-    int d = dict_count > 0 ? dict_object_read(-1, obj, 1) : -1;
+    int d = dict_count() > 0 ? dict_object_read(-1, obj, 1) : -1;
     key_fields.clear();
     if (d < 0) {
         // An "object" statement of the file.

@@ -58,7 +58,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 bool run_editor(const std::string& file) {
     const char* edit = std::getenv("EDIT");
     install_root_once();
-    std::string program = edit && *edit ? edit : std::string(tvx_bin_dir) + "tvxtext";
+    std::string program = edit && *edit ? edit : std::string(tvx_bin_dir()) + "tvxtext";
     const char* args[] = {program.c_str(), file.c_str(), nullptr};
     int status = edit && *edit ? run_command_term(args) : run_command_wait(args);
     status_flush();

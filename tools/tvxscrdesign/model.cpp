@@ -79,7 +79,7 @@ bool place_cells(uint16_t code, int row, int col, int width) {
 
 int object_dictionary(const std::string& name, bool* held) {
     int d = -1;
-    if (dict_count > 0) {
+    if (dict_count() > 0) {
         unsigned char rec[DICT_OBJECT_LEN] = {};
         std::string key = name.substr(0, 30);
         std::memcpy(rec + DO_NAME, key.data(), key.size());
@@ -115,7 +115,7 @@ int lookup_field(const std::string& name) {
             return 1;
         }
     // Then the open dictionaries, in their search order.
-    if (dict_count > 0) {
+    if (dict_count() > 0) {
         unsigned char rec[DICT_FIELD_BUF] = {};
         std::memcpy(rec + DF_NAME, key.data(), key.size());
         if (dict_field_read(-1, rec, 1) >= 0) {

@@ -30,7 +30,7 @@ bool acknowledge() { return msg_box(app_title, msg_text(26)) >= 0; }
 int help_key_cmd() {
     if (browsing) return -1;
     install_root_once();
-    std::string path = std::string(tvx_root) + "bin/tvxscrdesign.hlp";
+    std::string path = std::string(tvx_root()) + "bin/tvxscrdesign.hlp";
     std::ifstream in(path);
     if (!in) {
         char text[600];

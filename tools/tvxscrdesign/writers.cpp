@@ -218,7 +218,7 @@ void dict_help_line(const std::string& name) {
     unsigned char fld[DICT_FIELD_BUF] = {};
     std::memset(fld + DF_NAME, ' ', 30);
     std::memcpy(fld + DF_NAME, name.data(), std::min<size_t>(name.size(), 30));
-    int d = dict_count > 0 ? dict_field_read(-1, fld, 1) : -1;
+    int d = dict_count() > 0 ? dict_field_read(-1, fld, 1) : -1;
     if (d < 0) {
         char text[200];
         std::snprintf(text, sizeof text, "%s '%s'", msg_text(19173), name.c_str());

@@ -81,7 +81,7 @@ int jobs_run(const jobs_request& rq) {
     const char* batch_log = std::getenv("TVXJOBSLOG");
     jobs_plan plan;
     std::string why;
-    if (!jobs_build(rq, tvx_bin_dir, batch_log && *batch_log, plan, &why)) {
+    if (!jobs_build(rq, tvx_bin_dir(), batch_log && *batch_log, plan, &why)) {
         warn(why + ": job not started");
         return 1;
     }

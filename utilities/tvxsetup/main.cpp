@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     if (root.empty()) {
         install_root_once();
-        root = tvx_root;
+        root = tvx_root();
     }
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     const char* login = os_login_name();

@@ -363,7 +363,7 @@ int ask_existing() {
         buttons[i].label_msg = static_cast<uint32_t>(label[i]);
         buttons[i].help_msg = static_cast<uint32_t>(help[i]);
     }
-    int rows = scr_max_rows > 0 ? scr_max_rows : 24;
+    int rows = scr_max_rows() > 0 ? scr_max_rows() : 24;
     int choice = popup_menu(5, 50, (rows - 5) / 2, 15, "TVXTRANSFER", labels, 1, buttons, 3, 0, nullptr, 0);
     return choice == 1 ? 1 : choice == 2 ? 2 : 0;
 }

@@ -32,7 +32,7 @@ void open_copy_screen() {
     if (cst.screen_open) return;
     scr_open();
     cst.screen_open = true;
-    cst.window = win_create(nullptr, 2048, scr_max_rows > 1 ? 23 : 23, 80, 0, 0);
+    cst.window = win_create(nullptr, 2048, scr_max_rows() > 1 ? 23 : 23, 80, 0, 0);
     if (cst.window) {
         win_set_title(cst.window, "TVXTRANSFER");
         win_clear(cst.window);

@@ -56,7 +56,7 @@ bool inside_cur_dir(const std::string& path) {
 }
 
 void reopen_dictionaries() {
-    if (dict_count == 0 && open_dictionaries(cset.dict_name.c_str(), 0) != 0) {
+    if (dict_count() == 0 && open_dictionaries(cset.dict_name.c_str(), 0) != 0) {
         copy_print("%s '%s' (errno=%d)", msg_text(14097), cset.dict_name.c_str(), iserrno);
         copy_exit(2);
     }
@@ -112,8 +112,8 @@ bool ask_yes_no(const char* question, int column, char fallback) {
 void load_distribution() {
     close_dictionaries();
     install_root_once();
-    std::string engine = std::string(tvx_bin_dir) + "tvxrun";
-    std::string loader = std::string(tvx_bin_dir) + "catalogfill";
+    std::string engine = std::string(tvx_bin_dir()) + "tvxrun";
+    std::string loader = std::string(tvx_bin_dir()) + "catalogfill";
     const char* args[] = {engine.c_str(), loader.c_str(), "-i", "-d", cset.dict_name.c_str(), nullptr};
     pid_t pid = proc_spawn(engine.c_str(), args, nullptr, false);
     if (pid > 0) {
@@ -292,7 +292,7 @@ void remove_old_prompt() {
     bool yes;
     if (automatic) {
         install_root_once();
-        std::string sys = std::string(tvx_root) + "sysinfo/";
+        std::string sys = std::string(tvx_root()) + "sysinfo/";
         std::string path = obj_file_name(cst.src.obj);
         yes = strncasecmp(path.c_str(), sys.c_str(), sys.size()) != 0 && strncasecmp(old.c_str(), "sysinfo.", 8) != 0;
     } else {
