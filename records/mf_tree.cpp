@@ -41,24 +41,48 @@ void fix_first(mf_node* p) {
 }
 
 // The key a search looks for, against records and low keys. A key of one binary integer part
-// (the usual key of a memory file) is read once and each comparison reads only the other side.
+// (the usual key of a memory file) is read once and each comparison reads only the other side;
+// so are the binary integer parts of a key of several parts (up to mf_max_keys parts), the
+// others compared by their rules.
 struct search_key {
     const mf_key& k;
     const unsigned char* key;
     const mf_keypart* single = nullptr;
     int64_t value = 0;
+    int parts = 0;  // several parts, read once: their number
+    int64_t values[mf_max_keys];
 
     search_key(const mf_key& key_def, const unsigned char* image) : k(key_def), key(image) {
         if (k.parts.size() == 1 && k.parts[0].int_len) {
             single = &k.parts[0];
             value = mf_stored_int(key + single->offs, single->int_len, single->is_signed);
+        } else if (k.parts.size() <= mf_max_keys) {
+            for (const mf_keypart& p : k.parts)
+                values[parts++] = p.int_len ? mf_stored_int(key + p.offs, p.int_len, p.is_signed) : 0;
         }
     }
     // -1, 0 or 1 as mf_key_compare orders the key before, at or after other.
     int compare(const unsigned char* other, bool packed) const {
-        if (!single) return cmp_result(mf_key_compare(k, key, other, packed));
-        int64_t y = mf_stored_int(packed ? other : other + single->offs, single->int_len, single->is_signed);
-        return against(y);
+        if (single) {
+            int64_t y = mf_stored_int(packed ? other : other + single->offs, single->int_len, single->is_signed);
+            return against(y);
+        }
+        if (!parts) return cmp_result(mf_key_compare(k, key, other, packed));
+        int off = 0;
+        for (int j = 0; j < parts; ++j) {
+            const mf_keypart& p = k.parts[j];
+            const unsigned char* b = packed ? other + off : other + p.offs;
+            off += p.elsize;
+            int c;
+            if (p.int_len) {
+                int64_t y = mf_stored_int(b, p.int_len, p.is_signed);
+                c = values[j] < y ? -1 : values[j] > y;
+            } else {
+                c = cmp_result(mf_part_compare(p, key + p.offs, b));
+            }
+            if (c) return p.descending ? -c : c;
+        }
+        return 0;
     }
     // The same against an entry's value kept in a leaf of a packed key.
     int against(int64_t y) const {
