@@ -12,7 +12,9 @@ constexpr int mf_max_keys = 16;
 constexpr int mf_leaf_max = 64;     // record numbers per leaf
 constexpr int mf_branch_max = 128;  // children per branch
 constexpr int mf_work_area = 4096;  // the largest record a memory file takes
-constexpr int mf_kept_max = 128;    // the longest key whose leaves keep each entry's key
+// The longest key whose leaves keep each entry's key: a leaf grows by 64 times the key's length,
+// and the index stays wholly in memory while the records spill to the work file.
+constexpr int mf_kept_max = 32;
 
 // Position state flags of an instance.
 enum : uint16_t { MF_ON = 0, MF_BEFORE = 1, MF_AFTER = 2, MF_LOST = 4 };
