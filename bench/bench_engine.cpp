@@ -322,11 +322,14 @@
 // append of keys in order, a split and a refresh of a low key read no record; a key of several
 // parts reads the searched integer parts once. The same GET program on a unique key of two 6-digit
 // parts: 655.1 -> 619.3 million (~3,275 -> ~3,097 a lookup); what remains there is the general
-// search's comparisons (~20 a search, ~28 instructions each) and the descent's walk (~480). Left:
-// the layers from GET to the driver (get_record, obj_read_key, obj_begin, positioned_state after a
-// miss: ~367 a lookup, each step small and needed), the driver's call, handle and read (~254
-// besides the search and the load), an order-preserving image of integer keys of several parts so
-// that their search compares whole words.
+// search's comparisons (~20 a search, ~28 instructions each) and the descent's walk (~480). Tried
+// and not kept: for a unique key of integer parts only, a descent and a leaf search that count what
+// lies below the key, one comparison a step (619.3 -> 628.2 million: the general search stops at an
+// equal key, and its comparisons are not cheap enough for a search without early exits to win).
+// Left: the layers from GET to the driver (get_record, obj_read_key, obj_begin, positioned_state
+// after a miss: ~367 a lookup, each step small and needed), the driver's call, handle and read
+// (~254 besides the search and the load), an order-preserving image of integer keys of several
+// parts so that their search compares whole words.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
