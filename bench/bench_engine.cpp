@@ -306,6 +306,30 @@
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
+//
+// Memory-file GET, third round (records/ only: the memory file's search, its record loads and its
+// keys), same build, callgrind at 2*10^5 lookups: 318.0 -> 312.5 million instructions (6.22x ->
+// 6.11x lua5.4's 51.1; ~1,590 -> ~1,562 a lookup). Per lookup, inclusive, before -> after:
+// get_record ~968 -> ~940 (the GET, its joins ~79 included), memfile_call ~522 -> ~494, find_leaf
+// ~255 -> ~240 (the test that the record a search ends on is there, ~34 of it, now in line), the
+// record load of a hit ~157 -> ~119 each (one in three lookups; the cache still keeps 400 of the
+// 1,000 records, so every hit loads: the load now takes its slot directly and opens the work file
+// only when it is closed). The searches on a key of one binary integer part, unique and with
+// duplicates, are one template (it costs the unique search ~2 instructions: the test whether the
+// key begins the next leaf, which the duplicates needed). Beyond the benchmark: the leaves of every
+// other key of up to 32 bytes (texts, keys of several parts) keep each entry's key (a leaf grows by
+// 64 times the key's length: the index stays in memory while the records spill), so a search, the
+// append of keys in order, a split and a refresh of a low key read no record; a key of several
+// parts reads the searched integer parts once. The same GET program on a unique key of two 6-digit
+// parts: 655.1 -> 619.3 million (~3,275 -> ~3,097 a lookup); what remains there is the general
+// search's comparisons (~20 a search, ~28 instructions each) and the descent's walk (~480). Tried
+// and not kept: for a unique key of integer parts only, a descent and a leaf search that count what
+// lies below the key, one comparison a step (619.3 -> 628.2 million: the general search stops at an
+// equal key, and its comparisons are not cheap enough for a search without early exits to win).
+// Left: the layers from GET to the driver (get_record, obj_read_key, obj_begin, positioned_state
+// after a miss: ~367 a lookup, each step small and needed), the driver's call, handle and read
+// (~254 besides the search and the load), an order-preserving image of integer keys of several
+// parts so that their search compares whole words.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

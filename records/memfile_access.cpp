@@ -33,6 +33,35 @@ bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; 
 // The search of a positioning on a key (past the checks of the key number and the tree).
 int search_key(mf_inst* i, int flags, const char* image);
 
+// The entry of a record whose key a rewrite changes in its bytes but not in its order (texts
+// that compare equal may differ: trailing blanks, what follows a NUL). The entry stays where it
+// is, but the leaf's low key (at entry 0) and a kept key must hold the new bytes, so that
+// later comparisons give what the record's would.
+struct same_key_entry {
+    mf_node* leaf;
+    int pos;
+};
+
+same_key_entry entry_to_refresh(mf_inst* i, const mf_key& k, int index, uint32_t recno,
+                                const unsigned char* image, const unsigned char* old) {
+    same_key_entry e{nullptr, 0};
+    unsigned char a[mf_work_area], b[mf_work_area];
+    if (k.length > mf_work_area) return e;
+    mf_pack_key(k, a, image);
+    mf_pack_key(k, b, old);
+    if (std::memcmp(a, b, k.length) == 0) return e;
+    uint32_t keep = i->recno;
+    e.leaf = mf_find_entry(index, &e.pos, recno);  // on the old record, still in its buffer
+    i->recno = keep;
+    if (e.leaf && !k.kept && e.pos != 0) e.leaf = nullptr;  // nothing kept for it
+    return e;
+}
+
+void refresh_entry(const mf_key& k, const same_key_entry& e, const unsigned char* image) {
+    if (k.kept) mf_pack_key(k, mf_kept(e.leaf, k, e.pos), image);
+    if (e.pos == 0) mf_set_low_key(k, e.leaf, image);
+}
+
 }  // namespace
 
 int memfile_start(int flags, const char* image, int key_no) {
@@ -267,10 +296,13 @@ int memfile_rewrite(const char* buffer, int length) {
     std::memcpy(image, old, mf->reclen);
     std::memcpy(image, buffer, transfer_length(mf, length));
     bool changed[mf_max_keys] = {};
+    same_key_entry same[mf_max_keys] = {};
     for (int k = 0; k < mf->key_count; ++k)
         if (mf_key_compare(mf->keys[k], image, old, false) != 0) {
             changed[k] = true;
             mf_remove_key(recno, k);
+        } else {
+            same[k] = entry_to_refresh(i, mf->keys[k], k, recno, image, old);
         }
     std::memcpy(mf_data(b), image, mf->reclen);
     mf_node* leaf = nullptr;
@@ -304,6 +336,8 @@ int memfile_rewrite(const char* buffer, int length) {
             pos = p;
         }
     }
+    for (int k = 0; k < mf->key_count; ++k)
+        if (same[k].leaf) refresh_entry(mf->keys[k], same[k], image);
     b->pinned = 0;
     if (leaf) {  // the key in use moved: the instance stays on the record
         i->leaf = leaf;

@@ -10,6 +10,8 @@
 #include "records/mf_store.h"
 #include "screen/collate.h"
 
+bool mf_keep_keys = true;
+
 int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b) {
     if (p.numeric) {
         double x, y;
@@ -20,8 +22,7 @@ int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned 
     return str_collate_cmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), p.size, p.size);
 }
 
-void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec) {
-    unsigned char* low = mf_low(leaf);
+void mf_pack_key(const mf_key& k, unsigned char* low, const unsigned char* rec) {
     int off = 0;
     for (const mf_keypart& p : k.parts) {
         std::memcpy(low + off, rec + p.offs, p.elsize);
@@ -47,6 +48,7 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
         k.number = base[kd + KEY_NUMBER];
         k.unique = flags & KEYF_UNIQUE;
         k.exact = true;
+        bool fits = true;  // every part compares within its element size
         k.length = 0;
         k.parts.clear();
         for (uint32_t kp = get_be24(base + kd + KEY_PARTS); kp; kp = get_be24(base + kp + KPART_NEXT)) {
@@ -67,6 +69,7 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
             // the last entry may still be below an earlier one.
             if (p.numeric && !p.int_len) k.exact = false;
             int text_len = p.numeric ? 0 : p.size;
+            if ((p.numeric ? fld_size_bytes(p.size) : text_len) > p.elsize) fits = false;
             if (p.offs + p.elsize > mf->reclen || p.offs + text_len > mf->reclen) {
                 iserrno = ISE_BAD_ARG;
                 return -1;
@@ -75,6 +78,7 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
             k.parts.push_back(p);
         }
         k.packed = k.parts.size() == 1 && k.parts[0].int_len;
+        k.kept = mf_keep_keys && !k.packed && fits && k.length <= mf_kept_max;
         ++n;
     }
     mf->key_count = n;

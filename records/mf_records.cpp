@@ -139,7 +139,7 @@ mf_buffer* mf_get_buffer() {
         return b;
     }
     if (victim->dirty && victim->recno) {
-        if (mf_open_work() < 0) return nullptr;
+        if (mf->work_fd < 0 && mf_open_work() < 0) return nullptr;
         mf->stamp = io_use_clock++;
         size_t at = record_offset(mf, victim->recno);
         if (grow_work(mf, at + mf->reclen) < 0) return nullptr;
@@ -171,7 +171,7 @@ mf_buffer* mf_load_record(uint32_t recno) {
     }
     mf_buffer* b = mf_get_buffer();
     if (!b) return nullptr;
-    if (mf_open_work() < 0) return nullptr;
+    if (mf->work_fd < 0 && mf_open_work() < 0) return nullptr;
     mf->stamp = io_use_clock++;
     size_t at = record_offset(mf, recno);
     if (at + mf->reclen > mf->work_size) {  // a short read
@@ -180,7 +180,7 @@ mf_buffer* mf_load_record(uint32_t recno) {
     }
     std::memcpy(mf_data(b), mf->work_map + at, mf->reclen);
     b->recno = recno;
-    set_slot(mf, recno, b);
+    mf->by_recno[recno] = b;  // every record number given has its slot
     return b;
 }
 
@@ -192,15 +192,11 @@ const unsigned char* mf_probe_record(uint32_t recno) {
     return b ? mf_data(b) : nullptr;
 }
 
-bool mf_record_present(uint32_t recno) {
+bool mf_record_present_opening(uint32_t recno) {
     memfile* mf = mf_cur;
-    if (recno == 0 || recno > mf->rec_count) return false;
-    if (recno < mf->by_recno.size() && mf->by_recno[recno]) return true;
-    if (mf->work_fd < 0) {
-        int saved = iserrno;
-        if (mf_open_work() < 0) return false;
-        iserrno = saved;
-    }
+    int saved = iserrno;
+    if (mf_open_work() < 0) return false;
+    iserrno = saved;
     return record_offset(mf, recno) + mf->reclen <= mf->work_size;
 }
 

@@ -12,6 +12,9 @@ constexpr int mf_max_keys = 16;
 constexpr int mf_leaf_max = 64;     // record numbers per leaf
 constexpr int mf_branch_max = 128;  // children per branch
 constexpr int mf_work_area = 4096;  // the largest record a memory file takes
+// The longest key whose leaves keep each entry's key: a leaf grows by 64 times the key's length,
+// and the index stays wholly in memory while the records spill to the work file.
+constexpr int mf_kept_max = 32;
 
 // Position state flags of an instance.
 enum : uint16_t { MF_ON = 0, MF_BEFORE = 1, MF_AFTER = 2, MF_LOST = 4 };
@@ -35,6 +38,10 @@ struct mf_key {
     bool unique;
     bool exact;  // every part compares texts or whole binary integers: a consistent total order
     bool packed = false;  // one binary integer part: its leaves keep each entry's value beside its record number
+    // Any other key of at most mf_kept_max bytes whose parts compare within their element
+    // sizes: its leaves keep each entry's key, packed as the low key, after the low key, so
+    // that a search compares with them instead of loading records.
+    bool kept = false;
     int length;  // sum of the element sizes: the packed low key
     std::vector<mf_keypart> parts;
 };
@@ -60,6 +67,8 @@ static_assert(sizeof(uint32_t) * mf_leaf_max + sizeof(int64_t) * mf_leaf_max <= 
               "a leaf's entries fit in a branch's children");
 
 inline unsigned char* mf_low(mf_node* n) { return reinterpret_cast<unsigned char*>(n + 1); }
+// The key a leaf of a kept key keeps for entry i.
+inline unsigned char* mf_kept(mf_node* n, const mf_key& k, int i) { return mf_low(n) + k.length * (i + 1); }
 
 struct mf_buffer {
     mf_buffer* next;  // toward the tail (older)
@@ -172,7 +181,11 @@ inline int mf_key_compare(const mf_key& k, const unsigned char* search, const un
     return 0;
 }
 int mf_build_keys(memfile* mf, const unsigned char* desc);  // 0, or -1 with iserrno
-void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec);
+// The key of a record packed: its parts in key order, each its element size.
+void mf_pack_key(const mf_key& k, unsigned char* to, const unsigned char* rec);
+inline void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec) {
+    mf_pack_key(k, mf_low(leaf), rec);
+}
 
 // Records and buffers.
 mf_buffer* mf_load_record(uint32_t recno);
@@ -180,8 +193,15 @@ mf_buffer* mf_load_record(uint32_t recno);
 // the buffers (a search probes many records and uses one), others are loaded; null with iserrno.
 const unsigned char* mf_probe_record(uint32_t recno);
 // Whether mf_load_record would find the record (buffered, or within the work file), without
-// loading it.
-bool mf_record_present(uint32_t recno);
+// loading it. The usual answers in line, the work file opened out of line.
+bool mf_record_present_opening(uint32_t recno);
+inline bool mf_record_present(uint32_t recno) {
+    const memfile* mf = mf_cur;
+    if (recno == 0 || recno > mf->rec_count) return false;
+    if (recno < mf->by_recno.size() && mf->by_recno[recno]) return true;
+    if (mf->work_fd < 0) return mf_record_present_opening(recno);
+    return size_t(recno) * mf->reclen <= mf->work_size;
+}
 mf_buffer* mf_get_buffer();
 mf_buffer* mf_new_record();  // free list first, else a new number; null with iserrno
 int mf_open_work();
@@ -195,6 +215,9 @@ void mf_free_buffers(memfile* mf);
 // search (the place the search would find). On by default; tests turn it off to build the
 // same trees through the search and compare.
 extern bool mf_append_in_order;
+// Leaves keep the keys of keys that allow it (mf_key::kept), as the memory file is created. On
+// by default; tests turn it off to search through the records and compare.
+extern bool mf_keep_keys;
 mf_node* find_leaf(const mf_key* k, const unsigned char* search, int index, int mode, int* found, int* pos);
 mf_node* mf_find_entry(int index, int* pos, uint32_t recno);
 int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int index, mf_node** leaf_out, int* pos_out);

@@ -41,33 +41,58 @@ void fix_first(mf_node* p) {
 }
 
 // The key a search looks for, against records and low keys. A key of one binary integer part
-// (the usual key of a memory file) is read once and each comparison reads only the other side.
+// (the usual key of a memory file) is read once and each comparison reads only the other side;
+// so are the binary integer parts of a key of several parts (up to mf_max_keys parts), the
+// others compared by their rules.
 struct search_key {
     const mf_key& k;
     const unsigned char* key;
     const mf_keypart* single = nullptr;
     int64_t value = 0;
+    int parts = 0;  // several parts, read once: their number
+    int64_t values[mf_max_keys];
 
     search_key(const mf_key& key_def, const unsigned char* image) : k(key_def), key(image) {
         if (k.parts.size() == 1 && k.parts[0].int_len) {
             single = &k.parts[0];
             value = mf_stored_int(key + single->offs, single->int_len, single->is_signed);
+        } else if (k.parts.size() <= mf_max_keys) {
+            for (const mf_keypart& p : k.parts)
+                values[parts++] = p.int_len ? mf_stored_int(key + p.offs, p.int_len, p.is_signed) : 0;
         }
     }
     // -1, 0 or 1 as mf_key_compare orders the key before, at or after other.
     int compare(const unsigned char* other, bool packed) const {
-        if (!single) return cmp_result(mf_key_compare(k, key, other, packed));
-        int64_t y = mf_stored_int(packed ? other : other + single->offs, single->int_len, single->is_signed);
-        return against(y);
+        if (single) {
+            int64_t y = mf_stored_int(packed ? other : other + single->offs, single->int_len, single->is_signed);
+            return against(y);
+        }
+        if (!parts) return cmp_result(mf_key_compare(k, key, other, packed));
+        int off = 0;
+        for (int j = 0; j < parts; ++j) {
+            const mf_keypart& p = k.parts[j];
+            const unsigned char* b = packed ? other + off : other + p.offs;
+            off += p.elsize;
+            int c;
+            if (p.int_len) {
+                int64_t y = mf_stored_int(b, p.int_len, p.is_signed);
+                c = values[j] < y ? -1 : values[j] > y;
+            } else {
+                c = cmp_result(mf_part_compare(p, key + p.offs, b));
+            }
+            if (c) return p.descending ? -c : c;
+        }
+        return 0;
     }
     // The same against an entry's value kept in a leaf of a packed key.
     int against(int64_t y) const {
         int c = value < y ? -1 : value > y;
         return single->descending ? -c : c;
     }
-    // Against entry i of a leaf: its kept value, or its record.
-    int entry(const mf_node* leaf, int i, bool extra) const {
+    // Against entry i of a leaf: its kept value or key, or its record.
+    int entry(mf_node* leaf, int i, bool extra) const {
         if (k.packed) return against(leaf->vals[i]);
+        if (k.kept) return compare(mf_kept(leaf, k, i), true);
         return compare(search_record(leaf->recs[i], extra), false);
     }
 };
@@ -128,59 +153,22 @@ mf_node* descend(const search_key& s, mf_node* n, int mode) {
     return n->kids[mid];
 }
 
-// A unique key of one binary integer part: its entries and low keys are in strictly ascending
-// order of the signed value (the negated value on a descending part), so the search is a count
-// of what lies below the key, without a branch that depends on the values. It finds what the
-// general search finds: the last child whose low key is at or below the key (else the first),
-// and in the leaf the first entry not below the key. A leaf below a branch is never empty (an
-// emptied leaf with neighbours is removed), and its low key is the key of its entry 0, so the
-// descent compares with that entry's kept value.
-template <bool Descending>
-mf_node* find_unique_packed(int64_t value, mf_node* n, int mode, int* found, int* pos) {
-    const auto below_key = [value](int64_t y) { return Descending ? y > value : y < value; };
-    while (n->level) {
-        int base = 0, len = n->count;
-        while (len > 1) {
-            int half = len / 2;
-            int64_t low = first_leaf(n->kids[base + half])->vals[0];
-            base = below_key(low) || low == value ? base + half : base;
-            len -= half;
-        }
-        n = n->kids[base];
-    }
-    int below = 0;
-    if (n->count) {
-        const int64_t* at = n->vals;
-        for (int len = n->count; len > 1;) {
-            int half = len / 2;
-            at = below_key(at[half]) ? at + half : at;
-            len -= half;
-        }
-        below = static_cast<int>(at - n->vals) + below_key(*at);
-        // The record the search ends on must be there, as for the general search, which reads
-        // it: a lost one is fatal. Its key is the leaf's, so it is not loaded.
-        uint32_t recno = n->recs[below < n->count ? below : n->count - 1];
-        if (!mf_record_present(recno)) search_record(recno, false);
-    }
-    if (below < n->count && n->vals[below] == value) {
-        *found = 1;
-        *pos = mode == MF_INSERT ? below + 1 : below;
-    } else {
-        *pos = below;
-    }
-    return n;
-}
-
-// The same order for a key of one binary integer part that allows duplicates (equal values in
-// insertion order), for a read or a positioning: MF_FIRST ends on the first entry not below the
-// key, MF_LAST on the last entry equal to it, else on the first above it. The descent takes the
-// last child whose low key is below the key (MF_FIRST) or not above it (MF_LAST); what is looked
-// for may then begin the next leaf.
-template <bool Descending>
-mf_node* find_packed_duplicates(int64_t value, mf_node* n, bool last, int* found, int* pos) {
-    const auto before = [value, last](int64_t y) {
+// A key of one binary integer part: its entries and low keys are in ascending order of the
+// signed value (the negated value on a descending part), equal values in insertion order, so
+// the search is a count of what lies before the key, without a branch that depends on the
+// values. Last (a search in mode last on a key with duplicates): the values at or below the key
+// lie before it, and the search ends on the last entry equal to it, else on the first above it.
+// Otherwise the values below the key lie before it and the search ends on the first entry not
+// below the key (a unique key in every mode: equal values are at most one). The descent takes
+// the last child whose low key lies before the key (else the first); what is looked for may
+// then begin the next leaf. A leaf below a branch is never empty (an emptied leaf with
+// neighbours is removed), and its low key is the key of its entry 0, so the descent compares
+// with that entry's kept value. This finds what the general search finds.
+template <bool Descending, bool Last>
+mf_node* find_packed(int64_t value, mf_node* n, int* found, int* pos) {
+    const auto before = [value](int64_t y) {
         bool below = Descending ? y > value : y < value;
-        return last ? below || y == value : below;
+        return Last ? below || y == value : below;
     };
     while (n->level) {
         int base = 0, len = n->count;
@@ -191,30 +179,31 @@ mf_node* find_packed_duplicates(int64_t value, mf_node* n, bool last, int* found
         }
         n = n->kids[base];
     }
-    int at = 0;
-    if (n->count) {
-        const int64_t* p = n->vals;
-        for (int len = n->count; len > 1;) {
-            int half = len / 2;
-            p = before(p[half]) ? p + half : p;
-            len -= half;
-        }
-        at = static_cast<int>(p - n->vals) + before(*p);  // the first entry not before
+    if (!n->count) return n;
+    const int64_t* p = n->vals;
+    for (int len = n->count; len > 1;) {
+        int half = len / 2;
+        p = before(p[half]) ? p + half : p;
+        len -= half;
     }
-    if (last) {
-        if (at > 0 && n->vals[at - 1] == value) {
-            *found = 1;
-            *pos = at - 1;
-            return n;
-        }
+    int at = static_cast<int>(p - n->vals) + before(*p);  // the first entry not before the key
+    bool equal;
+    if (Last) {
+        equal = at > 0 && n->vals[at - 1] == value;
+        at -= equal;
     } else {
-        if (at == n->count && n->next) {
+        if (at == n->count && n->next && n->next->vals[0] == value) {
             n = n->next;
             at = 0;
         }
-        if (at < n->count && n->vals[at] == value) *found = 1;
+        equal = at < n->count && n->vals[at] == value;
     }
-    *pos = at;
+    // The record the search ends on must be there, as for the general search, which reads it:
+    // a lost one is fatal. Its key is the leaf's, so it is not loaded.
+    uint32_t recno = n->recs[at < n->count ? at : n->count - 1];
+    if (!mf_record_present(recno)) search_record(recno, false);
+    *found = equal;
+    *pos = at;  // in mode insert a unique key found is refused: its place is not needed
     return n;
 }
 
@@ -222,7 +211,7 @@ mf_node* new_node(int level, int index) {
     size_t size = sizeof(mf_node);
     if (level == 0) {
         const mf_key* k = &mf_cur->keys[index];
-        size += static_cast<size_t>(k->length);
+        size += static_cast<size_t>(k->length) * (k->kept ? 1 + mf_leaf_max : 1);
     }
     auto n = static_cast<mf_node*>(mf_alloc(size));
     n->level = static_cast<uint16_t>(level);
@@ -230,6 +219,12 @@ mf_node* new_node(int level, int index) {
 }
 
 mf_level* level() { return mf_current_level(false); }
+
+// A leaf's low key anew from its entry 0: the key the leaf keeps for it, or its record's.
+void set_low_from_entry(const mf_key& k, mf_node* leaf) {
+    if (k.kept) std::memcpy(mf_low(leaf), mf_kept(leaf, k, 0), k.length);
+    else mf_set_low_key(k, leaf, search_record(leaf->recs[0], false));
+}
 
 mf_node* split_node(mf_node* node, int* pos, int index);
 
@@ -281,9 +276,11 @@ mf_node* split_node(mf_node* node, int* pos, int index) {
     }
     int half = node->count / 2;
     int moved = node->count - half;
+    const mf_key& k = mf_cur->keys[index];
     if (node->level == 0) {
         std::memcpy(fresh->recs, &node->recs[half], sizeof(uint32_t) * moved);
-        if (mf_cur->keys[index].packed) std::memcpy(fresh->vals, &node->vals[half], sizeof(int64_t) * moved);
+        if (k.packed) std::memcpy(fresh->vals, &node->vals[half], sizeof(int64_t) * moved);
+        if (k.kept) std::memcpy(mf_kept(fresh, k, 0), mf_kept(node, k, half), size_t(k.length) * moved);
     } else {
         std::memcpy(fresh->kids, &node->kids[half], sizeof(mf_node*) * moved);
         for (int i = 0; i < moved; ++i) fresh->kids[i]->parent = fresh;
@@ -292,7 +289,7 @@ mf_node* split_node(mf_node* node, int* pos, int index) {
     node->count = static_cast<uint16_t>(half);
     if (node->level) fix_first(fresh);
     if (node->level == 0) {
-        if (*pos != half) mf_set_low_key(mf_cur->keys[index], fresh, search_record(fresh->recs[0], false));
+        if (*pos != half) set_low_from_entry(k, fresh);
         if (mf_level* lv = level())
             for (mf_inst* i = lv->insts; i; i = i->next)
                 if (i->leaf == node && i->pos >= half) {
@@ -354,6 +351,8 @@ bool append_place(const mf_key& k, const unsigned char* rec, int index, mf_node*
     int c;
     if (k.packed) {
         c = search_key(k, rec).against(last->vals[last->count - 1]);
+    } else if (k.kept) {
+        c = mf_key_compare(k, rec, mf_kept(last, k, last->count - 1), true);
     } else {
         int saved = iserrno;
         mf_buffer* b = mf_load_record(last->recs[last->count - 1]);
@@ -367,6 +366,48 @@ bool append_place(const mf_key& k, const unsigned char* rec, int index, mf_node*
     *leaf = last;
     *pos = last->count;
     return true;
+}
+
+// The binary search of a leaf's entries (mode, found and position as for find_leaf); the
+// entry it ended on.
+int search_leaf(const search_key& s, mf_node* n, int mode, int* found, int* pos) {
+    int low = 0, high = n->count - 1, mid = 0, last = 0;
+    while (low <= high) {
+        mid = low + (high - low) / 2;
+        last = s.entry(n, mid, false);
+        if (last < 0) {
+            high = mid - 1;
+        } else if (last > 0) {
+            low = mid + 1;
+        } else {
+            if (low == high || s.k.unique) {
+                *found = 1;
+                *pos = mode == MF_INSERT ? mid + 1 : mid;
+                return mid;
+            }
+            if (mode == MF_INSERT) {
+                low = mid + 1;
+            } else if (mode == MF_FIRST) {
+                if (mid == low) {
+                    *found = 1;
+                    *pos = mid;
+                    return mid;
+                }
+                high = mid;
+            } else if (low != mid) {
+                low = mid;
+            } else {
+                if (s.entry(n, mid + 1, true) < 0) {
+                    *found = 1;
+                    *pos = mid;
+                    return mid;
+                }
+                low = mid + 1;
+            }
+        }
+    }
+    *pos = mid + (last > 0 ? 1 : 0);
+    return mid;
 }
 
 }  // namespace
@@ -393,56 +434,22 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
     if (!k) k = mf_key_def(mf_cur, index);
     mf_node* n = index >= 0 && index < mf_max_keys ? mf_cur->roots[index] : nullptr;
     if (!k || !n) return nullptr;
-    if (k->unique && k->packed) {
+    // On a key with duplicates mode insert takes the general search (the place after all equal
+    // entries, found without moving to the next leaf).
+    if (k->packed && (k->unique || mode != MF_INSERT)) {
         const mf_keypart& p = k->parts[0];
         int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
-        return p.descending ? find_unique_packed<true>(v, n, mode, found, pos)
-                            : find_unique_packed<false>(v, n, mode, found, pos);
-    }
-    if (k->packed && mode != MF_INSERT) {
-        const mf_keypart& p = k->parts[0];
-        int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
-        return p.descending ? find_packed_duplicates<true>(v, n, mode == MF_LAST, found, pos)
-                            : find_packed_duplicates<false>(v, n, mode == MF_LAST, found, pos);
+        bool last = !k->unique && mode == MF_LAST;
+        if (p.descending)
+            return last ? find_packed<true, true>(v, n, found, pos) : find_packed<true, false>(v, n, found, pos);
+        return last ? find_packed<false, true>(v, n, found, pos) : find_packed<false, false>(v, n, found, pos);
     }
     const search_key s(*k, key);
     while (n->level) n = descend(s, n, mode);
-    int low = 0, high = n->count - 1, mid = 0, last = 0;
-    while (low <= high) {
-        mid = low + (high - low) / 2;
-        last = s.entry(n, mid, false);
-        if (last < 0) {
-            high = mid - 1;
-        } else if (last > 0) {
-            low = mid + 1;
-        } else {
-            if (low == high || k->unique) {
-                *found = 1;
-                *pos = mode == MF_INSERT ? mid + 1 : mid;
-                return n;
-            }
-            if (mode == MF_INSERT) {
-                low = mid + 1;
-            } else if (mode == MF_FIRST) {
-                if (mid == low) {
-                    *found = 1;
-                    *pos = mid;
-                    return n;
-                }
-                high = mid;
-            } else if (low != mid) {
-                low = mid;
-            } else {
-                if (s.entry(n, mid + 1, true) < 0) {
-                    *found = 1;
-                    *pos = mid;
-                    return n;
-                }
-                low = mid + 1;
-            }
-        }
-    }
-    *pos = mid + (last > 0 ? 1 : 0);
+    int ended = search_leaf(s, n, mode, found, pos);
+    // A kept key's search reads no record: the one it ends on must be there all the same, as
+    // for the search that reads them (a lost one is fatal).
+    if (k->kept && n->count && !mf_record_present(n->recs[ended])) search_record(n->recs[ended], false);
     return n;
 }
 
@@ -510,6 +517,10 @@ int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int
         std::memmove(&leaf->vals[pos + 1], &leaf->vals[pos], sizeof(int64_t) * (leaf->count - pos));
         leaf->vals[pos] = packed_value(k, rec);
     }
+    if (k.kept) {
+        std::memmove(mf_kept(leaf, k, pos + 1), mf_kept(leaf, k, pos), size_t(k.length) * (leaf->count - pos));
+        mf_pack_key(k, mf_kept(leaf, k, pos), rec);
+    }
     ++leaf->count;
     if (pos == 0) mf_set_low_key(k, leaf, rec);
     if (mf_level* lv = level())
@@ -535,8 +546,10 @@ void mf_remove_key(uint32_t recno, int index) {
         if (!leaf) return;
     }
     std::memmove(&leaf->recs[pos], &leaf->recs[pos + 1], sizeof(uint32_t) * (leaf->count - pos - 1));
-    if (mf_cur->keys[index].packed)
-        std::memmove(&leaf->vals[pos], &leaf->vals[pos + 1], sizeof(int64_t) * (leaf->count - pos - 1));
+    const mf_key& k = mf_cur->keys[index];
+    if (k.packed) std::memmove(&leaf->vals[pos], &leaf->vals[pos + 1], sizeof(int64_t) * (leaf->count - pos - 1));
+    if (k.kept)
+        std::memmove(mf_kept(leaf, k, pos), mf_kept(leaf, k, pos + 1), size_t(k.length) * (leaf->count - pos - 1));
     --leaf->count;
     if (mf_level* lv = level())
         for (mf_inst* i = lv->insts; i; i = i->next) {
@@ -553,6 +566,6 @@ void mf_remove_key(uint32_t recno, int index) {
     if (leaf->count == 0) {
         if (leaf->next || leaf->prev) remove_node(leaf, index);
     } else if (pos == 0) {
-        mf_set_low_key(mf_cur->keys[index], leaf, search_record(leaf->recs[0], false));
+        set_low_from_entry(k, leaf);
     }
 }

@@ -199,8 +199,8 @@ TEST_F(append, KeysComparedWithinAToleranceAlwaysSearch) {
     EXPECT_EQ(order(), searched);
 }
 
-// The append looks at one record per text key (the newest, still in the cache) and at none for
-// the integer key, whose leaves keep each entry's value.
+// The append looks at no record: the leaves of the integer key keep each entry's value, those
+// of the text key each entry's key.
 TEST_F(append, AnAscendingLoadLooksAtOneRecordPerKey) {
     int h = create("c");
     ASSERT_TRUE(mf_cur->keys[0].exact && mf_cur->keys[1].exact);
@@ -208,7 +208,7 @@ TEST_F(append, AnAscendingLoadLooksAtOneRecordPerKey) {
     for (int i = 1; i <= 100; ++i) ASSERT_EQ(write(h, i, "same"), 0);
     uint32_t before = mf_use_clock;
     for (int i = 101; i <= 5100; ++i) ASSERT_EQ(write(h, i, "same"), 0);
-    EXPECT_EQ(mf_use_clock - before, 5000u * 2) << "a new buffer and the last entry of the text key";
+    EXPECT_EQ(mf_use_clock - before, 5000u) << "a new buffer each";
     EXPECT_EQ(ids(h, 1).size(), 5100u);
 }
 
