@@ -15,6 +15,7 @@
 #include "compiler/writer.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
+#include "format/op_read.h"
 #include "foundation/value.h"
 #include "platform/fd/unique_fd.h"
 #include "frontend/areas.h"
@@ -48,7 +49,7 @@ void check_params(const unsigned char* lib, uint32_t prog_list, uint32_t lib_lis
             return;
         }
         bool lnum = fld_is_number(u16(lf + FD_SIZEWORD));
-        uint32_t locc = u16(lf + FD_OCCURS) ? u16(lf + FD_OCCURS) : 1;
+        uint32_t locc = static_cast<uint32_t>(fd_occurs(lf));
         auto [pnum, pocc] = param_node_form(p);
         if (!pocc) pocc = 1;
         if (lnum != pnum) syntax_error_ctx(57, ctx.c_str());

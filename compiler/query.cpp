@@ -748,8 +748,6 @@ bool lists_differ(uint32_t group, uint32_t order) {
 
 // --- Field references and aggregates in a query context -----------------------------------------
 
-bool query_current() { return qs.query != 0; }
-
 uint32_t add_field(uint32_t object_entry, const char* name) {
     if (!qs.query) return 0;
     bool host = name[0] == ':';

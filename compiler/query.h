@@ -6,8 +6,6 @@
 
 // Compiles a query after the keyword SELECT: the offset of its record, 0 after an error.
 uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_head, const char* name);
-// Whether a query is being compiled (or its sections are).
-bool query_current();
 // Whether field names resolve to query fields now.
 bool query_field_context();
 // A field name in a query context: emits the query-field operation; 0, or 1 after an error.

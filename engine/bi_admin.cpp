@@ -99,52 +99,52 @@ int one_or_zero(int status) { return status == 0 ? 1 : 0; }
 void bi_mail(int code, int argc) {
     args a(argc);
     switch (code) {
-    case 139: {  // mail_start
+    case BI_MAIL_START: {
         std::string s = a.text(0);
         push_number(a, one_or_zero(mail_new(s.c_str(), int(s.size()))));
         return;
     }
-    case 136: {  // mail_add_line
+    case BI_MAIL_ADD_LINE: {
         std::string s = a.text(0);
         push_number(a, one_or_zero(mail_add(s.c_str(), int(s.size()))));
         return;
     }
-    case 184: {  // mail_attach
+    case BI_MAIL_ATTACH: {
         std::string path = a.text(0), name = a.text(1);
         int r = mail_attach(path.c_str(), int(path.size()), name.c_str(), int(name.size()),
                             int(a.number(2)), int(a.number(3)), int(a.number(4)));
         push_number(a, one_or_zero(r));
         return;
     }
-    case 137:  // mail_cancel
+    case BI_MAIL_CANCEL:
         mail_free();
         push_number(a, 1);
         return;
-    case 138: {  // mail_send
+    case BI_MAIL_SEND: {
         std::string to = a.text(0);
         push_number(a, one_or_zero(mapi_send_mail(to.c_str(), int(to.size()), int(a.number(1)),
                                                   int(a.number(2)))));
         return;
     }
-    case 151: {  // mail_login
+    case BI_MAIL_LOGIN: {
         std::string profile = a.text(0), password = a.text(1);
         int r = mapi_logon(profile.c_str(), int(profile.size()), password.c_str(), int(password.size()));
         wipe(password);
         push_number(a, one_or_zero(r));
         return;
     }
-    case 152:  // mail_logoff
+    case BI_MAIL_LOGOFF:
         push_number(a, mapi_logoff());
         return;
-    case 153:  // mail_read
+    case BI_MAIL_READ:
         push_number(a, one_or_zero(mapi_read_mail()));
         return;
-    case 154: {  // mail_read_line
+    case BI_MAIL_READ_LINE: {
         const char* t = mail_read_text();
         push_text(a, t, std::strlen(t), 'A');
         return;
     }
-    case 155:  // mail_at_end
+    case BI_MAIL_AT_END:
         push_number(a, mail_at_end() ? 1 : 0);
         return;
     }
@@ -156,14 +156,14 @@ void bi_dde(int code, int argc) {
     args a(argc);
     dde_set_level(cur_prog);
     switch (code) {
-    case 140: {  // dde_initiate
+    case BI_DDE_INITIATE: {
         std::string service = a.text(0), topic = a.text(1);
         int n = dde_initiate(service.c_str(), int(service.size()), topic.c_str(), int(topic.size()));
         if (batch_mode) fatal_error("DDE-INIT() in batched program");
         push_number(a, n);
         return;
     }
-    case 141: {  // dde_request
+    case BI_DDE_REQUEST: {
         std::string item = a.text(1);
         char buffer[DDE_BUFFER + 1] = {};
         if (dde_request(int(a.number(0)), item.c_str(), int(item.size()), buffer, DDE_BUFFER))
@@ -172,22 +172,22 @@ void bi_dde(int code, int argc) {
             push_text(a, "", 1, 'S');
         return;
     }
-    case 142: {  // dde_poke
+    case BI_DDE_POKE: {
         std::string item = a.text(1), data = a.text(2);
         push_number(a, dde_poke(int(a.number(0)), item.c_str(), int(item.size()), data.c_str(),
                                 int(data.size())));
         return;
     }
-    case 143: {  // dde_execute
+    case BI_DDE_EXECUTE: {
         std::string command = a.text(1);
         push_number(a, dde_execute(int(a.number(0)), command.c_str(), int(command.size())));
         return;
     }
-    case 144:  // dde_terminate
+    case BI_DDE_TERMINATE:
         dde_terminate(int(a.number(0)));
         push_number(a, 1);
         return;
-    case 156:  // dde_error_status
+    case BI_DDE_ERROR_STATUS:
         push_number(a, dde_last_error());
         return;
     }
@@ -200,25 +200,25 @@ void bi_database(int code, int argc) {
     std::string first = a.text(0), second = a.text(1);
     int r = 0;
     switch (code) {
-    case 102:  // db_command
+    case BI_DATA_BASE_COMMAND:  // db_command
         r = sql_exec_text(first.c_str(), int(first.size()));
         break;
-    case 145:  // create_db_schema
-    case 146:  // create_db_user
+    case BI_CREATE_DB_SCHEMA:
+    case BI_CREATE_DB_USER:
         // The account password is the installation's own; the argument is never sent or kept.
-        r = db_create_user(first.c_str(), int(first.size()), code == 146);
+        r = db_create_user(first.c_str(), int(first.size()), code == BI_CREATE_DB_USER);
         break;
-    case 147:  // grant_db_schema
-    case 148:  // revoke_db_schema
+    case BI_GRANT_DB_SCHEMA:
+    case BI_REVOKE_DB_SCHEMA:
         r = db_grant_role(first.c_str(), int(first.size()), second.c_str(), int(second.size()),
-                          code == 147);
+                          code == BI_GRANT_DB_SCHEMA);
         break;
-    case 149:  // change_db_schema_password
-    case 150:  // change_db_user_password
-        r = db_set_password(first.c_str(), int(first.size()), code == 150);
+    case BI_CHANGE_DB_SCHEMA_PASSWORD:
+    case BI_CHANGE_DB_USER_PASSWORD:
+        r = db_set_password(first.c_str(), int(first.size()), code == BI_CHANGE_DB_USER_PASSWORD);
         break;
     }
-    if (code != 102 && code != 147 && code != 148) wipe(second);
+    if (code != BI_DATA_BASE_COMMAND && code != BI_GRANT_DB_SCHEMA && code != BI_REVOKE_DB_SCHEMA) wipe(second);
     push_number(a, r);
 }
 
@@ -227,24 +227,24 @@ void bi_database(int code, int argc) {
 void bi_window(int code, int argc) {
     args a(argc);
     switch (code) {
-    case 190: {  // set_talvex_name
+    case BI_SET_TALVEX_NAME: {
         std::string t = window_text(a.text(0), 99);
         keep(app_title, sizeof app_title, t.empty() ? default_app_title : t);
         push_number(a, 1);
         return;
     }
-    case 179: {  // set_data_area_name
+    case BI_SET_DATA_AREA_NAME: {
         std::string t = window_text(a.text(0), 199);
         scr_set_prog_title(t.c_str(), is_beta_release());
         if (cur_prog) keep(cur_prog->data_area, sizeof cur_prog->data_area, t);
         push_number(a, 0);
         return;
     }
-    case 181:    // set_module_code
-    case 180: {  // set_function_code
+    case BI_SET_MODULE_CODE:
+    case BI_SET_FUNCTION_CODE: {
         std::string t = window_text(a.text(0), 99);
         if (cur_prog) {
-            if (code == 181)
+            if (code == BI_SET_MODULE_CODE)
                 keep(cur_prog->module_code, sizeof cur_prog->module_code, t);
             else
                 keep(cur_prog->function_code, sizeof cur_prog->function_code, t);
@@ -252,7 +252,7 @@ void bi_window(int code, int argc) {
         push_number(a, 0);
         return;
     }
-    case 183: {  // set_help_context
+    case BI_SET_HELP_CONTEXT: {
         std::string file = window_text(a.text(0), 99);
         double n = a.number(1);
         if (cur_prog && current_level) {
@@ -262,36 +262,36 @@ void bi_window(int code, int argc) {
         push_number(a, 0);
         return;
     }
-    case 182:  // set_background: a picture or a web address behind the windows
-    case 189: {  // set_foreground_image
+    case BI_SET_BACKGROUND:  // a picture or a web address behind the windows
+    case BI_SET_FOREGROUND_IMAGE: {
         std::string path = window_text(a.text(0), 259);
-        scr_open_doc(path.c_str(), code == 189 ? 1 : 0);
+        scr_open_doc(path.c_str(), code == BI_SET_FOREGROUND_IMAGE ? 1 : 0);
         push_number(a, 0);
         return;
     }
-    case 159:  // set_window_title
+    case BI_SET_WINDOW_TITLE:
         push_number(a, 0);
         return;
-    case 186:    // enable_system_menu: the full frame or the bare window
-    case 187:    // enable_tool_bar
-    case 198: {  // enable_status_bar
+    case BI_ENABLE_SYSTEM_MENU:  // the full frame or the bare window
+    case BI_ENABLE_TOOL_BAR:
+    case BI_ENABLE_STATUS_BAR: {
         int on = std::lround(a.number(0)) != 0 ? 1 : 0;
-        if (code == 186) scr_frame_mode(on);
-        else if (code == 187) scr_show_toolbar(on);
+        if (code == BI_ENABLE_SYSTEM_MENU) scr_frame_mode(on);
+        else if (code == BI_ENABLE_TOOL_BAR) scr_show_toolbar(on);
         else scr_show_statusbar(on);
         push_number(a, 1);
         return;
     }
-    case 196:  // color_picker: with no window nobody chooses, and the start colour stands
+    case BI_COLOR_PICKER:  // with no window nobody chooses, and the start colour stands
         push_number(a, a.number(0));
         return;
-    case 197:  // get_system_metrics: no window has a size
+    case BI_GET_SYSTEM_METRICS:  // no window has a size
         push_number(a, 0);
         return;
-    case 199:  // refresh_quick_links: the check of the current row
+    case BI_REFRESH_QUICK_LINKS:  // the check of the current row
         push_number(a, screen_run.has_quick_links());
         return;
-    case 125:  // get_clip_board
+    case BI_GET_CLIP_BOARD:
         push_text(a, " ", 1, 'A');
         return;
     default:  // open, create, put and close the clip board
@@ -304,16 +304,23 @@ void bi_window(int code, int argc) {
 
 bi_fn bi_admin(int code) {
     switch (code) {
-    case 136: case 137: case 138: case 139: case 151: case 152: case 153: case 154: case 155:
-    case 184:
+    case BI_MAIL_ADD_LINE: case BI_MAIL_CANCEL: case BI_MAIL_SEND: case BI_MAIL_START: case BI_MAIL_LOGIN:
+    case BI_MAIL_LOGOFF: case BI_MAIL_READ: case BI_MAIL_READ_LINE: case BI_MAIL_AT_END:
+    case BI_MAIL_ATTACH:
         return bi_mail;
-    case 140: case 141: case 142: case 143: case 144: case 156:
+    case BI_DDE_INITIATE: case BI_DDE_REQUEST: case BI_DDE_POKE: case BI_DDE_EXECUTE: case BI_DDE_TERMINATE:
+    case BI_DDE_ERROR_STATUS:
         return bi_dde;
-    case 102: case 145: case 146: case 147: case 148: case 149: case 150:
+    case BI_DATA_BASE_COMMAND: case BI_CREATE_DB_SCHEMA: case BI_CREATE_DB_USER: case BI_GRANT_DB_SCHEMA:
+    case BI_REVOKE_DB_SCHEMA: case BI_CHANGE_DB_SCHEMA_PASSWORD: case BI_CHANGE_DB_USER_PASSWORD:
         return bi_database;
-    case 123: case 124: case 125: case 126: case 127: case 159: case 179: case 180: case 181:
-    case 182: case 183: case 186: case 187: case 189: case 190: case 196: case 197: case 198:
-    case 199:
+    case BI_OPEN_CLIP_BOARD: case BI_CREATE_CLIP_BOARD: case BI_GET_CLIP_BOARD: case BI_PUT_CLIP_BOARD:
+    case BI_CLOSE_CLIP_BOARD: case BI_SET_WINDOW_TITLE: case BI_SET_DATA_AREA_NAME:
+    case BI_SET_FUNCTION_CODE: case BI_SET_MODULE_CODE:
+    case BI_SET_BACKGROUND: case BI_SET_HELP_CONTEXT: case BI_ENABLE_SYSTEM_MENU: case BI_ENABLE_TOOL_BAR:
+    case BI_SET_FOREGROUND_IMAGE: case BI_SET_TALVEX_NAME: case BI_COLOR_PICKER: case BI_GET_SYSTEM_METRICS:
+    case BI_ENABLE_STATUS_BAR:
+    case BI_REFRESH_QUICK_LINKS:
         return bi_window;
     default:
         return nullptr;

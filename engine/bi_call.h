@@ -75,5 +75,12 @@ inline void put_arena_text(int at, const char* text, size_t length, uint16_t typ
     if (length) std::memcpy(copy, text, length);
     put_text(at, copy, length, type);
 }
+// A copy of a NUL-terminated text in the arena; null gives the empty text.
+inline void put_arena_c_text(int at, const char* text) {
+    if (text)
+        put_arena_text(at, text, std::strlen(text));
+    else
+        put_text(at, "", 0);
+}
 
 }  // namespace bi_call

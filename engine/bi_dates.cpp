@@ -17,14 +17,6 @@ namespace {
 
 using namespace bi_call;
 
-// Codes of the family.
-enum : int {
-    C_ADD_MONTHS = 3, C_DATE_TO_JULIAN = 16, C_GMT_DATE_TIME = 17, C_DATE_FROM_DATE_TIME = 18, C_DAY = 19,
-    C_DAY_NAME = 20, C_DAYS_IN_MONTH = 21, C_DOW = 24, C_GMT = 37, C_HOUR = 39, C_JULIAN_TO_DATE = 42,
-    C_JULIAN_DATE = 43, C_LEAP_YEAR = 44, C_MINUTE = 56, C_MONTH = 58, C_MONTH_NAME = 59, C_SECOND = 76,
-    C_SYSTEM_TIME = 90, C_TIME_ZONE = 91, C_TIME_FROM_DATE_TIME = 92, C_TOD = 93, C_TODAY = 94, C_YEAR = 100,
-    C_TIME_ELAPSED = 185,
-};
 
 constexpr uint32_t DAY_SECONDS = 86400;
 
@@ -104,17 +96,17 @@ void bi_date_parts(int code, int argc) {
     uint16_t d = date_arg(argc, 0);
     date_parts sp = date_split(d);
     switch (code) {
-        case C_DAY: result_number(argc, sp.day, FLD_STACK_NUMBER); break;
-        case C_MONTH: result_number(argc, sp.month, FLD_STACK_NUMBER); break;
-        case C_YEAR: result_number(argc, sp.year, FLD_STACK_NUMBER); break;
-        case C_DOW: result_number(argc, date_weekday(d) + 1, FLD_STACK_NUMBER); break;
-        case C_DAY_NAME: {
+        case BI_DAY: result_number(argc, sp.day, FLD_STACK_NUMBER); break;
+        case BI_MONTH: result_number(argc, sp.month, FLD_STACK_NUMBER); break;
+        case BI_YEAR: result_number(argc, sp.year, FLD_STACK_NUMBER); break;
+        case BI_DOW: result_number(argc, date_weekday(d) + 1, FLD_STACK_NUMBER); break;
+        case BI_DAY_NAME: {
             const char* name = weekday_names[date_weekday(d)];
             if (!name) name = "";
             result_text(argc, name, std::strlen(name));
             break;
         }
-        case C_MONTH_NAME: {
+        case BI_MONTH_NAME: {
             const char* name = month_names[sp.month - 1];
             if (!name) name = "";
             result_text(argc, name, std::strlen(name));
@@ -135,7 +127,7 @@ void bi_leap_year(int, int argc) { result_number(argc, is_leap_year(long_arg(arg
 void bi_time_parts(int code, int argc) {
     double x = number_arg(argc, 0);
     int64_t t = x > 2147483647.0 ? static_cast<int64_t>(round_ulong(x)) : round_long(x);
-    int64_t v = code == C_HOUR ? t % 86400 / 3600 : code == C_MINUTE ? t % 3600 / 60 : t % 60;
+    int64_t v = code == BI_HOUR ? t % 86400 / 3600 : code == BI_MINUTE ? t % 3600 / 60 : t % 60;
     result_number(argc, static_cast<double>(v), FLD_STACK_NUMBER);
 }
 
@@ -144,10 +136,10 @@ void bi_time_parts(int code, int argc) {
 void bi_now(int code, int argc) {
     uint32_t local = time_now_local();
     switch (code) {
-        case C_TODAY: result_number(argc, local / DAY_SECONDS + DAY_1970, FLD_STACK_NUMBER, 'D'); break;
-        case C_TOD: result_number(argc, local % DAY_SECONDS, FLD_STACK_NUMBER, 'T'); break;
-        case C_SYSTEM_TIME: result_number(argc, local, FLD_STACK_NUMBER, 'J'); break;
-        case C_GMT: result_number(argc, utc_now(), FLD_STACK_NUMBER, 'J'); break;
+        case BI_TODAY: result_number(argc, local / DAY_SECONDS + DAY_1970, FLD_STACK_NUMBER, 'D'); break;
+        case BI_TOD: result_number(argc, local % DAY_SECONDS, FLD_STACK_NUMBER, 'T'); break;
+        case BI_SYSTEM_TIME: result_number(argc, local, FLD_STACK_NUMBER, 'J'); break;
+        case BI_GMT: result_number(argc, utc_now(), FLD_STACK_NUMBER, 'J'); break;
         default: break;
     }
 }
@@ -218,20 +210,21 @@ void bi_time_elapsed(int, int argc) {
 
 bi_fn bi_dates(int code) {
     switch (code) {
-        case C_JULIAN_DATE: return bi_julian_date;
-        case C_ADD_MONTHS: return bi_add_months;
-        case C_DATE_TO_JULIAN: return bi_date_to_julian;
-        case C_JULIAN_TO_DATE: return bi_julian_to_date;
-        case C_DAY: case C_MONTH: case C_YEAR: case C_DOW: case C_DAY_NAME: case C_MONTH_NAME: return bi_date_parts;
-        case C_DAYS_IN_MONTH: return bi_days_in_month;
-        case C_LEAP_YEAR: return bi_leap_year;
-        case C_HOUR: case C_MINUTE: case C_SECOND: return bi_time_parts;
-        case C_TODAY: case C_TOD: case C_SYSTEM_TIME: case C_GMT: return bi_now;
-        case C_TIME_ZONE: return bi_time_zone;
-        case C_GMT_DATE_TIME: return bi_gmt_date_time;
-        case C_DATE_FROM_DATE_TIME: return bi_date_from_date_time;
-        case C_TIME_FROM_DATE_TIME: return bi_time_from_date_time;
-        case C_TIME_ELAPSED: return bi_time_elapsed;
+        case BI_JULIAN: return bi_julian_date;
+        case BI_ADD_MONTH: return bi_add_months;
+        case BI_DATE2JULIAN: return bi_date_to_julian;
+        case BI_JULIAN2DATE: return bi_julian_to_date;
+        case BI_DAY: case BI_MONTH: case BI_YEAR: case BI_DOW: case BI_DAY_NAME: case BI_MONTH_NAME:
+        return bi_date_parts;
+        case BI_DAYS_IN_MONTH: return bi_days_in_month;
+        case BI_LEAP_YEAR: return bi_leap_year;
+        case BI_HOUR: case BI_MINUTE: case BI_SECOND: return bi_time_parts;
+        case BI_TODAY: case BI_TOD: case BI_SYSTEM_TIME: case BI_GMT: return bi_now;
+        case BI_TIME_ZONE: return bi_time_zone;
+        case BI_DATE_TIME: return bi_gmt_date_time;
+        case BI_DATE_FROM_DATE_TIME: return bi_date_from_date_time;
+        case BI_TIME_FROM_DATE_TIME: return bi_time_from_date_time;
+        case BI_TIME_ELAPSED: return bi_time_elapsed;
         default: return nullptr;
     }
 }

@@ -283,10 +283,7 @@ void bi_get_environment(int, int argc) {
     std::string name = arg_text(at, 79, 1);
     const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
     // A copy: a later set_env of the variable frees the text the environment holds now.
-    if (value)
-        put_arena_text(at, value, std::strlen(value));
-    else
-        put_text(at, "", 0);
+    put_arena_c_text(at, value);
 }
 
 void bi_set_environment(int, int argc) {
@@ -325,7 +322,8 @@ void record_dir(const std::string& path) {
 // cd (close-all), cd_without_close_all, local_cd (close-all, local), local_cd_without_close_all.
 void bi_cd(int code, int argc) {
     int at = first_slot(argc);
-    bool close_all = code == 10 || code == 129, local = code == 129 || code == 130;
+    bool close_all = code == BI_CD || code == BI_LOCAL_CD;
+    bool local = code == BI_LOCAL_CD || code == BI_LOCAL_CD_WITHOUT_CLOSE_ALL;
     std::string path = arg_text(at, 259, 32);
     if (close_all && in_transaction()) fatal_error("CD during TRANSACTION (transaction rolled back)");
     if (local && remote_mode == 1) {
@@ -362,7 +360,7 @@ void bi_local_dir(int, int argc) {
     int at = first_slot(argc);
     char cwd[260];
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-    put_arena_text(at, cwd, std::strlen(cwd));
+    put_arena_c_text(at, cwd);
 }
 
 // ---- directory search ----
@@ -391,10 +389,7 @@ void bi_next_dir_entry(int, int argc) {
     int at = first_slot(argc);
     const char* name = state().search_dir ? dir_search_read() : nullptr;
     // dir_search_read keeps the name in a buffer that the next read overwrites.
-    if (name)
-        put_arena_text(at, name, std::strlen(name));
-    else
-        put_text(at, "", 0);
+    put_arena_c_text(at, name);
 }
 
 void bi_finish_dir_search(int, int argc) {
@@ -416,12 +411,12 @@ void bi_dir_op(int code, int argc) {
     int at = first_slot(argc);
     std::string path = disk_path(path_arg(at));
     int r;
-    if (code == 114) {
+    if (code == BI_IS_A_DIR) {
         struct stat st;
         r = !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
     } else {
         errno = 0;
-        int done = code == 112 ? mkdir(path.c_str(), 0777) : rmdir(path.c_str());
+        int done = code == BI_MK_DIR ? mkdir(path.c_str(), 0777) : rmdir(path.c_str());
         r = done == 0 ? 0 : system_error();
     }
     put_number(at, r, 0x4480);
@@ -518,21 +513,22 @@ void bi_level_release(prog_ctx* level) {
 
 bi_fn bi_env(int code) {
     switch (code) {
-        case 10: case 110: case 129: case 130: return bi_cd;
-        case 22: return bi_diary;
-        case 23: return bi_dir;
-        case 27: return bi_finish_dir_search;
-        case 34: return bi_get_environment;
-        case 60: return bi_next_dir_entry;
-        case 77: return bi_set_environment;
-        case 83: return bi_start_dir_search;
-        case 107: return bi_modification_time;
-        case 112: case 113: case 114: return bi_dir_op;
-        case 128: return bi_local_dir;
-        case 157: return bi_get_registry_value;
-        case 158: return bi_file_exists;
-        case 191: return bi_set_registry_value;
-        case 192: return bi_delete_registry_value;
+        case BI_CD: case BI_CD_WITHOUT_CLOSE_ALL: case BI_LOCAL_CD: case BI_LOCAL_CD_WITHOUT_CLOSE_ALL:
+        return bi_cd;
+        case BI_DIARY: return bi_diary;
+        case BI_DIR: return bi_dir;
+        case BI_FINISH_DIR_SEARCH: return bi_finish_dir_search;
+        case BI_GET_ENV: return bi_get_environment;
+        case BI_NEXT_DIR_ENTRY: return bi_next_dir_entry;
+        case BI_SET_ENV: return bi_set_environment;
+        case BI_START_DIR_SEARCH: return bi_start_dir_search;
+        case BI_MODIFICATION_TIME: return bi_modification_time;
+        case BI_MK_DIR: case BI_RM_DIR: case BI_IS_A_DIR: return bi_dir_op;
+        case BI_LOCAL_DIR: return bi_local_dir;
+        case BI_GET_REGISTRY_VALUE: return bi_get_registry_value;
+        case BI_FILE_EXISTS: return bi_file_exists;
+        case BI_SET_REGISTRY_VALUE: return bi_set_registry_value;
+        case BI_DELETE_REGISTRY_VALUE: return bi_delete_registry_value;
         default: return nullptr;
     }
 }

@@ -345,53 +345,53 @@ void bi_db_table_name(int, int argc) {
 
 bi_fn bi_info(int code) {
     switch (code) {
-        case 9: return bi_batch;
-        case 15: return bi_currency_sign;
-        case 25: return bi_escape;
-        case 26: return bi_exit_status;
-        case 28: return bi_file_name;
-        case 29: return bi_file_status;
-        case 30: return bi_file_version;
-        case 35: return bi_get_param;
-        case 36: return bi_one;  // gid
-        case 46: return bi_line_no;
-        case 47: return bi_login_id;
-        case 51: return bi_mail;
-        case 53: return bi_max_screen_columns;
-        case 54: return bi_max_screen_lines;
-        case 57: return bi_mode_name;
-        case 63: return bi_page_no;
-        case 65: return bi_param_count;
-        case 66: return bi_pid;
-        case 72: return bi_review_row;
-        case 73: return bi_screen_mode;
-        case 74: return bi_search_mode;
-        case 75: return bi_security_level;
-        case 80: return bi_sleep;
-        case 81: return bi_spool_file_name;
-        case 95: return bi_zero;  // tty
-        case 96: return bi_one;   // uid
-        case 98: return bi_user_group;
-        case 103: return bi_db_table_name;
-        case 105: return bi_error_description;
-        case 106: return bi_operating_system;
-        case 108: return bi_db_type;
-        case 109: return bi_talvex_release;
-        case 111: return bi_find_param;
-        case 115: return bi_node_name;
-        case 116: return bi_local_no;
-        case 117: return bi_local_yes;
-        case 119: return bi_user_flags;
-        case 120: return bi_zero;  // active_pid
-        case 121: return bi_zero;  // can_do_graphics
-        case 131: return bi_mouse_column;
-        case 132: return bi_mouse_row;
-        case 133: return bi_wait_for_input;
-        case 134: return bi_one;  // have_mouse
-        case 135: return bi_one;  // can_dde
+        case BI_BATCH: return bi_batch;
+        case BI_CURRENCY_SIGN: return bi_currency_sign;
+        case BI_ESCAPE: return bi_escape;
+        case BI_EXIT_STATUS: return bi_exit_status;
+        case BI_FILE_NAME: return bi_file_name;
+        case BI_FILE_STATUS: return bi_file_status;
+        case BI_FILE_VERSION: return bi_file_version;
+        case BI_GET_PARAM: return bi_get_param;
+        case BI_GID: return bi_one;
+        case BI_LINE_NO: return bi_line_no;
+        case BI_LOGIN_ID: return bi_login_id;
+        case BI_MAIL: return bi_mail;
+        case BI_MAX_SCREEN_COLUMNS: return bi_max_screen_columns;
+        case BI_MAX_SCREEN_LINES: return bi_max_screen_lines;
+        case BI_MODE_NAME: return bi_mode_name;
+        case BI_PAGE_NO: return bi_page_no;
+        case BI_PARAM_CNT: return bi_param_count;
+        case BI_PID: return bi_pid;
+        case BI_REVIEW_ROW: return bi_review_row;
+        case BI_SCREEN_MODE: return bi_screen_mode;
+        case BI_SEARCH: return bi_search_mode;
+        case BI_SECURITY_LEVEL: return bi_security_level;
+        case BI_SLEEP: return bi_sleep;
+        case BI_SPOOL_FILE_NAME: return bi_spool_file_name;
+        case BI_TTY: return bi_zero;
+        case BI_UID: return bi_one;
+        case BI_USER_GROUP: return bi_user_group;
+        case BI_DATA_BASE_TABLE_NAME: return bi_db_table_name;
+        case BI_ERROR_DESCRIPTION: return bi_error_description;
+        case BI_OPERATING_SYSTEM: return bi_operating_system;
+        case BI_DATA_BASE_TYPE: return bi_db_type;
+        case BI_TALVEX_RELEASE: return bi_talvex_release;
+        case BI_FIND_PARAM: return bi_find_param;
+        case BI_NODE_NAME: return bi_node_name;
+        case BI_LOCAL_NO: return bi_local_no;
+        case BI_LOCAL_YES: return bi_local_yes;
+        case BI_TALVEX_USER_FLAGS: return bi_user_flags;
+        case BI_ACTIVE_PID: return bi_zero;
+        case BI_CAN_DO_GRAPHICS: return bi_zero;
+        case BI_MOUSE_COLUMN: return bi_mouse_column;
+        case BI_MOUSE_ROW: return bi_mouse_row;
+        case BI_WAIT_FOR_INPUT: return bi_wait_for_input;
+        case BI_HAVE_MOUSE: return bi_one;
+        case BI_CAN_DDE: return bi_one;
         case BI_DRILL_DOWN_LEVEL: return bi_drill_down_level;
-        case 161: return bi_zero;  // can_ole
-        case 188: return bi_report_is_xml;
+        case BI_CAN_OLE: return bi_zero;
+        case BI_REPORT_IS_XML: return bi_report_is_xml;
         default: return nullptr;
     }
 }

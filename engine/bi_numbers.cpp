@@ -26,15 +26,6 @@ namespace {
 
 using namespace bi_call;
 
-// Codes of the family.
-enum : int {
-    C_A_AND = 1, C_ABS = 2, C_A_NOT = 4, C_A_OR = 5, C_FORMAT_PICTURE = 31, C_FRACTION = 32, C_FSTR = 33,
-    C_MAX_VALUE = 38, C_INTEGER = 41, C_MIN_VALUE = 49, C_L_SHIFT = 50, C_VAL = 61, C_OCCURRENCE = 62,
-    C_POWER_OF = 67, C_R_SHIFT = 71, C_SIGN_OF = 78, C_SIZE_OF = 79, C_SQUARE_ROOT = 82, C_STR = 84,
-    C_SUM_ARRAY = 89, C_VALID_NUMBER = 99, C_ZSTR = 101, C_SMALLEST_INCREMENT = 104, C_RANDOM = 178,
-    C_GET_FIELD_VALUE = 193, C_GET_FIELD_VALUE_NUMERIC = 194, C_RGB_TO_COLOUR = 195, C_SIN = 200,
-    C_COS = 201, C_TAN = 202,
-};
 
 constexpr uint32_t COLUMN_REF = 0x800000;  // a field reference naming a SELECT's column operand
 constexpr size_t TEXT_LIMIT = 8000;        // longest text result (the arena's size)
@@ -84,9 +75,9 @@ double signed_bits(uint32_t v) { return static_cast<double>(static_cast<int32_t>
 void bi_bits(int code, int argc) {
     uint32_t x = bits(argc, 0);
     switch (code) {
-        case C_A_AND: result_kept(argc, signed_bits(x & bits(argc, 1))); break;
-        case C_A_OR: result_kept(argc, signed_bits(x | bits(argc, 1))); break;
-        case C_A_NOT: result_kept(argc, signed_bits(~x)); break;
+        case BI_A_AND: result_kept(argc, signed_bits(x & bits(argc, 1))); break;
+        case BI_A_OR: result_kept(argc, signed_bits(x | bits(argc, 1))); break;
+        case BI_A_NOT: result_kept(argc, signed_bits(~x)); break;
         default: break;
     }
 }
@@ -102,23 +93,23 @@ constexpr double WHOLE = 0.99999999;
 void bi_arith(int code, int argc) {
     double x = number_arg(argc, 0);
     switch (code) {
-        case C_ABS: result_kept(argc, x < 0 ? -x : x); break;
-        case C_SQUARE_ROOT: result_kept(argc, x < 0 ? 0.0 : std::sqrt(x)); break;
-        case C_SIN: result_kept(argc, std::sin(x)); break;
-        case C_COS: result_kept(argc, std::cos(x)); break;
-        case C_TAN: result_kept(argc, std::tan(x)); break;
-        case C_FRACTION: {
+        case BI_ABS: result_kept(argc, x < 0 ? -x : x); break;
+        case BI_SQUARE_ROOT: result_kept(argc, x < 0 ? 0.0 : std::sqrt(x)); break;
+        case BI_SIN: result_kept(argc, std::sin(x)); break;
+        case BI_COS: result_kept(argc, std::cos(x)); break;
+        case BI_TAN: result_kept(argc, std::tan(x)); break;
+        case BI_FRACTION: {
             double f = x - std::trunc(x);
             result_kept(argc, f < -WHOLE || f > WHOLE ? 0.0 : f);
             break;
         }
-        case C_INTEGER: {
+        case BI_INTEGER: {
             double whole = std::trunc(x);
             if (std::fabs(x - whole) >= WHOLE) whole += x < 0 ? -1 : 1;
             result_kept(argc, whole);
             break;
         }
-        case C_SIGN_OF: result_number(argc, x < 0 ? -1.0 : x > 0 ? 1.0 : 0.0, 0x4420); break;
+        case BI_SIGN_OF: result_number(argc, x < 0 ? -1.0 : x > 0 ? 1.0 : 0.0, 0x4420); break;
         default: break;
     }
 }
@@ -196,7 +187,7 @@ void bi_fstr_zstr(int code, int argc) {
     int n = fmt_by_type(out, &v, size, 'N', 0);
     if (n < 0) n = 0;
     if (negative) out[n++] = '-';
-    if (code == C_ZSTR)
+    if (code == BI_ZSTR)
         for (int i = 0; i < n && out[i] == ' '; ++i) out[i] = '0';
     result_text(argc, out, n);
 }
@@ -213,7 +204,7 @@ void bi_val(int code, int argc) {
     uint16_t size = FLD_STACK_NUMBER;
     if (parse_number(text, &value, &size) != 0) {
         result_number(argc, 0, FLD_STACK_NUMBER);
-    } else if (code == C_VALID_NUMBER) {
+    } else if (code == BI_VALID_NUM) {
         result_number(argc, 1, FLD_STACK_NUMBER);
     } else {
         result_number(argc, value, size);
@@ -336,7 +327,7 @@ void bi_smallest_increment(int, int argc) {
 
 void bi_max_min_value(int code, int argc) {
     get_fld_info(slot(argc), false);
-    bool min = code == C_MIN_VALUE;
+    bool min = code == BI_MIN_VALUE;
     uint16_t size = cur_field.size;
     if (!fld_is_number(size)) {
         size_t length = size > TEXT_LIMIT ? TEXT_LIMIT : size;
@@ -440,15 +431,15 @@ void bi_get_field_value(int code, int argc) {
     uint32_t fld = named_field(text, length, &index);
     const unsigned char* f = fld ? op_table_base + fld : nullptr;
     uint16_t size = f ? static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED) : 0;
-    if (fld && code == C_GET_FIELD_VALUE_NUMERIC && !fld_is_number(size)) fld = 0;
+    if (fld && code == BI_GET_FIELD_VALUE_NUMERIC && !fld_is_number(size)) fld = 0;
     if (!fld) {
         static const char blank[] = " ";
-        if (code == C_GET_FIELD_VALUE_NUMERIC) return result_number(argc, 0, FLD_STACK_NUMBER);
+        if (code == BI_GET_FIELD_VALUE_NUMERIC) return result_number(argc, 0, FLD_STACK_NUMBER);
         return result_text(argc, blank, 1);
     }
     uint16_t type = f[FD_TYPE];
     unsigned char* at = field_addr_sub(nullptr, fld, nullptr, 0, index);
-    if (code == C_GET_FIELD_VALUE && fld_is_number(size)) {
+    if (code == BI_GET_FIELD_VALUE && fld_is_number(size)) {
         char out[512];
         int n = fmt_field(out, at, size, type);
         if (n <= 0) {
@@ -470,25 +461,26 @@ void bi_get_field_value(int code, int argc) {
 
 bi_fn bi_numbers(int code) {
     switch (code) {
-        case C_A_AND: case C_A_OR: case C_A_NOT: return bi_bits;
-        case C_L_SHIFT: return bi_l_shift;
-        case C_R_SHIFT: return bi_r_shift;
-        case C_ABS: case C_SQUARE_ROOT: case C_SIN: case C_COS: case C_TAN: case C_FRACTION: case C_INTEGER:
-        case C_SIGN_OF:
+        case BI_A_AND: case BI_A_OR: case BI_A_NOT: return bi_bits;
+        case BI_L_SHIFT: return bi_l_shift;
+        case BI_R_SHIFT: return bi_r_shift;
+        case BI_ABS: case BI_SQUARE_ROOT: case BI_SIN: case BI_COS: case BI_TAN: case BI_FRACTION:
+        case BI_INTEGER:
+        case BI_SIGN_OF:
             return bi_arith;
-        case C_POWER_OF: return bi_power_of;
-        case C_RANDOM: return bi_random;
-        case C_RGB_TO_COLOUR: return bi_rgb_to_colour;
-        case C_STR: return bi_str;
-        case C_FSTR: case C_ZSTR: return bi_fstr_zstr;
-        case C_VAL: case C_VALID_NUMBER: return bi_val;
-        case C_FORMAT_PICTURE: return bi_format_picture;
-        case C_SIZE_OF: return bi_size_of;
-        case C_OCCURRENCE: return bi_occurrence;
-        case C_SMALLEST_INCREMENT: return bi_smallest_increment;
-        case C_MAX_VALUE: case C_MIN_VALUE: return bi_max_min_value;
-        case C_SUM_ARRAY: return bi_sum_array;
-        case C_GET_FIELD_VALUE: case C_GET_FIELD_VALUE_NUMERIC: return bi_get_field_value;
+        case BI_POWER_OF: return bi_power_of;
+        case BI_RANDOM: return bi_random;
+        case BI_RGB_TO_COLOR: return bi_rgb_to_colour;
+        case BI_STR: return bi_str;
+        case BI_FSTR: case BI_ZSTR: return bi_fstr_zstr;
+        case BI_NUM: case BI_VALID_NUM: return bi_val;
+        case BI_FORMAT_PIC: return bi_format_picture;
+        case BI_SIZE_OF: return bi_size_of;
+        case BI_OCCURANCE: return bi_occurrence;
+        case BI_SMALLEST_INCREMENT: return bi_smallest_increment;
+        case BI_MAX_VALUE: case BI_MIN_VALUE: return bi_max_min_value;
+        case BI_SUM_ARRAY: return bi_sum_array;
+        case BI_GET_FIELD_VALUE: case BI_GET_FIELD_VALUE_NUMERIC: return bi_get_field_value;
         default: return nullptr;
     }
 }

@@ -249,19 +249,19 @@ void bi_reserved(int code, int argc) {
 
 bi_fn bi_strings(int code) {
     switch (code) {
-    case 6: return bi_ascii;            // asc
-    case 7: return bi_chr;              // ascii_char
-    case 13: return bi_concatinate;     // concat
-    case 40: return bi_idx;             // idx
-    case 45: return bi_left_justify;    // left_justify
-    case 48: return bi_lower_case;      // lower_case
-    case 64: return bi_pattern;         // pattern
-    case 68: return bi_reserved;        // reserved
-    case 69: return bi_right_justify;   // justify
-    case 85: return bi_string_concat;   // str_concat
-    case 86: return bi_str_len;         // string_length
-    case 87: return bi_sub_string;      // sub_string
-    case 97: return bi_upper_case;      // upper_case
+    case BI_ASC: return bi_ascii;
+    case BI_ASCII_CHAR: return bi_chr;
+    case BI_CONCAT: return bi_concatinate;
+    case BI_IDX: return bi_idx;
+    case BI_LEFT_JUSTIFY: return bi_left_justify;
+    case BI_LOWER_CASE: return bi_lower_case;
+    case BI_PATTERN: return bi_pattern;
+    case BI_RESERVED: return bi_reserved;
+    case BI_JUSTIFY: return bi_right_justify;
+    case BI_STRING_CONCAT: return bi_string_concat;  // str_concat
+    case BI_STRING_LENGTH: return bi_str_len;
+    case BI_SUB_STRING: return bi_sub_string;
+    case BI_UPPER_CASE: return bi_upper_case;
     default: return nullptr;
     }
 }

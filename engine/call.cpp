@@ -24,6 +24,7 @@
 #include "engine/run_stats.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "format/op_read.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -48,8 +49,6 @@ extern char** environ;
 namespace {
 
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
-
-int occurrences(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1; }
 
 // An argument vector that owns its texts and ends with a null entry.
 struct arg_vector {
@@ -88,7 +87,7 @@ bool whole_array(uint32_t chain, uint32_t* fld, const unsigned char** obj) {
     if (s[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(s + OPR_NEXT) || get_be24(s + OPR_C)) return false;
     *fld = get_be24(s + OPR_B);
     *obj = get_be24(s + OPR_A) ? at(get_be24(s + OPR_A)) : nullptr;
-    return occurrences(at(*fld)) >= 2;
+    return fd_occurs(at(*fld)) >= 2;
 }
 
 // The PARAMETERS of a run block as texts. Each node takes one unit of the budget; with
@@ -104,7 +103,7 @@ void add_parameters(arg_vector& av, const unsigned char* block, bool per_element
         const unsigned char* obj;
         if (whole_array(chain, &fld, &obj)) {
             const unsigned char* f = at(fld);
-            int occurs = occurrences(f);
+            int occurs = fd_occurs(f);
             for (int i = 0; i < occurs; ++i) {
                 if (per_element && i > 0) {
                     if (budget <= 0) break;
@@ -388,7 +387,7 @@ void return_values(uint32_t list, char** values, const char* file) {
         uint32_t fld = get_be24(at(n) + RESN_FIELD);
         uint32_t sub = get_be24(at(n) + RESN_SUBSCRIPT);
         const unsigned char* f = at(fld);
-        int count = sub ? 1 : occurrences(f);
+        int count = sub ? 1 : fd_occurs(f);
         uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
         for (int i = 0; i < count; ++i) {
             char text[1124];
@@ -400,7 +399,7 @@ void return_values(uint32_t list, char** values, const char* file) {
                 fatal_error("Insufficient number of return values received from child program");
             }
             unsigned char* dest = sub ? field_addr(nullptr, fld, sub, nullptr)
-                                      : field_addr_sub(nullptr, fld, nullptr, 0, occurrences(f) > 1 ? i + 1 : 0);
+                                      : field_addr_sub(nullptr, fld, nullptr, 0, fd_occurs(f) > 1 ? i + 1 : 0);
             int32_t element = curr_sub;
             expr_stack.top = -1;
             if (fld_is_number(size)) {

@@ -15,8 +15,10 @@
 #include "engine/prog_ctx.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "format/op_read.h"
 #include "foundation/hooks.h"
 #include "foundation/paths.h"
+#include "foundation/value.h"
 
 namespace {
 
@@ -93,8 +95,7 @@ void load_component_lib(uint32_t link, int start, const char* proc_name) {
     }
 }
 
-bool numeric(const unsigned char* f) { return (get_u16(f + FD_SIZEWORD) & 0x7800) != 0; }
-int occurs(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1; }
+bool numeric(const unsigned char* f) { return fld_is_number(get_u16(f + FD_SIZEWORD)); }
 
 // 0 when the lists agree.
 int check_param_list(int which, const prog_ctx* lib, uint32_t lib_proc, const prog_ctx* caller, uint32_t caller_proc) {
@@ -113,9 +114,9 @@ int check_param_list(int which, const prog_ctx* lib, uint32_t lib_proc, const pr
             if (!cocc) cocc = 1;
         } else {
             cnum = numeric(caller->ops + cf);
-            cocc = occurs(caller->ops + cf);
+            cocc = fd_occurs(caller->ops + cf);
         }
-        if (numeric(lf) != cnum || occurs(lf) != cocc) return -1;
+        if (numeric(lf) != cnum || fd_occurs(lf) != cocc) return -1;
     }
     if (l && which) return -1;
     return 0;

@@ -43,7 +43,7 @@ void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals)
     // A local field that no statement uses was given no storage (local storage starts at 2).
     if (!get_be24(f + FD_STORAGE)) return;
     unsigned char* p = locals + get_be24(f + FD_STORAGE);
-    int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+    int occurs = fd_occurs(f);
     size_t n = size_t(occurs) * get_u16(f + FD_ELEMENT);
     switch (f[FD_TYPE]) {
         case 'A': std::memset(p, ' ', n); break;
@@ -69,13 +69,33 @@ void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals)
 
 namespace {
 
-int occurrences(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1; }
-
 // Whether two fields store their values the same way (size word, type letter, occurrences),
 // so that a parameter or result can be copied as it is stored.
 bool same_form(const unsigned char* a, const unsigned char* b) {
-    return fd_size_word(a) == fd_size_word(b) && a[FD_TYPE] == b[FD_TYPE] && occurrences(a) == occurrences(b);
+    return fd_size_word(a) == fd_size_word(b) && a[FD_TYPE] == b[FD_TYPE] && fd_occurs(a) == fd_occurs(b);
 }
+
+// The two sides of a parameter or result copy: the called procedure (the current level, its
+// frame) and the caller (its level when it is another program's, its frame). Each value is read
+// on one side and stored on the other.
+struct call_sides {
+    prog_ctx* caller_ctx;  // null: the caller runs in the same table
+    prog_ctx* callee = current_level;
+    proc_frame* caller_frame;
+    proc_frame* callee_frame;
+    call_sides(prog_ctx* caller, proc_frame* from, proc_frame* to)
+        : caller_ctx(caller), caller_frame(from), callee_frame(to) {}
+    const unsigned char* callee_ops() const { return callee->ops; }
+    const unsigned char* caller_ops() const { return caller_ctx ? caller_ctx->ops : callee->ops; }
+    void to_caller() const {
+        if (caller_ctx) set_level(caller_ctx);
+        cur_frame = caller_frame;
+    }
+    void to_callee() const {
+        if (caller_ctx) set_level(callee);
+        cur_frame = callee_frame;
+    }
+};
 
 void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
     uint16_t size = fd_size_word(f);
@@ -158,7 +178,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
             const unsigned char* f = at(get_be24(at(n) + PARAM_FIELD));
-            int occurs = occurrences(f);
+            int occurs = fd_occurs(f);
             for (int i = 0; i < occurs; ++i) {
                 if (!cur_prog || next > cur_prog->argc) {
                     free_proc_frame(frame);
@@ -172,28 +192,19 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
     }
     // A called procedure: each argument is read with the caller's table and frame current and
     // stored into the parameter in the new frame's local storage.
-    prog_ctx* callee = current_level;
-    const unsigned char* cb = callee->ops;
-    const unsigned char* rb = caller_ctx ? caller_ctx->ops : cb;
-    proc_frame* saved = cur_frame;
-    auto to_caller = [&]() {
-        if (caller_ctx) set_level(caller_ctx);
-        cur_frame = frame->previous;
-    };
-    auto to_callee = [&]() {
-        if (caller_ctx) set_level(callee);
-        cur_frame = saved;
-    };
+    call_sides sides(caller_ctx, frame->previous, cur_frame);
+    const unsigned char* cb = sides.callee_ops();
+    const unsigned char* rb = sides.caller_ops();
     uint32_t n = get_be24(p + PROC_PARAMS), a = args_in;
     for (; n && a; n = get_be24(cb + n + PARAM_NEXT), a = get_be24(rb + a)) {
         const unsigned char* f = cb + get_be24(cb + n + PARAM_FIELD);
         uint32_t chain = get_be24(rb + a + ARGN_CHAIN);
         const unsigned char* s = rb + chain;
-        int occurs = occurrences(f);
+        int occurs = fd_occurs(f);
         int element = get_u16(f + FD_ELEMENT);
         unsigned char* dest = frame->locals + get_be24(f + FD_STORAGE);
         bool plain = chain && s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0 && get_be24(s + OPR_C) == 0;
-        to_caller();
+        sides.to_caller();
         if (plain) {
             uint32_t sfld = get_be24(s + OPR_B);
             const unsigned char* sf = rb + sfld;
@@ -202,29 +213,29 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
                 unsigned char* src = obj ? field_addr(nullptr, sfld, 0, obj) : plain_field_addr(sf);
                 curr_sub = 0;
                 std::memcpy(dest, src, size_t(occurs) * element);
-                to_callee();
+                sides.to_callee();
                 continue;
             }
             if (occurs >= 2) {
-                if (occurrences(sf) != occurs) {
-                    to_callee();
+                if (fd_occurs(sf) != occurs) {
+                    sides.to_callee();
                     fatal_error("Internal error 2 in load_params");
                 }
                 // An array of another storage form: element by element through the stack.
                 for (int i = 0; i < occurs; ++i) {
-                    to_caller();
+                    sides.to_caller();
                     unsigned char* src = field_addr_sub(nullptr, sfld, obj, 0, i + 1);
                     expr_stack.top = -1;
                     expr_push(src, fd_size_word(sf), sf[FD_TYPE]);
-                    to_callee();
+                    sides.to_callee();
                     expr_pop(dest + size_t(i) * element, fd_size_word(f), f[FD_TYPE]);
                 }
                 curr_sub = 0;
-                to_callee();
+                sides.to_callee();
                 continue;
             }
         } else if (occurs >= 2) {
-            to_callee();
+            sides.to_callee();
             fatal_error("Internal error 1 in load_params");
         }
         expr_stack.top = -1;
@@ -232,12 +243,12 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         double v;
         if (fld_is_number(size) && dec_number(chain, &v)) {
             // A numeric value chain computed from the decoded table: the store of the pop.
-            to_callee();
+            sides.to_callee();
             double_to_fld(&v, size, dest);
             continue;
         }
         run_ops(chain);
-        to_callee();
+        sides.to_callee();
         expr_pop(dest, size, f[FD_TYPE]);
     }
 }
@@ -247,34 +258,26 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
     if (caller_ctx || frame->previous) {
         // Each result is read in the called procedure's table and frame and stored in the
         // caller's.
-        prog_ctx* callee = current_level;
-        const unsigned char* cb = callee->ops;
-        const unsigned char* rb = caller_ctx ? caller_ctx->ops : cb;
         proc_frame* saved = cur_frame;
-        auto to_caller = [&]() {
-            if (caller_ctx) set_level(caller_ctx);
-            cur_frame = frame->previous;
-        };
-        auto to_callee = [&]() {
-            if (caller_ctx) set_level(callee);
-            cur_frame = frame;
-        };
+        call_sides sides(caller_ctx, frame->previous, frame);
+        const unsigned char* cb = sides.callee_ops();
+        const unsigned char* rb = sides.caller_ops();
         for (uint32_t n = get_be24(p + PROC_RETURNS), r = args_out; n && r;
              n = get_be24(cb + n + PARAM_NEXT), r = get_be24(rb + r)) {
             uint32_t fld = get_be24(cb + n + PARAM_FIELD);
             const unsigned char* f = cb + fld;
-            int occurs = occurrences(f);
+            int occurs = fd_occurs(f);
             int element = get_u16(f + FD_ELEMENT);
             uint32_t dfld = get_be24(rb + r + RESN_FIELD);
             uint32_t dsub = get_be24(rb + r + RESN_SUBSCRIPT);
             const unsigned char* df = rb + dfld;
-            int doccurs = occurrences(df);
-            to_callee();
+            int doccurs = fd_occurs(df);
+            sides.to_callee();
             unsigned char* src = plain_field_addr(f);
             curr_sub = 0;
             if (!dsub && same_form(f, df)) {
                 // The whole field at once, then the joined copies of every element.
-                to_caller();
+                sides.to_caller();
                 unsigned char* dest = plain_field_addr(df);
                 std::memcpy(dest, src, size_t(occurs) * element);
                 for (int i = 0; i < occurs; ++i) {
@@ -282,44 +285,44 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                     join_field(dfld, nullptr);
                 }
                 curr_sub = 0;
-                to_callee();
+                sides.to_callee();
                 continue;
             }
             if (occurs >= 2) {
                 if (doccurs != occurs || dsub) {
-                    to_callee();
+                    sides.to_callee();
                     cur_frame = saved;
                     fatal_error("Internal error 1 in return_params");
                 }
                 for (int i = 0; i < occurs; ++i) {
-                    to_callee();
+                    sides.to_callee();
                     expr_stack.top = -1;
                     expr_push(src + size_t(i) * element, fd_size_word(f), f[FD_TYPE]);
-                    to_caller();
+                    sides.to_caller();
                     unsigned char* dest = field_addr_sub(nullptr, dfld, nullptr, 0, i + 1);
                     expr_pop(dest, fd_size_word(df), df[FD_TYPE]);
                     curr_sub = i;
                     join_field(dfld, nullptr);
                 }
                 curr_sub = 0;
-                to_callee();
+                sides.to_callee();
                 continue;
             }
             if (!dsub && doccurs >= 2) {
-                to_callee();
+                sides.to_callee();
                 cur_frame = saved;
                 fatal_error("Internal error 2 in return_params");
             }
             expr_stack.top = -1;
             expr_push(src, fd_size_word(f), f[FD_TYPE]);
-            to_caller();
+            sides.to_caller();
             unsigned char* dest = field_addr(nullptr, dfld, dsub, nullptr);
             int32_t sub = curr_sub;
             expr_pop(dest, fd_size_word(df), df[FD_TYPE]);
             curr_sub = sub;
             join_field(dfld, nullptr);
             curr_sub = 0;
-            to_callee();
+            sides.to_callee();
         }
         cur_frame = saved;
         return;

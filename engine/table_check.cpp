@@ -11,19 +11,11 @@ bool table_checker::fail(const char* text) {
     return false;
 }
 
-bool table_checker::chain(uint32_t off, uint32_t proc) {
+bool table_checker::follow(uint32_t off, uint32_t proc, std::vector<std::pair<uint32_t, uint32_t>>& edges) {
     if (!off) return true;
     if (!fits(off, OPR_HEAD)) return fail("chain outside the table");
     pending.emplace_back(off, proc);
-    if (from) calls.emplace_back(from, off);
-    return true;
-}
-
-bool table_checker::target(uint32_t off, uint32_t proc) {
-    if (!off) return true;
-    if (!fits(off, OPR_HEAD)) return fail("chain outside the table");
-    pending.emplace_back(off, proc);
-    if (from) jumps.emplace_back(from, off);
+    if (from) edges.emplace_back(from, off);
     return true;
 }
 
@@ -45,8 +37,7 @@ bool table_checker::literal(uint32_t off, uint16_t size) {
 }
 
 uint64_t table_checker::field_bytes(const unsigned char* f) {
-    uint32_t occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
-    return uint64_t(occurs) * get_u16(f + FD_ELEMENT);
+    return uint64_t(fd_occurs(f)) * get_u16(f + FD_ELEMENT);
 }
 
 bool table_checker::field_desc(uint32_t off) {

@@ -10,6 +10,7 @@
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "format/op_read.h"
 #include "engine/loader.h"
 #include "format/bigendian.h"
 #include "foundation/value.h"
@@ -39,8 +40,11 @@ struct table_checker {
     uint32_t from = 0;
     std::vector<std::pair<uint32_t, uint32_t>> calls, jumps;
 
-    bool chain(uint32_t off, uint32_t proc);
-    bool target(uint32_t off, uint32_t proc);
+    // A chain to check in the procedure proc, with the edge from the current operation (a call
+    // for chain, a jump for target).
+    bool follow(uint32_t off, uint32_t proc, std::vector<std::pair<uint32_t, uint32_t>>& edges);
+    bool chain(uint32_t off, uint32_t proc) { return follow(off, proc, calls); }
+    bool target(uint32_t off, uint32_t proc) { return follow(off, proc, jumps); }
     bool numeric(uint32_t v, uint32_t proc) { return (v & NUM_CHAIN_BIT) ? chain(v & NUM_IMMEDIATE_MAX, proc) : true; }
     bool text(uint32_t off);
     // The bytes a stored value of this size word takes.

@@ -9,8 +9,9 @@
 // A driver: op, flags, handle, buffer, length, keys, key_no, desc, field_list (24-bit offset of
 // the first rec_fld node of the fields to transfer in the current descriptor image; 0 = all).
 // Result -1 on failure with the cause in iserrno.
-using io_driver = int (*)(int op, int flags, int handle, void* buffer, int length, void* keys,
-                          int key_no, unsigned char* desc, int field_list);
+using io_driver_fn = int(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+                         unsigned char* desc, int field_list);
+using io_driver = io_driver_fn*;
 
 // Operation numbers (1 to 28 travel unchanged to the remote file server).
 enum : int {
@@ -102,24 +103,15 @@ struct dict_info {
 };
 
 // The drivers.
-int io_rdbms(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-             unsigned char* desc, int field_list);
-int io_seq(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-           unsigned char* desc, int field_list);  // S
-int io_text(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-            unsigned char* desc, int field_list);  // T
-int io_text_t(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-              unsigned char* desc, int field_list);  // t
-int io_text_e(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-              unsigned char* desc, int field_list);  // E
-int io_text_p(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-              unsigned char* desc, int field_list);  // P
-int io_db_data(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-               unsigned char* desc, int field_list);  // D
-int io_cisam_dat(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-                 unsigned char* desc, int field_list);  // C
-int io_plain(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-             unsigned char* desc, int field_list);  // N
+io_driver_fn io_rdbms;
+io_driver_fn io_seq;        // S
+io_driver_fn io_text;       // T
+io_driver_fn io_text_t;     // t
+io_driver_fn io_text_e;     // E
+io_driver_fn io_text_p;     // P
+io_driver_fn io_db_data;    // D
+io_driver_fn io_cisam_dat;  // C
+io_driver_fn io_plain;      // N
 
 // One operation on a system file described by a standalone descriptor image: picks the driver
 // by the image's file type letter (C, D, I, S, T, t; others answer -1), takes the record length

@@ -27,6 +27,12 @@ inline uint16_t fd_size_word(const unsigned char* f) {
     return static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED);
 }
 
+// The occurrences of a field description: a stored 0 counts as one.
+inline int fd_occurs(const unsigned char* f) {
+    int n = get_u16(f + FD_OCCURS);
+    return n ? n : 1;
+}
+
 // --- Operand slots of an operation record (OPR_*) -----------------------------------------------
 inline uint32_t op_next(const unsigned char* op) { return get_be24(op + OPR_NEXT); }  // next operation, 0 ends
 inline int op_opcode(const unsigned char* op) { return op[OPR_OPCODE]; }              // opcode

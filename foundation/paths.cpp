@@ -158,3 +158,15 @@ void srv_getcwd() {
     srv_dir_text[0] = '\0';
     if (srv_remote_mode && srv_getcwd_hook) srv_getcwd_hook(&srv_dir_value, srv_dir_text, sizeof srv_dir_text);
 }
+
+std::vector<std::string> dir_list_entries(const std::string& list) {
+    std::vector<std::string> entries;
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t end = list.find_first_of(";:", pos);
+        if (end == std::string::npos) end = list.size();
+        entries.push_back(list.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return entries;
+}

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The program's current directory (empty when none).
 extern char current_dir[261];
@@ -34,6 +36,10 @@ void path_strip_ext(char* path);
 
 // path_strip_ext, then appends the extension (e.g. ".op6") when the result fits in size.
 void path_set_ext(char* path, const char* ext, size_t size = 261);
+
+// The entries of a directory list (';' or ':' between directories) in order, empty ones
+// included ("a;" gives "a" and "").
+std::vector<std::string> dir_list_entries(const std::string& list);
 
 // Records current_dir: an absolute path (or any path in remote mode) as it is, the process's
 // working directory for a relative one; empty or null clears it.

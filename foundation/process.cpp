@@ -3,6 +3,7 @@
 #include "foundation/clock.h"
 #include "foundation/compat.h"
 #include "foundation/install.h"
+#include "foundation/paths.h"
 #include "foundation/screen_services.h"
 #include "foundation/signals.h"
 #include "platform/process/spawn.h"
@@ -120,15 +121,10 @@ static int search_path(const char* name, const char* path, char* result, size_t 
     if (absolute) {
         if (try_in("")) return 1;
     } else {
-        std::string list = path && *path ? path : "/talvex/bin;/talvex/lbin;/talvex/lmr;.";
-        size_t pos = 0;
-        while (pos <= list.size()) {
-            size_t end = list.find_first_of(";:", pos);
-            if (end == std::string::npos) end = list.size();
-            std::string entry = list.substr(pos, std::min<size_t>(end - pos, 259));
+        for (std::string entry : dir_list_entries(path && *path ? path : "/talvex/bin;/talvex/lbin;/talvex/lmr;.")) {
+            entry.resize(std::min<size_t>(entry.size(), 259));
             if (entry.empty()) entry = ".";
             if (try_in(entry + (entry.back() == '/' ? "" : "/"))) return 1;
-            pos = end + 1;
         }
     }
     install_root_once();

@@ -18,6 +18,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/cipher.h"
 #include "foundation/hooks.h"
+#include "foundation/paths.h"
 #include "platform/fd/unique_fd.h"
 #include "screen/msg.h"
 
@@ -467,13 +468,7 @@ namespace {
 
 // The file along a directory list (';' or ':' between directories): its path, or "".
 std::string find_along(const char* list, const std::string& name) {
-    std::string l = list;
-    size_t pos = 0;
-    while (pos <= l.size()) {
-        size_t end = l.find_first_of(";:", pos);
-        if (end == std::string::npos) end = l.size();
-        std::string dir = l.substr(pos, end - pos);
-        pos = end + 1;
+    for (std::string dir : dir_list_entries(list)) {
         if (dir.empty()) dir = ".";
         if (dir.back() != '/' && dir.back() != '\\') dir += '/';
         struct stat st;

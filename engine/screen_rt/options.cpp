@@ -21,6 +21,7 @@
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
 #include "foundation/hooks.h"
+#include "foundation/paths.h"
 #include "foundation/user.h"
 #include "screen/print.h"
 #include "screen/scrctl.h"
@@ -283,13 +284,7 @@ void picture_path(uint32_t chain, char* out, size_t size) {
     // Pictures are data files, not programs: the path is searched for a readable file.
     const char* path = std::getenv("TVXPATH");
     if (!name.empty() && name[0] != '/' && path && *path) {
-        std::string list = path;
-        size_t pos = 0;
-        while (pos <= list.size()) {
-            size_t end = list.find_first_of(";:", pos);
-            if (end == std::string::npos) end = list.size();
-            std::string dir = list.substr(pos, end - pos);
-            pos = end + 1;
+        for (std::string dir : dir_list_entries(path)) {
             if (dir.empty()) continue;
             for (char& c : dir)
                 if (c == '\\') c = '/';
