@@ -83,6 +83,13 @@ protected:
         for (uint32_t off = first; off && ops.size() < 10000; off = be24(off, OPR_NEXT)) ops.push_back(off);
         return ops;
     }
+    // The operations of a chain with the given opcode, in order.
+    std::vector<uint32_t> ops_in(uint32_t first, int code) const {
+        std::vector<uint32_t> out;
+        for (uint32_t op : chain(first))
+            if (opcode(op) == code) out.push_back(op);
+        return out;
+    }
     std::vector<int> opcodes(uint32_t first) const {
         std::vector<int> codes;
         for (uint32_t off : chain(first)) codes.push_back(at(off)[OPR_OPCODE]);
@@ -112,6 +119,13 @@ protected:
             else if (line.rfind("prog.spl, ", 0) == 0) lines.push_back(line.substr(10));  // at the end
             pos = end + 1;
         }
+        return lines;
+    }
+    // The diagnostics without the INFO lines (about unreferenced fields and routines).
+    std::vector<std::string> significant() const {
+        std::vector<std::string> lines;
+        for (const std::string& l : diagnostics())
+            if (l.rfind("INFO", 0) != 0) lines.push_back(l);
         return lines;
     }
     // Compiles each case (compile_one makes and compiles the whole source from the case's) and

@@ -21,11 +21,9 @@
 
 namespace {
 
-class real_dict_session : public query_runner {
+class real_dict_session : public query_runner, protected qd_recording {
 protected:
     scoped_env edit{"EDIT", nullptr};
-    poll_loop loop;
-    gui_recorder gui{loop};
 
     void SetUp() override {
         query_runner::SetUp();
@@ -34,26 +32,14 @@ protected:
         // A user who may add and change queries.
         std::string users = test_user_lines(9, 'N', 7);
         root.write("lib/tvxuser", users);
-        scr_reset_state();
-        reset_screen_hooks();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        qd_reset_state();
+        start();
         qd_install_dictionaries();
         qd.end_process = [](int code) -> void { throw qd_ended{code}; };
         qd.pick_objects = qd_pick_new_objects;
     }
     void TearDown() override {
-        qd_reset_state();
-        scr_reset_state();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
+        stop();
         query_runner::TearDown();
-    }
-    std::string log() const {
-        std::string s;
-        for (const std::string& c : gui.calls) s += c + "\n";
-        return s;
     }
     int run_tool(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
 };
@@ -86,12 +72,7 @@ TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage
     std::string text = read_file((work / "byregion.enq").string());
     expect_golden("byregion.enq", text);
     // The real runner and list formatter over the fixture rows.
-    child_result r = run({"-h", "out.htm", "byregion"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err << text;
-    std::string page = read_file((work / "out.htm").string());
-    size_t pre = page.find("<PRE>");
-    ASSERT_NE(pre, std::string::npos) << page;
-    expect_golden("byregion.htm", page.substr(pre));
+    expect_golden("byregion.htm", page_from("byregion", "<PRE>"));
 }
 
 // The WHERE-conditions wizard on a real dictionary: two alternatives, the first of two

@@ -64,12 +64,7 @@ TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
                            &log);
     ASSERT_EQ(p.code, 0) << p.err << log;
     golden("painted_query.enq", read_file((work / "q.enq").string()));
-    child_result r = run({"-h", "out.htm", "q"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    std::string page = read_file((work / "out.htm").string());
-    size_t title_end = page.find("</TITLE>");
-    ASSERT_NE(title_end, std::string::npos) << page;
-    golden("painted_query.htm", page.substr(title_end));
+    golden("painted_query.htm", page_from("q", "</TITLE>"));
 }
 
 // "f" on an empty row of a source file's procedure, Other field with a name the file and the
