@@ -218,10 +218,9 @@ TEST_P(session_reads, rows_come_in_order_whatever_the_first_fetch_asked) {
 
 TEST_P(session_reads, a_failing_read_leaves_the_session_usable) {
     make_table(4);
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
     unsigned char n[10][22];
-    c.parse("select n from missing tbl_alias order by n");
+    db_cursor c;
+    ASSERT_TRUE(open_parsed(s, c, "select n from missing tbl_alias order by n"));
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     EXPECT_EQ(c.exec_fetch(2), DBE_NO_TABLE);
     c.parse("select nothere from t tbl_alias order by n");
@@ -255,10 +254,9 @@ TEST_P(session_reads, a_cancelled_read_holds_no_lock) {
     ASSERT_EQ(other.logon(connect(), opts), 0) << other.message();
     ASSERT_EQ(other.autocommit(false), 0);
     const char* lock = "lock table t in access exclusive mode nowait";
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
     unsigned char n[3][22];
-    c.parse("select n from t tbl_alias order by n");
+    db_cursor c;
+    ASSERT_TRUE(open_parsed(s, c, "select n from t tbl_alias order by n"));
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
     EXPECT_EQ(run(other, lock), DBE_BUSY);  // the open cursor reads the table
@@ -279,10 +277,9 @@ TEST_P(session_reads, a_cancelled_read_holds_no_lock) {
 TEST_P(session_reads, a_lost_connection_answers_3113_without_waiting) {
     if (!pg()) GTEST_SKIP() << "an embedded database has no connection to lose";
     make_table(10);
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
     unsigned char n[3][22];
-    c.parse("select n from t tbl_alias order by n");
+    db_cursor c;
+    ASSERT_TRUE(open_parsed(s, c, "select n from t tbl_alias order by n"));
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
     c.cancel();

@@ -74,6 +74,13 @@ protected:
         EXPECT_EQ(p.wait(), 15);
     }
 
+    // A terminate the service does not answer: it closes the connection and ends with 0.
+    void expect_unanswered_terminate(service_process& p) {
+        broker.send_bytes("terminate\n");
+        EXPECT_TRUE(broker.peer_closes());
+        EXPECT_EQ(p.wait(), 0);
+    }
+
     std::string who_reply(const std::string& name, const std::string& prog) {
         char host[256] = "";
         api_host_name(host, sizeof host);
@@ -192,18 +199,14 @@ TEST_F(ServiceTest, RequestLinesAreFramedByLineFeeds) {
     EXPECT_EQ(next_line(), "status=-1,message=\"Request too long\"");
     EXPECT_EQ(next_line(), "status=0");
     // A peer that never declared a version counts as 1.0: terminate is not answered.
-    broker.send_bytes("terminate\n");
-    EXPECT_TRUE(broker.peer_closes());
-    EXPECT_EQ(p->wait(), 0);
+    expect_unanswered_terminate(*p);
 }
 
 TEST_F(ServiceTest, PeerVersionTenGetsNoTerminateReply) {
     auto p = serve();
     EXPECT_EQ(broker.ask("check-compatible (version=1.1)"), "status=0");
     EXPECT_EQ(broker.ask("check-compatible (version=1.0)"), "status=0");
-    broker.send_bytes("terminate\n");
-    EXPECT_TRUE(broker.peer_closes());
-    EXPECT_EQ(p->wait(), 0);
+    expect_unanswered_terminate(*p);
 }
 
 TEST_F(ServiceTest, UnsupportedVersionIsStillRememberedSoTerminateIsAnswered) {
