@@ -229,15 +229,10 @@ TEST(menu_screens, InformationOnAFile) {
     m.put("prog.op6", "table");
     m.make_older("prog.op6", "prog.spl");
     menu_result r = m.run_on_src("Down \"f\" Down Down Down Down Enter Enter Enter Esc Esc Esc");
-    EXPECT_TRUE(logged(r, "row=5 col=40 '*'")) << r.log;
-    EXPECT_TRUE(logged(r, "row=5 col=67 '5 ")) << r.log;
-    EXPECT_TRUE(logged(r, "row=8 col=3 'S'")) << r.log;
-    EXPECT_TRUE(logged(r, "row=8 col=5 'main")) << r.log;
-    EXPECT_TRUE(logged(r, "row=9 col=5 'top")) << r.log;
-    EXPECT_TRUE(logged(r, "row=10 col=3 'P'")) << r.log;
-    EXPECT_TRUE(logged(r, "row=10 col=5 'p q")) << r.log;
-    EXPECT_FALSE(logged(r, "notme")) << r.log;
-    EXPECT_FALSE(logged(r, "'hidden")) << r.log;
+    for (const char* shown : {"row=5 col=40 '*'", "row=5 col=67 '5 ", "row=8 col=3 'S'", "row=8 col=5 'main",
+                              "row=9 col=5 'top", "row=10 col=3 'P'", "row=10 col=5 'p q"})
+        EXPECT_TRUE(logged(r, shown)) << shown << "\n" << r.log;
+    for (const char* hidden : {"notme", "'hidden"}) EXPECT_FALSE(logged(r, hidden)) << hidden << "\n" << r.log;
 }
 
 // The dialog fields: Down in a file field offers the next file, skipping directories; a yes/no

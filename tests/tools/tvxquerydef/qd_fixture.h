@@ -60,6 +60,11 @@ struct qd_recording {
         gui_set_backend(nullptr);
         set_app_loop(nullptr);
     }
+    // Queues the key script on the recording back end.
+    void play(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
+    }
     bool logged(const std::string& part) const {
         for (const std::string& c : gui.calls)
             if (c.find(part) != std::string::npos) return true;
@@ -103,10 +108,6 @@ protected:
         ASSERT_EQ(enq_load_text(qd.q, text, "t.enq", qd.dict, diag), 1);
     }
     void TearDown() override { stop(); }
-    void play(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
-    }
     // Runs the tool with the arguments; its exit code.
     int run(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
     // A whole session on sales.enq (written from text): "s", the keys, Esc, the answer to the save
