@@ -42,11 +42,8 @@ protected:
         opts.engine = GetParam();
         opts.data_dir = dir.str() + "/data";
         if (pg()) {
-            server = shared_pg_server();
-            ASSERT_NE(server, nullptr) << "PostgreSQL test server did not start";
-            server->export_env();
-            server->sql("drop database if exists " + database_ + " with (force)");
-            ASSERT_TRUE(server->sql("create database " + database_));
+            server = fresh_pg_database(database_);
+            ASSERT_NE(server, nullptr) << "the PostgreSQL test database could not be made";
         }
         ASSERT_EQ(s.logon(connect(), opts), 0) << s.message();
     }

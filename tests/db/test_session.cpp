@@ -670,11 +670,7 @@ TEST(postgres_logon, unknown_user_is_denied) {
 // In a UTF8 database (a cluster's default) texts keep every byte and sort by them; the inverted
 // bytes of a desc$ column, bound as text, are stored and compared as bytes.
 TEST(postgres_utf8, texts_keep_their_bytes_and_inverted_values_are_bytes) {
-    pg_server* server = shared_pg_server(pg_encoding::utf8);
-    ASSERT_NE(server, nullptr);
-    server->export_env();
-    server->sql("drop database if exists tvxutf8");
-    ASSERT_TRUE(server->sql("create database tvxutf8"));
+    ASSERT_NE(fresh_pg_database("tvxutf8", pg_encoding::utf8), nullptr);
     db_options o;
     o.engine = db_engine::postgres;
     db_session s;
