@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "tests/compiler/compile_run.h"
+#include "tests/compiler/table_reader.h"
 
 // A small source (or the part of one a test puts in its place) and the diagnostics it gives,
 // without file and line, in order.
@@ -22,10 +24,9 @@ struct diagnostic_case {
     std::vector<std::string> expect;
 };
 
-class compiled_table : public ::testing::Test {
+class compiled_table : public ::testing::Test, protected table_reader {
 protected:
     temp_dir dir;
-    op_table_image image;
     run_result result;
 
     // Compiles the source as prog.spl in line mode; true when a table was written and read.
@@ -35,18 +36,6 @@ protected:
         result = run_compiler(dir.str(), options + " prog.spl");
         image = op_table_image{};
         return op_file_read((dir.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
-    }
-    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
-    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
-    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
-    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
-    uint32_t header(int pos) const { return get_be24(image.op.data() + pos); }
-
-    // The first record of a list whose name (an offset at name_pos) is `name`, 0 when none.
-    uint32_t find_in(uint32_t first, int next_pos, int name_pos, const std::string& name) const {
-        for (uint32_t off = first; off; off = be24(off, next_pos))
-            if (text(be24(off, name_pos)) == name) return off;
-        return 0;
     }
     uint32_t entry(const std::string& name) const { return find_in(header(OPH_PROCS), PROC_NEXT, PROC_NAME, name); }
     uint32_t field(const std::string& name) const { return find_in(header(OPH_FIELDS), FD_NEXT, FD_NAME, name); }
@@ -110,15 +99,9 @@ protected:
     // The diagnostic lines of the last compile (without the file headings and summary).
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> lines;
-        size_t pos = 0;
-        while (pos < result.output.size()) {
-            size_t end = result.output.find('\n', pos);
-            if (end == std::string::npos) end = result.output.size();
-            std::string line = result.output.substr(pos, end - pos);
-            if (line.rfind("prog.spl, line ", 0) == 0) lines.push_back(line.substr(line.find(':') + 2));
-            else if (line.rfind("prog.spl, ", 0) == 0) lines.push_back(line.substr(10));  // at the end
-            pos = end + 1;
-        }
+        std::istringstream in(result.output);
+        for (std::string line, text; std::getline(in, line);)
+            if (prog_diagnostic(line, &text)) lines.push_back(text);
         return lines;
     }
     // The diagnostics without the INFO lines (about unreferenced fields and routines).

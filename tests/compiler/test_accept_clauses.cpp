@@ -511,11 +511,7 @@ protected:
                 out.push_back(line);
         return out;
     }
-    uint32_t entry(const std::string& n) const {
-        for (uint32_t e = be24(0, OPH_PROCS); e; e = be24(e, PROC_NEXT))
-            if (text(be24(e, PROC_NAME)) == n) return e;
-        return 0;
-    }
+    uint32_t entry(const std::string& n) const { return find_in(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, n); }
     // The descriptors of the screen's ACCEPTs; their lengths are left in `lengths`.
     std::vector<int> lengths;
     std::vector<uint32_t> accepts(const std::string& screen) {
