@@ -42,6 +42,13 @@ protected:
     uint32_t local(uint32_t e, const std::string& name) const { return find_in(be24(e, PROC_LOCALS), FD_NEXT, FD_NAME, name); }
     uint32_t mode(const std::string& name) const { return find_in(header(OPH_MODES), MODE_NEXT, MODE_NAME, name); }
 
+    // Compiles the source as compile() does; it must give no diagnostic.
+    bool compile_clean(const std::string& source) {
+        bool ok = compile(source);
+        EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+        return ok;
+    }
+
     int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
     // The kind letter and text of the text item numbered `item`, as "K text".
     std::string text_item(uint16_t item) const {

@@ -337,7 +337,7 @@ TEST_F(accept_clauses, BlocksFormCommandGroupsAndKeyNodesStackUp) {
     for (uint32_t op : chain(before))
         if (at(op)[OPR_OPCODE] == OP_RE_ENTER) re_enter = op;
     ASSERT_NE(re_enter, 0u);
-    std::vector<uint32_t> outer = chain(be24(entry("s"), PROC_DETAIL));
+    std::vector<uint32_t> outer = detail("s");
     uint32_t before_first = 0;
     for (size_t i = 1; i < outer.size(); ++i)
         if (outer[i] == ops[0]) before_first = outer[i - 1];
@@ -396,7 +396,7 @@ TEST_F(accept_clauses, LookupBuildsAnAccessRecordAndItsKeyValue) {
 TEST_F(accept_clauses, ReEnterFindsTheAcceptOfANamedField) {
     ASSERT_TRUE(compile_detail("accept f @ 1,1\naccept n @ 2,1\naccept u @ 3,1 read-only\nre-enter f\nre-enter n auto\n"))
         << result.output;
-    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    std::vector<uint32_t> ops = detail("s");
     auto before = [&](uint32_t target) {
         for (size_t i = 1; i < ops.size(); ++i)
             if (ops[i] == target) return ops[i - 1];

@@ -371,7 +371,7 @@ TEST_F(display_print, RefreshNamesTheFieldsAccept) {
     ASSERT_TRUE(compile("field a pic x(6)\nfield b pic x(6)\nscreen s\naccept a @ 1,1\nrefresh a\nrefresh b\n"
                         "accept b @ 2,1\nend-screen\n"))
         << result.output;
-    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    std::vector<uint32_t> ops = detail("s");
     std::vector<uint32_t> accepts, refreshes;
     for (uint32_t op : ops) {
         if (opcode(op) == OP_ACCEPT) accepts.push_back(op);

@@ -252,7 +252,7 @@ TEST_F(objects, StringRefusesAnObjectBeyondSixteenBits) {
     uint32_t near_obj = object("far");
     ASSERT_LT(near_obj, 0x10000u);
     uint32_t op = 0;
-    for (uint32_t o : chain(be24(entry("p"), PROC_DETAIL)))
+    for (uint32_t o : detail("p"))
         if (at(o)[OPR_OPCODE] == OP_STRING) op = o;
     ASSERT_NE(op, 0u);
     EXPECT_EQ(be16(op, OPR_W), near_obj);
