@@ -13,12 +13,12 @@
 #include "format/bigendian.h"
 #include "format/op_file.h"
 #include "tests/compiler/compile_run.h"
+#include "tests/compiler/table_reader.h"
 #include "tests/files/dict_support.h"
 
-class dict_compile_test : public dict_engines {
+class dict_compile_test : public dict_engines, protected table_reader {
 protected:
     std::string dict_prefix;
-    op_table_image image;
     run_result result;
 
     // The dictionary the test's programs are compiled over.
@@ -46,16 +46,5 @@ protected:
         result = run_over_dictionary(options + " prog.spl");
         image = op_table_image{};
         return op_file_read((root.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
-    }
-
-    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
-    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
-    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
-    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
-    // The record of a chain (first, link at next) whose name (at name) is n; 0 when none.
-    uint32_t named(uint32_t first, int next, int name, const std::string& n) const {
-        for (uint32_t off = first; off; off = be24(off, next))
-            if (text(be24(off, name)) == n) return off;
-        return 0;
     }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "tests/compiler/compile_run.h"
+#include "tests/compiler/table_reader.h"
 
 // A small source (or the part of one a test puts in its place) and the diagnostics it gives,
 // without file and line, in order.
@@ -22,10 +24,9 @@ struct diagnostic_case {
     std::vector<std::string> expect;
 };
 
-class compiled_table : public ::testing::Test {
+class compiled_table : public ::testing::Test, protected table_reader {
 protected:
     temp_dir dir;
-    op_table_image image;
     run_result result;
 
     // Compiles the source as prog.spl in line mode; true when a table was written and read.
@@ -36,22 +37,17 @@ protected:
         image = op_table_image{};
         return op_file_read((dir.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
     }
-    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
-    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
-    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
-    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
-    uint32_t header(int pos) const { return get_be24(image.op.data() + pos); }
-
-    // The first record of a list whose name (an offset at name_pos) is `name`, 0 when none.
-    uint32_t find_in(uint32_t first, int next_pos, int name_pos, const std::string& name) const {
-        for (uint32_t off = first; off; off = be24(off, next_pos))
-            if (text(be24(off, name_pos)) == name) return off;
-        return 0;
-    }
     uint32_t entry(const std::string& name) const { return find_in(header(OPH_PROCS), PROC_NEXT, PROC_NAME, name); }
     uint32_t field(const std::string& name) const { return find_in(header(OPH_FIELDS), FD_NEXT, FD_NAME, name); }
     uint32_t local(uint32_t e, const std::string& name) const { return find_in(be24(e, PROC_LOCALS), FD_NEXT, FD_NAME, name); }
     uint32_t mode(const std::string& name) const { return find_in(header(OPH_MODES), MODE_NEXT, MODE_NAME, name); }
+
+    // Compiles the source as compile() does; it must give no diagnostic.
+    bool compile_clean(const std::string& source) {
+        bool ok = compile(source);
+        EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+        return ok;
+    }
 
     int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
     // The kind letter and text of the text item numbered `item`, as "K text".
@@ -83,6 +79,13 @@ protected:
         for (uint32_t off = first; off && ops.size() < 10000; off = be24(off, OPR_NEXT)) ops.push_back(off);
         return ops;
     }
+    // The operations of a chain with the given opcode, in order.
+    std::vector<uint32_t> ops_in(uint32_t first, int code) const {
+        std::vector<uint32_t> out;
+        for (uint32_t op : chain(first))
+            if (opcode(op) == code) out.push_back(op);
+        return out;
+    }
     std::vector<int> opcodes(uint32_t first) const {
         std::vector<int> codes;
         for (uint32_t off : chain(first)) codes.push_back(at(off)[OPR_OPCODE]);
@@ -103,15 +106,16 @@ protected:
     // The diagnostic lines of the last compile (without the file headings and summary).
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> lines;
-        size_t pos = 0;
-        while (pos < result.output.size()) {
-            size_t end = result.output.find('\n', pos);
-            if (end == std::string::npos) end = result.output.size();
-            std::string line = result.output.substr(pos, end - pos);
-            if (line.rfind("prog.spl, line ", 0) == 0) lines.push_back(line.substr(line.find(':') + 2));
-            else if (line.rfind("prog.spl, ", 0) == 0) lines.push_back(line.substr(10));  // at the end
-            pos = end + 1;
-        }
+        std::istringstream in(result.output);
+        for (std::string line, text; std::getline(in, line);)
+            if (prog_diagnostic(line, &text)) lines.push_back(text);
+        return lines;
+    }
+    // The diagnostics without the INFO lines (about unreferenced fields and routines).
+    std::vector<std::string> significant() const {
+        std::vector<std::string> lines;
+        for (const std::string& l : diagnostics())
+            if (l.rfind("INFO", 0) != 0) lines.push_back(l);
         return lines;
     }
     // Compiles each case (compile_one makes and compiles the whole source from the case's) and

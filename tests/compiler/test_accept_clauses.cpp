@@ -37,20 +37,17 @@ protected:
     bool compile_detail(const std::string& body, const std::string& heading = "") {
         return compile(declarations + "screen s\n" + heading + "detail\n" + body + "\nend-screen\n");
     }
-    // Diagnostics without the INFO lines about unreferenced fields.
-    std::vector<std::string> problems() const {
-        std::vector<std::string> out;
-        for (const std::string& line : diagnostics())
-            if (line.rfind("INFO", 0) != 0) out.push_back(line);
-        return out;
+    // Each case's body compiled as the DETAIL of screen s (after the heading) gives the case's
+    // diagnostics, INFO lines left out.
+    template <class Cases> void expect_detail_diagnostics(const Cases& cases, const std::string& heading = "") {
+        for (const error_case& c : cases) {
+            SCOPED_TRACE(c.what);
+            compile_detail(c.body, heading);
+            EXPECT_EQ(significant(), c.expect) << result.output;
+        }
     }
     // The ACCEPT operations of a chain, in order.
-    std::vector<uint32_t> accepts(uint32_t first) const {
-        std::vector<uint32_t> out;
-        for (uint32_t op : chain(first))
-            if (at(op)[OPR_OPCODE] == OP_ACCEPT) out.push_back(op);
-        return out;
-    }
+    std::vector<uint32_t> accepts(uint32_t first) const { return ops_in(first, OP_ACCEPT); }
     std::vector<uint32_t> detail_accepts() const { return accepts(be24(entry("s"), PROC_DETAIL)); }
     uint32_t desc(uint32_t op) const { return be24(op, OPR_A); }
     int length(uint32_t op) const { return be16(op, OPR_W); }
@@ -167,11 +164,7 @@ TEST_F(accept_clauses, SmallSourcesGiveTheirDiagnostics) {
         {"LOOKUP ended by a function key", "accept f @ 1,1 lookup t on down-arrow\nset f = 'a'\nend-on", {}},
         {"TIME-OUT with ON ERROR after LOOKUP", "accept f @ 1,1 time-out 5 lookup t on error\nset f = 'a'\nend-on", {}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile_detail(c.body);
-        EXPECT_EQ(problems(), c.expect) << result.output;
-    }
+    expect_detail_diagnostics(cases);
 }
 
 TEST_F(accept_clauses, PositionsAreCheckedAgainstRangeWindowAndReviewArea) {
@@ -207,7 +200,7 @@ TEST_F(accept_clauses, PositionsAreCheckedAgainstRangeWindowAndReviewArea) {
     for (const position_case& c : cases) {
         SCOPED_TRACE(c.what);
         compile_detail(c.body, c.heading);
-        EXPECT_EQ(problems(), c.expect) << result.output;
+        EXPECT_EQ(significant(), c.expect) << result.output;
     }
     // The first ACCEPT of a REVIEW's DETAIL sets the review area's first row.
     ASSERT_TRUE(compile_detail("accept f @ 7,3\naccept f @ 8,3", review)) << result.output;
@@ -344,7 +337,7 @@ TEST_F(accept_clauses, BlocksFormCommandGroupsAndKeyNodesStackUp) {
     for (uint32_t op : chain(before))
         if (at(op)[OPR_OPCODE] == OP_RE_ENTER) re_enter = op;
     ASSERT_NE(re_enter, 0u);
-    std::vector<uint32_t> outer = chain(be24(entry("s"), PROC_DETAIL));
+    std::vector<uint32_t> outer = detail("s");
     uint32_t before_first = 0;
     for (size_t i = 1; i < outer.size(); ++i)
         if (outer[i] == ops[0]) before_first = outer[i - 1];
@@ -403,7 +396,7 @@ TEST_F(accept_clauses, LookupBuildsAnAccessRecordAndItsKeyValue) {
 TEST_F(accept_clauses, ReEnterFindsTheAcceptOfANamedField) {
     ASSERT_TRUE(compile_detail("accept f @ 1,1\naccept n @ 2,1\naccept u @ 3,1 read-only\nre-enter f\nre-enter n auto\n"))
         << result.output;
-    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    std::vector<uint32_t> ops = detail("s");
     auto before = [&](uint32_t target) {
         for (size_t i = 1; i < ops.size(); ++i)
             if (ops[i] == target) return ops[i - 1];
@@ -437,7 +430,7 @@ TEST_F(accept_clauses, ReEnterFindsTheAcceptOfANamedField) {
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.what);
         compile_detail(c.body, "form-entry\n");
-        EXPECT_EQ(problems(), c.expect) << result.output;
+        EXPECT_EQ(significant(), c.expect) << result.output;
         EXPECT_EQ(result.output.find("Internal error"), std::string::npos) << result.output;
     }
 }
@@ -455,11 +448,7 @@ TEST_F(accept_clauses, PreviousInAnUpOrLeftArrowBlockIsNotWarned) {
          {"WARNING  Clause not supported on relational databases - 'previous'"}},
         {"back in the outer block", "accept f @ 1,1 on up-arrow\naccept n @ 2,1\nget t previous\nend-on", {}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile_detail(c.body);
-        EXPECT_EQ(problems(), c.expect) << result.output;
-    }
+    expect_detail_diagnostics(cases);
 }
 
 TEST_F(accept_clauses, DumpShowsTheDescriptorsFields) {
@@ -513,7 +502,7 @@ class accept_dictionary : public dict_compile_test {
 protected:
     dict_content dictionary() const override { return validations_dictionary(); }
     // The ERROR and WARNING lines, from the file name on.
-    std::vector<std::string> problems() const {
+    std::vector<std::string> significant() const {
         std::vector<std::string> out;
         std::istringstream in(result.output);
         for (std::string line; std::getline(in, line);)
@@ -522,11 +511,7 @@ protected:
                 out.push_back(line);
         return out;
     }
-    uint32_t entry(const std::string& n) const {
-        for (uint32_t e = be24(0, OPH_PROCS); e; e = be24(e, PROC_NEXT))
-            if (text(be24(e, PROC_NAME)) == n) return e;
-        return 0;
-    }
+    uint32_t entry(const std::string& n) const { return find_in(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, n); }
     // The descriptors of the screen's ACCEPTs; their lengths are left in `lengths`.
     std::vector<int> lengths;
     std::vector<uint32_t> accepts(const std::string& screen) {
@@ -554,7 +539,7 @@ TEST_P(accept_dictionary, ValidationTextIsReadAsClauses) {
     ASSERT_TRUE(compile("screen s\ndetail\naccept price @ 1,1\naccept code @ 2,1 help 'Source help' lower-case\n"
                         "accept plain @ 3,1\nend-screen\n"))
         << result.output;
-    EXPECT_EQ(problems(), std::vector<std::string>{}) << result.output;
+    EXPECT_EQ(significant(), std::vector<std::string>{}) << result.output;
     std::vector<uint32_t> d = accepts("s");
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(item_text(be24(d[0], ACD_HELP)), "H Price from the dictionary");
@@ -572,7 +557,7 @@ TEST_P(accept_dictionary, ValidationTextIsReadAsClauses) {
 
 TEST_P(accept_dictionary, ClausesTheDictionaryMayNotHoldNameTheField) {
     EXPECT_FALSE(compile("screen s\ndetail\naccept grade @ 1,1\naccept shelf @ 2,1\naccept code @ 3,1\nend-screen\n"));
-    EXPECT_EQ(problems(), (std::vector<std::string>{
+    EXPECT_EQ(significant(), (std::vector<std::string>{
                               "[grade], line 2: ERROR  Clause cannot be specified in dictionary - '@'",
                               "[shelf], line 1: ERROR  Clause cannot be specified in dictionary - 'when'",
                           }))
@@ -599,7 +584,7 @@ TEST_P(accept_dictionary, DataGridColumnsTakeTheirTitleFromTheDictionary) {
 // A source that ends right after the ACCEPT: the text is read and the end comes back after it.
 TEST_P(accept_dictionary, SourceEndingAfterTheAcceptStillReadsTheText) {
     ASSERT_TRUE(compile("screen s\ndetail\naccept price @ 1,1")) << result.output;
-    EXPECT_EQ(problems(), std::vector<std::string>{}) << result.output;
+    EXPECT_EQ(significant(), std::vector<std::string>{}) << result.output;
     std::vector<uint32_t> d = accepts("s");
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(item_text(be24(d[0], ACD_HELP)), "H Price from the dictionary");
@@ -608,7 +593,7 @@ TEST_P(accept_dictionary, SourceEndingAfterTheAcceptStillReadsTheText) {
 // An ACCEPT inside a field's validation text does not read its own field's text.
 TEST_P(accept_dictionary, ValidationsInsideValidationsAreRefused) {
     EXPECT_FALSE(compile("screen s\ndetail\naccept nest @ 1,1\nend-screen\n"));
-    EXPECT_EQ(problems(), std::vector<std::string>{"[nest], line 3: ERROR  Dictionary validations cannot be nested"})
+    EXPECT_EQ(significant(), std::vector<std::string>{"[nest], line 3: ERROR  Dictionary validations cannot be nested"})
         << result.output;
 }
 

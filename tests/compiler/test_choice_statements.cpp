@@ -107,15 +107,13 @@ TEST_F(choice_statements, PositionsAreReadAsScreenPositions) {
 }
 
 TEST_F(choice_statements, FormEntryChoicesBuildTheirRecordsAndChain) {
-    ASSERT_TRUE(compile(screen("field paid pic x\nfield size pic 9 occurs 3\n",
-                               "check-box paid @ 2, 3 title 'Paid' help 'Tick when paid' values 'Y' 'N' default 'N'"
-                               " read-only when size[1] = 2\n"
-                               "validations\nset paid = 'Y'\nend-validations\nend-check-box\n"
-                               "radio-button size[2] @ 4, 3 1 title 'Small' 2 value-title 'Medium' @ 6, 5 3 title 'Large'"
-                               " default 2 before-radio-button\nset paid = 'N'\nend-before-radio-button\nend-radio-button\n"
-                               "check-box paid @ 8, 1\n")))
-        << result.output;
-    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    ASSERT_TRUE(compile_clean(screen("field paid pic x\nfield size pic 9 occurs 3\n",
+                                     "check-box paid @ 2, 3 title 'Paid' help 'Tick when paid' values 'Y' 'N' default 'N'"
+                                     " read-only when size[1] = 2\n"
+                                     "validations\nset paid = 'Y'\nend-validations\nend-check-box\n"
+                                     "radio-button size[2] @ 4, 3 1 title 'Small' 2 value-title 'Medium' @ 6, 5 3 title 'Large'"
+                                     " default 2 before-radio-button\nset paid = 'N'\nend-before-radio-button\nend-radio-button\n"
+                                     "check-box paid @ 8, 1\n"))) << result.output;
     EXPECT_GE(be16(0, OPH_VERSION), 5);
     uint32_t s = entry("s");
     ASSERT_NE(s, 0u);
@@ -190,13 +188,11 @@ TEST_F(choice_statements, AcceptSourcesGiveTheirDiagnostics) {
 }
 
 TEST_F(choice_statements, AcceptBuildsItsDescriptorAndJoinsTheChain) {
-    ASSERT_TRUE(compile(screen("field person pic x(5)\nfield flag pic x\n",
-                               "accept person @ 2, 3 title 'Name' help 'The name' default 'a' upper-case bold time-out 9"
-                               " on error\nset flag = 'y'\nend-on\n"
-                               "check-box flag @ 4, 3\n")))
-        << result.output;
-    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
-    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    ASSERT_TRUE(compile_clean(screen("field person pic x(5)\nfield flag pic x\n",
+                                     "accept person @ 2, 3 title 'Name' help 'The name' default 'a' upper-case bold time-out 9"
+                                     " on error\nset flag = 'y'\nend-on\n"
+                                     "check-box flag @ 4, 3\n"))) << result.output;
+    std::vector<uint32_t> ops = detail("s");
     ASSERT_GE(ops.size(), 3u);
     EXPECT_EQ(at(ops[0])[OPR_OPCODE], OP_LABEL);
     ASSERT_EQ(at(ops[1])[OPR_OPCODE], OP_ACCEPT);

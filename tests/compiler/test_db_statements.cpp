@@ -23,7 +23,7 @@ protected:
     // The operations of procedure p without statement markers.
     std::vector<uint32_t> ops() const {
         std::vector<uint32_t> out;
-        for (uint32_t off : chain(be24(entry("p"), PROC_DETAIL)))
+        for (uint32_t off : detail("p"))
             if (at(off)[OPR_OPCODE] != OP_STATEMENT) out.push_back(off);
         return out;
     }

@@ -61,27 +61,19 @@ protected:
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> lines;
         std::istringstream in(result.output);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("prog.spl, line ", 0) == 0) lines.push_back(line.substr(line.find(':') + 2));
-            else if (line.rfind("prog.spl, ", 0) == 0) lines.push_back(line.substr(10));
+        for (std::string line, text; std::getline(in, line);) {
+            if (prog_diagnostic(line, &text)) lines.push_back(text);
             else if (size_t at = line.find("TALVEX-Ko: "); at != std::string::npos && line.find("NOTE") == std::string::npos)
                 lines.push_back(line.substr(at + 11));
         }
         return lines;
     }
-    uint32_t object(const std::string& n) const { return named(be24(0, OPH_OBJECTS), OBJ_NEXT, OBJ_NAME, n); }
-    uint32_t field(const std::string& n) const { return named(be24(0, OPH_FIELDS), FD_NEXT, FD_NAME, n); }
+    uint32_t object(const std::string& n) const { return find_in(be24(0, OPH_OBJECTS), OBJ_NEXT, OBJ_NAME, n); }
+    uint32_t field(const std::string& n) const { return find_in(be24(0, OPH_FIELDS), FD_NEXT, FD_NAME, n); }
     std::vector<std::string> member_names(uint32_t obj) const {
         std::vector<std::string> out;
         for (uint32_t m = be24(obj, OBJ_MEMBERS); m; m = be24(m, RECF_NEXT_OBJ))
             out.push_back(text(be24(be24(m, RECF_FIELD), FD_NAME)) + "@" + std::to_string(be16(m, RECF_POS)));
-        return out;
-    }
-    std::vector<std::string> key_parts(uint32_t key) const {
-        std::vector<std::string> out;
-        for (uint32_t p = be24(key, KEY_PARTS); p; p = be24(p, KPART_NEXT))
-            out.push_back(std::string(be16(p, KPART_FLAGS) & KPARTF_DESCENDING ? "-" : "") +
-                          text(be24(be24(p, KPART_FIELD), FD_NAME)));
         return out;
     }
 };

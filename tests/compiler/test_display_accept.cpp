@@ -34,7 +34,7 @@ protected:
     std::string shapes() const { return shapes(be24(entry("g"), PROC_DETAIL)); }
     std::vector<uint32_t> accepts() const {
         std::vector<uint32_t> out;
-        for (uint32_t op : chain(be24(entry("g"), PROC_DETAIL)))
+        for (uint32_t op : detail("g"))
             if (at(op)[OPR_OPCODE] == OP_ACCEPT) out.push_back(op);
         return out;
     }
@@ -127,7 +127,7 @@ TEST_F(display_accept, AColourPairLeavesAFunctionKeyBlockToTheAccept) {
                         "end-screen\n"))
         << result.output;
     std::vector<uint32_t> ops;
-    for (uint32_t op : chain(be24(entry("s"), PROC_DETAIL)))
+    for (uint32_t op : detail("s"))
         if (at(op)[OPR_OPCODE] == OP_ACCEPT) ops.push_back(op);
     ASSERT_EQ(ops.size(), 2u);
     uint32_t a = be24(ops[0], OPR_A), b = be24(ops[1], OPR_A);

@@ -11,22 +11,12 @@ class display_print : public compiled_table {
 protected:
     // The operations of the procedure with the given opcode, in order.
     std::vector<uint32_t> ops_of(int code, const std::string& name = "p") {
-        std::vector<uint32_t> out;
-        for (uint32_t op : detail(name))
-            if (opcode(op) == code) out.push_back(op);
-        return out;
+        return ops_in(be24(entry(name), PROC_DETAIL), code);
     }
     uint32_t item(uint32_t op) const { return be24(op, OPR_A); }
     uint16_t attr(uint32_t op) const { return be16(item(op), DPI_ATTR); }
     uint32_t report(const std::string& name) const { return find_in(header(OPH_REPORTS), REP_NEXT, REP_NAME, name); }
 
-    // The diagnostics without the INFO lines about unreferenced fields and routines.
-    std::vector<std::string> significant() const {
-        std::vector<std::string> lines;
-        for (const std::string& l : diagnostics())
-            if (l.rfind("INFO", 0) != 0) lines.push_back(l);
-        return lines;
-    }
     struct error_case {
         const char* source;
         std::vector<std::string> expect;
@@ -381,7 +371,7 @@ TEST_F(display_print, RefreshNamesTheFieldsAccept) {
     ASSERT_TRUE(compile("field a pic x(6)\nfield b pic x(6)\nscreen s\naccept a @ 1,1\nrefresh a\nrefresh b\n"
                         "accept b @ 2,1\nend-screen\n"))
         << result.output;
-    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    std::vector<uint32_t> ops = detail("s");
     std::vector<uint32_t> accepts, refreshes;
     for (uint32_t op : ops) {
         if (opcode(op) == OP_ACCEPT) accepts.push_back(op);

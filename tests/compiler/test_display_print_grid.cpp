@@ -50,7 +50,7 @@ TEST_P(display_grid, GridColumnsTakeTheirTitlesFromTheDocumentation) {
                         "screen r\nprimary cust\nreview occurs 5\ndetail\ndisplay cname @ 5, 2\nend-screen\n"
                         "procedure p\nreport name r1\nprint cname on r1\nend-procedure\n"))
         << result.output;
-    uint32_t g = named(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "g");
+    uint32_t g = find_in(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "g");
     std::vector<uint32_t> items, entries;
     for (uint32_t op = be24(g, PROC_DETAIL); op; op = be24(op, OPR_NEXT)) {
         if (at(op)[OPR_OPCODE] == OP_DISPLAY) items.push_back(be24(op, OPR_A));
@@ -70,11 +70,11 @@ TEST_P(display_grid, GridColumnsTakeTheirTitlesFromTheDocumentation) {
     EXPECT_EQ(item_text(title(items[1])), "D:Town");  // its own title
     EXPECT_EQ(title(items[2]), 0u);  // below the grid's five rows
     // A REVIEW screen that is no data grid takes no titles.
-    uint32_t r = named(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "r");
+    uint32_t r = find_in(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "r");
     uint32_t shown = be24(be24(r, PROC_DETAIL), OPR_A);
     EXPECT_EQ(title(shown), 0u);
     // PRINT gives the field its drill-back text.
-    uint32_t cname = named(be24(0, OPH_FIELDS), FD_NEXT, FD_NAME, "cname");
+    uint32_t cname = find_in(be24(0, OPH_FIELDS), FD_NEXT, FD_NAME, "cname");
     ASSERT_NE(cname, 0u);
     EXPECT_EQ(text(be24(cname, FD_DRILL_BACK)), "Customers by %cname%");
 }

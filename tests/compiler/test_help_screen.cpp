@@ -116,15 +116,13 @@ TEST_F(help_screen, GeneratesADataGridEntryOverThePrimaryObject) {
 // Choosing a record of a help screen over the accepted field's own object only ends the screen;
 // a NO-FIELD-JOINS object is the prefix of the generated ACCEPTs; every clause has an entry.
 TEST_F(help_screen, SameFieldNoJoinsAndOneEntryPerClause) {
-    ASSERT_TRUE(compile(std::string(OBJECTS) +
-                        "screen s\ndetail\n"
-                        "accept custno @ 3, 5 help-screen primary cust showing custno @ 5, 20 occurs 4\n"
-                        "accept nj.njno @ 4, 5 help-screen primary nj showing nj.njno nj.njname\n"
-                        "set pick = 0\nset pickname = ' '\nset arr[1] = 0\nend-screen\n"))
-        << result.output;
-    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    ASSERT_TRUE(compile_clean(std::string(OBJECTS) +
+                              "screen s\ndetail\n"
+                              "accept custno @ 3, 5 help-screen primary cust showing custno @ 5, 20 occurs 4\n"
+                              "accept nj.njno @ 4, 5 help-screen primary nj showing nj.njno nj.njname\n"
+                              "set pick = 0\nset pickname = ' '\nset arr[1] = 0\nend-screen\n")) << result.output;
     std::vector<uint32_t> accepts;
-    for (uint32_t op : chain(be24(entry("s"), PROC_DETAIL)))
+    for (uint32_t op : detail("s"))
         if (at(op)[OPR_OPCODE] == OP_ACCEPT) accepts.push_back(op);
     ASSERT_EQ(accepts.size(), 2u);
     uint32_t first = be24(be24(accepts[0], OPR_A), ACD_HELP_SCREEN);
@@ -209,25 +207,21 @@ TEST_F(help_screen, FaultyClausesGiveTheirDiagnostics) {
 
 // A help screen inside a SELECT block leaves the block's query current for its later sections.
 TEST_F(help_screen, InsideASelectBlockKeepsTheBlocksQuery) {
-    ASSERT_TRUE(compile(std::string(OBJECTS) +
-                        "screen s\ndetail\nselect custno cname from cust\ndetail\n"
-                        "accept pick @ 3, 5 help-screen primary cust showing custno cname using custno\n"
-                        "after\nset pick = count\nend-select\n"
-                        "set pickname = ' '\nset arr[1] = 0\nend-screen\n"))
-        << result.output;
-    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    ASSERT_TRUE(compile_clean(std::string(OBJECTS) +
+                              "screen s\ndetail\nselect custno cname from cust\ndetail\n"
+                              "accept pick @ 3, 5 help-screen primary cust showing custno cname using custno\n"
+                              "after\nset pick = count\nend-select\n"
+                              "set pickname = ' '\nset arr[1] = 0\nend-screen\n")) << result.output;
 }
 
 // A REFRESH waiting for a field that the screen ACCEPTs after a HELP-SCREEN clause is answered
 // when the screen closes: the help screen leaves it alone.
 TEST_F(help_screen, RefreshBeforeTheClauseFindsAnAcceptAfterIt) {
-    ASSERT_TRUE(compile(std::string(OBJECTS) +
-                        "screen s\ndetail\nrefresh pickname\n"
-                        "accept custno @ 3, 5 help-screen primary cust showing custno cname\n"
-                        "accept pickname @ 4, 5\nset pick = 0\nset arr[1] = 0\nend-screen\n"))
-        << result.output;
-    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
-    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    ASSERT_TRUE(compile_clean(std::string(OBJECTS) +
+                              "screen s\ndetail\nrefresh pickname\n"
+                              "accept custno @ 3, 5 help-screen primary cust showing custno cname\n"
+                              "accept pickname @ 4, 5\nset pick = 0\nset arr[1] = 0\nend-screen\n")) << result.output;
+    std::vector<uint32_t> ops = detail("s");
     ASSERT_FALSE(ops.empty());
     ASSERT_EQ(at(ops[0])[OPR_OPCODE], OP_REFRESH);
     uint32_t named = be24(ops[0], OPR_A);

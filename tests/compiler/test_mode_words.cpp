@@ -9,10 +9,8 @@ class mode_words : public compiled_table {};
 }  // namespace
 
 TEST_F(mode_words, IconTakesNamedConstants) {
-    ASSERT_TRUE(compile("mode m1 icon question_icon\nmode m2 icon is blank_icon\nmode m3 icon 254\n"
-                        "procedure p\nend-procedure\n"))
-        << result.output;
-    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    ASSERT_TRUE(compile_clean("mode m1 icon question_icon\nmode m2 icon is blank_icon\nmode m3 icon 254\n"
+                              "procedure p\nend-procedure\n")) << result.output;
     EXPECT_EQ(at(mode("m1"))[MODE_ICON], 9);
     EXPECT_EQ(at(mode("m2"))[MODE_ICON], 10);
     EXPECT_EQ(at(mode("m3"))[MODE_ICON], 254);
@@ -38,11 +36,9 @@ TEST_F(mode_words, FaultyIconsGiveTheirDiagnostics) {
 }
 
 TEST_F(mode_words, CaseNamesTheModesNextAndPrev) {
-    ASSERT_TRUE(compile("field n pic 9\nscreen s\ndetail\nswitch screen-mode\ncase next PREV\nset n = 1\n"
-                        "case find show\nset n = 2\nend-switch\nend-screen\n"))
-        << result.output;
-    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
-    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    ASSERT_TRUE(compile_clean("field n pic 9\nscreen s\ndetail\nswitch screen-mode\ncase next PREV\nset n = 1\n"
+                              "case find show\nset n = 2\nend-switch\nend-screen\n")) << result.output;
+    std::vector<uint32_t> ops = detail("s");
     ASSERT_FALSE(ops.empty());
     ASSERT_EQ(at(ops[0])[OPR_OPCODE], OP_SWITCH);
     uint32_t first_case = be24(ops[0], OPR_B);

@@ -15,14 +15,6 @@ protected:
         return out;
     }
     std::vector<uint32_t> keys(uint32_t obj) const { return nodes(be24(obj, OBJ_KEYS)); }
-    // The key's parts as field names, "-" before a descending one.
-    std::vector<std::string> parts(uint32_t key) const {
-        std::vector<std::string> out;
-        for (uint32_t p = be24(key, KEY_PARTS); p; p = be24(p, KPART_NEXT))
-            out.push_back(std::string(be16(p, KPART_FLAGS) & KPARTF_DESCENDING ? "-" : "") +
-                          text(be24(be24(p, KPART_FIELD), FD_NAME)));
-        return out;
-    }
 };
 
 // "set f = 'x'" for each name: references that give program fields their storage.
@@ -199,10 +191,10 @@ TEST_F(objects, RecordsKeysAndStorage) {
     ASSERT_EQ(k.size(), 2u);
     EXPECT_EQ(at(k[0])[KEY_NUMBER], 1);
     EXPECT_EQ(be16(k[0], KEY_FLAGS), KEYF_UNIQUE);
-    EXPECT_EQ(parts(k[0]), (std::vector<std::string>{"custno"}));
+    EXPECT_EQ(key_parts(k[0]), (std::vector<std::string>{"custno"}));
     EXPECT_EQ(at(k[1])[KEY_NUMBER], 2);
     EXPECT_EQ(be16(k[1], KEY_FLAGS), KEYF_COMPRESS | KEYF_DB_ONLY);
-    EXPECT_EQ(parts(k[1]), (std::vector<std::string>{"-cname", "custno"}));
+    EXPECT_EQ(key_parts(k[1]), (std::vector<std::string>{"-cname", "custno"}));
 
     EXPECT_EQ(at(object("ext"))[OBJ_SEPARATOR], '|');
     uint32_t csv = object("delim");
@@ -260,7 +252,7 @@ TEST_F(objects, StringRefusesAnObjectBeyondSixteenBits) {
     uint32_t near_obj = object("far");
     ASSERT_LT(near_obj, 0x10000u);
     uint32_t op = 0;
-    for (uint32_t o : chain(be24(entry("p"), PROC_DETAIL)))
+    for (uint32_t o : detail("p"))
         if (at(o)[OPR_OPCODE] == OP_STRING) op = o;
     ASSERT_NE(op, 0u);
     EXPECT_EQ(be16(op, OPR_W), near_obj);

@@ -483,7 +483,7 @@ TEST_F(statement_chains, DebugCompileMarksEveryStatement) {
                         "-l -d -n"))
         << result.output;
     std::vector<std::string> words;
-    for (uint32_t op : chain(be24(entry("p"), PROC_DETAIL))) {
+    for (uint32_t op : detail("p")) {
         if (at(op)[OPR_OPCODE] != OP_STATEMENT) continue;
         int32_t code = static_cast<int32_t>(get_be32(at(be24(op, OPR_C))));
         words.push_back(keyword_name(code) ? keyword_name(code) : "?");

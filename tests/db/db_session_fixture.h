@@ -11,6 +11,21 @@
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
+// Parses and executes the statement on a cursor of the session: the execute's result.
+inline int run_sql(db_session& on, const std::string& sql) {
+    db_cursor c;
+    EXPECT_EQ(on.open(c), 0);
+    c.parse(sql);
+    return c.execute();
+}
+
+// Opens the cursor on the session and parses the statement on it; false when it did not open.
+inline bool open_parsed(db_session& on, db_cursor& c, const std::string& sql) {
+    if (on.open(c) != 0) return false;
+    c.parse(sql);
+    return true;
+}
+
 class db_session_test : public ::testing::TestWithParam<db_engine> {
 protected:
     explicit db_session_test(std::string database) : database_(std::move(database)) {}
@@ -27,23 +42,14 @@ protected:
         opts.engine = GetParam();
         opts.data_dir = dir.str() + "/data";
         if (pg()) {
-            server = shared_pg_server();
-            ASSERT_NE(server, nullptr) << "PostgreSQL test server did not start";
-            server->export_env();
-            server->sql("drop database if exists " + database_ + " with (force)");
-            ASSERT_TRUE(server->sql("create database " + database_));
+            server = fresh_pg_database(database_);
+            ASSERT_NE(server, nullptr) << "the PostgreSQL test database could not be made";
         }
         ASSERT_EQ(s.logon(connect(), opts), 0) << s.message();
     }
 
-    // Parses and executes the statement on a cursor of the session: the execute's result.
-    int run(db_session& on, const std::string& sql) {
-        db_cursor c;
-        EXPECT_EQ(on.open(c), 0);
-        c.parse(sql);
-        return c.execute();
-    }
-    int run(const std::string& sql) { return run(s, sql); }
+    int run(db_session& on, const std::string& sql) { return run_sql(on, sql); }
+    int run(const std::string& sql) { return run_sql(s, sql); }
 
 private:
     std::string database_;

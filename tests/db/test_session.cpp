@@ -71,8 +71,7 @@ protected:
             put_date(rows[i], 2000 + i, 3, 1);
         }
         db_cursor c;
-        ASSERT_EQ(s.open(c), 0);
-        c.parse(insert_sql);
+        ASSERT_TRUE(open_parsed(s, c, insert_sql));
         bind_row(c, rows[0], sizeof(row_buf));
         ASSERT_EQ(c.execute_array(5, 1), 0) << s.message();
         EXPECT_EQ(c.rows_processed(), 4);
@@ -143,8 +142,7 @@ TEST_P(session_test, rowid_select_update_and_delete) {
           "select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.cust_dat tbl_alias where rowid = :1"
           " for update nowait"}) {
         db_cursor b;
-        ASSERT_EQ(s.open(b), 0);
-        b.parse(sql);
+        ASSERT_TRUE(open_parsed(s, b, sql));
         b.bind(":1", rowid, 18, DBT_TEXT, 0);
         row_buf got[1] = {};
         define_row(b, got, false);
@@ -153,8 +151,7 @@ TEST_P(session_test, rowid_select_update_and_delete) {
     }
 
     db_cursor u;
-    ASSERT_EQ(s.open(u), 0);
-    u.parse("update sales.cust_dat set f1=:1,f2=:2,f3=:3 where rowid=:4");
+    ASSERT_TRUE(open_parsed(s, u, "update sales.cust_dat set f1=:1,f2=:2,f3=:3 where rowid=:4"));
     row_buf nv = {};
     put_num(nv, "35");
     put_text(nv, "changed");
@@ -165,8 +162,7 @@ TEST_P(session_test, rowid_select_update_and_delete) {
     EXPECT_EQ(u.rows_processed(), 1);
 
     db_cursor d;
-    ASSERT_EQ(s.open(d), 0);
-    d.parse("delete from sales.cust_dat where rowid=:1");
+    ASSERT_TRUE(open_parsed(s, d, "delete from sales.cust_dat where rowid=:1"));
     d.bind(":1", rowid, 18, DBT_TEXT, 0);
     ASSERT_EQ(d.execute(), 0);
     EXPECT_EQ(d.rows_processed(), 1);
@@ -207,8 +203,7 @@ TEST_P(session_test, errors_come_back_as_oracle_numbers) {
     put_date(dup, 2001, 1, 1);
     for (auto& k : cases) {
         db_cursor c;
-        ASSERT_EQ(s.open(c), 0);
-        c.parse(k.sql);
+        ASSERT_TRUE(open_parsed(s, c, k.sql));
         bind_row(c, dup);
         EXPECT_EQ(c.execute(), k.error) << k.sql << ": " << s.message();
     }
@@ -219,8 +214,7 @@ TEST_P(session_test, errors_come_back_as_oracle_numbers) {
     EXPECT_EQ(run("create unique index dupA on dupt (a )"), DBE_UNIQUE_INDEX);
     // no rows
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("select a from dupt where a = 5");
+    ASSERT_TRUE(open_parsed(s, c, "select a from dupt where a = 5"));
     unsigned char v[22];
     int16_t ind;
     c.define(1, v, 22, DBT_VARNUM, &ind, 0, 0);
@@ -239,8 +233,7 @@ TEST_P(session_test, a_text_of_two_statements_is_refused_whole) {
     EXPECT_EQ(run("insert into two_c values (1);  "), 0) << s.message();
     EXPECT_NE(run("insert into two_c values (2); insert into two_c values (3)"), 0);
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("select c from two_c");
+    ASSERT_TRUE(open_parsed(s, c, "select c from two_c"));
     int32_t v = 0;
     int16_t ind = 0;
     c.define(1, &v, 4, DBT_INTEGER, &ind, 0, 0);
@@ -312,15 +305,13 @@ TEST_P(session_test, inverted_texts_and_dates_compare_bytewise) {
                  {{4, 0, 222, 222, 255, 255}, {135, 155, 252, 254, 254, 254, 254}},
                  {{4, 0, 32, 33, 34, 255}, {0x7F, 0xFF, 12, 31, 24, 60, 60}}};
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("insert into inv values (:1,:2)");
+    ASSERT_TRUE(open_parsed(s, c, "insert into inv values (:1,:2)"));
     c.bind(":1", rows[0].text, 6, DBT_VARCHAR, sizeof rows[0]);
     c.bind(":2", rows[0].date, 7, DBT_DATE, sizeof rows[0]);
     ASSERT_EQ(c.execute_array(3, 0), 0) << s.message();
 
     db_cursor q;
-    ASSERT_EQ(s.open(q), 0);
-    q.parse("select k,desc$d from inv where desc$d > :1 order by k");
+    ASSERT_TRUE(open_parsed(s, q, "select k,desc$d from inv where desc$d > :1 order by k"));
     unsigned char low[7] = {0, 0, 0, 0, 0, 0, 0};
     q.bind(":1", low, 7, DBT_DATE, 0);
     unsigned char out[3][6];
@@ -355,17 +346,15 @@ TEST_P(session_test, dates_are_the_engines_own_date_values) {
         std::memcpy(rows[i].date, dates[i], 7);
     }
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("insert into when_t values (:1,:2)");
+    ASSERT_TRUE(open_parsed(s, c, "insert into when_t values (:1,:2)"));
     c.bind(":1", rows[0].key, 22, DBT_VARNUM, sizeof rows[0]);
     c.bind(":2", rows[0].date, 7, DBT_DATE, sizeof rows[0]);
     ASSERT_EQ(c.execute_array(4, 0), 0) << s.message();
 
     // as the engine's text of a date
     db_cursor t;
-    ASSERT_EQ(s.open(t), 0);
-    t.parse(pg() ? "select to_char(d, 'YYYY-MM-DD HH24:MI:SS') from when_t where k = 1"
-                 : "select typeof(d) || ' ' || d from when_t where k = 1");
+    ASSERT_TRUE(open_parsed(s, t, pg() ? "select to_char(d, 'YYYY-MM-DD HH24:MI:SS') from when_t where k = 1"
+                                      : "select typeof(d) || ' ' || d from when_t where k = 1"));
     char text[40] = {};
     t.define(1, text, 39, DBT_TEXT, nullptr, 0, 0);
     ASSERT_EQ(t.exec_fetch(1), 0) << s.message();
@@ -374,8 +363,7 @@ TEST_P(session_test, dates_are_the_engines_own_date_values) {
 
     // back in the system's form, in date order, from a range condition
     db_cursor q;
-    ASSERT_EQ(s.open(q), 0);
-    q.parse("select k,d from when_t where d >= :1 order by d");
+    ASSERT_TRUE(open_parsed(s, q, "select k,d from when_t where d >= :1 order by d"));
     const unsigned char low[7] = {100, 100, 0, 0, 1, 1, 1};  // midnight of no date
     q.bind(":1", low, 7, DBT_DATE, 0);
     int32_t keys[4] = {};
@@ -436,8 +424,7 @@ TEST_P(session_test, added_columns_read_as_null_and_session_statements_are_dropp
     // inserts after the added columns still fill every column of the row
     ASSERT_EQ(run("insert into sales.cust_dat values (50,'x',null,7,'yy',-7)"), 0) << s.message();
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("select tbl_alias.*, rowid from sales.cust_dat tbl_alias order by f1");
+    ASSERT_TRUE(open_parsed(s, c, "select tbl_alias.*, rowid from sales.cust_dat tbl_alias order by f1"));
     unsigned char v[5][22];
     int16_t ind[5];
     c.define(4, v, 22, DBT_VARNUM, ind, 22, 2);
@@ -457,8 +444,7 @@ TEST_P(session_test, a_scan_stays_readable_across_writes_and_commits) {
     std::vector<int32_t> keys(250);
     for (int i = 0; i < 250; ++i) keys[i] = i;
     db_cursor ins;
-    ASSERT_EQ(s.open(ins), 0);
-    ins.parse("insert into big values (:1)");
+    ASSERT_TRUE(open_parsed(s, ins, "insert into big values (:1)"));
     ins.bind(":1", keys.data(), 4, DBT_INTEGER, 4);
     ASSERT_EQ(ins.execute_array(250, 0), 0) << s.message();
 
@@ -474,8 +460,7 @@ TEST_P(session_test, a_scan_stays_readable_across_writes_and_commits) {
         return n;
     };
     auto scan = [&](db_cursor& c, int32_t* out) {
-        EXPECT_EQ(s.open(c), 0);
-        c.parse("select k from big order by k");
+        EXPECT_TRUE(open_parsed(s, c, "select k from big order by k"));
         c.define(1, out, 4, DBT_INTEGER, nullptr, 4, 0);
         EXPECT_EQ(c.exec_fetch(10), 0) << s.message();
     };
@@ -554,8 +539,7 @@ TEST(sqlite_files, a_cursor_outliving_its_session_still_closes_cleanly) {
     {
         db_session s;
         ASSERT_EQ(s.logon("@x", o), 0);
-        ASSERT_EQ(s.open(c), 0);
-        c.parse("select 1 union select 2");
+        ASSERT_TRUE(open_parsed(s, c, "select 1 union select 2"));
         int16_t v[2];
         c.define(1, v, 2, DBT_INTEGER, nullptr, 2, 0);
         ASSERT_EQ(c.exec_fetch(1), 0);
@@ -572,12 +556,7 @@ TEST(sqlite_files, row_ids_read_as_18_digit_text_and_find_their_row) {
     o.data_dir = dir.str();
     db_session s;
     ASSERT_EQ(s.logon("@ids", o), 0);
-    auto run = [&](const std::string& sql) {
-        db_cursor c;
-        EXPECT_EQ(s.open(c), 0);
-        c.parse(sql);
-        return c.execute();
-    };
+    auto run = [&](const std::string& sql) { return run_sql(s, sql); };
     struct {
         const char* id;    // as inserted
         const char* text;  // as fetched
@@ -598,8 +577,7 @@ TEST(sqlite_files, row_ids_read_as_18_digit_text_and_find_their_row) {
             << s.message();
 
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("select a, rowid from sales.ids tbl_alias order by a");
+    ASSERT_TRUE(open_parsed(s, c, "select a, rowid from sales.ids tbl_alias order by a"));
     int32_t a[6];
     char text[6][20];
     int16_t ind[6];
@@ -692,21 +670,12 @@ TEST(postgres_logon, unknown_user_is_denied) {
 // In a UTF8 database (a cluster's default) texts keep every byte and sort by them; the inverted
 // bytes of a desc$ column, bound as text, are stored and compared as bytes.
 TEST(postgres_utf8, texts_keep_their_bytes_and_inverted_values_are_bytes) {
-    pg_server* server = shared_pg_server(pg_encoding::utf8);
-    ASSERT_NE(server, nullptr);
-    server->export_env();
-    server->sql("drop database if exists tvxutf8");
-    ASSERT_TRUE(server->sql("create database tvxutf8"));
+    ASSERT_NE(fresh_pg_database("tvxutf8", pg_encoding::utf8), nullptr);
     db_options o;
     o.engine = db_engine::postgres;
     db_session s;
     ASSERT_EQ(s.logon("postgres/x@tvxutf8", o), 0) << s.message();
-    auto run = [&](const std::string& sql) {
-        db_cursor c;
-        EXPECT_EQ(s.open(c), 0);
-        c.parse(sql);
-        return c.execute();
-    };
+    auto run = [&](const std::string& sql) { return run_sql(s, sql); };
     ASSERT_EQ(run("create table t (k number(3,0),v varchar2(2))"), 0) << s.message();
     ASSERT_EQ(run("alter table t add (desc$v varchar2(2) null)"), 0) << s.message();
     // every byte but 0, as a text and as an inverted value
@@ -724,8 +693,7 @@ TEST(postgres_utf8, texts_keep_their_bytes_and_inverted_values_are_bytes) {
         std::memcpy(r.d, d, 4);
     }
     db_cursor ins;
-    ASSERT_EQ(s.open(ins), 0);
-    ins.parse("insert into t values (:1,:2,:3)");
+    ASSERT_TRUE(open_parsed(s, ins, "insert into t values (:1,:2,:3)"));
     ins.bind(":1", &rows[0].k, 2, DBT_INTEGER, sizeof(row));
     ins.bind(":2", rows[0].v, 4, DBT_VARCHAR, sizeof(row));
     ins.bind(":3", rows[0].d, 4, DBT_VARCHAR, sizeof(row));

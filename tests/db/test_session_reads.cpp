@@ -117,8 +117,7 @@ TEST_P(session_reads, small_reals_read_as_their_decimals) {
     for (const char* v : values)
         ASSERT_EQ(run(std::string("insert into f values (") + v + ")"), 0) << s.message();
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("select x from f tbl_alias order by rowid");
+    ASSERT_TRUE(open_parsed(s, c, "select x from f tbl_alias order by rowid"));
     unsigned char x[22];
     c.define(1, x, sizeof x, DBT_VARNUM, nullptr, 3, 0);
     ASSERT_EQ(c.execute(), 0);
@@ -147,8 +146,7 @@ TEST_P(session_reads, numbers_in_short_defines) {
     auto read = [&](bool set_aside) {
         std::vector<got> out;
         db_cursor c;
-        EXPECT_EQ(s.open(c), 0);
-        c.parse("select n,r from k tbl_alias order by rowid");
+        EXPECT_TRUE(open_parsed(s, c, "select n,r from k tbl_alias order by rowid"));
         unsigned char n[4], r[4];
         c.define(1, n, 3, DBT_VARNUM, nullptr, 3, 0);
         c.define(2, r, 3, DBT_VARNUM, nullptr, 3, 0);
@@ -177,8 +175,7 @@ TEST_P(session_reads, numbers_in_short_defines) {
 TEST_P(session_reads, a_define_beyond_the_columns_fails_the_fetch) {
     make_table(3);
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("select n from t tbl_alias order by n");
+    ASSERT_TRUE(open_parsed(s, c, "select n from t tbl_alias order by n"));
     unsigned char n[22], extra[22];
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     c.define(2, extra, 22, DBT_VARNUM, nullptr, 22, 0);
@@ -190,8 +187,7 @@ TEST_P(session_reads, rows_come_in_order_whatever_the_first_fetch_asked) {
     unsigned char key[22], n[250][22];
     ASSERT_TRUE(varnum_from_decimal("1", key));
     db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
-    c.parse("select n from t tbl_alias where n>=:1 order by n");
+    ASSERT_TRUE(open_parsed(s, c, "select n from t tbl_alias where n>=:1 order by n"));
     c.bind(":1", key, 22, DBT_VARNUM, 0);
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     for (int first : {5, 100, 250, 0}) {
@@ -222,10 +218,9 @@ TEST_P(session_reads, rows_come_in_order_whatever_the_first_fetch_asked) {
 
 TEST_P(session_reads, a_failing_read_leaves_the_session_usable) {
     make_table(4);
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
     unsigned char n[10][22];
-    c.parse("select n from missing tbl_alias order by n");
+    db_cursor c;
+    ASSERT_TRUE(open_parsed(s, c, "select n from missing tbl_alias order by n"));
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     EXPECT_EQ(c.exec_fetch(2), DBE_NO_TABLE);
     c.parse("select nothere from t tbl_alias order by n");
@@ -259,10 +254,9 @@ TEST_P(session_reads, a_cancelled_read_holds_no_lock) {
     ASSERT_EQ(other.logon(connect(), opts), 0) << other.message();
     ASSERT_EQ(other.autocommit(false), 0);
     const char* lock = "lock table t in access exclusive mode nowait";
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
     unsigned char n[3][22];
-    c.parse("select n from t tbl_alias order by n");
+    db_cursor c;
+    ASSERT_TRUE(open_parsed(s, c, "select n from t tbl_alias order by n"));
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
     EXPECT_EQ(run(other, lock), DBE_BUSY);  // the open cursor reads the table
@@ -283,10 +277,9 @@ TEST_P(session_reads, a_cancelled_read_holds_no_lock) {
 TEST_P(session_reads, a_lost_connection_answers_3113_without_waiting) {
     if (!pg()) GTEST_SKIP() << "an embedded database has no connection to lose";
     make_table(10);
-    db_cursor c;
-    ASSERT_EQ(s.open(c), 0);
     unsigned char n[3][22];
-    c.parse("select n from t tbl_alias order by n");
+    db_cursor c;
+    ASSERT_TRUE(open_parsed(s, c, "select n from t tbl_alias order by n"));
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
     c.cancel();

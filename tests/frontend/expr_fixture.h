@@ -12,6 +12,7 @@
 #include "foundation/value.h"
 #include "frontend/expr.h"
 #include "frontend/expr_hooks.h"
+#include "frontend/expr_internal.h"
 #include "tests/frontend/front_fixture.h"
 
 class expr_test : public front_test {
@@ -45,6 +46,30 @@ protected:
         fd[FD_TYPE] = static_cast<unsigned char>(type);
         put_be24(fd + FD_NEXT, get_be24(op_area() + OPH_FIELDS));
         put_be24(op_area() + OPH_FIELDS, op_offset(fd));
+    }
+
+    // Each case ({text, condition, chain}) compiled on a fresh state, aggregate functions allowed
+    // where `aggregates`: the chain it emits, no diagnostic, the operator stack left empty.
+    template <class Cases> void expect_chains(const Cases& cases, bool aggregates = false) {
+        for (const auto& c : cases) {
+            SetUp();
+            expr_aggregates_allowed = aggregates;
+            EXPECT_EQ(render(compile(c.text, c.condition)), c.chain) << c.text;
+            EXPECT_EQ(diags(), "") << c.text;
+            EXPECT_EQ(oper_top, -1) << c.text << ": the operator stack is left empty";
+        }
+    }
+    // Each case ({text, condition, message}) compiled on a fresh state, aggregate functions
+    // allowed where `aggregates`: an error whose diagnostics hold the message.
+    template <class Cases> void expect_errors(const Cases& cases, bool aggregates = false) {
+        for (const auto& c : cases) {
+            SetUp();
+            expr_aggregates_allowed = aggregates;
+            compile(c.text, c.condition);
+            std::string d = diags();
+            EXPECT_NE(d.find(c.message), std::string::npos) << c.text << " gave: " << d;
+            EXPECT_GT(diag_errors, 0) << c.text;
+        }
     }
 
     // Compiles the text as a condition (or a value) at a level of its own: the chain, or 0 after

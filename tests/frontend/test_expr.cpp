@@ -150,15 +150,7 @@ const error_case error_cases[] = {
 
 }  // namespace
 
-TEST_F(expr_test, Chains) {
-    for (const chain_case& c : chain_cases) {
-        SetUp();
-        uint32_t chain = compile(c.text, c.condition);
-        EXPECT_EQ(render(chain), c.chain) << c.text;
-        EXPECT_EQ(diags(), "") << c.text;
-        EXPECT_EQ(oper_top, -1) << c.text << ": the operator stack is left empty";
-    }
-}
+TEST_F(expr_test, Chains) { expect_chains(chain_cases); }
 
 TEST_F(expr_test, TypeState) {
     for (const type_case& c : type_cases) {
@@ -172,16 +164,7 @@ TEST_F(expr_test, TypeState) {
     }
 }
 
-TEST_F(expr_test, Errors) {
-    for (const error_case& c : error_cases) {
-        SetUp();
-        int rc = 0;
-        compile(c.text, c.condition, &rc);
-        std::string d = diags();
-        EXPECT_NE(d.find(c.message), std::string::npos) << c.text << " gave: " << d;
-        EXPECT_GT(diag_errors, 0) << c.text;
-    }
-}
+TEST_F(expr_test, Errors) { expect_errors(error_cases); }
 
 TEST_F(expr_test, AggregatesWhereAllowed) {
     const chain_case cases[] = {
@@ -191,24 +174,14 @@ TEST_F(expr_test, AggregatesWhereAllowed) {
         {"sum(a) + 1", VALUE, "push_aggregate 1/2020 add"},
         {"count(distinct a)", VALUE, "push_aggregate"},
     };
-    for (const chain_case& c : cases) {
-        SetUp();
-        expr_aggregates_allowed = true;
-        EXPECT_EQ(render(compile(c.text, c.condition)), c.chain) << c.text;
-        EXPECT_EQ(diags(), "") << c.text;
-    }
+    expect_chains(cases, true);
     const error_case errors[] = {
         {"count(a)", VALUE, "ERROR  Invalid parameter list for function"},
         {"sum(max(a))", VALUE, "ERROR  Aggregate functions cannot be nested"},
         {"max(distinct a)", VALUE, "ERROR  DISTINCT invalid for this function"},
         {"sum(distinct a + 1)", VALUE, "ERROR  DISTINCT only applies to fields"},
     };
-    for (const error_case& c : errors) {
-        SetUp();
-        expr_aggregates_allowed = true;
-        compile(c.text, c.condition);
-        EXPECT_NE(diags().find(c.message), std::string::npos) << c.text << " gave: " << diags();
-    }
+    expect_errors(errors, true);
 }
 
 TEST_F(expr_test, LiteralsOfTheirKind) {

@@ -161,18 +161,22 @@ TEST_F(lexer, RawWordRunsToTheNextBlank) {
 
 TEST_F(lexer, LineMarkersSetLineAndFile) {
     source("a\n# 120 orders\nb\nc\n#7\td/e.spl\r\nf\n");
-    EXPECT_EQ(gettok(), TOK_NAME);
-    EXPECT_EQ(lex_line, 1);
-    EXPECT_EQ(gettok(), TOK_NAME);
-    EXPECT_STREQ(lex_text, "b");
-    EXPECT_EQ(lex_line, 120);
-    EXPECT_STREQ(lex_file, "orders");
-    EXPECT_EQ(gettok(), TOK_NAME);
-    EXPECT_EQ(lex_line, 121);
-    EXPECT_EQ(gettok(), TOK_NAME);
-    EXPECT_STREQ(lex_text, "f");
-    EXPECT_EQ(lex_line, 7);
-    EXPECT_STREQ(lex_file, "d/e.spl");
+    // Each name: its text, and the line and the file the lexer says it stands in (the file
+    // before the first marker is not checked).
+    struct {
+        const char* text;
+        int line;
+        const char* file;
+    } names[] = {{"a", 1, nullptr}, {"b", 120, "orders"}, {"c", 121, "orders"}, {"f", 7, "d/e.spl"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.text);
+        EXPECT_EQ(gettok(), TOK_NAME);
+        EXPECT_STREQ(lex_text, n.text);
+        EXPECT_EQ(lex_line, n.line);
+        if (n.file) {
+            EXPECT_STREQ(lex_file, n.file);
+        }
+    }
     syntax_error(0);
     EXPECT_EQ(diag_lines(), std::vector<std::string>{"d/e.spl, line 7: ERROR  Syntax error - 'f'"});
     EXPECT_EQ(lex_lines, 4) << "marker lines are not counted";

@@ -130,6 +130,17 @@ protected:
         }
         return out;
     }
+    // Executes the statement as statement 1, which must succeed (and, where `count` is given,
+    // announce that many columns); the columns it describes.
+    std::vector<column> executed_columns(const std::string& sql, int count = -1) {
+        odbc_reply exec = client_.call(OP_EXECUTE, 1, sql);
+        EXPECT_EQ(exec.status, 0) << exec.payload;
+        if (exec.status != 0) return {};
+        if (count >= 0) {
+            EXPECT_EQ(exec.count, count);
+        }
+        return columns(1);
+    }
     // Every row of the statement up to the end status, which must be -1 / 110.
     std::vector<std::string> rows(int id) {
         std::vector<std::string> out;
@@ -163,10 +174,7 @@ protected:
 };
 
 TEST_P(odbc_query, computed_columns_are_named_and_fetched_to_the_end) {
-    odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT a + 1, b * 2 AS twice, c total FROM t");
-    ASSERT_EQ(exec.status, 0) << exec.payload;
-    EXPECT_EQ(exec.count, 3);
-    std::vector<column> cols = columns(1);
+    std::vector<column> cols = executed_columns("SELECT a + 1, b * 2 AS twice, c total FROM t", 3);
     ASSERT_EQ(cols.size(), 3u);
     // A fresh server: the first unnamed expression is Calc1.
     EXPECT_EQ(cols[0].name, "Calc1");
@@ -189,9 +197,7 @@ TEST_P(odbc_query, computed_columns_are_named_and_fetched_to_the_end) {
 }
 
 TEST_P(odbc_query, storage_forms_decode_to_the_values_stored) {
-    odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT a, b, c, z, f FROM t");
-    ASSERT_EQ(exec.status, 0) << exec.payload;
-    std::vector<column> cols = columns(1);
+    std::vector<column> cols = executed_columns("SELECT a, b, c, z, f FROM t");
     ASSERT_EQ(cols.size(), 5u);
     struct {
         const char* name;
@@ -231,9 +237,7 @@ TEST_P(odbc_query, conditions_and_functions) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
-        odbc_reply exec = client_.call(OP_EXECUTE, 1, c.text);
-        ASSERT_EQ(exec.status, 0) << exec.payload;
-        std::vector<column> cols = columns(1);
+        std::vector<column> cols = executed_columns(c.text);
         ASSERT_FALSE(cols.empty());
         std::vector<std::string> got;
         for (const std::string& row : rows(1)) got.push_back(text(row, cols[0]));
@@ -243,10 +247,7 @@ TEST_P(odbc_query, conditions_and_functions) {
 
 // An array field is one column per element, named by the field and the element number.
 TEST_P(odbc_query, an_array_is_a_column_per_element) {
-    odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT a, arr FROM t");
-    ASSERT_EQ(exec.status, 0) << exec.payload;
-    EXPECT_EQ(exec.count, 3);
-    std::vector<column> cols = columns(1);
+    std::vector<column> cols = executed_columns("SELECT a, arr FROM t", 3);
     ASSERT_EQ(cols.size(), 3u);
     EXPECT_EQ(cols[1].name, "arr#1");
     EXPECT_EQ(cols[2].name, "arr#2");

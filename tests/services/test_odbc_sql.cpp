@@ -76,6 +76,14 @@ protected:
         }
         return names;
     }
+    struct compile_case {
+        const char* text;
+        const char* result;
+    };
+    // Each statement compiles to the case's result: the names selected, or the error.
+    void expect_compiled(const std::vector<compile_case>& cases) {
+        for (const compile_case& c : cases) EXPECT_EQ(compile(c.text), c.result) << c.text;
+    }
 
     temp_dir dir_;
     std::string prefix_;
@@ -100,10 +108,7 @@ TEST_F(sql_compile, unnamed_expressions_are_numbered_and_aliases_name_the_column
 // case, and a field so named takes the dictionary's own name; a FROM entry may give its table
 // an alias, which the select list then qualifies by.
 TEST_F(sql_compile, dictionary_names_in_any_case_and_table_aliases) {
-    struct {
-        const char* text;
-        const char* result;
-    } cases[] = {
+    expect_compiled({
         {"SELECT cust_code FROM cust_master", "CUST-CODE"},
         {"SELECT CUST_CODE, Cust_Name FROM CUST_MASTER", "CUST-CODE,CUST-NAME"},
         {"SELECT m.cust_name FROM cust_master m", "CUST-NAME"},
@@ -120,21 +125,16 @@ TEST_F(sql_compile, dictionary_names_in_any_case_and_table_aliases) {
         {"SELECT t.a, k FROM t, u", "a,k"},
         {"SELECT a FROM t, u", "error: ERROR  Ambiguous column - 'a'"},
         {"SELECT n FROM u", "error: ERROR  Column not in any tables selected - 'n'"},
-    };
-    for (auto& c : cases) EXPECT_EQ(compile(c.text), c.result) << c.text;
+    });
 }
 
 TEST_F(sql_compile, statements_that_do_not_compile) {
-    struct {
-        const char* text;
-        const char* result;
-    } cases[] = {
+    expect_compiled({
         {"SELECT a AS 12 FROM t", "error: ERROR  Field name expected - '12'"},
         {"SELECT a, b + 1 AS a FROM t", "error: ERROR  Name already defined - 'a'"},
         // Raised while the table's fields are completed after the SELECT: it still fails the compile.
         {"SELECT b + 1 AS n FROM t", "error: ERROR  Defined field is present in Object/s - 'n'"},
-    };
-    for (auto& c : cases) EXPECT_EQ(compile(c.text), c.result) << c.text;
+    });
     // Not a SELECT: no text.
     EXPECT_EQ(compile("UPDATE t SET a = 1"), "error: ");
 }

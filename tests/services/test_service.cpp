@@ -59,6 +59,28 @@ protected:
         return p;
     }
 
+    // The next reply line, "(no line)" when none came within seconds.
+    std::string next_line(int seconds = 20) {
+        std::string line;
+        return broker.read_line(&line, seconds) ? line : "(no line)";
+    }
+
+    // After a stop that came during a call: the call's answer, "ready", then every request is
+    // refused as the service shuts down, and it ends by the signal.
+    void expect_answer_then_shut_down(service_process& p, const std::string& answer) {
+        EXPECT_EQ(next_line(), answer);
+        EXPECT_EQ(next_line(), "ready");
+        EXPECT_EQ(broker.ask("ping"), "status=-1,message=\"API service shutting down\"");
+        EXPECT_EQ(p.wait(), 15);
+    }
+
+    // A terminate the service does not answer: it closes the connection and ends with 0.
+    void expect_unanswered_terminate(service_process& p) {
+        broker.send_bytes("terminate\n");
+        EXPECT_TRUE(broker.peer_closes());
+        EXPECT_EQ(p.wait(), 0);
+    }
+
     std::string who_reply(const std::string& name, const std::string& prog) {
         char host[256] = "";
         api_host_name(host, sizeof host);
@@ -161,40 +183,30 @@ TEST_F(ServiceTest, ConversationOfCommandsAndCalls) {
 
 TEST_F(ServiceTest, RequestLinesAreFramedByLineFeeds) {
     auto p = serve();
-    std::string line;
     broker.send_bytes("pi");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     broker.send_bytes("ng\n");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=0");
+    EXPECT_EQ(next_line(), "status=0");
     broker.send_bytes("ping\r\nbogus\n");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=0");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=-1,message=\"Unknown command\"");
+    EXPECT_EQ(next_line(), "status=0");
+    EXPECT_EQ(next_line(), "status=-1,message=\"Unknown command\"");
     // A tab reaches the parser as a blank; a CR is dropped wherever it is.
     EXPECT_EQ(broker.ask("\tpi\rng"), "status=0");
     EXPECT_EQ(broker.ask("call\techo (code=\tx)"), "status=0 (out_code=\"x\",out_amount=\"0\",init_state=\"yes\")|ready");
     // The longest line that fits, then one character more, then a normal line.
     EXPECT_EQ(broker.ask(std::string(16383, 'x')), "status=-1,message=\"Unknown command\"");
     broker.send_bytes(std::string(16384, 'y') + "\nping\n");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=-1,message=\"Request too long\"");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=0");
+    EXPECT_EQ(next_line(), "status=-1,message=\"Request too long\"");
+    EXPECT_EQ(next_line(), "status=0");
     // A peer that never declared a version counts as 1.0: terminate is not answered.
-    broker.send_bytes("terminate\n");
-    EXPECT_TRUE(broker.peer_closes());
-    EXPECT_EQ(p->wait(), 0);
+    expect_unanswered_terminate(*p);
 }
 
 TEST_F(ServiceTest, PeerVersionTenGetsNoTerminateReply) {
     auto p = serve();
     EXPECT_EQ(broker.ask("check-compatible (version=1.1)"), "status=0");
     EXPECT_EQ(broker.ask("check-compatible (version=1.0)"), "status=0");
-    broker.send_bytes("terminate\n");
-    EXPECT_TRUE(broker.peer_closes());
-    EXPECT_EQ(p->wait(), 0);
+    expect_unanswered_terminate(*p);
 }
 
 TEST_F(ServiceTest, UnsupportedVersionIsStillRememberedSoTerminateIsAnswered) {
@@ -229,26 +241,14 @@ TEST_F(ServiceTest, SigtermDuringACallLetsTheCallBeAnswered) {
     auto p = serve({"-v", "-a", "ds"});
     ASSERT_NO_FATAL_FAILURE(stop_during_a_call(*p));
     std::ofstream(env.dir() + "/release") << "go\n";
-    std::string line;
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=0 (note=\"done\")");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "ready");
-    EXPECT_EQ(broker.ask("ping"), "status=-1,message=\"API service shutting down\"");
-    EXPECT_EQ(p->wait(), 15);
+    expect_answer_then_shut_down(*p, "status=0 (note=\"done\")");
 }
 
 TEST_F(ServiceTest, SecondStopDuringACallAnswersItAsFatal) {
     auto p = serve({"-v", "-a", "ds"});
     ASSERT_NO_FATAL_FAILURE(stop_during_a_call(*p));
     p->signal(SIGTERM);
-    std::string line;
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=-1,message=\"Fatal application error\"");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "ready");
-    EXPECT_EQ(broker.ask("ping"), "status=-1,message=\"API service shutting down\"");
-    EXPECT_EQ(p->wait(), 15);
+    expect_answer_then_shut_down(*p, "status=-1,message=\"Fatal application error\"");
 }
 
 TEST_F(ServiceTest, BrokerThatClosesWhileRepliesAreDueDoesNotKillTheService) {
@@ -320,12 +320,9 @@ TEST_F(ServiceTest, ProgramThatCannotBeLoadedAnswersWithItsFailureFirst) {
     fs::remove(env.dir() + "/api_prog.op6");
     fs::remove(env.dir() + "/api_prog.spl");
     auto p = serve();
-    std::string line;
     broker.send_bytes("ping\n");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=-1,message=\"Could not load API program\"");
-    ASSERT_TRUE(broker.read_line(&line, 30));
-    EXPECT_EQ(line, "status=0");
+    EXPECT_EQ(next_line(), "status=-1,message=\"Could not load API program\"");
+    EXPECT_EQ(next_line(30), "status=0");
     broker.close_client();
     EXPECT_EQ(p->wait(), 255) << p->error_output();
 }
@@ -335,14 +332,10 @@ TEST_F(ServiceTest, FailedStartUpProcedureIsReportedAheadOfEveryReply) {
     ASSERT_EQ(env.compile("init_fails.spl"), 0);
     program = env.dir() + "/init_fails";
     auto p = serve();
-    std::string line;
     broker.send_bytes("call hello\n");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "status=-1,message=\"api-server-init failed\"");
-    ASSERT_TRUE(broker.read_line(&line, 30));
-    EXPECT_EQ(line, "status=0 (note=\"hi\")");
-    ASSERT_TRUE(broker.read_line(&line));
-    EXPECT_EQ(line, "ready");
+    EXPECT_EQ(next_line(), "status=-1,message=\"api-server-init failed\"");
+    EXPECT_EQ(next_line(30), "status=0 (note=\"hi\")");
+    EXPECT_EQ(next_line(), "ready");
     broker.close_client();
     EXPECT_EQ(p->wait(), 255);
 }

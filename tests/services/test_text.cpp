@@ -13,6 +13,14 @@ namespace {
 
 using pairs = std::vector<std::pair<std::string, std::string>>;
 
+// The text of a buffer the toolkit made, which is then freed; "(none)" when it made none.
+std::string taken(str_buf* b) {
+    if (!b) return "(none)";
+    std::string text = b->text;
+    sbuf_free(b);
+    return text;
+}
+
 pairs parsed(const char* text, int* result = nullptr) {
     kv_list* l = kv_list_new();
     int r = parse_kv_list(l, text);
@@ -59,15 +67,9 @@ TEST(KeyValueList, LooksKeysUpInAnyCase) {
     kv_list* l = kv_list_new();
     ASSERT_EQ(parse_kv_list(l, "Host=broker, PORT=7001"), 0);
     for (const char* key : {"host", "HOST", "Host"}) {
-        str_buf* v = kv_list_get(l, key);
-        ASSERT_NE(v, nullptr) << key;
-        EXPECT_STREQ(v->text, "broker");
-        sbuf_free(v);
+        EXPECT_EQ(taken(kv_list_get(l, key)), "broker") << key;
     }
-    str_buf* port = kv_list_get(l, "port");
-    ASSERT_NE(port, nullptr);
-    EXPECT_STREQ(port->text, "7001");
-    sbuf_free(port);
+    EXPECT_EQ(taken(kv_list_get(l, "port")), "7001");
     EXPECT_EQ(kv_list_get(l, "hos"), nullptr);
     EXPECT_EQ(kv_list_get(l, ""), nullptr);
     // Fetching copies from the cursor on.
@@ -87,10 +89,7 @@ TEST(KeyValueList, WriterDoublesQuotesAndIndexesKeys) {
     kv_list_add_indexed(l, "program", 0, "say \"\"hi\"\"");
     kv_list_add_indexed_int(l, "min", 0, 2);
     kv_list_add_int(l, "max-con", 20);
-    str_buf* text = kv_list_format(l);
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text->text, "type=\"attach\", program[0]=\"say \"\"hi\"\"\", min[0]=\"2\", max-con=\"20\"");
-    sbuf_free(text);
+    EXPECT_EQ(taken(kv_list_format(l)), "type=\"attach\", program[0]=\"say \"\"hi\"\"\", min[0]=\"2\", max-con=\"20\"");
     kv_list_free(l);
 }
 
@@ -115,10 +114,7 @@ TEST(KeyValuePair, StoresQuotesReducedAndNamesWithoutIndex) {
         const char* base;
     } keys[] = {{"program[0]", "program"}, {"  api[12]", "api"}, {"version", "version"}, {"[x]", "[x]"}};
     for (auto& k : keys) {
-        str_buf* b = key_base_name(k.key);
-        ASSERT_NE(b, nullptr) << k.key;
-        EXPECT_STREQ(b->text, k.base);
-        sbuf_free(b);
+        EXPECT_EQ(taken(key_base_name(k.key)), k.base) << k.key;
     }
     EXPECT_EQ(key_base_name("   "), nullptr);
 }
@@ -160,10 +156,7 @@ TEST(TextScanner, MatchesQuotesAndParentheses) {
     EXPECT_EQ(scan_mark(s), 0);
     scan_to_end(s);
     scan_prev(s);
-    str_buf* slice = scan_slice(s);
-    ASSERT_NE(slice, nullptr);
-    EXPECT_STREQ(slice->text, "word");
-    sbuf_free(slice);
+    EXPECT_EQ(taken(scan_slice(s)), "word");
     scan_free(s);
 }
 
@@ -182,10 +175,7 @@ TEST(StringBuffer, GrowsToTheSizeNeeded) {
     sbuf_free(b);
     EXPECT_EQ(sbuf_new(0), nullptr);
     EXPECT_EQ(substring_new("abc", 3, 1), nullptr);
-    str_buf* inner = unenclose("(abc)", '(', ')');
-    ASSERT_NE(inner, nullptr);
-    EXPECT_STREQ(inner->text, "abc");
-    sbuf_free(inner);
+    EXPECT_EQ(taken(unenclose("(abc)", '(', ')')), "abc");
     EXPECT_EQ(unenclose("()", '(', ')'), nullptr);
 }
 

@@ -15,6 +15,13 @@ session play(const spooler_root& root, const std::string& script, const std::vec
     return play_keys(root, script, args);
 }
 
+// Plays the script; the manager must end with 0.
+session played(const spooler_root& root, const std::string& script, const std::vector<std::string>& args = {}) {
+    session s = play_keys(root, script, args);
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    return s;
+}
+
 char mark(const spooler_root& root, const std::string& name) { return read_file(root.report(name))[0]; }
 
 void three_reports(const spooler_root& root) {
@@ -28,8 +35,7 @@ void three_reports(const spooler_root& root) {
 TEST(manager_keys, OneReportGivesTheSingleMenu) {
     spooler_root root;
     root.put("#P00001", plain_spool(' ', "Only one", 1, "a\n"));
-    session s = play(root, "\"f\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played(root, "\"f\" Esc");
     EXPECT_NE(s.log.find("Only one"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Correct"), std::string::npos) << s.log;
     EXPECT_EQ(s.log.find("ntag-All"), std::string::npos) << s.log;  // not the list screen
@@ -42,8 +48,7 @@ TEST(manager_keys, ThreeReportsGiveTheListScreen) {
     // The cursor starts on the newest (last) report: tag the oldest and the middle one, untag
     // all, tag the newest and flag it; then "All" lists every report (the personal default lists
     // only unprinted ones), and again only the unprinted ones.
-    session s = play(root, "Up Up \"t\" \"t\" \"n\" \"t\" \"f\" \"a\" \"a\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played(root, "Up Up \"t\" \"t\" \"n\" \"t\" \"f\" \"a\" \"a\" Esc");
     EXPECT_NE(s.log.find("ntag-All"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Oldest"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("'Tagged = 2  '"), std::string::npos) << s.log;
@@ -62,8 +67,7 @@ TEST(manager_keys, RemoveTaggedAfterTheQuestion) {
     spooler_root root;
     three_reports(root);
     // Tag the middle and the newest, remove them answering Yes.
-    session s = play(root, "Up \"t\" \"t\" \"r\" \"y\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played(root, "Up \"t\" \"t\" \"r\" \"y\" Esc");
     EXPECT_NE(s.log.find("Remove all tagged reports ?"), std::string::npos) << s.log;
     EXPECT_TRUE(root.exists("#P00001"));
     EXPECT_FALSE(root.exists("#P00002"));
@@ -78,8 +82,7 @@ TEST(manager_keys, ViewWithoutTheViewerLibrary) {
         "<?xml version=\"1.0\"?>\n<report><report_info><title>Sales</title><page_count>2</page_count>"
         "<printed>N</printed></report_info><detail>x</detail></report>\n";
     root.put("12345.xml", xml);
-    session s = play(root, "Enter", {"-v", root.report("12345.xml")});
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played(root, "Enter", {"-v", root.report("12345.xml")});
     EXPECT_NE((s.log + s.result.output).find("Can't find/load Util/libleafscope.so"), std::string::npos)
         << s.log << s.result.output;
     EXPECT_EQ(read_file(root.report("12345.xml")), xml);

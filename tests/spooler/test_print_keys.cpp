@@ -25,7 +25,20 @@ protected:
             << "fax|a second file device, dev=" << root.root() << "/fax.out,\n";
     }
     session play(const std::string& script) { return play_keys(root, script); }
+    // Plays the script; the manager must end with 0.
+    session played(const std::string& script) {
+        session s = play(script);
+        EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+        return s;
+    }
     std::string printed(const std::string& device) { return read_file(root.root() + "/" + device + ".out"); }
+    // The device printed `text` twice: two copies of a report.
+    void expect_two_copies(const std::string& device, const std::string& text) {
+        std::string out = printed(device);
+        size_t first = out.find(text);
+        ASSERT_NE(first, std::string::npos) << out;
+        EXPECT_NE(out.find(text, first + 1), std::string::npos) << "two copies\n" << out;
+    }
     char mark(const std::string& name) { return read_file(root.report(name))[0]; }
     void three_reports(char third = ' ') {
         root.put("#P00001", plain_spool(' ', "Oldest", 1, "first report\n"), 3);
@@ -37,8 +50,7 @@ protected:
 // "Other" on the single-report menu: the sorted printer list, "fa" positions on fax.
 TEST_F(print_keys, OtherChoosesFromTheSortedPrinterList) {
     root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
-    session s = play("\"o\" \"f\" \"a\" Enter \"n\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"o\" \"f\" \"a\" Enter \"n\" Esc");
     EXPECT_NE(s.log.find("TALVEX Printers"), std::string::npos) << s.log;
     EXPECT_NE(printed("fax").find("the text"), std::string::npos) << s.log;
     EXPECT_EQ(printed("file"), "");
@@ -53,15 +65,11 @@ TEST_F(print_keys, ListPrintGoesThroughTheSettingsDialog) {
     // Print (the first button); form and printer as offered; from page 5 is beyond the one
     // page (refused, the field becomes 1); to page; copies 0 (refused), then 2 (the page length
     // is closed: the report is paged by form feeds); Accept; keep the report.
-    session s = play("Enter Enter Enter \"5\" Enter Enter Enter \"0\" Enter \"2\" Enter Enter \"n\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("Enter Enter Enter \"5\" Enter Enter Enter \"0\" Enter \"2\" Enter Enter \"n\" Esc");
     EXPECT_NE(s.log.find("Print a report"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Must be in range from 0 to 1 inclusive"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Number of copies must be between 1 and 999"), std::string::npos) << s.log;
-    std::string out = printed("file");
-    size_t first = out.find("third report");
-    ASSERT_NE(first, std::string::npos) << s.log;
-    EXPECT_NE(out.find("third report", first + 1), std::string::npos) << "two copies\n" << out;
+    expect_two_copies("file", "third report");
     EXPECT_EQ(mark("#P00003"), 'P');
     EXPECT_EQ(mark("#P00002"), ' ');
 }
@@ -70,8 +78,7 @@ TEST_F(print_keys, ListPrintGoesThroughTheSettingsDialog) {
 TEST_F(print_keys, PrintedReportIsPrintedAgainOnlyAfterTheQuestion) {
     scoped_env confirm("TVXPRINT_CONFIRM_REPRINT", "Y");
     root.put("#P00001", plain_spool('P', "Done before", 1, "old text\n"));
-    session no = play("\"p\" \"n\" Esc");
-    EXPECT_EQ(no.result.status, 0) << no.result.output << no.log;
+    session no = played("\"p\" \"n\" Esc");
     EXPECT_NE(no.log.find("Report has previously been printed, reprint it?"), std::string::npos) << no.log;
     EXPECT_EQ(printed("file"), "");
     session yes = play("\"p\" \"y\" \"n\" Esc");
@@ -84,8 +91,7 @@ TEST_F(print_keys, TaggedPrintAsksRemovalOnlyWhenAllWerePrinted) {
     three_reports('S');
     // The cursor starts on the newest: tag it and the middle one, Print; form, printer and
     // copies as offered (the page fields are closed for a tagged set); Accept.
-    session s = play("\"t\" Up \"t\" \"p\" Enter Enter Enter Enter Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"t\" Up \"t\" \"p\" Enter Enter Enter Enter Esc");
     EXPECT_NE(s.log.find("Print all tagged reports"), std::string::npos) << s.log;
     EXPECT_NE(printed("file").find("second report"), std::string::npos) << s.log;
     EXPECT_EQ(printed("file").find("third report"), std::string::npos);
@@ -113,14 +119,10 @@ TEST_F(print_keys, MainScreenValuesAreWhatPrintUses) {
     root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
     // Correct; pattern, form as they are; printer fax; pages; copies 2 (the page length is
     // closed); then Print, keep the report, leave.
-    session s = play("\"c\" Enter Enter \"fax\" Enter Enter Enter \"2\" Enter \"p\" \"n\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"c\" Enter Enter \"fax\" Enter Enter Enter \"2\" Enter \"p\" \"n\" Esc");
     EXPECT_NE(s.log.find("'Report size    :'"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("'1 page, "), std::string::npos) << s.log;
-    std::string out = printed("fax");
-    size_t first = out.find("the text");
-    ASSERT_NE(first, std::string::npos) << s.log;
-    EXPECT_NE(out.find("the text", first + 1), std::string::npos) << "two copies\n" << out;
+    expect_two_copies("fax", "the text");
     EXPECT_EQ(printed("file"), "");
     EXPECT_EQ(s.log.find("Print a report"), std::string::npos) << "no dialog on the main screen";
 }
@@ -128,8 +130,7 @@ TEST_F(print_keys, MainScreenValuesAreWhatPrintUses) {
 // A full report name that is not there: the name and the message; with no report found the
 // main screen's own menu comes, and escape ends.
 TEST_F(print_keys, MissingFullNameIsRefused) {
-    session s = play("\"#p00009\" Enter Esc Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"#p00009\" Enter Esc Esc");
     EXPECT_NE(s.log.find("'#P00009' does not exist or insufficient privileges"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Forms-Ma&int"), std::string::npos) << s.log;
 }
@@ -169,9 +170,8 @@ TEST_F(print_keys, ReportWindowPagesSearchesAndHolds) {
                                     "heading\nfirst page\n\fheading\nsecond page Grand Total\n\fheading\nthird page\n"));
     // Show; Find "total" and Accept; Skip -5 and Accept; Hold 1 and Accept; Next-Page twice;
     // leave the window keeping the report; leave.
-    session s = play("\"s\" \"f\" \"total\" Enter Enter \"s\" \"-5\" Enter Enter \"h\" \"1\" Enter Enter "
-                     "\"t\" \"t\" Esc \"n\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"s\" \"f\" \"total\" Enter Enter \"s\" \"-5\" Enter Enter \"h\" \"1\" Enter Enter "
+                       "\"t\" \"t\" Esc \"n\" Esc");
     EXPECT_NE(s.log.find("'Show Report File:: #P00001  -  Three pages"), std::string::npos) << s.log;
     // The match is at the top of page 2.
     size_t found = s.log.find("row=1 col=0 'second page Grand Total");
@@ -199,9 +199,8 @@ TEST_F(print_keys, MailDialogPicksRecipientsAndSends) {
     spooler_mail mail;
     fake_mail::fake_server& smtp = mail.smtp;
     root.put("#P00001", plain_spool(' ', "Stock list", 1, "Widgets 7\n"));
-    session s = play("\"x\" \"m\" F2 \"sm\" Enter Esc Enter Enter \"Please see\" Enter Enter Enter Enter Enter "
-                     "Enter Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"x\" \"m\" F2 \"sm\" Enter Esc Enter Enter \"Please see\" Enter Enter Enter Enter Enter "
+                       "Enter Esc");
     EXPECT_NE(s.log.find("TALVEX user names"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("'*smith"), std::string::npos) << s.log;
     EXPECT_NE(smtp.log().find("RCPT TO:<smith@mail.example>"), std::string::npos) << smtp.log() << s.log;
@@ -221,8 +220,7 @@ TEST_F(print_keys, PclDialogFillsTheFormFileAndConverts) {
     root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
     std::filesystem::create_directories(root.reports() + "/forms");
     std::ofstream(root.reports() + "/forms/pcl.prn", std::ios::binary) << "\x1b" "Eform body\x1b" "Eignored";
-    session s = play("\"x\" \"h\" \"forms\\\\pcl.prn\" Enter Enter Enter Enter Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"x\" \"h\" \"forms\\\\pcl.prn\" Enter Enter Enter Enter Esc");
     EXPECT_NE(s.log.find("'forms/pcl.frm'"), std::string::npos) << s.log;
     std::string form = read_file(root.reports() + "/forms/pcl.frm");
     EXPECT_EQ(form.rfind("form body\x1b*p0X", 0), 0u) << form;
@@ -240,8 +238,7 @@ TEST_F(print_keys, FormTypeIsRecordedForAQueuePrinter) {
     std::ofstream(root.root() + "/lib/printers") << "file|a file device, dev=" << root.root() << "/file.out,\n"
                                                  << "lp1|the test queue, sysname=q1, no_form_type,\n";
     root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
-    session s = play("\"x\" \"o\" Enter \"lp1\" Enter \"invoices\" Enter Enter Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"x\" \"o\" Enter \"lp1\" Enter \"invoices\" Enter Enter Esc");
     EXPECT_NE(s.log.find("Slave printers may not be linked to a form"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Form type changed"), std::string::npos) << s.log;
     std::string record = read_file(root.root() + "/lib/formtype");
@@ -264,8 +261,7 @@ std::string profile_text(const std::string& root) {
 // written to the user's profile when the form is left.
 TEST_F(print_keys, PersonalDefaultsAreCheckedAndSaved) {
     root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
-    session s = play("\"x\" \"d\" Enter Enter Enter \"49\" Enter \"60\" Enter \"y\" Enter \"d\" Enter Enter Esc Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"x\" \"d\" Enter Enter Enter \"49\" Enter \"60\" Enter \"y\" Enter \"d\" Enter Enter Esc Esc");
     EXPECT_NE(s.log.find("Scale factor must be between 50 and 100"), std::string::npos) << s.log;
     std::string profile = profile_text(root.root());
     EXPECT_NE(profile.find("Default Scale=60"), std::string::npos) << profile;
@@ -279,8 +275,7 @@ TEST_F(print_keys, PersonalDefaultsAreCheckedAndSaved) {
 TEST_F(print_keys, DefaultFormsPickTheUsersEntry) {
     std::ofstream(root.root() + "/lib/forms") << "1,INVOICE,file,\"on file\"\n2,INVOICE,fax,\"on fax\"\n";
     root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n", "INVOICE"));
-    session first = play("\"x\" \"i\" Esc Esc");
-    EXPECT_EQ(first.result.status, 0) << first.result.output << first.log;
+    session first = played("\"x\" \"i\" Esc Esc");
     EXPECT_NE(profile_text(root.root()).find("Form Id=2"), std::string::npos) << profile_text(root.root()) << first.log;
     // Maintain on the row, choose the second entry (file), leave.
     session second = play("\"x\" \"i\" \"m\" Down Enter Esc Esc");
@@ -322,8 +317,7 @@ namespace {
 TEST_F(print_keys, EmptyListOffersAllReports) {
     root.put("#P00001", plain_spool('P', "Printed one", 1, "a\n"), 2);
     root.put("#P00002", plain_spool('P', "Printed two", 1, "b\n"), 1);
-    session s = play("\"a\" Esc");
-    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    session s = played("\"a\" Esc");
     size_t menu = s.log.find("Forms-Ma&int");
     ASSERT_NE(menu, std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Printed two", menu), std::string::npos) << s.log;

@@ -243,6 +243,14 @@ pg_server* shared_pg_server(pg_encoding encoding) {
     return servers[k];
 }
 
+pg_server* fresh_pg_database(const std::string& name, pg_encoding encoding) {
+    pg_server* server = shared_pg_server(encoding);
+    if (!server) return nullptr;
+    server->export_env();
+    server->sql("drop database if exists " + name + " with (force)");
+    return server->sql("create database " + name) ? server : nullptr;
+}
+
 pg_server* password_pg_server(const std::string& host_auth) {
     // kept to the end of the program, as the shared server is: the servers stop at exit
     static auto* servers = new std::vector<std::pair<std::string, pg_server*>>;

@@ -52,5 +52,9 @@ private:
 // One trusting server of each encoding for the whole test program, started on first use (null
 // when it cannot start; the reason goes to standard error).
 pg_server* shared_pg_server(pg_encoding encoding = pg_encoding::sql_ascii);
+// The database `name` made afresh on the shared server of the encoding (what stood under that
+// name dropped), with PGHOST and PGPORT set for it; the server, or null when the server could not
+// start or the database could not be made.
+pg_server* fresh_pg_database(const std::string& name, pg_encoding encoding = pg_encoding::sql_ascii);
 // One server per authentication method ("md5", "scram-sha-256") for the whole test program.
 pg_server* password_pg_server(const std::string& host_auth);

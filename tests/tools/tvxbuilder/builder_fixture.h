@@ -71,3 +71,9 @@ inline std::string compile_errors(const std::string& source) {
     if (status == 0 && fs::exists(root.dir() + "/prog.op6")) return "";
     return "exit " + std::to_string(status) + "\n" + read_file(root.dir() + "/prog.err") + "\n--- source:\n" + source;
 }
+
+// The generated text equals the golden file `name` and compiles behind its declarations.
+inline void expect_golden_program(const std::string& name, const generation& g) {
+    expect_golden(name, g.out);
+    EXPECT_EQ(compile_errors(with_declarations(g)), "");
+}

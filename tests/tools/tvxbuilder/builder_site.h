@@ -98,6 +98,12 @@ struct builder_site {
         r.log = read_file(log);
         return r;
     }
+    // Runs as run() does; the program must end with 0.
+    builder_run run_ok(const std::vector<std::string>& args, const std::string& keys) {
+        builder_run r = run(args, keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        return r;
+    }
 };
 
 

@@ -57,6 +57,5 @@ TEST(builder_browse, selective_browse_with_a_drill_program_and_conditions) {
     EXPECT_NE(g.out.find("mode go-drill prompt is \"Detail\"\n"), std::string::npos) << g.out;
     EXPECT_NE(g.out.find("\tprimary members on index 1\n"), std::string::npos) << g.out;
     EXPECT_NE(g.out.find("\twhen\t(mem_no > 5)\n"), std::string::npos) << g.out;
-    expect_golden("browse_selective.spl", g.out);
-    EXPECT_EQ(compile_errors(with_declarations(g)), "");
+    expect_golden_program("browse_selective.spl", g);
 }

@@ -39,8 +39,7 @@ TEST(builder_browser, pages_and_hidden_objects) {
     level_8(site);
     // Object mode (-o, one object): Right to the right column, Right again to the next page,
     // Left back; ~ lists the old names (the first page stays); Right Right to the second page.
-    builder_run r = site.run({"-o"}, "Right Right Left \"~\" Right Right Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-o"}, "Right Right Left \"~\" Right Right Esc");
     size_t tilde = r.log.find("' ~old ");
     ASSERT_NE(tilde, std::string::npos) << r.log;
     std::string before = r.log.substr(0, tilde);
@@ -56,8 +55,7 @@ TEST(builder_browser, pages_and_hidden_objects) {
 // The help key shows the object's record in the lower panel; Keys and Doc open their windows.
 TEST(builder_browser, information_windows) {
     builder_site site;
-    builder_run r = site.run({"-v"}, "F2 \"k\" Enter \"d\" Enter Down \"k\" Enter Enter Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-v"}, "F2 \"k\" Enter \"d\" Enter Down \"k\" Enter Enter Esc");
     EXPECT_TRUE(has(r.log, "'      Object Name:'")) << r.log;
     EXPECT_TRUE(has(r.log, "'Index no.'")) << r.log;
     EXPECT_TRUE(has(r.log, "'Members of the club'")) << r.log;
@@ -71,8 +69,7 @@ TEST(builder_browser, information_windows) {
 TEST(builder_browser, find_moves_or_chooses) {
     builder_site site;
     site.stand_in_tools({"tvxtable"});
-    builder_run r = site.run({"-o"}, "\"f\" \"wi\" Enter \"f\" \"members\" Enter Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-o"}, "\"f\" \"wi\" Enter \"f\" \"members\" Enter Esc");
     EXPECT_EQ(site.tools_log(), "tvxtable -o members -d " + site.dict + "\n");
 }
 
@@ -80,26 +77,36 @@ TEST(builder_browser, find_moves_or_chooses) {
 // mem_no chosen and removed, then mem_name and mem_no chosen give mem_name first.
 TEST(builder_browser, choosing_a_field_again_removes_it) {
     builder_site site;
-    builder_run r = site.run({"-p", "prog.spl"},
-                             "\"twice\" Enter Enter Enter Enter Enter Enter Enter Enter "
-                             "Enter Enter PgDn Up Enter Enter Enter PgDn Enter Enter PgDn PgDn PgDn Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-p", "prog.spl"},
+                                "\"twice\" Enter Enter Enter Enter Enter Enter Enter Enter "
+                                "Enter Enter PgDn Up Enter Enter Enter PgDn Enter Enter PgDn PgDn PgDn Enter");
     size_t name = r.appended.find("accept mem_name"), no = r.appended.find("accept mem_no");
     ASSERT_NE(name, std::string::npos) << r.appended;
     ASSERT_NE(no, std::string::npos) << r.appended;
     EXPECT_LT(name, no) << r.appended;
 }
 
+namespace {
+
+// The selective browse of "wide" (tvxrun a stand-in): the keys `first` at the index question,
+// then index 2; the program it wrote, which must read "wide" on index 2.
+builder_run browse_wide_on_index_2(builder_site& site, const std::string& first, std::string& program) {
+    site.stand_in_tools({"tvxrun"});
+    std::string name = site.top.str() + "/wide";
+    builder_run r = site.run_ok({"-f", name}, "Down Enter \"y\" Enter " + first + " \"2\" Enter Enter PgDn Esc Esc");
+    program = read_file(name + ".spl");
+    EXPECT_TRUE(has(program, "\tprimary wide on index 2\n")) << program;
+    return r;
+}
+
+}  // namespace
+
 // The selective browse of "wide" asks the index: 3 is refused, 2 puts w2 and w3 first.
 TEST(builder_browser, index_number_window_orders_the_fields) {
     builder_site site;
-    site.stand_in_tools({"tvxrun"});
-    std::string name = site.top.str() + "/wide";
-    builder_run r = site.run({"-f", name}, "Down Enter \"y\" Enter \"3\" Enter Enter \"2\" Enter Enter PgDn Esc Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    std::string program;
+    builder_run r = browse_wide_on_index_2(site, "\"3\" Enter Enter", program);
     EXPECT_TRUE(has(r.log, "Index number invalid")) << r.log;
-    std::string program = read_file(name + ".spl");
-    EXPECT_TRUE(has(program, "\tprimary wide on index 2\n")) << program;
     size_t w2 = program.find("accept w2 "), w3 = program.find("accept w3 "), w1 = program.find("accept w1 ");
     EXPECT_TRUE(w2 < w3 && w3 < w1) << program;
 }
@@ -109,8 +116,7 @@ TEST(builder_browser, help_key_shows_the_help_file) {
     builder_site site;
     site.stand_in_tools({});
     site.top.write("root/bin/tvxdevmenu.hlp", "Development menu help\nsecond line\n");
-    builder_run r = site.run({"-i"}, "Enter PgDn F1 Enter \"n\" Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-i"}, "Enter PgDn F1 Enter \"n\" Enter");
     EXPECT_TRUE(has(r.log, "'Development menu help'")) << r.log;
     EXPECT_TRUE(has(r.log, "'second line'")) << r.log;
 }
@@ -119,25 +125,20 @@ TEST(builder_browser, help_key_shows_the_help_file) {
 // "wide" has two) and asks again.
 TEST(builder_browser, help_key_in_the_index_number_window_shows_the_indexes) {
     builder_site site;
-    site.stand_in_tools({"tvxrun"});
-    std::string name = site.top.str() + "/wide";
-    builder_run r = site.run({"-f", name}, "Down Enter \"y\" Enter F2 Enter Enter \"2\" Enter Enter PgDn Esc Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    std::string program;
+    builder_run r = browse_wide_on_index_2(site, "F2 Enter Enter", program);
     size_t asked = r.log.find("'Index number to use ?'");
     ASSERT_NE(asked, std::string::npos) << r.log;
     size_t keys = r.log.find("'Index no.'", asked);
     ASSERT_NE(keys, std::string::npos) << r.log;
     EXPECT_NE(r.log.find("row=3 col=33 'w3'", keys), std::string::npos) << r.log;
-    std::string program = read_file(name + ".spl");
-    EXPECT_TRUE(has(program, "\tprimary wide on index 2\n")) << program;
 }
 
 // In FIELDS IN OBJECT, k shows the object's indexes and o goes back to the object list (with
 // -q and no field chosen, that ends the program).
 TEST(builder_browser, keys_and_objects_letters_in_the_field_list) {
     builder_site site;
-    builder_run r = site.run({"-q", "wide"}, "\"k\" Enter Enter \"o\"");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-q", "wide"}, "\"k\" Enter Enter \"o\"");
     size_t list = r.log.find("'FIELDS IN OBJECT'");
     ASSERT_NE(list, std::string::npos) << r.log;
     size_t keys = r.log.find("'Index no.'", list);

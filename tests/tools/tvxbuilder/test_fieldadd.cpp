@@ -36,13 +36,12 @@ TEST(builder_fieldadd, typed_pictures_are_checked_against_the_field) {
 // mem_name is display only: picture, attributes and prompt, and no entry clauses.
 TEST(builder_fieldadd, the_window_fills_the_clauses_of_the_generated_screen) {
     builder_site site;
-    builder_run r = site.run(
-        {"-s", "prog.spl"},
-        "\"clauses\" Enter Enter Enter Enter Enter Enter Enter Enter Enter "
-        "Enter Enter \"x(4)\" Enter Enter \"9(4)\" Enter \"bz\" Enter Enter \"bu\" Enter Enter \"Member number\" Enter "
-        "Enter \"1\" Enter Enter Enter \"y\" Enter \"y\" Enter "
-        "Enter \"y\" Enter Enter Enter \"Name :\" Enter PgDn PgDn Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok(
+           {"-s", "prog.spl"},
+           "\"clauses\" Enter Enter Enter Enter Enter Enter Enter Enter Enter "
+           "Enter Enter \"x(4)\" Enter Enter \"9(4)\" Enter \"bz\" Enter Enter \"bu\" Enter Enter \"Member number\" Enter "
+           "Enter \"1\" Enter Enter Enter \"y\" Enter \"y\" Enter "
+           "Enter \"y\" Enter Enter Enter \"Name :\" Enter PgDn PgDn Enter");
     EXPECT_NE(r.log.find("Actual picture is : 9(4) COMP"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("Alpha picture invalid for a numeric field"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("Invalid display attribute specified"), std::string::npos) << r.log;
@@ -54,10 +53,9 @@ TEST(builder_fieldadd, the_window_fills_the_clauses_of_the_generated_screen) {
 // Escape in the window (at the help question) drops the field; the other one is generated.
 TEST(builder_fieldadd, leaving_the_window_drops_the_field) {
     builder_site site;
-    builder_run r = site.run({"-s", "prog.spl"},
-                             "\"dropped\" Enter Enter Enter Enter Enter Enter Enter Enter Enter "
-                             "Enter Enter Enter Enter Enter Esc Down Enter Enter PgDn PgDn PgDn Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-s", "prog.spl"},
+                                "\"dropped\" Enter Enter Enter Enter Enter Enter Enter Enter Enter "
+                                "Enter Enter Enter Enter Enter Esc Down Enter Enter PgDn PgDn PgDn Enter");
     EXPECT_EQ(r.appended.find("mem_no"), std::string::npos) << r.appended;
     EXPECT_NE(r.appended.find("\taccept mem_name"), std::string::npos) << r.appended;
 }

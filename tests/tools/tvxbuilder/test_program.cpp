@@ -38,8 +38,7 @@ TEST(builder_program, dialogs_append_golden_text) {
     builder_site site;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
-        builder_run r = site.run(c.args, c.keys);
-        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        builder_run r = site.run_ok(c.args, c.keys);
         expect_golden(c.golden, r.appended);
         EXPECT_EQ(compile_errors(object_source() + r.appended), "");
     }
@@ -52,8 +51,7 @@ TEST(builder_program, twenty_fields_make_a_continuation_screen) {
     // Down from the last row of a column goes back to its first row: Right to the second column.
     for (int i = 0; i < 20; i++) keys += std::string(i == 13 ? " Right" : "") + " Enter Enter PgDn";
     keys += " PgDn PgDn Enter Enter";  // the does-not-fit warning, then the closing message
-    builder_run r = site.run({"-s", "prog.spl"}, keys);
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-s", "prog.spl"}, keys);
     EXPECT_NE(r.log.find("Warning: Can't fit all fields onto 1 screen"), std::string::npos) << r.log;
     expect_golden("dialog_twenty.spl", r.appended);
     std::string object = "object wide type indexed file \"gen_wide\"\n  record";
@@ -65,11 +63,10 @@ TEST(builder_program, twenty_fields_make_a_continuation_screen) {
 // message, 4 columns are taken; the first field moves inside the window.
 TEST(builder_program, window_corners_are_checked) {
     builder_site site;
-    builder_run r = site.run({"-p", "prog.spl"},
-                             std::string("\"boxed\" Enter Enter Enter Enter Enter \"y\" Enter \"5,10\" Enter "
-                                         "\"10,13\" Enter Enter \"9,20\" Enter Enter \"11,40\" Enter") +
-                                 fields_keys);
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-p", "prog.spl"},
+                                std::string("\"boxed\" Enter Enter Enter Enter Enter \"y\" Enter \"5,10\" Enter "
+                                            "\"10,13\" Enter Enter \"9,20\" Enter Enter \"11,40\" Enter") +
+                                    fields_keys);
     EXPECT_NE(r.log.find("To col not large enough"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("To row not large enough"), std::string::npos) << r.log;
     EXPECT_NE(r.appended.find("\twindow @5,10 to @11,40\n"), std::string::npos) << r.appended;
@@ -80,10 +77,9 @@ TEST(builder_program, window_corners_are_checked) {
 // Up on the heading goes back to the name, which is typed again.
 TEST(builder_program, up_goes_back_to_the_field_before) {
     builder_site site;
-    builder_run r = site.run({"-s", "prog.spl"}, std::string("\"memo_one\" Enter Up \"memo_two\" Enter Enter Enter Enter Enter Enter "
-                                                            "Enter") +
-                                                     fields_keys);
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-s", "prog.spl"}, std::string("\"memo_one\" Enter Up \"memo_two\" Enter Enter Enter Enter Enter Enter "
+                                                               "Enter") +
+                                                        fields_keys);
     EXPECT_NE(r.appended.find("\nscreen memo_two\n"), std::string::npos) << r.appended << r.log;
 }
 
@@ -100,10 +96,9 @@ TEST(builder_program, menu_dialog_appends_a_menu) {
     builder_site site;
     // Menu name and heading; option text, security, help; statement type D, name, modes;
     // Escape at the next statement type; Escape at the next option ends the menu.
-    builder_run r = site.run({"-m", "prog.spl"},
-                             "\"main\" Enter \"Main menu\" Enter \"Members\" Enter \"5\" Enter \"Keep members\" Enter "
-                             "Enter \"maint\" Enter Enter Enter Esc Enter Esc Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-m", "prog.spl"},
+                                "\"main\" Enter \"Main menu\" Enter \"Members\" Enter \"5\" Enter \"Keep members\" Enter "
+                                "Enter \"maint\" Enter Enter Enter Esc Enter Esc Enter");
     expect_golden("dialog_menu.spl", r.appended);
     EXPECT_NE(r.log.find("Menu added to"), std::string::npos) << r.log;
     EXPECT_EQ(compile_errors("field f pic x\nscreen maint\ndetail\n\taccept f @3,3\nend-screen\n" + r.appended), "");
@@ -126,8 +121,7 @@ TEST(builder_program, the_thirty_eighth_option_writes_the_menu_at_once) {
     for (int i = 1; i <= 38; i++)
         keys += " \"o" + std::to_string(i) + "\" Enter Enter Enter Enter \"maint\" Enter Enter Enter Esc Enter";
     keys += " Enter";  // the closing message
-    builder_run r = site.run({"-m", "prog.spl"}, keys);
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-m", "prog.spl"}, keys);
     size_t full = r.log.find("No more options can be added"), added = r.log.find("Menu added to");
     ASSERT_NE(full, std::string::npos) << r.log;
     ASSERT_NE(added, std::string::npos) << r.log;
@@ -141,9 +135,8 @@ TEST(builder_program, the_thirty_eighth_option_writes_the_menu_at_once) {
 // name offered) and the dialog follows.
 TEST(builder_program, view_first_chooses_the_fields_before_the_dialog) {
     builder_site site;
-    builder_run r = site.run({"-sv", "prog.spl"}, std::string(" Enter Enter Enter Enter PgDn PgDn PgDn Enter") +
-                                                      " \"viewed\" Enter Enter Enter Enter Enter Enter Enter Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-sv", "prog.spl"}, std::string(" Enter Enter Enter Enter PgDn PgDn PgDn Enter") +
+                                                         " \"viewed\" Enter Enter Enter Enter Enter Enter Enter Enter");
     size_t fields = r.log.find("FIELDS IN OBJECT"), target = r.log.find("Name of file to add screen to :"),
            dialog = r.log.find("SCREEN ADDITION");
     ASSERT_NE(dialog, std::string::npos) << r.log;

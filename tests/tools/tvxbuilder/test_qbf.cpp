@@ -26,8 +26,7 @@ std::string wait_for_line(const builder_site& site, const std::string& part) {
 TEST(builder_qbf, file_browse_compiles_and_starts_the_program) {
     builder_site site;
     site.stand_in_tools({"tvxrun"});
-    builder_run r = site.run({"-b"}, "Enter Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-b"}, "Enter Esc");
     EXPECT_FALSE(has(r.log, "Errors found")) << r.log;
     std::string log = wait_for_line(site, "tvxrun ");
     EXPECT_TRUE(log.rfind("tvxrun ", 0) == 0 && has(log, ".spl\n")) << log;
@@ -39,9 +38,8 @@ TEST(builder_qbf, selective_browse_keeps_a_program_with_the_conditions) {
     builder_site site;
     site.stand_in_tools({"tvxrun"});
     std::string name = site.top.str() + "/sel";
-    builder_run r = site.run({"-B", name + ".spl"},
-                             "Enter \"y\" Enter Enter Enter \"> 5\" Enter Enter \"o\" \"abc\" Enter Enter Esc Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-B", name + ".spl"},
+                                "Enter \"y\" Enter Enter Enter \"> 5\" Enter Enter \"o\" \"abc\" Enter Enter Esc Esc");
     EXPECT_TRUE(has(r.log, "FORM CONDITIONS")) << r.log;
     std::string program = read_file(name + ".spl");
     EXPECT_TRUE(has(program, "\twhen\t(mem_no > 5) or (pattern (mem_name , \"abc\"))\n")) << program;
@@ -58,8 +56,7 @@ TEST(builder_qbf, query_by_form_runs_a_select) {
     fs::path runner = fs::path(site.root) / "bin" / "tvxquery";
     fs::remove(runner);
     site.stand_in(runner, "cp \"$2\" '" + copy + "'");
-    builder_run r = site.run({"-q", "members"}, "Enter Enter PgDn Enter \"= 7\" Enter Enter Down Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-q", "members"}, "Enter Enter PgDn Enter \"= 7\" Enter Enter Down Esc");
     EXPECT_EQ(read_file(copy), "select\n\tmem_no\n\tmem_name\nfrom\n\tmembers\n\twhere\t(mem_no = 7)\n");
     EXPECT_TRUE(site.tools_log().rfind("tvxquery -d ", 0) == 0) << site.tools_log();
 }

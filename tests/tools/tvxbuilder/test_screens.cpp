@@ -20,8 +20,7 @@ TEST(builder_screens, twenty_fields_open_a_continuation_screen) {
     ASSERT_EQ(g.warnings.size(), 1u);
     EXPECT_EQ(g.warnings[0], msg(16208));
     EXPECT_EQ(g.fields[18].value_row, 21);  // rows 3 to 21 hold 19 fields
-    expect_golden("continuation.spl", g.out);
-    EXPECT_EQ(compile_errors(with_declarations(g)), "");
+    expect_golden_program("continuation.spl", g);
 }
 
 // A field on row 0 counts as placed (the layouts keep a flag of their own): it is written, and
@@ -73,8 +72,7 @@ TEST(builder_screens, window_moves_the_first_row_and_writes_its_corners) {
     EXPECT_NE(g.out.find("\twindow @5,10 to @15,60\n"), std::string::npos) << g.out;
     EXPECT_EQ(g.out.find("\twindow\n"), std::string::npos) << g.out;
     EXPECT_EQ(g.out.find("\tbox "), std::string::npos) << g.out;
-    expect_golden("window.spl", g.out);
-    EXPECT_EQ(compile_errors(with_declarations(g)), "");
+    expect_golden_program("window.spl", g);
 }
 
 TEST(builder_screens, review_screen_of_forty_fields_places_thirty_nine) {
@@ -101,8 +99,7 @@ TEST(builder_screens, review_and_normal_screen_together) {
     EXPECT_NE(g.out.find("screen cust-s\n"), std::string::npos) << g.out;
     EXPECT_NE(g.out.find("\t\thelp \"Name of the customer\"\n"), std::string::npos) << g.out;
     EXPECT_NE(g.out.find("\t\thelp 'City'\n"), std::string::npos) << g.out;
-    expect_golden("review_and_screen.spl", g.out);
-    EXPECT_EQ(compile_errors(with_declarations(g)), "");
+    expect_golden_program("review_and_screen.spl", g);
 }
 
 TEST(builder_screens, procedure_with_continuation) {
@@ -113,8 +110,7 @@ TEST(builder_screens, procedure_with_continuation) {
     EXPECT_EQ(g.out.find("detail"), std::string::npos);
     EXPECT_NE(g.out.find("procedure steps2\n"), std::string::npos) << g.out;
     EXPECT_NE(g.out.find("\tbefore\n\t\t\tdo steps2 same once\n"), std::string::npos) << g.out;
-    expect_golden("procedure.spl", g.out);
-    EXPECT_EQ(compile_errors(with_declarations(g)), "");
+    expect_golden_program("procedure.spl", g);
 }
 
 // Prompts and titles holding a double quote are written in single quotes; a text with both

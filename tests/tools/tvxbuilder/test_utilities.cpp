@@ -24,8 +24,7 @@ TEST(builder_utilities, integrity_menu_walks_the_chosen_objects) {
     std::string checker = site.top.str() + "/bcheck";
     site.stand_in(checker);
     scoped_env c("TVXBCHECK", checker.c_str());
-    builder_run r = site.run({"-i"}, "Enter Enter PgDn \"c\" Enter \"s\" Enter \"n\" Enter \"r\" Enter \"x\" Enter Enter \"n\" Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-i"}, "Enter Enter PgDn \"c\" Enter \"s\" Enter \"n\" Enter \"r\" Enter \"x\" Enter Enter \"n\" Enter");
     EXPECT_TRUE(has(r.log, "INTEGERITY CHECKING")) << r.log;
     EXPECT_TRUE(has(r.log, "Invalid option")) << r.log;
     EXPECT_EQ(without_folders(site.tools_log()), "bcheck -n gen_members4\ntvxstat gen_members4\nbcheck -y gen_wide4\n");
@@ -36,8 +35,7 @@ TEST(builder_utilities, integrity_menu_without_a_checker_says_so) {
     builder_site site;
     site.stand_in_tools({"tvxstat"});
     scoped_env c("TVXBCHECK", nullptr);
-    builder_run r = site.run({"-i"}, "Enter PgDn \"c\" Enter Enter \"n\" Enter");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-i"}, "Enter PgDn \"c\" Enter Enter \"n\" Enter");
     EXPECT_TRUE(has(r.log, "The file checker is not available")) << r.log;
     EXPECT_EQ(site.tools_log(), "");
 }
@@ -46,8 +44,7 @@ TEST(builder_utilities, integrity_menu_without_a_checker_says_so) {
 TEST(builder_utilities, object_files_menu_hands_each_object_to_the_table_program) {
     builder_site site;
     site.stand_in_tools({"tvxtable"});
-    builder_run r = site.run({"-o"}, "Enter Down Enter Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-o"}, "Enter Down Enter Esc");
     EXPECT_EQ(site.tools_log(), "tvxtable -o members -d " + site.dict + "\ntvxtable -o wide -d " + site.dict + "\n");
 }
 
@@ -58,9 +55,8 @@ TEST(builder_utilities, file_copy_menu_copies_and_offers_removal) {
     builder_site site;
     site.stand_in_tools({"tvxtransfer"});
     std::string flat = site.top.write("in.txt", "1 one\n");
-    builder_run r = site.run({"-c"}, "\"o\" Enter \"" + flat + "\" Enter Enter Esc \"f\" Enter \"" + flat +
-                                         "\" Enter Down Enter \"y\" Enter \"o\" Enter Enter Enter Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-c"}, "\"o\" Enter \"" + flat + "\" Enter Enter Esc \"f\" Enter \"" + flat +
+                                            "\" Enter Down Enter \"y\" Enter \"o\" Enter Enter Enter Esc");
     EXPECT_TRUE(has(r.log, "already exists")) << r.log;
     EXPECT_EQ(site.tools_log(), "tvxtransfer - " + flat + " wide\ntvxtransfer members - " + flat + "\n");
     EXPECT_FALSE(fs::exists(flat));
@@ -70,9 +66,8 @@ TEST(builder_utilities, file_copy_menu_copies_and_offers_removal) {
 // appended and compiles.
 TEST(builder_utilities, file_copy_menu_generates_a_conversion) {
     builder_site site;
-    builder_run r = site.run({"-c", "prog.spl"},
-                             "\"g\" Enter Enter Enter Enter \"y\" Enter \"flat.dat\" Enter Enter Enter Enter Enter Esc");
-    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    builder_run r = site.run_ok({"-c", "prog.spl"},
+                                "\"g\" Enter Enter Enter Enter \"y\" Enter \"flat.dat\" Enter Enter Enter Enter Enter Esc");
     EXPECT_TRUE(has(r.appended, "procedure convert-members")) << r.appended << r.log;
     EXPECT_TRUE(has(r.appended, "file is \"flat.dat\"")) << r.appended;
     EXPECT_EQ(compile_errors(object_source() + r.appended), "");

@@ -3,11 +3,13 @@
 // starts (each writes its argument vector and its exact environment to the root's calls/).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <pwd.h>
 #include <string>
@@ -45,6 +47,11 @@ public:
     std::string bin(const std::string& tool) const { return root_.str() + "/bin/" + tool; }
     void put(const std::string& name, const std::string& text = "x\n") const { root_.write("src/" + name, text); }
     bool has(const std::string& name) const { return access((src() + "/" + name).c_str(), F_OK) == 0; }
+    // Makes the source file `name` an hour older than `than`.
+    void make_older(const std::string& name, const std::string& than) const {
+        std::filesystem::last_write_time(src() + "/" + name,
+                                         std::filesystem::last_write_time(src() + "/" + than) - std::chrono::hours(1));
+    }
 
     // A stand-in that records each start as calls/<tool>.<n>.argv and .env (one entry a line).
     void stand_in(const std::string& tool) const {
@@ -100,6 +107,12 @@ public:
         std::vector<std::string> env = menu_env(keys, log);
         captured_run c = run_captured(std::string(TVX_BIN_DIR) + "/tvxdevmenu", args, src(), &env);
         return {c.status, c.output, read_file(log)};
+    }
+    // Runs on the source folder (-s) as run() does; the menu must end with 0.
+    menu_result run_on_src(const std::string& script) const {
+        menu_result r = run({"-s", src()}, script);
+        EXPECT_EQ(r.status, 0) << r.output << r.log;
+        return r;
     }
 
 private:

@@ -54,12 +54,10 @@ TEST(menu_mouse, DoubleClickOpensTheEntry) {
     menu_root m;
     m.put("prog.spl");
     m.put("prog.op6");
-    std::filesystem::last_write_time(m.src() + "/prog.spl",
-                                     std::filesystem::last_write_time(m.src() + "/prog.op6") - std::chrono::hours(1));
+    m.make_older("prog.spl", "prog.op6");
     m.put("sub/three.spl");
     // [..], [sub], prog on rows 3 to 5.
-    menu_result r = m.run({"-s", m.src()}, dblclick(9, 5) + dblclick(5, 4) + dblclick(4, 3) + "Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src(dblclick(9, 5) + dblclick(5, 4) + dblclick(4, 3) + "Esc");
     EXPECT_EQ(m.argv_of("tvxrun", 0, true), (strings{m.bin("tvxrun"), m.src() + "/prog.op6"})) << r.log;
     EXPECT_TRUE(m.argv_of("tvxrun", 1).empty());
     size_t entered = r.log.find("row=1 col=15 '" + m.src() + "/sub ");

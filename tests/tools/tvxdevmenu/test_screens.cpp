@@ -29,8 +29,7 @@ TEST(menu_screens, ListsInSortOrderWithPaging) {
     m.put("notes.txt");
     std::filesystem::create_directories(m.src() + "/sub");
     for (int k = 0; k < 60; ++k) m.put("f" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".spl");
-    menu_result r = m.run({"-s", m.src()}, "PgDn PgUp Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("PgDn PgUp Esc");
     // Capitals first, then "[..]" and the directories, then small letters; real names kept.
     EXPECT_NE(at(r, 3, 2, "Beta"), std::string::npos) << r.log;
     EXPECT_NE(at(r, 4, 2, "PROG"), std::string::npos) << r.log;
@@ -95,8 +94,7 @@ TEST(menu_screens, PermissionGatesRefuse) {
     // Shell access only: no 4GL development, no SQL; security 3.
     menu_root m(1, 3);
     m.put("prog.spl");
-    menu_result r = m.run({"-s", m.src()}, "Down \"p\" \"c\" \"d\" Enter \"b\" Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("Down \"p\" \"c\" \"d\" Enter \"b\" Esc");
     EXPECT_TRUE(logged(r, "Sorry, you do not have permission to develop 4GL applications")) << r.log;
     EXPECT_TRUE(logged(r, "Invalid option, or not available for SPL files")) << r.log;
     EXPECT_TRUE(logged(r, "You must have SQL or 4GL development access")) << r.log;
@@ -134,8 +132,7 @@ TEST(menu_screens, JumpSelectAndGroupMarks) {
     m.put("sub/q.enq");
     // Mark one and two, compile: both compiled, then the marks are gone (a third compile
     // compiles only the file under the cursor).
-    menu_result r = m.run({"-s", m.src()}, "Down Down \"g\" Down \"g\" \"c\" \"c\" \"j\" \"sub\" Enter \"s\" \"e\" Enter Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("Down Down \"g\" Down \"g\" \"c\" \"c\" \"j\" \"sub\" Enter \"s\" \"e\" Enter Esc");
     EXPECT_EQ(m.argv_of("tvxcompile", 0), (strings{m.bin("tvxcompile"), "-s", m.src() + "/one"})) << r.log;
     EXPECT_EQ(m.argv_of("tvxcompile", 1), (strings{m.bin("tvxcompile"), "-s", m.src() + "/two"}));
     EXPECT_EQ(m.argv_of("tvxcompile", 2), (strings{m.bin("tvxcompile"), "-s", m.src() + "/two"}));
@@ -161,8 +158,7 @@ TEST(menu_screens, FilingCopiesRenamesAndDeletes) {
         "Down \"f\" Down Enter Enter \"new\" Enter Enter Enter Esc "
         "Down Down Enter \"new\" Enter \"old\" Enter Enter Enter Esc "
         "Up Enter Enter \"y\" Enter Enter Enter Enter Esc Esc Esc";
-    menu_result r = m.run({"-s", m.src()}, keys);
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src(keys);
     EXPECT_FALSE(m.has("new.spl"));
     EXPECT_EQ(read_file(m.src() + "/old.spl"), "source\n") << r.log;
     EXPECT_EQ(read_file(m.src() + "/old.op6"), "table\n");
@@ -177,8 +173,7 @@ TEST(menu_screens, CopyRefusedWhenAnyTargetExists) {
     m.put("prog.spl", "source\n");
     m.put("prog.op6", "table\n");
     m.put("new.op6", "keep me\n");
-    menu_result r = m.run({"-s", m.src()}, "Down \"f\" Down Enter Enter \"new\" Enter Esc Esc Esc Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("Down \"f\" Down Enter Enter \"new\" Enter Esc Esc Esc Esc");
     EXPECT_TRUE(logged(r, "already exists")) << r.log;
     EXPECT_FALSE(m.has("new.spl"));
     EXPECT_EQ(read_file(m.src() + "/new.op6"), "keep me\n");
@@ -190,8 +185,7 @@ TEST(menu_screens, OtherMenuSettingReachesChildren) {
     m.put("prog.spl");
     std::filesystem::create_directories(m.root() + "/data");
     std::string keys = "Down \"o\" Enter \"" + m.root() + "/nodir\" Enter Enter \"" + m.root() + "/data\" Enter \"p\" Esc";
-    menu_result r = m.run({"-s", m.src()}, keys);
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src(keys);
     EXPECT_TRUE(logged(r, "Can't change to directory")) << r.log;
     strings env = m.env_of("tvxscrdesign");
     EXPECT_NE(std::find(env.begin(), env.end(), "CWD=" + m.root() + "/data"), env.end()) << r.log;
@@ -221,8 +215,7 @@ TEST(menu_screens, WorkFileRoundTrips) {
 TEST(menu_screens, AddStartsTheGenerator) {
     menu_root m;
     m.put("prog.spl");
-    menu_result r = m.run({"-s", m.src()}, "\"a\" Enter Down \"a\" \"q\" Enter \"m\" Enter Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("\"a\" Enter Down \"a\" \"q\" Enter \"m\" Enter Esc");
     EXPECT_TRUE(logged(r, "Add a Screen, Data-grid screen, Browse screen, Menu or Procedure :")) << r.log;
     EXPECT_EQ(m.argv_of("tvxbuilder", 0), (strings{m.bin("tvxbuilder"), "-s", m.src() + "/"})) << r.log;
     EXPECT_TRUE(logged(r, "Enter S, D, B, M or P only")) << r.log;
@@ -234,19 +227,12 @@ TEST(menu_screens, InformationOnAFile) {
     menu_root m;
     m.put("prog.spl", "// screen notme\nscreen main\n{\n}\nmenu top; // menu hidden\nprocedure 'p q'\n");
     m.put("prog.op6", "table");
-    std::filesystem::last_write_time(m.src() + "/prog.op6",
-                                     std::filesystem::last_write_time(m.src() + "/prog.spl") - std::chrono::hours(1));
-    menu_result r = m.run({"-s", m.src()}, "Down \"f\" Down Down Down Down Enter Enter Enter Esc Esc Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
-    EXPECT_TRUE(logged(r, "row=5 col=40 '*'")) << r.log;
-    EXPECT_TRUE(logged(r, "row=5 col=67 '5 ")) << r.log;
-    EXPECT_TRUE(logged(r, "row=8 col=3 'S'")) << r.log;
-    EXPECT_TRUE(logged(r, "row=8 col=5 'main")) << r.log;
-    EXPECT_TRUE(logged(r, "row=9 col=5 'top")) << r.log;
-    EXPECT_TRUE(logged(r, "row=10 col=3 'P'")) << r.log;
-    EXPECT_TRUE(logged(r, "row=10 col=5 'p q")) << r.log;
-    EXPECT_FALSE(logged(r, "notme")) << r.log;
-    EXPECT_FALSE(logged(r, "'hidden")) << r.log;
+    m.make_older("prog.op6", "prog.spl");
+    menu_result r = m.run_on_src("Down \"f\" Down Down Down Down Enter Enter Enter Esc Esc Esc");
+    for (const char* shown : {"row=5 col=40 '*'", "row=5 col=67 '5 ", "row=8 col=3 'S'", "row=8 col=5 'main",
+                              "row=9 col=5 'top", "row=10 col=3 'P'", "row=10 col=5 'p q"})
+        EXPECT_TRUE(logged(r, shown)) << shown << "\n" << r.log;
+    for (const char* hidden : {"notme", "'hidden"}) EXPECT_FALSE(logged(r, hidden)) << hidden << "\n" << r.log;
 }
 
 // The dialog fields: Down in a file field offers the next file, skipping directories; a yes/no
@@ -259,8 +245,7 @@ TEST(menu_screens, DialogFields) {
     // On a: copy the next file (b) to c; then delete a, answering x (refused), then No.
     std::string keys = "Down Down \"f\" Down Enter Down Enter \"c\" Enter Enter Esc "
                        "Down Enter Up Enter \"x\" Enter \"n\" Enter Esc Esc Esc";
-    menu_result r = m.run({"-s", m.src()}, keys);
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src(keys);
     EXPECT_EQ(read_file(m.src() + "/c.spl"), "second\n") << r.log;
     EXPECT_TRUE(logged(r, "Enter Y or N only")) << r.log;
     EXPECT_TRUE(m.has("a.spl"));
@@ -272,10 +257,8 @@ TEST(menu_screens, ExecuteAsksWhenTheTableIsOutOfDate) {
     menu_root m;
     m.put("prog.spl");
     m.put("prog.op6");
-    std::filesystem::last_write_time(m.src() + "/prog.op6",
-                                     std::filesystem::last_write_time(m.src() + "/prog.spl") - std::chrono::hours(1));
-    menu_result r = m.run({"-s", m.src()}, "Down \"x\" \"n\" Enter \"x\" Enter Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    m.make_older("prog.op6", "prog.spl");
+    menu_result r = m.run_on_src("Down \"x\" \"n\" Enter \"x\" Enter Esc");
     EXPECT_TRUE(logged(r, "*** OPERATIONS TABLE OUT OF DATE ***")) << r.log;
     EXPECT_TRUE(logged(r, "COMPILE PROGRAM (Y/N)?")) << r.log;
     EXPECT_EQ(m.argv_of("tvxrun", 0, true), (strings{m.bin("tvxrun"), m.src() + "/prog.op6"})) << r.log;
@@ -291,8 +274,7 @@ TEST(menu_screens, TypeAFileAndCreateADirectory) {
     m.put("prog.spl", "first line\nsecond line\n");
     std::string keys = "Down \"f\" Down Down Down Down Down Down Enter Enter Enter Esc "
                        "Up Up Up Up Right Enter \"newdir\" Enter Enter Esc Esc";
-    menu_result r = m.run({"-s", m.src()}, keys);
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src(keys);
     EXPECT_TRUE(logged(r, "row=0 col=0 'first line")) << r.log;
     EXPECT_TRUE(logged(r, "row=1 col=0 'second line")) << r.log;
     EXPECT_TRUE(std::filesystem::is_directory(m.src() + "/newdir")) << r.log;
@@ -306,8 +288,7 @@ TEST(menu_screens, AdministratorGetsEveryCommand) {
     const passwd* pw = getpwuid(geteuid());
     ASSERT_NE(pw, nullptr);
     m.extra_env.push_back(std::string("TVXADMINUSER=") + pw->pw_name);
-    menu_result r = m.run({"-s", m.src()}, "Down \"p\" Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("Down \"p\" Esc");
     EXPECT_TRUE(logged(r, "'SPL '")) << r.log;  // not sent to query definitions
     EXPECT_EQ(m.argv_of("tvxscrdesign"), (strings{m.bin("tvxscrdesign"), m.src() + "/prog.spl"})) << r.log;
 }
@@ -320,8 +301,7 @@ TEST(menu_screens, TextsComeFromTheNumberedMessageTable) {
     std::filesystem::create_directories(m.root() + "/nls/fr");
     std::ofstream(m.root() + "/nls/fr/17999.txt") << "17476 \"Maintenance des applications\"\n17005 \"Editer\"\n";
     m.extra_env = {"TVXLANGUAGE=fr"};
-    menu_result r = m.run({"-s", m.src()}, "Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("Esc");
     EXPECT_TRUE(logged(r, "'Maintenance des applications'")) << r.log;
     EXPECT_TRUE(logged(r, "'&Editer'")) << r.log;
     EXPECT_FALSE(logged(r, "'TALVEX Application Maintenance'")) << r.log;
@@ -334,8 +314,7 @@ TEST(menu_screens, PrintAFileMakesASpoolFile) {
     m.put("prog.spl", "first line\n\tsecond\n");
     temp_dir reports;
     m.extra_env.push_back("REPORTDIR=" + reports.str());
-    menu_result r = m.run({"-s", m.src()}, "Down \"f\" Right Enter Enter Enter Esc Esc Esc");
-    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    menu_result r = m.run_on_src("Down \"f\" Right Enter Enter Enter Esc Esc Esc");
     EXPECT_TRUE(logged(r, "'Print a file'")) << r.log;
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(reports.path()))

@@ -20,12 +20,7 @@ TEST_F(list_end_to_end, QueryRunnerStartsTheListFormatter) {
                 "format is lst\n"
                 "report width 40\n"
                 "sub_total custno with breaks on region\n");
-    child_result r = run({"-h", "out.htm", "q"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    std::string page = read_file((work / "out.htm").string());
-    size_t pre = page.find("<PRE>");
-    ASSERT_NE(pre, std::string::npos) << page;
-    EXPECT_EQ(page.substr(pre),
+    EXPECT_EQ(page_from("q", "<PRE>"),
               "<PRE>\n"
               "<FONT COLOR=#000000 FACE=Verdana[,Helvetica[,Arial]] SIZE=2 >\n"
               "           TALVEX SQL/LST - q\n"
@@ -57,10 +52,7 @@ TEST_F(list_end_to_end, XmlSpoolFileHasTheDictionaryDescriptionsAsLinks) {
     for (const auto& e : fs::directory_iterator(spool_dir))
         if (e.path().extension() == ".xml") xml.push_back(e.path());
     ASSERT_EQ(xml.size(), 1u);
-    std::string report = read_file(xml[0].string());
-    size_t body = report.find("<page_detail>");
-    ASSERT_NE(body, std::string::npos) << report;
-    EXPECT_EQ(report.substr(body),
+    EXPECT_EQ(text_from(read_file(xml[0].string()), "<page_detail>"),
               "<page_detail>\r\n"
               "<line><text>           TALVEX SQL/LST - q Page    1</text></line>\r\n"
               "<line><text>           cname             region</text></line>\r\n"

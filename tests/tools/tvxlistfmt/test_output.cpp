@@ -6,17 +6,7 @@
 
 namespace {
 
-std::string replaced(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at; (at = text.find(what)) != std::string::npos;) text.replace(at, what.size(), with);
-    return text;
-}
-
-class list_output : public formatter {
-protected:
-    std::string stable(const std::string& text) const {
-        return replaced(replaced(text, work.string(), "WORK"), root.string(), "ROOT");
-    }
-};
+class list_output : public formatter {};
 
 // In an XML report a column whose extracted title is a link template links the text of each
 // record's value, with the value of the field its template names; the headings, the subtotal
@@ -29,12 +19,7 @@ TEST_F(list_output, LinkColumnsInAnXmlReport) {
                    {"amount", 'N', fx_number(5, 2), 1, "amounts.enq"}},
                   {{"North", "Able", "10.50"}, {"North", "Baker Bros", "20.00"}, {"South", "Carter", "5.25"}});
     write("q.enq", "select a from t\nformat is lst\nreport width 60\nsub_total amount with breaks on region\ntotal amount\n");
-    child_result r = run_program("tvxlistfmt", {"-b", "q.enq", "x.xtr", "out.xml"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    std::string xml = read("out.xml");
-    EXPECT_NE(xml.find("<cust><text>Baker Bros</text><region>North</region></cust>"), std::string::npos) << xml;
-    expect_golden("links.xml", stable(xml));
-    expect_golden("links.xsl", stable(read("out.xsl")));
+    expect_xml_links("tvxlistfmt", "q.enq", "<cust><text>Baker Bros</text><region>North</region></cust>");
 }
 
 // A list on the screen, wider and narrower than the screen's 80 columns, is shown in full in a
@@ -74,26 +59,15 @@ TEST_F(list_output, ScreenWindowAndTheReadersWaits) {
 // at the end of the file takes the line of the file's last word.
 TEST_F(list_output, CompileErrorLinesAsExitStatuses) {
     write_extract(in_work("x.xtr"), {{"region", 'A', 6}, {"amount", 'N', fx_number(3, 0, false)}}, {{"North", "5"}});
-    auto at_line = [](int n) {
-        std::string s = "select a from t\nformat is lst\n";
-        for (int i = 3; i < n; ++i) s += "// pad\n";
-        return s + "set region = \"x\"\n";
-    };
-    struct {
-        std::string definition;
-        int code;
-    } rows[] = {
-        {at_line(4), 4},
-        {at_line(254), 254},
-        {at_line(256), 255},
-        {at_line(300), 255},
-        {"select a from t\nformat is lst\nif amount > 1\nset x = 1\n", 4},
-    };
-    for (const auto& row : rows) {
-        write("bad.enq", row.definition);
-        child_result r = run_program("tvxlistfmt", {"-b", "-c", "bad.enq", "x.xtr", "out.spool"});
-        EXPECT_EQ(r.code, row.code) << row.definition.substr(row.definition.size() - 30) << r.out;
-    }
+    auto at_line = [](int n) { return error_at_line("select a from t\nformat is lst\n", n, "set region = \"x\"\n"); };
+    expect_exit_statuses("tvxlistfmt",
+                         {
+                             {at_line(4), 4},
+                             {at_line(254), 254},
+                             {at_line(256), 255},
+                             {at_line(300), 255},
+                             {"select a from t\nformat is lst\nif amount > 1\nset x = 1\n", 4},
+                         });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
 #include "tests/files/dict_support.h"
+#include "tests/support/text_from.h"
 #include "tests/support/work_root.h"
 #include "tests/tools/child.h"
 
@@ -162,6 +163,13 @@ protected:
         return run_child(std::string(TVX_BIN_DIR) + "/tvxquery", "tvxquery", work.string(), args);
     }
     void write_query(const std::string& name, const std::string& text) { root.write("work/" + name, text); }
+    // Runs the query `name` with -h out.htm; the page it wrote from the first `marker` on (the
+    // run is expected to end with 0).
+    std::string page_from(const std::string& name, const std::string& marker) {
+        child_result r = run({"-h", "out.htm", name});
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        return text_from(read_file((work / "out.htm").string()), marker);
+    }
 };
 using query_runner = query_runner_base<::testing::Test>;
 template <class P>

@@ -41,7 +41,43 @@ inline int run_querydef_main(std::vector<std::string> args) {
     return 1000;
 }
 
-class qd_test : public ::testing::Test {
+// The recording back end with the screen and the tool's state made fresh: start() installs it,
+// stop() takes it down again; log() is what the back end was asked to do, a call a line.
+struct qd_recording {
+    poll_loop loop;
+    gui_recorder gui{loop};
+
+    void start() {
+        scr_reset_state();
+        reset_screen_hooks();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        qd_reset_state();
+    }
+    void stop() {
+        qd_reset_state();
+        scr_reset_state();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+    }
+    // Queues the key script on the recording back end.
+    void play(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
+    }
+    bool logged(const std::string& part) const {
+        for (const std::string& c : gui.calls)
+            if (c.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::string log() const {
+        std::string s;
+        for (const std::string& c : gui.calls) s += c + "\n";
+        return s;
+    }
+};
+
+class qd_test : public ::testing::Test, protected qd_recording {
 protected:
     temp_dir top;
     fs::path root = top.path() / "root", work = top.path() / "queries", tmp = top.path() / "tmp";
@@ -50,8 +86,6 @@ protected:
     scoped_env edit{"EDIT", nullptr};
     scoped_env dict{"TVXDICT", ""};
     scoped_env usr_dict{"TVXUSRDICT", nullptr};
-    poll_loop loop;
-    gui_recorder gui{loop};
 
     void SetUp() override {
         fs::create_directories(root / "lib");
@@ -60,11 +94,7 @@ protected:
         fs::create_directories(tmp);
         std::string users = test_user_lines(9, 'N', 7);
         top.write("root/lib/tvxuser", users);
-        scr_reset_state();
-        reset_screen_hooks();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        qd_reset_state();
+        start();
         qd.dict = test_dictionary();
         qd.open_dicts = nullptr;
         qd.close_dicts = nullptr;
@@ -77,16 +107,7 @@ protected:
         enq_diag diag;
         ASSERT_EQ(enq_load_text(qd.q, text, "t.enq", qd.dict, diag), 1);
     }
-    void TearDown() override {
-        qd_reset_state();
-        scr_reset_state();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-    }
-    void play(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
-    }
+    void TearDown() override { stop(); }
     // Runs the tool with the arguments; its exit code.
     int run(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
     // A whole session on sales.enq (written from text): "s", the keys, Esc, the answer to the save
@@ -109,16 +130,6 @@ protected:
         std::string saved = read_file((work / "sales.enq").string());
         reset_after_session();
         return saved;
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& c : gui.calls)
-            if (c.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::string log() const {
-        std::string s;
-        for (const std::string& c : gui.calls) s += c + "\n";
-        return s;
     }
 };
 

@@ -11,18 +11,31 @@ protected:
             if (f->name == name) return f;
         return nullptr;
     }
+    // Plays the keys into the CALCULATION OR INPUT FIELD dialog, which must report that it made
+    // an entry; the entry named `name`, nullptr (and a failure) when there is none.
+    sel_field* made(const std::string& keys, const std::string& name) {
+        play(keys);
+        EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+        sel_field* f = entry(name);
+        EXPECT_NE(f, nullptr) << log();
+        return f;
+    }
+    // The expression text of the entry `made` gives, "<no entry>" or "<no expression>" when
+    // it has none.
+    std::string made_expr(const std::string& keys, const std::string& name) {
+        sel_field* f = made(keys, name);
+        if (!f) return "<no entry>";
+        return f->expr ? f->expr->text : "<no expression>";
+    }
 };
 
 const char* const base = "select\n\tcust.custname\nfrom\n\tcust\n";
 
 TEST_F(calc_dialog, NewCalculationIsAddedSelected) {
     load(base);
-    play("\"twice\" Enter Enter \"n\" \"credit * 2\" Enter");
-    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    EXPECT_EQ(made_expr("\"twice\" Enter Enter \"n\" \"credit * 2\" Enter", "twice"), "credit * 2");
     sel_field* f = entry("twice");
-    ASSERT_NE(f, nullptr) << log();
-    ASSERT_NE(f->expr, nullptr);
-    EXPECT_EQ(f->expr->text, "credit * 2");
+    ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->flags & SF_SELECTED);
     EXPECT_TRUE(logged("CALCULATION OR INPUT FIELD")) << log();
     EXPECT_TRUE(logged("Do you want use Calculation wizard ?")) << log();
@@ -37,31 +50,23 @@ TEST_F(calc_dialog, NewCalculationIsAddedSelected) {
 // Literal 3, Operator, Multiply, Literal 2, Expression - End; 12.5 is refused as not numeric.
 TEST_F(calc_dialog, WizardBuildsTheExpression) {
     load(base);
-    play("\"thrice\" Enter Enter \"y\" \"n\" \"e\" \"v\" \"12.5\" Enter Enter \"3\" Enter \"o\" \"m\" \"v\" \"2\" Enter \"e\" Enter");
-    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
-    sel_field* f = entry("thrice");
-    ASSERT_NE(f, nullptr) << log();
-    ASSERT_NE(f->expr, nullptr);
-    EXPECT_EQ(f->expr->text, "3 * 2");
+    EXPECT_EQ(made_expr("\"thrice\" Enter Enter \"y\" \"n\" \"e\" \"v\" \"12.5\" Enter Enter \"3\" Enter \"o\" \"m\" "
+                        "\"v\" \"2\" Enter \"e\" Enter",
+                        "thrice"),
+              "3 * 2");
     EXPECT_TRUE(logged("CALCULATION WIZARD")) << log();
     EXPECT_TRUE(logged("please enter numeric value.")) << log();
     EXPECT_EQ(gui.script_left(), 0u) << log();
     // Go Back in the wizard's first menu leaves it without an expression; the expression is
     // then typed.
-    play("\"once\" Enter Enter \"y\" \"n\" \"g\" \"credit\" Enter");
-    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
-    ASSERT_NE(entry("once"), nullptr) << log();
-    EXPECT_EQ(entry("once")->expr->text, "credit");
+    EXPECT_EQ(made_expr("\"once\" Enter Enter \"y\" \"n\" \"g\" \"credit\" Enter", "once"), "credit");
 }
 
 // Input value at runtime in the wizard: the INPUT VALUE dialog asks for the prompt (an empty one
 // is refused) and an optional help text; a numeric one has no case or justify fields.
 TEST_F(calc_dialog, WizardInputValueDialog) {
     load(base);
-    play("\"ask\" Enter Enter \"y\" \"n\" \"i\" Enter Enter \"Qty\" Enter Enter Enter");
-    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
-    sel_field* f = entry("ask");
-    ASSERT_NE(f, nullptr) << log();
+    made("\"ask\" Enter Enter \"y\" \"n\" \"i\" Enter Enter \"Qty\" Enter Enter Enter", "ask");
     EXPECT_TRUE(logged("Please enter prompt")) << log();
     EXPECT_TRUE(logged("INPUT VALUE")) << log();
     EXPECT_FALSE(logged("Case    :")) << log();
@@ -72,16 +77,13 @@ TEST_F(calc_dialog, WizardInputValueDialog) {
 // as not numeric, the string literal is quoted.
 TEST_F(calc_dialog, WizardSubstringDialog) {
     load(base);
-    play("\"part\" Enter Enter \"y\" \"a\" \"u\" \"s\" "
-         "Enter Enter \"abc\" Enter "                   // STRING: Literal Value abc
-         "Enter Enter \"12.5\" Enter Enter \"2\" Enter "  // FROM: 12.5 refused, 2
-         "\"a\" Enter "                                  // Accept without TO
-         "Enter Enter \"4\" Enter \"a\" Enter");          // TO: 4, Accept; the expression
-    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
-    sel_field* f = entry("part");
-    ASSERT_NE(f, nullptr) << log();
-    ASSERT_NE(f->expr, nullptr);
-    EXPECT_EQ(f->expr->text, "SUBSTRING ( \"abc\", 2, 4)");
+    EXPECT_EQ(made_expr("\"part\" Enter Enter \"y\" \"a\" \"u\" \"s\" "
+                        "Enter Enter \"abc\" Enter "                   // STRING: Literal Value abc
+                        "Enter Enter \"12.5\" Enter Enter \"2\" Enter "  // FROM: 12.5 refused, 2
+                        "\"a\" Enter "                                  // Accept without TO
+                        "Enter Enter \"4\" Enter \"a\" Enter",          // TO: 4, Accept; the expression
+                        "part"),
+              "SUBSTRING ( \"abc\", 2, 4)");
     EXPECT_TRUE(logged("Need finish all the entry.")) << log();
     EXPECT_TRUE(logged("please enter numeric value.")) << log();
     EXPECT_EQ(gui.script_left(), 0u) << log();
@@ -93,10 +95,7 @@ TEST_F(calc_dialog, LongExpressionIsRefusedNotReportedAsStored) {
     load(base);
     std::string e99 = "credit + " + std::string(90, '1');
     ASSERT_EQ(e99.size(), 99u);
-    play("\"a99\" Enter Enter \"n\" \"" + e99 + "\" Enter");
-    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
-    ASSERT_NE(entry("a99"), nullptr);
-    EXPECT_EQ(entry("a99")->expr->text, e99);
+    EXPECT_EQ(made_expr("\"a99\" Enter Enter \"n\" \"" + e99 + "\" Enter", "a99"), e99);
     gui.calls.clear();
     play("\"a100\" Enter Enter \"n\" \"" + e99 + "1\" Enter Enter Esc");
     EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 0) << log();
@@ -110,9 +109,7 @@ TEST_F(calc_dialog, LongExpressionIsRefusedNotReportedAsStored) {
 TEST_F(calc_dialog, ExistingInputFieldIsLoaded) {
     load("select\n\tcust.custname\n\task = input\n\t\talpha\n\t\tuppercase\n\t\tjustify 5\n"
          "\t\tprompt is \"Name?\"\nfrom\n\tcust\n");
-    play("\"ask\" Enter Enter Enter Enter Enter Delete \"-1\" Enter Enter Delete Delete Enter");
-    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
-    sel_field* f = entry("ask");
+    sel_field* f = made("\"ask\" Enter Enter Enter Enter Enter Delete \"-1\" Enter Enter Delete Delete Enter", "ask");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->type, 'A');
     EXPECT_EQ(f->prompt, "\"Name?\"");

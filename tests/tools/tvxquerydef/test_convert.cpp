@@ -14,6 +14,12 @@ protected:
         load_text(l, "// customers\nselect\n\tcust.custname\n\tcust.region\nfrom\n\tcust\n");
         return enq_write_text(l.q);
     }
+    // Plays the keys on the query file given on the command line; the file afterwards.
+    std::string after_keys(const std::string& file, const std::string& keys) {
+        play(keys);
+        EXPECT_EQ(run({file}), 0) << log();
+        return read_file(file);
+    }
 };
 
 const char* const generated = "select\n\tcust.custname\n\tcust.region\nfrom\n\tcust\nformat is rpt\nreport header\n\tpage\n";
@@ -31,17 +37,11 @@ TEST_F(convert, AFailingGeneratorLeavesTheQueryAsItWas) {
     std::string text = list_query();
     std::string file = top.write("queries/c.enq", text);
     qd.gen_report = failing_generator;
-    play("\"r\" \"l\" \"y\" Enter Enter Esc Esc");
-    EXPECT_EQ(run({file}), 0) << log();
+    EXPECT_EQ(after_keys(file, "\"r\" \"l\" \"y\" Enter Enter Esc Esc"), text);
     EXPECT_TRUE(logged("Can't convert this report")) << log();
-    EXPECT_EQ(read_file(file), text);
     // Without any generator the same.
-    qd_reset_state();
-    qd.dict = test_dictionary();
-    qd.end_process = [](int code) -> void { throw qd_ended{code}; };
-    play("\"r\" \"l\" \"y\" Enter Enter Esc Esc");
-    EXPECT_EQ(run({file}), 0) << log();
-    EXPECT_EQ(read_file(file), text);
+    reset_after_session();
+    EXPECT_EQ(after_keys(file, "\"r\" \"l\" \"y\" Enter Enter Esc Esc"), text);
 }
 
 TEST_F(convert, TheConvertedFileHoldsTheCommentedListAndTheReport) {
@@ -49,15 +49,14 @@ TEST_F(convert, TheConvertedFileHoldsTheCommentedListAndTheReport) {
     std::string file = top.write("queries/c.enq", text);
     ::chmod(file.c_str(), 0640);
     qd.gen_report = report_generator;
-    play("\"r\" \"l\" \"y\" Enter Esc Esc");
-    EXPECT_EQ(run({file}), 0) << log();
+    std::string converted = after_keys(file, "\"r\" \"l\" \"y\" Enter Esc Esc");
     std::string commented;
     for (size_t at = 0; at < text.size();) {
         size_t nl = text.find('\n', at);
         commented += "//" + text.substr(at, nl - at + 1);
         at = nl + 1;
     }
-    EXPECT_EQ(read_file(file), commented + generated);
+    EXPECT_EQ(converted, commented + generated);
     EXPECT_TRUE(logged("'RPT         '")) << log();
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -74,10 +73,8 @@ TEST_F(convert, ALabelQueryCannotBeConverted) {
     std::string text = enq_write_text(l.q);
     std::string file = top.write("queries/c.enq", text);
     qd.gen_report = report_generator;
-    play("\"r\" \"l\" Enter Esc Esc");
-    EXPECT_EQ(run({file}), 0) << log();
+    EXPECT_EQ(after_keys(file, "\"r\" \"l\" Enter Esc Esc"), text);
     EXPECT_TRUE(logged("Can't convert this report")) << log();
-    EXPECT_EQ(read_file(file), text);
 }
 
 }  // namespace

@@ -21,11 +21,9 @@
 
 namespace {
 
-class real_dict_session : public query_runner {
+class real_dict_session : public query_runner, protected qd_recording {
 protected:
     scoped_env edit{"EDIT", nullptr};
-    poll_loop loop;
-    gui_recorder gui{loop};
 
     void SetUp() override {
         query_runner::SetUp();
@@ -34,28 +32,22 @@ protected:
         // A user who may add and change queries.
         std::string users = test_user_lines(9, 'N', 7);
         root.write("lib/tvxuser", users);
-        scr_reset_state();
-        reset_screen_hooks();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        qd_reset_state();
+        start();
         qd_install_dictionaries();
         qd.end_process = [](int code) -> void { throw qd_ended{code}; };
         qd.pick_objects = qd_pick_new_objects;
     }
     void TearDown() override {
-        qd_reset_state();
-        scr_reset_state();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
+        stop();
         query_runner::TearDown();
     }
-    std::string log() const {
-        std::string s;
-        for (const std::string& c : gui.calls) s += c + "\n";
-        return s;
-    }
     int run_tool(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
+    // Runs the tool with the arguments on the key script, which it must use up, ending with 0.
+    void run_session(const std::string& keys, std::vector<std::string> args) {
+        play(keys);
+        EXPECT_EQ(run_tool(std::move(args)), 0) << log();
+        EXPECT_EQ(gui.script_left(), 0u) << log();
+    }
 };
 
 void expect_golden(const std::string& name, const std::string& text) {
@@ -86,12 +78,7 @@ TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage
     std::string text = read_file((work / "byregion.enq").string());
     expect_golden("byregion.enq", text);
     // The real runner and list formatter over the fixture rows.
-    child_result r = run({"-h", "out.htm", "byregion"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err << text;
-    std::string page = read_file((work / "out.htm").string());
-    size_t pre = page.find("<PRE>");
-    ASSERT_NE(pre, std::string::npos) << page;
-    expect_golden("byregion.htm", page.substr(pre));
+    expect_golden("byregion.htm", page_from("byregion", "<PRE>"));
 }
 
 // The WHERE-conditions wizard on a real dictionary: two alternatives, the first of two
@@ -124,15 +111,10 @@ TEST_F(real_dict_session, WizardWritesTheGoldenWhereLines) {
 // The keys of an indexed object, and an object without documentation, from the object list.
 TEST_F(real_dict_session, KeysAndDocumentationWindows) {
     root.write("work/custs.enq", "// customers\nselect\n\tcust.custno\nfrom\n\tcust\n");
-    std::string error;
-    ASSERT_TRUE(key_script_parse("\"s\" \"o\" \"k\" Enter Enter \"d\" Enter Esc Esc Esc", gui, &error)) << error;
-    EXPECT_EQ(run_tool({(work / "custs.enq").string()}), 0) << log();
-    EXPECT_EQ(gui.script_left(), 0u) << log();
-    std::string l = log();
-    EXPECT_NE(l.find("'Index no.'"), std::string::npos) << l;
-    EXPECT_NE(l.find("'custno"), std::string::npos) << l;
-    EXPECT_NE(l.find("'region"), std::string::npos) << l;
-    EXPECT_NE(l.find("No documentation for object"), std::string::npos) << l;
+    run_session("\"s\" \"o\" \"k\" Enter Enter \"d\" Enter Esc Esc Esc",
+                {(work / "custs.enq").string()});
+    for (const char* shown : {"'Index no.'", "'custno", "'region", "No documentation for object"})
+        EXPECT_TRUE(logged(shown)) << shown << "\n" << log();
 }
 
 // The panel under the lists: the dictionary names, or the dictionary's record of the object or
@@ -146,15 +128,10 @@ TEST_F(real_dict_session, InformationPanelShowsTheRecords) {
     info_panel(w, 1, true, "custno");
     win_delete(w);
     qd.close_dicts();
-    std::string l = log();
-    EXPECT_NE(l.find("Global dictionary :"), std::string::npos) << l;
-    EXPECT_NE(l.find("'      Object Name:'"), std::string::npos) << l;
-    EXPECT_NE(l.find("row=17 col=23 '/data/cust"), std::string::npos) << l;
-    EXPECT_NE(l.find("row=19 col=72 '24"), std::string::npos) << l;
-    EXPECT_NE(l.find("'       Field Name:'"), std::string::npos) << l;
-    EXPECT_NE(l.find("row=20 col=34 'Numeric"), std::string::npos) << l;
-    EXPECT_NE(l.find("row=20 col=45 '4"), std::string::npos) << l;
-    EXPECT_NE(l.find("row=20 col=62 'Y'"), std::string::npos) << l;
+    for (const char* shown : {"Global dictionary :", "'      Object Name:'", "row=17 col=23 '/data/cust",
+                              "row=19 col=72 '24", "'       Field Name:'", "row=20 col=34 'Numeric",
+                              "row=20 col=45 '4", "row=20 col=62 'Y'"})
+        EXPECT_TRUE(logged(shown)) << shown << "\n" << log();
 }
 
 // FIELDS IN OBJECT highlights the key fields of an indexed object: those of its keys in order.

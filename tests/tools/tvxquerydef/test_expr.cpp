@@ -75,16 +75,32 @@ run_result run(scripted& s, int start, char type) {
     return r;
 }
 
+// A session of the builder (where it starts, the expression's type, the answers its steps
+// get) and what it gives: the result, the text built and the menus shown, in order.
+struct session_case {
+    const char* what;
+    int start;
+    char type;
+    std::vector<const char*> answers;
+    bool ok;
+    std::string text;
+    std::vector<int> menus;
+};
+
+// Runs the case's session and checks what it gave; what the literal entry and dialogs were
+// offered, for the cases that check that too.
+std::vector<std::string> check_session(const session_case& k) {
+    scripted s{};
+    for (const char* a : k.answers) s.answers.push_back(a);
+    run_result r = run(s, k.start, k.type);
+    EXPECT_EQ(r.ok, k.ok) << k.what;
+    EXPECT_EQ(r.text, k.text) << k.what;
+    EXPECT_EQ(s.menus, k.menus) << k.what;
+    return s.offered;
+}
+
 TEST(expr_builder, SessionsBuildTheTextTheirStepsChose) {
-    struct {
-        const char* what;
-        int start;
-        char type;
-        std::vector<const char*> answers;
-        bool ok;
-        std::string text;
-        std::vector<int> menus;
-    } cases[] = {
+    const session_case cases[] = {
         {"calculation qty * 3", EXPR_START_CALC, 'N',
          {"m:15", "m:205", "f:qty", "m:203", "m:209", "m:207", "l:3", "m:213"}, true, "qty * 3 ", {22, 5, 6, 15, 9, 6}},
         {"condition between 1 and 10", EXPR_START_CONDITION, 'N', {"m:11", "m:4", "l:1", "m:4", "l:10"}, true,
@@ -111,49 +127,31 @@ TEST(expr_builder, SessionsBuildTheTextTheirStepsChose) {
         {"between with an expression bound", EXPR_START_CONDITION, 'N',
          {"m:11", "m:15", "m:207", "l:2", "m:213", "m:4", "l:9"}, true, "BETWEEN 2 AND 9 ", {1, 2, 5, 6, 2}},
     };
-    for (auto& k : cases) {
-        scripted s{};
-        for (const char* a : k.answers) s.answers.push_back(a);
-        run_result r = run(s, k.start, k.type);
-        EXPECT_EQ(r.ok, k.ok) << k.what;
-        EXPECT_EQ(r.text, k.text) << k.what;
-        EXPECT_EQ(s.menus, k.menus) << k.what;
-    }
+    for (const session_case& k : cases) check_session(k);
 }
 
 // Go Back and Escape return to the menu from which the last choice was made, and an operand
 // taken off is offered again for editing.
 TEST(expr_builder, GoingBackReturnsToTheMenuOfTheLastChoice) {
+    // Every session ends with an expression.
     struct {
-        const char* what;
-        int start;
-        char type;
-        std::vector<const char*> answers;
-        std::string text;
-        std::vector<int> menus;
+        session_case session;
         std::vector<std::string> offered;
     } cases[] = {
-        {"escape in the literal entry", EXPR_START_CALC, 'N', {"m:4", "l:back", "m:4", "l:7"}, "7 ", {22, 22}, {"", ""}},
-        {"back in the menu after an operand re-offers it", EXPR_START_ARITH, 'N',
-         {"m:207", "l:5", "m:back", "l:6", "m:213"}, "6 ", {5, 6, 6}, {"", "5"}},
-        {"back from the operator menu", EXPR_START_ARITH, 'N',
-         {"m:205", "f:a", "m:203", "m:back", "m:213"}, "a ", {5, 6, 15, 6}, {}},
-        {"back from the And of between re-offers the first bound", EXPR_START_CONDITION, 'N',
-         {"m:11", "m:4", "l:1", "m:back", "l:2", "m:4", "l:3"}, "BETWEEN 2 AND 3 ", {1, 2, 2, 2}, {"", "1", ""}},
-        {"escape in a function dialog drops the function name", EXPR_START_CONDITION, 'N',
-         {"m:2", "m:21", "m:14", "m:26", "d:back", "m:back", "m:4", "l:1"}, "= 1 ", {1, 14, 2, 18, 18, 2}, {"", ""}},
-        {"back from a bracket restores the depth", EXPR_START_ARITH, 'N',
-         {"m:202", "m:back", "m:207", "l:1", "m:213"}, "1 ", {5, 5, 5, 6}, {""}},
+        {{"escape in the literal entry", EXPR_START_CALC, 'N',
+          {"m:4", "l:back", "m:4", "l:7"}, true, "7 ", {22, 22}}, {"", ""}},
+        {{"back in the menu after an operand re-offers it", EXPR_START_ARITH, 'N',
+          {"m:207", "l:5", "m:back", "l:6", "m:213"}, true, "6 ", {5, 6, 6}}, {"", "5"}},
+        {{"back from the operator menu", EXPR_START_ARITH, 'N',
+          {"m:205", "f:a", "m:203", "m:back", "m:213"}, true, "a ", {5, 6, 15, 6}}, {}},
+        {{"back from the And of between re-offers the first bound", EXPR_START_CONDITION, 'N',
+          {"m:11", "m:4", "l:1", "m:back", "l:2", "m:4", "l:3"}, true, "BETWEEN 2 AND 3 ", {1, 2, 2, 2}}, {"", "1", ""}},
+        {{"escape in a function dialog drops the function name", EXPR_START_CONDITION, 'N',
+          {"m:2", "m:21", "m:14", "m:26", "d:back", "m:back", "m:4", "l:1"}, true, "= 1 ", {1, 14, 2, 18, 18, 2}}, {"", ""}},
+        {{"back from a bracket restores the depth", EXPR_START_ARITH, 'N',
+          {"m:202", "m:back", "m:207", "l:1", "m:213"}, true, "1 ", {5, 5, 5, 6}}, {""}},
     };
-    for (auto& k : cases) {
-        scripted s{};
-        for (const char* a : k.answers) s.answers.push_back(a);
-        run_result r = run(s, k.start, k.type);
-        EXPECT_TRUE(r.ok) << k.what;
-        EXPECT_EQ(r.text, k.text) << k.what;
-        EXPECT_EQ(s.menus, k.menus) << k.what;
-        EXPECT_EQ(s.offered, k.offered) << k.what;
-    }
+    for (auto& k : cases) EXPECT_EQ(check_session(k.session), k.offered) << k.session.what;
 }
 
 TEST(expr_builder, MenusOfferOnlyWhatMayFollow) {

@@ -86,10 +86,6 @@ TEST_F(line_editor, AHavingTextThatDoesNotParseIsRefused) {
     EXPECT_EQ(read_file(file), text);
 }
 
-}  // namespace
-
-namespace {
-
 class fields : public qd_test {
 protected:
     scr_window* w = nullptr;

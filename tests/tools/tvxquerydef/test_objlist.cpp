@@ -95,10 +95,6 @@ TEST_F(objlist, DeleteTakesOnlyTheLastObjectsFields) {
     EXPECT_EQ(selected(), "a#1 b#1 c#1 ");
 }
 
-}  // namespace
-
-namespace {
-
 class output_format : public qd_test {};
 
 // The output format chosen from the Report menu is written; Escape in the Excel name keeps the
@@ -126,10 +122,6 @@ TEST_F(output_format, ChoiceIsWritten) {
         qd.end_process = [](int code) -> void { throw qd_ended{code}; };
     }
 }
-
-}  // namespace
-
-namespace {
 
 class distinct : public qd_test {};
 

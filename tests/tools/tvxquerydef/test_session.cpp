@@ -107,10 +107,6 @@ TEST_F(session, BatchWithoutTheJobLauncherSaysSo) {
     EXPECT_TRUE(logged("Can't execute '" + (root / "bin" / "tvxjobs").string() + "'")) << log();
 }
 
-}  // namespace
-
-namespace {
-
 class windows : public qd_test {};
 
 // The directory picker changes the folder the list shows; Escape in it changes nothing.
@@ -142,10 +138,6 @@ TEST_F(windows, OthersMenuSetsTheEditorAndEscapeRestoresIt) {
     EXPECT_EQ(run({"-s", work.string()}), 0) << log();
     EXPECT_EQ(qd.editor, std::string(root.c_str()) + "/bin/tvxtext");
 }
-
-}  // namespace
-
-namespace {
 
 class recovery : public qd_test {};
 

@@ -111,10 +111,6 @@ TEST_F(where_editor, ElevenLinesAreNotCutOnAccept) {
     EXPECT_TRUE(logged("Warning: lines exceed the limit, use editor to modify the lines")) << log();
 }
 
-}  // namespace
-
-namespace {
-
 class where_session : public qd_test {};
 
 // Eleven lines do not fit the editor's nine: it says so and changes nothing, and leaving saves

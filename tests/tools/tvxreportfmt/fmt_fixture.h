@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,11 @@ inline std::string spool_body(const std::string& spool) {
     return ff == std::string::npos ? std::string() : spool.substr(ff + 1);
 }
 
+// Golden files: compared with golden/<name>; with TVX_UPDATE_GOLDEN set the file is written.
+inline void expect_golden(const std::string& name, const std::string& text) {
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
+}
+
 class formatter : public ::testing::Test {
 protected:
     temp_dir top;
@@ -112,6 +118,45 @@ protected:
         *log = read_file(keylog);
         return r;
     }
+    // The text with the test's folders named alike on every run: WORK and ROOT.
+    std::string stable(std::string text) const {
+        for (auto [path, name] : {std::pair{work.string(), "WORK"}, std::pair{root.string(), "ROOT"}})
+            for (size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), name);
+        return text;
+    }
+
+    // The program in batch mode on the definition `name` over x.xtr, into out.xml: the XML file
+    // must hold `fragment`; it and its stylesheet, the test's folders named alike, are compared
+    // with links.xml and links.xsl.
+    void expect_xml_links(const std::string& program, const std::string& name, const std::string& fragment) {
+        child_result r = run_program(program, {"-b", name, "x.xtr", "out.xml"});
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        std::string xml = read("out.xml");
+        EXPECT_NE(xml.find(fragment), std::string::npos) << xml;
+        expect_golden("links.xml", stable(xml));
+        expect_golden("links.xsl", stable(read("out.xsl")));
+    }
+
+    // A definition whose error stands at `line`: `head`, comment lines up to the line before,
+    // then `bad`.
+    static std::string error_at_line(const std::string& head, int line, const std::string& bad) {
+        std::string s = head;
+        for (int n = int(std::count(head.begin(), head.end(), '\n')) + 1; n < line; ++n) s += "// pad\n";
+        return s + bad;
+    }
+    struct exit_case {
+        std::string definition;
+        int code;
+    };
+    // Each definition compiled by the program (-b -c) over x.xtr ends with the case's code.
+    void expect_exit_statuses(const std::string& program, const std::vector<exit_case>& cases) {
+        for (const exit_case& c : cases) {
+            write("bad.enq", c.definition);
+            child_result r = run_program(program, {"-b", "-c", "bad.enq", "x.xtr", "out.spool"});
+            size_t size = c.definition.size();
+            EXPECT_EQ(r.code, c.code) << c.definition.substr(size > 40 ? size - 40 : 0) << r.out;
+        }
+    }
 };
 
 // The sales fixture: region, customer, amount, three rows per region.
@@ -126,7 +171,3 @@ inline const std::vector<std::vector<std::string>>& sales_rows() {
     return r;
 }
 
-// Golden files: compared with golden/<name>; with TVX_UPDATE_GOLDEN set the file is written.
-inline void expect_golden(const std::string& name, const std::string& text) {
-    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
-}

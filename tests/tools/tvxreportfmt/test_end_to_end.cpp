@@ -36,13 +36,8 @@ TEST_F(end_to_end, QueryRunnerStartsTheReportWriter) {
                 "  print cname col 4 amount col 20\n"
                 "report footer\n"
                 "  print \"orders\" col 4 count col 20\n");
-    child_result r = run({"-h", "out.htm", "q"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    std::string page = read_file((work / "out.htm").string());
     // The title names the preprocessed copy the runner hands over.
-    size_t title_end = page.find("</TITLE>");
-    ASSERT_NE(title_end, std::string::npos) << page;
-    EXPECT_EQ(page.substr(title_end),
+    EXPECT_EQ(page_from("q", "</TITLE>"),
               std::string("</TITLE>\n</HEAD>\n<BODY BGCOLOR=#FFFFFF>\n<PRE>\n"
                   "<FONT COLOR=#000000 FACE=Verdana[,Helvetica[,Arial]] SIZE=2 >\n"
                   "Orders by region\n"
@@ -59,8 +54,7 @@ TEST_F(end_to_end, QueryRunnerStartsTheReportWriter) {
                   "   Baker &lt;B&gt;            1.00\n"
                   "   total                1.00\n"
                   "   orders                 4\n"
-                  "</PRE>\n</BODY>\n</HTML>\n"))
-        << page;
+                  "</PRE>\n</BODY>\n</HTML>\n"));
 }
 
 }  // namespace

@@ -9,18 +9,7 @@
 
 namespace {
 
-std::string replaced(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at; (at = text.find(what)) != std::string::npos;) text.replace(at, what.size(), with);
-    return text;
-}
-
-class output : public formatter {
-protected:
-    // An XML file with the test's folders named alike on every run.
-    std::string stable(const std::string& text) const {
-        return replaced(replaced(text, work.string(), "WORK"), root.string(), "ROOT");
-    }
-};
+class output : public formatter {};
 
 const char* const links_spec =
     "select region cust amount from sales\n"
@@ -46,12 +35,7 @@ TEST_F(output, FieldsWithATitleAreLinksInAnXmlReport) {
                    {"amount", 'N', fx_number(5, 2), 1, "amounts.enq"}},
                   {{"North", "Able", "10.50"}, {"South", "Baker Bros", "20.00"}});
     write("links.enq", links_spec);
-    child_result r = run({"-b", "links.enq", "x.xtr", "out.xml"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    std::string xml = read("out.xml");
-    EXPECT_NE(xml.find("<cust><text>Baker Bros</text><region>South</region></cust>"), std::string::npos) << xml;
-    expect_golden("links.xml", stable(xml));
-    expect_golden("links.xsl", stable(read("out.xsl")));
+    expect_xml_links("tvxreportfmt", "links.enq", "<cust><text>Baker Bros</text><region>South</region></cust>");
 }
 
 // With XML reports off (the fixture's setting) no link is kept: the spool file is plain.
@@ -130,27 +114,18 @@ TEST(screen_window, AsWideAsThePageWhenWiderThanTheScreen) {
 TEST_F(output, CompileErrorLinesAsExitStatuses) {
     write_extract(in_work("x.xtr"), sales_columns(), sales_rows());
     auto at_line = [](int n) {
-        std::string s = "select region from sales\nformat is rpt\ndetail\n";
-        for (int i = 4; i < n; ++i) s += "// pad\n";
-        return s + "  print nosuch col 1\n";
+        return error_at_line("select region from sales\nformat is rpt\ndetail\n", n, "  print nosuch col 1\n");
     };
-    struct {
-        std::string spec;
-        int code;
-    } rows[] = {
-        {at_line(5), 5},
-        {at_line(254), 254},
-        {at_line(255), 255},
-        {at_line(256), 255},
-        {at_line(300), 255},
-        {"select region from sales\nformat is rpt\ndetail\n  print region col\n", 4},
-        {"select region from sales\nformat is rpt\ndetail\n  print region\n  set\n\n", 5},
-    };
-    for (const auto& row : rows) {
-        write("bad.enq", row.spec);
-        child_result r = run({"-b", "-c", "bad.enq", "x.xtr", "out.spool"});
-        EXPECT_EQ(r.code, row.code) << row.spec.substr(row.spec.size() > 40 ? row.spec.size() - 40 : 0) << r.out;
-    }
+    expect_exit_statuses("tvxreportfmt",
+                         {
+                             {at_line(5), 5},
+                             {at_line(254), 254},
+                             {at_line(255), 255},
+                             {at_line(256), 255},
+                             {at_line(300), 255},
+                             {"select region from sales\nformat is rpt\ndetail\n  print region col\n", 4},
+                             {"select region from sales\nformat is rpt\ndetail\n  print region\n  set\n\n", 5},
+                         });
 }
 
 }  // namespace

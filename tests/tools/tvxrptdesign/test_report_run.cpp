@@ -37,6 +37,13 @@ protected:
         *log = read_file(log_path);
         return r;
     }
+    // The painter on the keys, which must end with 0; the calls it recorded.
+    std::string painted(const std::string& file, const std::string& keys) {
+        std::string log;
+        child_result p = paint(file, keys, &log);
+        EXPECT_EQ(p.code, 0) << p.err << log;
+        return log;
+    }
     void golden(const std::string& name, const std::string& got) {
         std::string path = std::string(TVX_TEST_DATA) + "/data/paint/" + name;
         if (std::getenv("RPT_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
@@ -57,19 +64,11 @@ TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
                 "print \"Orders\"\n"
                 "detail\n"
                 "print cname col 4\n");
-    std::string log;
-    child_result p = paint("q.enq",
-                           "Down \"p\" \"lllllllllllllllllllllllll\" \"e\" \"amount\" Enter Enter Enter \"ZZ\" "
-                           "Up \"p\" \"lllllll\" \"i\" \"by region\" Enter \"ZZ\" Home",
-                           &log);
-    ASSERT_EQ(p.code, 0) << p.err << log;
+    std::string log = painted("q.enq",
+                              "Down \"p\" \"lllllllllllllllllllllllll\" \"e\" \"amount\" Enter Enter Enter \"ZZ\" "
+                              "Up \"p\" \"lllllll\" \"i\" \"by region\" Enter \"ZZ\" Home");
     golden("painted_query.enq", read_file((work / "q.enq").string()));
-    child_result r = run({"-h", "out.htm", "q"});
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    std::string page = read_file((work / "out.htm").string());
-    size_t title_end = page.find("</TITLE>");
-    ASSERT_NE(title_end, std::string::npos) << page;
-    golden("painted_query.htm", page.substr(title_end));
+    golden("painted_query.htm", page_from("q", "</TITLE>"));
 }
 
 // "f" on an empty row of a source file's procedure, Other field with a name the file and the
@@ -77,10 +76,7 @@ TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
 // listed; Enter chooses custno, which the expression dialog takes.
 TEST_F(painted_report, SimilarNamesFromTheDictionary) {
     write_query("s.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
-    std::string log;
-    child_result p =
-        paint("s.spl", "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
-    ASSERT_EQ(p.code, 0) << p.err << log;
+    std::string log = painted("s.spl", "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"");
     EXPECT_NE(log.find("FIELDS FROM - custx"), std::string::npos) << log;
     EXPECT_NE(log.find("'custno'"), std::string::npos) << log;
     EXPECT_EQ(read_file((work / "s.spl").string()),
@@ -103,9 +99,7 @@ TEST_F(painted_report, ObjectsAndTheirFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-        std::string log;
-        child_result p = paint("o.enq", c.keys, &log);
-        ASSERT_EQ(p.code, 0) << p.err << log;
+        std::string log = painted("o.enq", c.keys);
         EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
         EXPECT_EQ(log.find("Other-field"), std::string::npos) << log;
         EXPECT_EQ(read_file((work / "o.enq").string()),
@@ -133,9 +127,7 @@ TEST_F(painted_report, ClicksInTheBrowser) {
     for (const std::string& keys : scripts) {
         SCOPED_TRACE(keys);
         write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-        std::string log;
-        child_result p = paint("o.enq", keys, &log);
-        ASSERT_EQ(p.code, 0) << p.err << log;
+        std::string log = painted("o.enq", keys);
         EXPECT_EQ(read_file((work / "o.enq").string()),
                   "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint qty[2] in col 1\n")
             << log;
@@ -178,9 +170,7 @@ TEST_F(painted_report, PageMarksScrollTheFieldList) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.keys);
         write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-        std::string log;
-        child_result p = paint("o.enq", k.keys, &log);
-        ASSERT_EQ(p.code, 0) << p.err << log;
+        std::string log = painted("o.enq", k.keys);
         EXPECT_NE(log.find(" --> "), std::string::npos) << log;
         EXPECT_EQ(read_file((work / "o.enq").string()), std::string("select cust.cname from cust\nformat is rpt\ndetail\n"
                                                                     "print cname\n\tprint ") +
@@ -193,9 +183,7 @@ TEST_F(painted_report, PageMarksScrollTheFieldList) {
 // not lower than the typed text ("or": orders); F4 lists its fields and the first is printed.
 TEST_F(painted_report, FindMovesToTheTypedObject) {
     write_query("f.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
-    std::string log;
-    child_result p = paint("f.spl", "\"j\" \"f\" \"f\" \"or\" Enter End Enter Enter Enter Enter Enter \"ZZ\"", &log);
-    ASSERT_EQ(p.code, 0) << p.err << log;
+    std::string log = painted("f.spl", "\"j\" \"f\" \"f\" \"or\" Enter End Enter Enter Enter Enter Enter \"ZZ\"");
     EXPECT_NE(log.find("Object :"), std::string::npos) << log;
     EXPECT_NE(log.find("FIELDS IN OBJECT"), std::string::npos) << log;
     EXPECT_EQ(read_file((work / "f.spl").string()),
@@ -215,9 +203,7 @@ TEST_F(painted_report, ObjectsAboveTheUsersLevelAreLeftOut) {
     root.write("lib/tvxuser", users);
     scoped_env dict_env("TVXDICT", prefix.c_str());
     write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-    std::string log;
-    child_result p = paint("o.enq", "\"j\" \"f\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
-    ASSERT_EQ(p.code, 0) << p.err << log;
+    std::string log = painted("o.enq", "\"j\" \"f\" Enter Enter Enter Enter Enter \"ZZ\"");
     EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
     EXPECT_EQ(read_file((work / "o.enq").string()),
               "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint ordno in col 1\n")

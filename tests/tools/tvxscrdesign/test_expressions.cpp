@@ -19,11 +19,16 @@ const char* fields =
     "field qty pic 9(4)\nfield price pic s9(5)v99\nfield code pic x(20)\nfield day1 type date\n"
     "field slots pic 9(4) occurs 5\nprocedure p\nend-procedure\n";
 
+// Each test starts from the scan of those fields.
+class scrdesign_expressions : public ::testing::Test {
+protected:
+    painter_fixture f;
+    void SetUp() override { ASSERT_TRUE(f.scan(fields)) << f.reports(); }
+};
+
 }  // namespace
 
-TEST(scrdesign_expressions, sizes_and_types) {
-    painter_fixture f;
-    ASSERT_TRUE(f.scan(fields)) << f.reports();
+TEST_F(scrdesign_expressions, sizes_and_types) {
     struct {
         const char* text;
         bool for_display;
@@ -63,9 +68,7 @@ TEST(scrdesign_expressions, sizes_and_types) {
     }
 }
 
-TEST(scrdesign_expressions, positions) {
-    painter_fixture f;
-    ASSERT_TRUE(f.scan(fields)) << f.reports();
+TEST_F(scrdesign_expressions, positions) {
     struct {
         const char* text;
         int result, row, col;
@@ -87,9 +90,7 @@ TEST(scrdesign_expressions, positions) {
     }
 }
 
-TEST(scrdesign_expressions, subscripts) {
-    painter_fixture f;
-    ASSERT_TRUE(f.scan(fields)) << f.reports();
+TEST_F(scrdesign_expressions, subscripts) {
     struct {
         const char* text;
         int value;
@@ -101,9 +102,7 @@ TEST(scrdesign_expressions, subscripts) {
     }
 }
 
-TEST(scrdesign_expressions, a_long_expression_keeps_its_first_511_characters) {
-    painter_fixture f;
-    ASSERT_TRUE(f.scan(fields)) << f.reports();
+TEST_F(scrdesign_expressions, a_long_expression_keeps_its_first_511_characters) {
     // 600 characters over lines of 60, as a statement may run on.
     std::string text = "qty";
     int terms = 1;

@@ -13,6 +13,7 @@
 
 #include "tests/engine/engine_run.h"
 #include "tests/foundation/fake_mail.h"
+#include "tests/support/command_line.h"
 #include "tests/tools/child.h"
 #include "utilities/tvxjobs/jobs.h"
 
@@ -29,17 +30,14 @@ struct jobs_case {
     std::string words_text = "";
 };
 
-void PrintTo(const jobs_case& c, std::ostream* os) {
-    for (const std::string& a : c.args) *os << a << ' ';
-}
+void PrintTo(const jobs_case& c, std::ostream* os) { print_words(c.args, os); }
 
 class jobs_vector : public ::testing::TestWithParam<jobs_case> {};
 
 TEST_P(jobs_vector, ParsesAndBuilds) {
     const jobs_case& c = GetParam();
-    std::vector<const char*> argv{"tvxjobs"};
-    for (const std::string& a : c.args) argv.push_back(a.c_str());
-    jobs_request rq = jobs_parse(static_cast<int>(argv.size()), argv.data());
+    command_line line("tvxjobs", c.args);
+    jobs_request rq = jobs_parse(line.argc(), line.data());
     ASSERT_EQ(rq.action, c.action);
     if (rq.action != jobs_request::RUN) return;
     jobs_plan plan;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_line.h"
 #include "tests/utilities/tvxtransfer/transfer_support.h"
 #include "utilities/tvxtable/table.h"
 #include "tests/support/user_lines.h"
@@ -27,10 +28,9 @@ TEST(table_options, CommandLine) {
         {{"-"}, -1, "", ""},
     };
     for (auto& c : cases) {
-        std::vector<const char*> argv{"tvxtable"};
-        for (auto& a : c.args) argv.push_back(a.c_str());
+        command_line line("tvxtable", c.args);
         table_settings s;
-        EXPECT_EQ(table_parse(static_cast<int>(argv.size()), argv.data(), s), c.result) << argv.size();
+        EXPECT_EQ(table_parse(line.argc(), line.data(), s), c.result) << line.argc();
         if (c.result == 0) {
             EXPECT_EQ(s.object, c.object);
             EXPECT_EQ(s.dict, c.dict);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_line.h"
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
 #include "utilities/tvxtext/text.h"
@@ -29,11 +30,10 @@ std::string golden(const std::string& name) { return std::string(TVX_TEST_DATA) 
 void expect_golden(const std::string& name, const std::string& text) { expect_golden_file(golden(name), text); }
 
 text_options parsed(std::vector<std::string> words) {
-    std::vector<const char*> argv{"tvxtext"};
-    for (const std::string& w : words) argv.push_back(w.c_str());
+    command_line line("tvxtext", words);
     text_options opt;
     std::string message;
-    EXPECT_EQ(text_parse(static_cast<int>(argv.size()), argv.data(), opt, &message), 0) << message;
+    EXPECT_EQ(text_parse(line.argc(), line.data(), opt, &message), 0) << message;
     return opt;
 }
 
@@ -43,19 +43,16 @@ struct option_case {
     const char* message;  // the refusal
 };
 
-void PrintTo(const option_case& c, std::ostream* os) {
-    for (const std::string& a : c.args) *os << a << ' ';
-}
+void PrintTo(const option_case& c, std::ostream* os) { print_words(c.args, os); }
 
 class text_options_test : public ::testing::TestWithParam<option_case> {};
 
 TEST_P(text_options_test, CommandLine) {
     const option_case& c = GetParam();
-    std::vector<const char*> argv{"tvxtext"};
-    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    command_line line("tvxtext", c.args);
     text_options opt;
     std::string message;
-    EXPECT_EQ(text_parse(static_cast<int>(argv.size()), argv.data(), opt, &message), c.result);
+    EXPECT_EQ(text_parse(line.argc(), line.data(), opt, &message), c.result);
     if (c.result == 2) {
         EXPECT_EQ(message, c.message);
     }

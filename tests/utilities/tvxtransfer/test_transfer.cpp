@@ -1,6 +1,7 @@
 // tvxtransfer end to end: single copies between flat files and tables, unload and load runs,
 // update runs over chains of old ids, child copies and the data-area copy, on SQLite and on
 // the private PostgreSQL server.
+#include "tests/support/command_line.h"
 #include "tests/utilities/tvxtransfer/transfer_support.h"
 
 #include "platform/db/db.h"
@@ -33,10 +34,9 @@ TEST(transfer_options, WordsGiveSettingsOrUsage) {
         {{"-b", "-", "in.txt", "cust"}, 0, "flat source"},
     };
     for (const option_case& c : cases) {
-        std::vector<const char*> argv{"tvxtransfer"};
-        for (const std::string& w : c.words) argv.push_back(w.c_str());
+        command_line line("tvxtransfer", c.words);
         copy_settings s;
-        EXPECT_EQ(parse_copy_options(static_cast<int>(argv.size()), argv.data(), s), c.result) << c.what;
+        EXPECT_EQ(parse_copy_options(line.argc(), line.data(), s), c.result) << c.what;
     }
     copy_settings s;
     const char* tv[] = {"tvxtransfer", "-tv", "-c", "25", "-w", "out", "a", "b"};

@@ -51,11 +51,7 @@ protected:
         create_folders();
         std::filesystem::create_directories(root.path() / "bin");
         if (postgres()) {
-            pg_server* pg = shared_pg_server();
-            ASSERT_NE(pg, nullptr);
-            pg->export_env();
-            pg->sql("drop database if exists tvxcopy with (force)");
-            ASSERT_TRUE(pg->sql("create database tvxcopy"));
+            ASSERT_NE(fresh_pg_database("tvxcopy"), nullptr);
             setenv("TVXDBENGINE", "postgres", 1);
             setenv("TVXDATABASE", "postgres/secret@tvxcopy", 1);
         }

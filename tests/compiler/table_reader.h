@@ -1,0 +1,44 @@
+// Reading an operations table the real compiler wrote: records at offsets, their big-endian
+// fields and texts, and lists of named records, through the shared record layouts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "format/bigendian.h"
+#include "format/op_file.h"
+#include "format/op_layout.h"
+
+struct table_reader {
+    op_table_image image;
+
+    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
+    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
+    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
+    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
+    uint32_t header(int pos) const { return get_be24(image.op.data() + pos); }
+
+    // The first record of a list whose name (an offset at name_pos) is `name`, 0 when none.
+    uint32_t find_in(uint32_t first, int next_pos, int name_pos, const std::string& name) const {
+        for (uint32_t off = first; off; off = be24(off, next_pos))
+            if (text(be24(off, name_pos)) == name) return off;
+        return 0;
+    }
+    // A key's parts as field names, "-" before a descending one.
+    std::vector<std::string> key_parts(uint32_t key) const {
+        std::vector<std::string> out;
+        for (uint32_t p = be24(key, KEY_PARTS); p; p = be24(p, KPART_NEXT))
+            out.push_back(std::string(be16(p, KPART_FLAGS) & KPARTF_DESCENDING ? "-" : "") +
+                          text(be24(be24(p, KPART_FIELD), FD_NAME)));
+        return out;
+    }
+};
+
+// The diagnostic of prog.spl that a line of the compiler's output gives, without file and line
+// (a diagnostic at the end of the file has no line); false when the line gives none.
+inline bool prog_diagnostic(const std::string& line, std::string* text) {
+    if (line.rfind("prog.spl, line ", 0) == 0) *text = line.substr(line.find(':') + 2);
+    else if (line.rfind("prog.spl, ", 0) == 0) *text = line.substr(10);
+    else return false;
+    return true;
+}
