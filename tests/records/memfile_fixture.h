@@ -50,6 +50,11 @@ protected:
         op_table_base = desc.base();
     }
     void TearDown() override { memfile_close_all(1); }
+    // The fixture's file with duplicate ids allowed on key 1.
+    void allow_duplicate_ids() {
+        desc = make_desc(0);
+        op_table_base = desc.base();
+    }
 
     int call(int op, int flags, int handle, void* buf, int len, int key_no, unsigned char* d = nullptr) {
         return memfile_call(op, flags, handle, buf, len, nullptr, key_no, d, 0);
@@ -81,6 +86,14 @@ protected:
         for (int id; (id = read(h, IOF_NEXT, key_no)) != -1;) out.push_back(id);
         EXPECT_EQ(iserrno, ISE_END);
         return out;
+    }
+    // Byte 11 of each record of a file of 12-byte records, in order on key 1.
+    std::vector<int> tags_in_key_order(int h) {
+        std::vector<int> got;
+        std::string buf(12, '\0');
+        EXPECT_EQ(call(IO_POSITION, IOF_FIRST, h, buf.data(), 12, 1), 0);
+        while (call(IO_READ, IOF_NEXT, h, buf.data(), 12, 1) == 0) got.push_back(buf[11]);
+        return got;
     }
     std::string last;
 };

@@ -185,8 +185,7 @@ TEST_F(tree, DeletingEverythingKeepsOneEmptyLeafUnderTheRoot) {
 
 // Random inserts, deletes and rewrites against an ordered reference, over several tree levels.
 TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
-    desc = make_desc(0);  // duplicate ids allowed
-    op_table_base = desc.base();
+    allow_duplicate_ids();
     h = create("r");
     std::mt19937 rng(7);
     std::multimap<int, int> ref;  // id -> serial (names carry the serial)
@@ -340,11 +339,7 @@ TEST_F(tree, NumericKeysOrderByValue) {
             buf[11] = static_cast<char>(i);
             ASSERT_EQ(call(IO_WRITE, 0, m, buf.data(), 12, 0), 0);
         }
-        std::vector<int> got;
-        std::string buf(12, '\0');
-        ASSERT_EQ(call(IO_POSITION, IOF_FIRST, m, buf.data(), 12, 1), 0);
-        while (call(IO_READ, IOF_NEXT, m, buf.data(), 12, 1) == 0) got.push_back(buf[11]);
-        EXPECT_EQ(got, r.order);
+        EXPECT_EQ(tags_in_key_order(m), r.order);
     }
 }
 

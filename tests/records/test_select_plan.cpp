@@ -46,8 +46,7 @@ TEST_F(plan_select_test, KeysAreChosenByScore) {
     };
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.what);
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         uint32_t t = b.object({.name = "t", .file = "t", .letter = 'M', .fields = {"a", "b", "name"}, .keys = c.keys});
         uint32_t sd = sb.select(c.hint ? 0x0008 : 0);
         uint32_t f = sb.from(sd, t, 0, c.hint);

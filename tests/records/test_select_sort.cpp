@@ -5,6 +5,7 @@
 #include "foundation/expr_stack.h"
 #include "screen/msg.h"
 #include "select_fixture.h"
+#include "tests/support/aggregate_item.h"
 
 namespace {
 
@@ -34,20 +35,9 @@ protected:
     }
     // An expression item whose value is the aggregate's.
     uint32_t aggregate_item(uint32_t sd, const std::string& field, int function, uint32_t argument_entry) {
-        uint32_t arg = argument_entry ? chain([argument_entry] {
-            push_sel_field(argument_entry, 0);
-            return 0;
-        })
-                                      : 0;
-        uint16_t size = fld_number_size(FLD_FLOAT, 10, 2, true);
-        if (field == "maxd") size = 4;
-        uint32_t a = sb.aggregate(sd, function, size, arg);
-        uint32_t e = sb.field(sd, field, 0, 0x0001 | 0x0004);
-        sb.expression(e, chain([a] {
-            push_aggr(a);
-            return 0;
-        }));
-        return e;
+        const uint16_t size = field == "maxd" ? 4 : fld_number_size(FLD_FLOAT, 10, 2, true);
+        return ::aggregate_item(sb, sd, field, function, size, argument_entry,
+                                [this](std::function<int()> fn) { return chain(std::move(fn)); });
     }
 };
 
@@ -120,8 +110,7 @@ TEST_P(sales_select, GroupByWithHavingWithOrWithoutASort) {
         for (bool having : {false, true}) {
             SCOPED_TRACE(std::string(dept_key ? "grouped by the key" : "grouped in a sort file") +
                          (having ? ", having sum > 5" : ""));
-            b = desc_builder{};
-            SetUp();
+            set_up_afresh();
             make(dept_key);
             uint32_t sd = sb.select(0);
             uint32_t f = sb.from(sd, sl);
@@ -153,8 +142,7 @@ TEST_P(sales_select, GroupByWithHavingWithOrWithoutASort) {
 TEST_P(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
     for (bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "no rows" : "five rows");
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         make(false);
         uint32_t sd = sb.select(0x0010);
         uint32_t f = sb.from(sd, sl);
