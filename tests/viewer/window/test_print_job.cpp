@@ -10,6 +10,7 @@
 #include "shell/viewer/viewer_window.h"
 #include "viewer/common/channel.h"
 #include "tests/support/cups_server.h"
+#include "tests/viewer/engine_side.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/named_mutex.h"
@@ -117,6 +118,15 @@ std::string long_report(int pages, int lines) {
         x += "</detail>\n";
     }
     return x + "</report>\n";
+}
+
+// That report and the stock fixture's stylesheet, written as reports/long.xml and .xsl of d.
+struct long_files {
+    std::string xml, xsl;
+};
+long_files write_long_report(const temp_dir& d, int pages, int lines) {
+    return {d.write("reports/long.xml", long_report(pages, lines)),
+            d.write("reports/long.xsl", pages_data("stock.xsl"))};
 }
 
 // A private scheduler with a raw queue "raw" (its device file takes each job's bytes) and a
@@ -268,8 +278,7 @@ int record_preview_box(const std::string& text, const std::string&, int) {
 }  // namespace
 
 TEST_F(print_run, a_page_range_in_two_copies_prints_the_range_twice) {
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     const std::string default_before = run("lpstat -h '" + sys->server().socket() + "' -d");
     pid_t pid = start(print_line(xml, xsl, 2, 3, 2));
     ASSERT_GT(pid, 0);
@@ -302,8 +311,7 @@ TEST_F(print_run, the_split_option_prints_every_file) {
     scoped_env cfg{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
     set_page_option(1);
     set_pages_per_job(3);
-    const std::string xml = d.write("reports/long.xml", long_report(8, 30));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 8, 30);
     ASSERT_GT(fs::file_size(xml), 10240u);
     pid_t pid = start(print_line(xml, xsl, 1, 8, 1));
     ASSERT_GT(pid, 0);
@@ -322,8 +330,7 @@ TEST_F(print_run, the_port_option_sends_each_group_raw_to_the_printer) {
     scoped_env cfg{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
     set_page_option(2);
     set_pages_per_job(4);
-    const std::string xml = d.write("reports/long.xml", long_report(8, 30));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 8, 30);
     const int ended = sys->server().ended_jobs("raw");
     sys->server().clear("raw");
     pid_t pid = start(print_line(xml, xsl, 1, 8, 1, "", "raw"));
@@ -568,8 +575,7 @@ TEST(print_preview, opens_and_closes_and_changes_nothing_shared) {
     viewer_hooks_installed.read_printer_metrics = read_job_printer_metrics;
     preview_boxes.clear();
     fs::create_directories(d.path() / "reports");
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     const std::string line = cmdline_start(d.str() + "/Util", xml, xsl, 4, "FALSE");
     ASSERT_TRUE(prepare_run(cmdline_argument_text(line))) << (preview_boxes.empty() ? "" : preview_boxes.back());
     // the report's own stored layout: landscape on the preview's printer
@@ -624,8 +630,7 @@ TEST(print_preview, the_whole_report_is_transformed_without_a_range_file) {
     viewer_hooks_installed = viewer_hooks();
     viewer_hooks_installed.message_box = record_preview_box;
     fs::create_directories(d.path() / "reports");
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(d.str() + "/Util", xml, xsl, 4, "FALSE"))));
     struct { int first, last; bool page1, page4; } cases[] = {{1, 4, true, true}, {2, 3, false, false}};
     for (auto& c : cases) {
@@ -670,8 +675,7 @@ TEST_F(print_run, a_print_job_is_started_on_copies_of_the_report) {
     viewer_hooks_installed.start_print = record_print_start;
     preview_boxes.clear();
     started_prints.clear();
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
     ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(folder, xml, xsl, 4, "FALSE"))));
     print_setting& ps = the_view.print_settings;
@@ -767,30 +771,23 @@ TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
     frame->view()->initial_update();
 
     // The engine's side: each page request answered with a file of the pages asked for.
-    std::vector<std::string> requests;
     std::map<std::string, std::string> answered;  // request -> the file sent
-    QTimer engine_side;
-    QObject::connect(&engine_side, &QTimer::timeout, [&] {
-        std::string request, err;
-        if (engine.take_request(request, err) != 1) return;
-        requests.push_back(request);
+    engine_side side(engine, [&](const std::string& request) -> std::string {
         const int from = std::atoi(channel_field(request, "FROMPAGE").c_str());
         const int to = std::atoi(channel_field(request, "TOPAGE").c_str());
-        if (channel_field(request, "FLAG") != "GET" || from == 0) return void(engine.put_response("FLAG=NONE;", err));
+        if (channel_field(request, "FLAG") != "GET" || from == 0) return "FLAG=NONE;";
         std::string text;
         for (int p = from; p <= to; ++p) {
             if (p > from) text += "<page/>";
             text += "<page_header>\n<line><text>Stock list</text></line>\n</page_header>\n<detail>\n"
                     "<line><text>Engine page " + std::to_string(p) + "</text></line>\n</detail>\n";
         }
-        const std::string file = d.str() + "/reports/answer" + std::to_string(requests.size()) + ".xml";
+        const std::string file = d.str() + "/reports/answer" + std::to_string(side.requests.size()) + ".xml";
         std::ofstream(file) << text;
         answered[request] = text;
-        engine.put_response("FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + std::to_string(from) +
-                                ";TOPAGE=" + std::to_string(to) + ";",
-                            err);
+        return "FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + std::to_string(from) + ";TOPAGE=" + std::to_string(to) + ";";
     });
-    engine_side.start(20);
+    const std::vector<std::string>& requests = side.requests;
     auto settled = [&] {
         return QTest::qWaitFor([&] { return the_view.request_state == 0 && !requests.empty(); }, 20000);
     };
@@ -865,7 +862,7 @@ TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
         EXPECT_EQ(e.path().filename().string().find("pview"), std::string::npos) << e.path();
     print_preview_shown = nullptr;
     print_dialog_exec = [](QDialog& dlg) { return dlg.exec(); };
-    engine_side.stop();
+    side.stop();
 
     frame.reset();
     engine.close();
