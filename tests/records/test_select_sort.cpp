@@ -27,6 +27,13 @@ protected:
         if (dept_key) keys.push_back({{{"dept", false}}, 0});
         sl = b.object({.name = "sl", .file = file_of("sl"), .letter = file_type, .fields = {"seq", "dept", "amount"}, .keys = keys});
     }
+    // The sales object made (with a key on dept when dept_key) and a select of the flags over
+    // it: the select and its FROM entry.
+    std::pair<uint32_t, uint32_t> select_from_sales(bool dept_key, uint16_t flags) {
+        make(dept_key);
+        uint32_t sd = sb.select(flags);
+        return {sd, sb.from(sd, sl)};
+    }
     void fill(const std::vector<std::pair<std::string, int>>& rows_in) {
         create(sl);
         int seq = 1;
@@ -45,9 +52,7 @@ using sales_select = over_file_types<sales_fixture>;
 SELECT_OVER_FILE_TYPES(sales_select, 'M', 'I');
 
 TEST_P(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
-    make(false);
-    uint32_t sd = sb.select(0);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0);
     uint32_t d = sb.field(sd, "dept", f, 0x0001);
     uint32_t a = sb.field(sd, "amount", f, 0x0001 | 0x0020);
     sb.order_by(sd, {d, a});
@@ -66,9 +71,7 @@ TEST_P(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
 // reopens it where it stood. A SELECT standing on no row keeps its sort file, unless it is a
 // screen's.
 TEST_F(sales_fixture, ADatabaseOpenMayCloseASortFileThatReopensWhereItStood) {
-    make(false);
-    uint32_t sd = sb.select(0);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0);
     uint32_t a = sb.field(sd, "amount", f, 0x0001);
     sb.order_by(sd, {a});
     load();
@@ -92,9 +95,7 @@ TEST_F(sales_fixture, ADatabaseOpenMayCloseASortFileThatReopensWhereItStood) {
 }
 
 TEST_P(sales_select, DistinctThroughASortFileDropsEqualRows) {
-    make(false);
-    uint32_t sd = sb.select(0x0001);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0x0001);
     uint32_t d = sb.field(sd, "dept", f, 0x0001);
     uint32_t a = sb.field(sd, "amount", f, 0x0001);
     sb.order_by(sd, {a});
@@ -111,9 +112,7 @@ TEST_P(sales_select, GroupByWithHavingWithOrWithoutASort) {
             SCOPED_TRACE(std::string(dept_key ? "grouped by the key" : "grouped in a sort file") +
                          (having ? ", having sum > 5" : ""));
             set_up_afresh();
-            make(dept_key);
-            uint32_t sd = sb.select(0);
-            uint32_t f = sb.from(sd, sl);
+            auto [sd, f] = select_from_sales(dept_key, 0);
             uint32_t d = sb.field(sd, "dept", f, 0x0001);
             uint32_t amount = sb.field(sd, "amount", f, 0);
             uint32_t total = aggregate_item(sd, "total", 4240, amount);
@@ -143,9 +142,7 @@ TEST_P(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
     for (bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "no rows" : "five rows");
         set_up_afresh();
-        make(false);
-        uint32_t sd = sb.select(0x0010);
-        uint32_t f = sb.from(sd, sl);
+        auto [sd, f] = select_from_sales(false, 0x0010);
         uint32_t amount = sb.field(sd, "amount", f, 0);
         uint32_t dept = sb.field(sd, "dept", f, 0);
         uint32_t cnt = aggregate_item(sd, "cnt", 820, 0);
@@ -177,9 +174,7 @@ TEST_P(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
 }
 
 TEST_P(sales_select, ACancelWhileTheSortFileFillsGivesUpTheSelect) {
-    make(false);
-    uint32_t sd = sb.select(0x0040);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0x0040);
     uint32_t a = sb.field(sd, "amount", f, 0x0001);
     (void)a;
     int seen = 0;

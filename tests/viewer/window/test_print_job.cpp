@@ -11,6 +11,7 @@
 #include "viewer/common/channel.h"
 #include "tests/support/cups_server.h"
 #include "tests/viewer/engine_side.h"
+#include "tests/viewer/window/viewer_program.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/named_mutex.h"
@@ -230,22 +231,9 @@ protected:
         return std::vector<std::string>(all.begin() + std::min(before, all.size()), all.end());
     }
     std::vector<std::string> env() const {
-        std::vector<std::string> e = {"XDG_RUNTIME_DIR=" + d.str() + "/run", "XDG_CONFIG_HOME=" + d.str() + "/cfg",
-                                      "QT_QPA_PLATFORM=offscreen",
-                                      "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
-                                      "HOME=" + d.str(), "CUPS_SERVER=" + sys->server().socket(), "TVXVIEWERWAIT=2"};
-        if (const char* p = std::getenv("PATH")) e.push_back(std::string("PATH=") + p);
-        return e;
+        return viewer_program_env(d.str(), {"CUPS_SERVER=" + sys->server().socket(), "TVXVIEWERWAIT=2"});
     }
-    pid_t start(const std::string& cmdline) {
-        const std::string args = cmdline_argument_text(cmdline);
-        auto e = env();
-        std::vector<const char*> envp;
-        for (auto& s : e) envp.push_back(s.c_str());
-        envp.push_back(nullptr);
-        const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, args.c_str(), nullptr};
-        return proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
-    }
+    pid_t start(const std::string& cmdline) { return start_viewer_program(cmdline_argument_text(cmdline), env()); }
     // Waits for the program to end (at most about four minutes): its exit code, -1 when it
     // had to be stopped.
     int finish(pid_t pid, const std::function<void()>& meanwhile = nullptr) {
@@ -529,7 +517,7 @@ TEST(raw_printing, a_spool_file_reaches_the_device_byte_for_byte) {
 // The private port printer: its name is refused as a target, an unknown printer is refused, and
 // an installed one gets the user's port file in the work folder.
 TEST(raw_printing, the_port_printer_is_made_for_an_installed_target_only) {
-    NEED_PRINT_SYSTEM(print_system* sys);
+    NEED_PRINT_SYSTEM([[maybe_unused]] print_system* sys);
     temp_dir d;
     the_view = viewer_state();
     the_view.work_folder = d.str();
@@ -741,7 +729,7 @@ int record_engine_start(const std::string& line, bool, std::string&) {
 // is written to the target, started as a print job of that range, or shown in the preview.
 TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
     if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
-    NEED_PRINT_SYSTEM(print_system* sys);
+    NEED_PRINT_SYSTEM([[maybe_unused]] print_system* sys);
     desktop_session session;
     const temp_dir& d = session.d;
     ks_set_root_dir(ks_root::current_user, d.str() + "/cfg");

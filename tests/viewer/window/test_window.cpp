@@ -3,6 +3,7 @@
 // rules, and the guard that keeps pages away from the network and from other files.
 #include "shell/viewer/colour_label.h"
 #include "tests/viewer/engine_side.h"
+#include "tests/viewer/window/viewer_program.h"
 #include "tests/viewer/program_fixture.h"
 #include "shell/viewer/mail_dialog.h"
 #include "shell/viewer/url_guard.h"
@@ -519,16 +520,7 @@ TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
     const std::string sheet = d.write("reports/stock.xsl", pages_data("stock.xsl"));
     const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
     const std::string args = cmdline_argument_text(cmdline_start(folder, report, sheet, 4, "FALSE"));
-    const std::string runtime = "XDG_RUNTIME_DIR=" + d.str() + "/run", config = "XDG_CONFIG_HOME=" + d.str() + "/cfg";
-    std::vector<std::string> env = {runtime, config, "QT_QPA_PLATFORM=offscreen",
-                                    "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
-                                    "HOME=" + d.str()};
-    if (const char* p = std::getenv("PATH")) env.push_back(std::string("PATH=") + p);
-    std::vector<const char*> envp;
-    for (auto& e : env) envp.push_back(e.c_str());
-    envp.push_back(nullptr);
-    const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, args.c_str(), nullptr};
-    pid_t pid = proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
+    pid_t pid = start_viewer_program(args, viewer_program_env(d.str()));
     ASSERT_GT(pid, 0);
     auto first_page = [&] {
         std::error_code ec;
@@ -556,15 +548,7 @@ TEST(leafscope_program, opens_a_packed_report_from_the_work_folder) {
         d.write("mail/stock.tqr", pages_data("stock.xsl") + "****** This is seaprate line for xsl file and xml file in TQR "
                                   "file. 123456789 ******\r\n" + pages_data("stock.xml"));
     const std::string mine = d.write("mail/stock.xml", "the receiver's own file");
-    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + d.str() + "/run", "XDG_CONFIG_HOME=" + d.str() + "/cfg",
-                                          "QT_QPA_PLATFORM=offscreen",
-                                          "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
-                                          "HOME=" + d.str(), std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "")};
-    std::vector<const char*> envp;
-    for (auto& e : env) envp.push_back(e.c_str());
-    envp.push_back(nullptr);
-    const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, packed.c_str(), nullptr};
-    pid_t pid = proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
+    pid_t pid = start_viewer_program(packed, viewer_program_env(d.str(), {}, true));
     ASSERT_GT(pid, 0);
     const fs::path work = d.path() / "run" / "tmpxml";
     std::string unpacked;
