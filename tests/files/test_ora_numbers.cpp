@@ -53,21 +53,26 @@ void digit_counts(const std::string& t, int& decimals, int& significant) {
     significant = first == std::string::npos ? 0 : static_cast<int>(last - first + 1);
 }
 
+// The plain decimal text of m x 10^-scale (a negative scale adds zeros; zero stays "0").
+std::string scaled_text(uint64_t m, int scale) {
+    std::string digits = std::to_string(m);
+    if (scale < 0 && m) digits += std::string(-scale, '0');
+    if (scale > 0) {
+        if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+        digits.insert(digits.size() - scale, ".");
+    }
+    return digits;
+}
+
 // Random decimal texts: count of them from the seed, a third with up to 17 digits, a third up to
-// 7, a third up to 3, with scale_span scales from lowest_scale (a negative scale adds zeros) and
-// either sign.
+// 7, a third up to 3, with scale_span scales from lowest_scale and either sign.
 void add_random_texts(std::vector<std::string>& texts, uint64_t seed, int count, int scale_span,
                       int lowest_scale) {
     std::mt19937_64 gen(seed);
     for (int i = 0; i < count; ++i) {
         uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
         int scale = static_cast<int>(gen() % scale_span) + lowest_scale;
-        std::string digits = std::to_string(m);
-        if (scale < 0 && m) digits += std::string(-scale, '0');
-        if (scale > 0) {
-            if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
-            digits.insert(digits.size() - scale, ".");
-        }
+        std::string digits = scaled_text(m, scale);
         texts.push_back((gen() % 2 ? "-" : "") + digits);
     }
 }
@@ -225,12 +230,7 @@ TEST(varnum_fields, values_round_to_the_field_and_column) {
             if (fits && k8 == std::floor(k8) && std::fabs(k8) < 1e12 && sh.decimals <= 5) {
                 uint64_t num = static_cast<uint64_t>(std::fabs(k8)) * pow10_u64(sh.decimals);
                 uint64_t q = num / 8 + (num % 8 >= 4 ? 1 : 0);
-                std::string want = std::to_string(q);
-                if (sh.decimals > 0) {
-                    if (static_cast<int>(want.size()) <= sh.decimals)
-                        want.insert(0, sh.decimals - want.size() + 1, '0');
-                    want.insert(want.size() - sh.decimals, ".");
-                }
+                std::string want = scaled_text(q, sh.decimals);
                 EXPECT_EQ(d, std::strtod(((held < 0 ? "-" : "") + want).c_str(), nullptr)) << held;
                 ++exact;
             }
