@@ -21,6 +21,11 @@ protected:
     void fill(std::initializer_list<std::pair<int, const char*>> rows) {
         for (auto [id, name] : rows) ASSERT_EQ(write(h, id, name), 0) << id;
     }
+    // Reads the record with the id on key 1 and deletes it.
+    void delete_id(int id) {
+        ASSERT_EQ(read(h, 0, 1, rec(id, "")), id);
+        ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    }
 };
 
 TEST_F(driver, WritesReadBackInKeyOrderOnEachKey) {
@@ -157,8 +162,7 @@ TEST_F(driver, SavedPositionComesBackAfterInsertsAndDeletes) {
     for (size_t b = sizeof recno; b < PB_SIZE; ++b) EXPECT_EQ(saved[b], 0);
 
     fill({{5, "z"}, {15, "y"}});
-    ASSERT_EQ(read(h, 0, 1, rec(10, "")), 10);
-    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(delete_id(10));
     EXPECT_EQ(read(h, IOF_FIRST), 5);
     std::memcpy(pos_block, saved, PB_SIZE);
     ASSERT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), 0);
@@ -189,8 +193,7 @@ TEST_F(driver, SavePositionAndRestoreFailures) {
 
 TEST_F(driver, InfoBlockReportsHighestRecordNumberEverGiven) {
     fill({{1, "a"}, {2, "b"}, {3, "c"}});
-    ASSERT_EQ(read(h, 0, 1, rec(3, "")), 3);
-    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(delete_id(3));
     dict_info info{};
     EXPECT_EQ(call(IO_INFO, 0, h, &info, 0, 1), -1);
     ASSERT_EQ(call(IO_INFO, 0, h, &info, 0, 0), 0);
@@ -203,8 +206,7 @@ TEST_F(driver, InfoBlockReportsHighestRecordNumberEverGiven) {
 TEST_F(driver, DeletedNumbersAreReusedLastFreedFirst) {
     fill({{1, "a"}, {2, "b"}, {3, "c"}});
     for (int id : {1, 3}) {
-        ASSERT_EQ(read(h, 0, 1, rec(id, "")), id);
-        ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(delete_id(id));
     }
     uint32_t recno;
     for (uint32_t expect : {3u, 1u, 4u}) {
@@ -270,8 +272,7 @@ TEST_F(driver, RewriteAndDeleteNeedACurrentRecord) {
 
 TEST_F(driver, DeletingTheCurrentRecordThenNextReturnsTheFollowingOne) {
     fill({{1, "a"}, {2, "b"}, {3, "c"}});
-    ASSERT_EQ(read(h, 0, 1, rec(2, "")), 2);
-    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(delete_id(2));
     EXPECT_EQ(read(h, IOF_NEXT), 3);
 }
 

@@ -195,14 +195,6 @@ protected:
         chains_clear();
         objects_test::TearDown();
     }
-    uint32_t text_chain(const std::string& t) {
-        uint32_t c = op_record(b, 0);
-        chain_define(c, [t] {
-            chain_push_text(t);
-            return 0;
-        });
-        return c;
-    }
     uint32_t number_chain(double v) {
         uint32_t c = op_record(b, 0);
         chain_define(c, [v] {
@@ -221,12 +213,10 @@ protected:
         for (const clause& c : list) {
             uint32_t node = table_bytes(b, STRC_SIZE);
             put_be16(b.ops.data() + node + STRC_KIND, c.code);
-            if (!c.text.empty()) put_be24(b.ops.data() + node + STRC_TEXT, text_chain(c.text));
+            if (!c.text.empty()) put_be24(b.ops.data() + node + STRC_TEXT, text_chain(b, c.text));
             if (c.at) put_be24(b.ops.data() + node + STRC_AT, number_chain(c.at));
             if (c.to) put_be24(b.ops.data() + node + STRC_TO, number_chain(c.to));
-            if (prev) put_be24(b.ops.data() + prev + STRC_NEXT, node);
-            else head = node;
-            prev = node;
+            append_node(b, head, prev, node, STRC_NEXT);
         }
         return head;
     }
