@@ -50,6 +50,18 @@ protected:
         op_table_base = desc.base();
     }
     void TearDown() override { memfile_close_all(1); }
+    // A layout of record_length bytes keyed (key 1) on a text field of text_length at its start.
+    static desc_image text_keyed(int record_length, int text_length) {
+        desc_image d(record_length);
+        uint32_t f = d.text(0, text_length);
+        d.key(1, 0, {{f, false}});
+        return d;
+    }
+    // Opens file name with the flags in layout d, which becomes the current table.
+    int open_in(desc_image& d, const char* name, int flags = 0) {
+        op_table_base = d.base();
+        return call(IO_OPEN, flags, 0, const_cast<char*>(name), 0, 0, d.obj());
+    }
     // The fixture's file with duplicate ids allowed on key 1.
     void allow_duplicate_ids() {
         desc = make_desc(0);
