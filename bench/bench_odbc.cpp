@@ -84,12 +84,7 @@ constexpr int TEXT = 16;
 dict_content bench_dictionary() {
     dict_content d;
     d.fields = {{"a", 1, KEY, -1, 'N', 1, ""}, {"b", 2, AMOUNT, -1, 'P', 1, ""}, {"c", 3, TEXT, -1, 'A', 1, ""}};
-    int offset = 0;
-    for (const dict_fld_row& f : d.fields) {
-        d.members.push_back({1, f.id, offset});
-        offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
-    }
-    d.objects = {{"t", 1, offset, "bench_t", 'I'}};
+    d.objects = {{"t", 1, d.add_members(1, {1, 2, 3}), "bench_t", 'I'}};
     d.keys = {{1, 1, 0, {{1, false}}}};
     return d;
 }

@@ -77,15 +77,7 @@ dict_content bench_dictionary() {
                 {"amount", 3, no7, -1, 'N', 1, ""},
                 {"cust", 4, no6, -1, 'N', 1, ""},
                 {"region", 5, 8, -1, 'A', 1, ""}};
-    auto members = [&](int obj, std::vector<int> ids) {
-        int offset = 0;
-        for (int id : ids) {
-            c.members.push_back({obj, id, offset});
-            offset += fld_size_bytes(static_cast<uint16_t>(c.fields[id - 1].size_word));
-        }
-        return offset;
-    };
-    int orders = members(1, {1, 2, 3}), customers = members(2, {4, 5});
+    int orders = c.add_members(1, {1, 2, 3}), customers = c.add_members(2, {4, 5});
     c.objects = {{"orders", 1, orders, "bench_orders", 'I'}, {"customers", 2, customers, "bench_customers", 'I'}};
     c.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{4, false}}}};  // unique: no duplicates flag
     return c;
@@ -161,7 +153,7 @@ std::string find_sql() {
 }
 
 template <typename F>
-void timed(benchmark::State& state, F command, double* mean, std::string* out) {
+void timed(benchmark::State& state, F command, double* mean) {
     int runs = 0;
     double sum = 0;
     for (auto _ : state) {
@@ -181,7 +173,7 @@ void timed(benchmark::State& state, F command, double* mean, std::string* out) {
 
 void BM_tvxrun(benchmark::State& state) {
     timed(state, [] { return w->run("rm -f groups.txt && " + w->env + "'" + w->talvex + "/bin/tvxrun' -b groups > groups.out 2>&1"); },
-          &mean_4gl, &out_4gl);
+          &mean_4gl);
     out_4gl = w->read("groups.txt");
 }
 
@@ -190,8 +182,8 @@ void BM_sqlite3(benchmark::State& state) {
         state.SkipWithError("sqlite3 is not installed (apt-get install sqlite3) or the tables were not found");
         return;
     }
-    timed(state, [] { return w->run("sqlite3 root/data/bench.db \"" + sqlite_sql + "\" > groups_sql.txt"); }, &mean_sqlite,
-          &out_sqlite);
+    timed(state, [] { return w->run("sqlite3 root/data/bench.db \"" + sqlite_sql + "\" > groups_sql.txt"); },
+          &mean_sqlite);
     out_sqlite = w->read("groups_sql.txt");
 }
 

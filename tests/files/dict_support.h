@@ -139,6 +139,18 @@ struct dict_content {
     bool with_relations = false;
     std::vector<int> skip;  // tables left out
 
+    // Members of object obj: the fields with the ids, in order, one after the other from offset
+    // 0; the record length they take.
+    int add_members(int obj, const std::vector<int>& ids) {
+        int offset = 0;
+        for (int id : ids) {
+            members.push_back({obj, id, offset});
+            for (const dict_fld_row& f : fields)
+                if (f.id == id) offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
+        }
+        return offset;
+    }
+
     // 0, or the failing step's iserrno.
     int make(const std::string& prefix) const {
         for (int t = 0; t < DT_COUNT; ++t) {
