@@ -17,12 +17,7 @@ namespace {
 
 // A write lock request on len bytes from start.
 struct flock write_range(off_t start, off_t len) {
-    struct flock fl{};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = len;
-    return fl;
+    return {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = start, .l_len = len, .l_pid = 0};
 }
 
 // A child process that locks a byte range of the file and holds it until the object goes.
