@@ -137,7 +137,7 @@ std::string sqlite_sql;
 double mean_4gl = 0, mean_sqlite = 0;
 std::string out_4gl, out_sqlite;
 
-// The SQL of the same query over the driver's tables (columns named by their place).
+// The SQL of the same query over the driver's tables (columns named by their fields' numbers).
 std::string find_sql() {
     if (w->run("sqlite3 root/data/bench.db \"select name from sqlite_master where type = 'table'\" > tables.out 2>&1") != 0)
         return "";
@@ -148,8 +148,8 @@ std::string find_sql() {
         if (t.find("customers") != std::string::npos) customers = t;
     }
     if (orders.empty() || customers.empty()) return "";
-    return "select c.f2 || '|' || sum(o.f3) || '|' || count(*) from \\\"" + orders + "\\\" o, \\\"" + customers +
-           "\\\" c where o.f1 > 20000 and o.f1 <= 180000 and c.f1 = o.f2 group by c.f2 order by c.f2";
+    return "select c.f_5 || '|' || sum(o.f_3) || '|' || count(*) from \\\"" + orders + "\\\" o, \\\"" + customers +
+           "\\\" c where o.f_1 > 20000 and o.f_1 <= 180000 and c.f_4 = o.f_2 group by c.f_5 order by c.f_5";
 }
 
 template <typename F>
