@@ -1,6 +1,7 @@
 // The terminal window under the offscreen platform: from a key press in an entry field of a
 // full 25 by 80 screen with 60 controls until that screen has repainted. Reports the median and
 // the 99th percentile of the single presses (goal: the 99th percentile under 16 ms).
+#include "bench/bench_gui_main.h"
 #include "bench/bench_install.h"
 #include "tests/support/support.h"
 #include "screen/app.h"
@@ -68,11 +69,4 @@ static void BM_key_to_repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_key_to_repaint)->Iterations(500)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    install_test_hooks();
-    install_test_key_commands();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    screen_init();
-    return bench_run(argc, argv);
-}
+int main(int argc, char** argv) { return bench_gui_main(argc, argv); }

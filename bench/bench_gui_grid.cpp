@@ -3,6 +3,7 @@
 // page fetched from the table and given to the grid's columns, to the repainted window. Reports
 // the median and the 99th percentile per page (goal: the 99th percentile under 16 ms), in wall
 // time and, to tell the work from waiting on a busy machine, in the thread's CPU time.
+#include "bench/bench_gui_main.h"
 #include "bench/bench_install.h"
 #include "tests/support/support.h"
 #include "screen/app.h"
@@ -169,11 +170,4 @@ BENCHMARK(BM_grid_page_down)->Iterations(kTableRows / kPageRows)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    install_test_hooks();
-    install_test_key_commands();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    screen_init();
-    return bench_run(argc, argv);
-}
+int main(int argc, char** argv) { return bench_gui_main(argc, argv); }

@@ -61,6 +61,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_sqlite.h"
 #include "files/dict.h"
 #include "tests/files/rdbms_support.h"
 #include "files/init.h"
@@ -83,12 +84,7 @@ constexpr int TEXT = 16;
 dict_content bench_dictionary() {
     dict_content d;
     d.fields = {{"a", 1, KEY, -1, 'N', 1, ""}, {"b", 2, AMOUNT, -1, 'P', 1, ""}, {"c", 3, TEXT, -1, 'A', 1, ""}};
-    int offset = 0;
-    for (const dict_fld_row& f : d.fields) {
-        d.members.push_back({1, f.id, offset});
-        offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
-    }
-    d.objects = {{"t", 1, offset, "bench_t", 'I'}};
+    d.objects = {{"t", 1, d.add_members(1, {1, 2, 3}), "bench_t", 'I'}};
     d.keys = {{1, 1, 0, {{1, false}}}};
     return d;
 }
@@ -202,12 +198,16 @@ double process_cpu(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// True when the site's table and server are set up; else false, the benchmark skipped.
+bool world_ready(benchmark::State& state) {
+    if (world().ready) return true;
+    state.SkipWithError("the table or the server could not be set up");
+    return false;
+}
+
 void data_server_select(benchmark::State& state) {
+    if (!world_ready(state)) return;
     site& s = world();
-    if (!s.ready) {
-        state.SkipWithError("the table or the server could not be set up");
-        return;
-    }
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         double cpu0 = process_cpu(s.client.server_pid());
@@ -248,11 +248,8 @@ BENCHMARK(data_server_select)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // The fixed cost of one exchange: a request and its reply with no work between (Prepare), as
 // many as the rows above. What the server's fetch itself costs is the difference.
 void channel_round_trip(benchmark::State& state) {
+    if (!world_ready(state)) return;
     site& s = world();
-    if (!s.ready) {
-        state.SkipWithError("the table or the server could not be set up");
-        return;
-    }
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < ROWS; ++i)
@@ -274,26 +271,12 @@ void raw_sqlite_select(benchmark::State& state) {
         return;
     }
     std::string table;
-    sqlite3_stmt* names = nullptr;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &names, nullptr);
-    while (sqlite3_step(names) == SQLITE_ROW) {
-        std::string n = reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
+    for (const std::string& n : sqlite_table_names(db))
         if (n.find("bench_t") != std::string::npos) table = n;
-    }
-    sqlite3_finalize(names);
     // The driver names the columns by their place in the record.
     std::string sql = "select f_1, f_2, f_3 from \"" + table + "\" order by f_1";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        std::string schema;
-        sqlite3_prepare_v2(db, "select sql from sqlite_master", -1, &names, nullptr);
-        while (sqlite3_step(names) == SQLITE_ROW)
-            if (sqlite3_column_text(names, 0)) schema += reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
-        sqlite3_finalize(names);
-        state.SkipWithError((std::string(sqlite3_errmsg(db)) + ": " + sql + " in " + schema).c_str());
-        sqlite3_close(db);
-        return;
-    }
+    sqlite3_stmt* st = prepare_or_skip(state, db, sql, ": " + sql);
+    if (!st) return;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         long rows = 0;

@@ -208,23 +208,19 @@ void BM_stand_in(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * per_read);
 }
 
-void BM_raw_cursor(benchmark::State& state) {
+// One raw read a run, key after key.
+void raw_reads(benchmark::State& state, rows_t (*read)(int, bool)) {
     int k = 0;
     for (auto _ : state) {
-        raw_cursor_read(k, false);
+        read(k, false);
         k = next_key(k);
     }
     state.SetItemsProcessed(state.iterations() * per_read);
 }
 
-void BM_raw_limit(benchmark::State& state) {
-    int k = 0;
-    for (auto _ : state) {
-        raw_limit_read(k, false);
-        k = next_key(k);
-    }
-    state.SetItemsProcessed(state.iterations() * per_read);
-}
+void BM_raw_cursor(benchmark::State& state) { raw_reads(state, raw_cursor_read); }
+
+void BM_raw_limit(benchmark::State& state) { raw_reads(state, raw_limit_read); }
 
 // The cursor way in one round trip: the previous read's commit, begin, declare, fetch.
 void BM_raw_pipeline(benchmark::State& state) {

@@ -77,15 +77,7 @@ dict_content bench_dictionary() {
                 {"amount", 3, no7, -1, 'N', 1, ""},
                 {"cust", 4, no6, -1, 'N', 1, ""},
                 {"region", 5, 8, -1, 'A', 1, ""}};
-    auto members = [&](int obj, std::vector<int> ids) {
-        int offset = 0;
-        for (int id : ids) {
-            c.members.push_back({obj, id, offset});
-            offset += fld_size_bytes(static_cast<uint16_t>(c.fields[id - 1].size_word));
-        }
-        return offset;
-    };
-    int orders = members(1, {1, 2, 3}), customers = members(2, {4, 5});
+    int orders = c.add_members(1, {1, 2, 3}), customers = c.add_members(2, {4, 5});
     c.objects = {{"orders", 1, orders, "bench_orders", 'I'}, {"customers", 2, customers, "bench_customers", 'I'}};
     c.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{4, false}}}};  // unique: no duplicates flag
     return c;
@@ -145,7 +137,7 @@ std::string sqlite_sql;
 double mean_4gl = 0, mean_sqlite = 0;
 std::string out_4gl, out_sqlite;
 
-// The SQL of the same query over the driver's tables (columns named by their place).
+// The SQL of the same query over the driver's tables (columns named by their fields' numbers).
 std::string find_sql() {
     if (w->run("sqlite3 root/data/bench.db \"select name from sqlite_master where type = 'table'\" > tables.out 2>&1") != 0)
         return "";
@@ -156,12 +148,12 @@ std::string find_sql() {
         if (t.find("customers") != std::string::npos) customers = t;
     }
     if (orders.empty() || customers.empty()) return "";
-    return "select c.f2 || '|' || sum(o.f3) || '|' || count(*) from \\\"" + orders + "\\\" o, \\\"" + customers +
-           "\\\" c where o.f1 > 20000 and o.f1 <= 180000 and c.f1 = o.f2 group by c.f2 order by c.f2";
+    return "select c.f_5 || '|' || sum(o.f_3) || '|' || count(*) from \\\"" + orders + "\\\" o, \\\"" + customers +
+           "\\\" c where o.f_1 > 20000 and o.f_1 <= 180000 and c.f_4 = o.f_2 group by c.f_5 order by c.f_5";
 }
 
 template <typename F>
-void timed(benchmark::State& state, F command, double* mean, std::string* out) {
+void timed(benchmark::State& state, F command, double* mean) {
     int runs = 0;
     double sum = 0;
     for (auto _ : state) {
@@ -181,7 +173,7 @@ void timed(benchmark::State& state, F command, double* mean, std::string* out) {
 
 void BM_tvxrun(benchmark::State& state) {
     timed(state, [] { return w->run("rm -f groups.txt && " + w->env + "'" + w->talvex + "/bin/tvxrun' -b groups > groups.out 2>&1"); },
-          &mean_4gl, &out_4gl);
+          &mean_4gl);
     out_4gl = w->read("groups.txt");
 }
 
@@ -190,8 +182,8 @@ void BM_sqlite3(benchmark::State& state) {
         state.SkipWithError("sqlite3 is not installed (apt-get install sqlite3) or the tables were not found");
         return;
     }
-    timed(state, [] { return w->run("sqlite3 root/data/bench.db \"" + sqlite_sql + "\" > groups_sql.txt"); }, &mean_sqlite,
-          &out_sqlite);
+    timed(state, [] { return w->run("sqlite3 root/data/bench.db \"" + sqlite_sql + "\" > groups_sql.txt"); },
+          &mean_sqlite);
     out_sqlite = w->read("groups_sql.txt");
 }
 

@@ -70,6 +70,7 @@ const char* bench_bin_dir() {
 }  // namespace
 #define TVX_BIN_DIR bench_bin_dir()
 
+#include "bench/bench_sqlite.h"
 #include "tests/support/support.h"
 #include "files/init.h"
 #include "foundation/init.h"
@@ -207,27 +208,14 @@ void raw_sqlite_join_group(benchmark::State& state) {
         return;
     }
     std::string orders, item;
-    sqlite3_stmt* names = nullptr;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &names, nullptr);
-    while (sqlite3_step(names) == SQLITE_ROW) {
-        std::string n = reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
+    for (const std::string& n : sqlite_table_names(db)) {
         if (n.find("orders") != std::string::npos) orders = n;
         if (n.find("item") != std::string::npos) item = n;
     }
-    sqlite3_finalize(names);
     std::string sql = "select o.f_1, count(*) from \"" + orders + "\" o join \"" + item +
                       "\" i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-        std::string schema;
-        sqlite3_prepare_v2(db, "select sql from sqlite_master", -1, &names, nullptr);
-        while (sqlite3_step(names) == SQLITE_ROW)
-            if (sqlite3_column_text(names, 0)) schema += reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
-        sqlite3_finalize(names);
-        state.SkipWithError((std::string(sqlite3_errmsg(db)) + " in " + schema).c_str());
-        sqlite3_close(db);
-        return;
-    }
+    sqlite3_stmt* st = prepare_or_skip(state, db, sql, "");
+    if (!st) return;
     for (auto _ : state) {
         double w0 = wall_now(), c0 = own_cpu();
         long rows = 0;

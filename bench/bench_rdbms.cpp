@@ -189,10 +189,7 @@ struct object_world {
     const uint16_t qty_size = fld_number_size(FLD_BINARY, 9, 2, true);
 
     object_world() {
-        setenv("TALVEX", dir.str().c_str(), 1);
-        setenv("TVXDATABASE", "@bench", 1);
-        std::filesystem::create_directories(dir.path() / "lib");
-        install_root();
+        bench_site(dir);
         b.field("code", code_size, 'N');
         b.field("name", 20, 'A');
         b.field("qty", qty_size, 'N');

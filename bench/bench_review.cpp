@@ -208,32 +208,27 @@ long raw_steps() {
     return rows;
 }
 
-void BM_ReviewPaging(benchmark::State& state) {
+// Runs side once a run, keeping its rows and its best time; every row must be read.
+void timed_rows(benchmark::State& state, long (*side)(), long& rows, double& best, const char* short_of_rows) {
     if (!make_world()) {
         state.SkipWithError("the table could not be written");
         return;
     }
     for (auto _ : state) {
         timer t;
-        screen_rows = page_through();
-        best_screen = std::min(best_screen, t.elapsed());
+        rows = side();
+        best = std::min(best, t.elapsed());
     }
-    if (screen_rows != ROWS) state.SkipWithError("the pages did not show every row");
-    state.counters["rows_per_s"] = double(screen_rows) / best_screen;
+    if (rows != ROWS) state.SkipWithError(short_of_rows);
+    state.counters["rows_per_s"] = double(rows) / best;
+}
+
+void BM_ReviewPaging(benchmark::State& state) {
+    timed_rows(state, page_through, screen_rows, best_screen, "the pages did not show every row");
 }
 
 void BM_RawSqliteSteps(benchmark::State& state) {
-    if (!make_world()) {
-        state.SkipWithError("the table could not be written");
-        return;
-    }
-    for (auto _ : state) {
-        timer t;
-        raw_rows = raw_steps();
-        best_raw = std::min(best_raw, t.elapsed());
-    }
-    if (raw_rows != ROWS) state.SkipWithError("the raw steps did not read every row");
-    state.counters["rows_per_s"] = double(raw_rows) / best_raw;
+    timed_rows(state, raw_steps, raw_rows, best_raw, "the raw steps did not read every row");
 }
 
 BENCHMARK(BM_ReviewPaging)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -21,6 +21,7 @@
 #include "records/select.h"
 #include "records/select_int.h"
 #include "tests/records/objects_fixture.h"
+#include "tests/support/aggregate_item.h"
 #include "tests/support/select_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -100,10 +101,7 @@ struct select_world {
     const uint16_t result_size = fld_number_size(FLD_FLOAT, 12, 0, true);
 
     select_world() {
-        setenv("TALVEX", dir.str().c_str(), 1);
-        setenv("TVXDATABASE", "@bench", 1);
-        std::filesystem::create_directories(dir.path() / "lib");
-        install_root();
+        bench_site(dir);
         b.field("ord", ord_size, 'N');
         b.field("cust", cust_size, 'N');
         b.field("amount", amount_size, 'N');
@@ -126,18 +124,8 @@ struct select_world {
         return c;
     }
     uint32_t aggregate_item(const std::string& field, int function, uint32_t argument_entry) {
-        uint32_t arg = argument_entry ? chain([argument_entry] {
-            push_sel_field(argument_entry, 0);
-            return 0;
-        })
-                                      : 0;
-        uint32_t a = sb.aggregate(sd, function, result_size, arg);
-        uint32_t e = sb.field(sd, field, 0, 0x0001 | 0x0004);
-        sb.expression(e, chain([a] {
-            push_aggr(a);
-            return 0;
-        }));
-        return e;
+        return ::aggregate_item(sb, sd, field, function, result_size, argument_entry,
+                                [this](std::function<int()> fn) { return chain(std::move(fn)); });
     }
     void build_select() {
         sd = sb.select(0);

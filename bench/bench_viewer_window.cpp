@@ -3,7 +3,9 @@
 // the page index, transformed, and loaded). Reports the 99th percentile over the iterations.
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
+#include "bench/bench_install.h"
 #include "bench/viewer_report.h"
+#include "tests/support/offscreen_viewer_app.h"
 #include "tests/support/support.h"
 #include "viewer/program/page_create.h"
 #include "viewer/program/run_state.h"
@@ -86,13 +88,6 @@ BENCHMARK(BM_viewer_next_page_key_to_paint)->UseManualTime()->Iterations(300)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
-    register_viewer_schemes();
-    xslt_platform xslt;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    offscreen_viewer_app app(argc, argv);
+    return bench_run(argc, argv);
 }

@@ -110,6 +110,22 @@ inline std::vector<unsigned char> doc_record(const dict_doc_row& d) {
     return r;
 }
 
+// Creates table t of the dictionary at prefix through the drivers and writes the rows into it;
+// 0, or the failing step's iserrno.
+inline int write_dict_table(const std::string& prefix, int t, const std::vector<std::vector<unsigned char>>& rows) {
+    std::string file = prefix + dict_tables[t].letters + "4";
+    unsigned char* image = dict_table_image(t, file.c_str());
+    int h = io_dispatch(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, const_cast<char*>(file.c_str()), 0, dict_table_keys(t),
+                        dict_table_key_count(t), image);
+    if (h < 0) return iserrno ? iserrno : -1;
+    for (auto& r : rows)
+        if (io_dispatch(IO_WRITE, IOF_LOCAL, h, const_cast<unsigned char*>(r.data()), dict_tables[t].length, nullptr,
+                        0, image) != 0)
+            return iserrno ? iserrno : -1;
+    io_dispatch(IO_CLOSE, IOF_LOCAL, h, nullptr, 0, nullptr, 0, image);
+    return 0;
+}
+
 // What a dictionary holds; make() creates its tables through the drivers (the documentation
 // table only when with_doc, the relation and program tables only when with_relations) and
 // writes the rows.
@@ -123,17 +139,24 @@ struct dict_content {
     bool with_relations = false;
     std::vector<int> skip;  // tables left out
 
+    // Members of object obj: the fields with the ids, in order, one after the other from offset
+    // 0; the record length they take.
+    int add_members(int obj, const std::vector<int>& ids) {
+        int offset = 0;
+        for (int id : ids) {
+            members.push_back({obj, id, offset});
+            for (const dict_fld_row& f : fields)
+                if (f.id == id) offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
+        }
+        return offset;
+    }
+
     // 0, or the failing step's iserrno.
     int make(const std::string& prefix) const {
         for (int t = 0; t < DT_COUNT; ++t) {
             bool relation = t == DT_OBJ_REL || t == DT_PROG_REL || t == DT_PROG_OBJ;
             if ((relation && !with_relations) || (t == DT_DOC && !with_doc)) continue;
             if (std::find(skip.begin(), skip.end(), t) != skip.end()) continue;
-            std::string file = prefix + dict_tables[t].letters + "4";
-            unsigned char* image = dict_table_image(t, file.c_str());
-            int h = io_dispatch(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, const_cast<char*>(file.c_str()), 0,
-                                dict_table_keys(t), dict_table_key_count(t), image);
-            if (h < 0) return iserrno ? iserrno : -1;
             std::vector<std::vector<unsigned char>> rows;
             if (t == DT_OBJECT)
                 for (auto& o : objects) rows.push_back(object_record(o));
@@ -145,11 +168,7 @@ struct dict_content {
                 for (auto& k : keys) rows.push_back(key_record(k));
             if (t == DT_DOC)
                 for (auto& d : docs) rows.push_back(doc_record(d));
-            for (auto& r : rows)
-                if (io_dispatch(IO_WRITE, IOF_LOCAL, h, r.data(), dict_tables[t].length, nullptr, 0,
-                                image) != 0)
-                    return iserrno ? iserrno : -1;
-            io_dispatch(IO_CLOSE, IOF_LOCAL, h, nullptr, 0, nullptr, 0, image);
+            if (int rc = write_dict_table(prefix, t, rows)) return rc;
         }
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
 #include "platform/db/db.h"
+#include "tests/support/pg_fresh_database.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 #include "tests/support/private_root.h"
@@ -48,6 +49,7 @@ inline int slots_in_use() {
 // The table items: a, b (4-digit signed binary numbers), name (8 characters); key 1 (a, b)
 // unique, key 2 (a descending, b descending), key 3 name with duplicates.
 struct items_table {
+    std::string name = "items", path = "/data/stock/items";
     dict_layout_obj obj{"items", 'I', ' ', 0};
     dict_layout_field fields[3] = {
         {"a", fld_number_size(FLD_BINARY, 4, 0, true), 'N', 1, 0, 0},
@@ -61,7 +63,13 @@ struct items_table {
     };
     unsigned char* image = nullptr;
     explicit items_table(int key_count = 3) {
-        image = make_obj_desc("/data/stock/items", &obj, fields, 3, keys, key_count);
+        image = make_obj_desc(path.c_str(), &obj, fields, 3, keys, key_count);
+    }
+    // The table called table_name at /data/stock/table_name, with keys 1 and 3 only.
+    explicit items_table(const std::string& table_name)
+        : name(table_name), path("/data/stock/" + table_name), obj{name.c_str(), 'I', ' ', 0} {
+        keys[1] = keys[2];
+        image = make_obj_desc(path.c_str(), &obj, fields, 3, keys, 2);
     }
     ~items_table() { free(image); }
     items_table(const items_table&) = delete;
@@ -106,6 +114,14 @@ inline int open_items(items_table& t, int flags) {
     return rio(t, IO_OPEN, flags, 0, const_cast<char*>("/data/stock/items"));
 }
 
+// A fresh site for the table driver under root: its lib folder, the install root found again,
+// no session left from an earlier test.
+inline void table_driver_site(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "lib");
+    install_root();
+    rdbms_reset();
+}
+
 // Where the driver's tests run: SQLite, or PostgreSQL in an SQL_ASCII or a UTF8 database.
 enum class rdbms_engine { sqlite, postgres, postgres_utf8 };
 
@@ -134,19 +150,12 @@ protected:
     db_options other_options;
 
     void SetUp() override {
-        std::filesystem::create_directories(root.path() / "lib");
-        install_root();
-        rdbms_reset();
+        table_driver_site(root.path());
         if (pg()) {
             pg_server* server = shared_pg_server(GetParam() == rdbms_engine::postgres_utf8
                                                      ? pg_encoding::utf8
                                                      : pg_encoding::sql_ascii);
-            ASSERT_NE(server, nullptr);
-            server->export_env();
-            server->sql("drop database if exists tvxrdbms with (force)");
-            ASSERT_TRUE(server->sql("create database tvxrdbms"));
-            setenv("TVXDBENGINE", "postgres", 1);
-            setenv("TVXDATABASE", "postgres/secret@tvxrdbms", 1);
+            ASSERT_TRUE(use_fresh_pg_database(server, "tvxrdbms", true));
             other_connect = "postgres/secret@tvxrdbms";
         } else {
             setenv("TVXDATABASE", "@work", 1);
@@ -166,20 +175,20 @@ protected:
         }
         return h;
     }
-    // Counts the rows of a table through a second session.
-    long count_rows(const std::string& table) {
+    // The integer a select answers through a second session; -1 when it fails.
+    long query(const std::string& select) {
         db_session s;
         if (s.logon(other_connect, other_options) != 0) return -1;
         db_cursor c;
         if (s.open(c) != 0) return -1;
         unsigned char n[4] = {};
-        if (c.parse("select count(*) from " + table) || c.define(1, n, 4, DBT_INTEGER, nullptr, 0, 0) ||
-            c.exec_fetch(1))
-            return -1;
+        if (c.parse(select) || c.define(1, n, 4, DBT_INTEGER, nullptr, 0, 0) || c.exec_fetch(1)) return -1;
         int32_t v;
         std::memcpy(&v, n, 4);
         return v;
     }
+    // Counts the rows of a table through a second session.
+    long count_rows(const std::string& table) { return query("select count(*) from " + table); }
 };
 
 // Reads with mode until a failure; the rows read and the failure's code.

@@ -52,18 +52,6 @@ protected:
         batch_mode = saved_batch;
         rdbms_engines::TearDown();
     }
-    // A number answered by the superuser.
-    long query(const std::string& select) {
-        db_session s;
-        if (s.logon(other_connect, other_options) != 0) return -1;
-        db_cursor c;
-        if (s.open(c) != 0) return -1;
-        unsigned char n[4] = {};
-        if (c.parse(select) || c.define(1, n, 4, DBT_INTEGER, nullptr, 0, 0) || c.exec_fetch(1)) return -1;
-        int32_t v;
-        std::memcpy(&v, n, 4);
-        return v;
-    }
     long role_count(const std::string& name, bool login) {
         return query("select count(*) from pg_roles where rolname = '" + name + "'" +
                      (login ? " and rolcanlogin" : ""));

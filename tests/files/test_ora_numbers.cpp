@@ -53,6 +53,30 @@ void digit_counts(const std::string& t, int& decimals, int& significant) {
     significant = first == std::string::npos ? 0 : static_cast<int>(last - first + 1);
 }
 
+// The plain decimal text of m x 10^-scale (a negative scale adds zeros; zero stays "0").
+std::string scaled_text(uint64_t m, int scale) {
+    std::string digits = std::to_string(m);
+    if (scale < 0 && m) digits += std::string(-scale, '0');
+    if (scale > 0) {
+        if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+        digits.insert(digits.size() - scale, ".");
+    }
+    return digits;
+}
+
+// Random decimal texts: count of them from the seed, a third with up to 17 digits, a third up to
+// 7, a third up to 3, with scale_span scales from lowest_scale and either sign.
+void add_random_texts(std::vector<std::string>& texts, uint64_t seed, int count, int scale_span,
+                      int lowest_scale) {
+    std::mt19937_64 gen(seed);
+    for (int i = 0; i < count; ++i) {
+        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
+        int scale = static_cast<int>(gen() % scale_span) + lowest_scale;
+        std::string digits = scaled_text(m, scale);
+        texts.push_back((gen() % 2 ? "-" : "") + digits);
+    }
+}
+
 // A VARNUM is its length byte, then for a positive number 0xC1 + e and each base-100 digit + 1
 // (the number is d1 x 100^e + d2 x 100^(e-1) ...), for a negative one 0x3E - e, 101 - each digit
 // and a closing 0x66; zero is 0x80 alone.
@@ -206,12 +230,7 @@ TEST(varnum_fields, values_round_to_the_field_and_column) {
             if (fits && k8 == std::floor(k8) && std::fabs(k8) < 1e12 && sh.decimals <= 5) {
                 uint64_t num = static_cast<uint64_t>(std::fabs(k8)) * pow10_u64(sh.decimals);
                 uint64_t q = num / 8 + (num % 8 >= 4 ? 1 : 0);
-                std::string want = std::to_string(q);
-                if (sh.decimals > 0) {
-                    if (static_cast<int>(want.size()) <= sh.decimals)
-                        want.insert(0, sh.decimals - want.size() + 1, '0');
-                    want.insert(want.size() - sh.decimals, ".");
-                }
+                std::string want = scaled_text(q, sh.decimals);
                 EXPECT_EQ(d, std::strtod(((held < 0 ? "-" : "") + want).c_str(), nullptr)) << held;
                 ++exact;
             }
@@ -242,18 +261,7 @@ TEST(varnum_fields, database_numbers_read_as_through_their_texts) {
                                       "-2147483649", "1125899906842623", "1125899906842624",
                                       "112589990684262.4", "11258999068426.24", "9007199254740993",
                                       "123456789012345678", "0.0000001", "1e0"};
-    std::mt19937_64 gen(11);
-    for (int i = 0; i < 3000; ++i) {
-        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
-        int scale = static_cast<int>(gen() % 7);
-        std::string digits = std::to_string(m);
-        if (scale > 0) {
-            if (static_cast<int>(digits.size()) <= scale)
-                digits.insert(0, scale - digits.size() + 1, '0');
-            digits.insert(digits.size() - scale, ".");
-        }
-        texts.push_back((gen() % 2 ? "-" : "") + digits);
-    }
+    add_random_texts(texts, 11, 3000, 7, 0);
     for (auto& sh : shapes) {
         uint16_t size = fld_number_size(sh.kind, sh.integers, sh.decimals, sh.is_signed);
         ora_bind_desc bind{};
@@ -293,19 +301,7 @@ TEST(number_form_fields, read_and_write_as_their_varnums) {
                                       "1000000000000000000000", "0.0000001", "1e0",
                                       "0.00000000000000000000000000000000000000000001",
                                       "12345678901234567890123456789"};
-    std::mt19937_64 gen(17);
-    for (int i = 0; i < 3000; ++i) {
-        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
-        int scale = static_cast<int>(gen() % 9) - 2;
-        std::string digits = std::to_string(m);
-        if (scale < 0 && m) digits += std::string(-scale, '0');
-        if (scale > 0) {
-            if (static_cast<int>(digits.size()) <= scale)
-                digits.insert(0, scale - digits.size() + 1, '0');
-            digits.insert(digits.size() - scale, ".");
-        }
-        texts.push_back((gen() % 2 ? "-" : "") + digits);
-    }
+    add_random_texts(texts, 17, 3000, 9, -2);
     int in_parts = 0;
     for (auto& sh : shapes) {
         uint16_t size = fld_number_size(FLD_BINARY, sh.integers, sh.decimals, sh.is_signed);
@@ -409,18 +405,7 @@ TEST(varnum_fields, decimal_fields_read_as_their_doubles_store_them) {
                                       "-999999999999999999", "1125899906842623", "1125899906842624",
                                       "0.00000000000000000000000000000000000000000001",
                                       "12345678901234567890123456789"};
-    std::mt19937_64 gen(23);
-    for (int i = 0; i < 4000; ++i) {
-        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
-        int scale = static_cast<int>(gen() % 10) - 2;
-        std::string digits = std::to_string(m);
-        if (scale < 0 && m) digits += std::string(-scale, '0');
-        if (scale > 0) {
-            if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
-            digits.insert(digits.size() - scale, ".");
-        }
-        texts.push_back((gen() % 2 ? "-" : "") + digits);
-    }
+    add_random_texts(texts, 23, 4000, 10, -2);
     for (auto& sh : shapes) {
         uint16_t size = fld_number_size(FLD_DECIMAL, sh.integers, sh.decimals, sh.is_signed);
         ora_bind_desc bind{};

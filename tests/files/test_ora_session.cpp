@@ -8,6 +8,7 @@
 #include "foundation/user.h"
 #include "platform/db/db.h"
 #include "platform/db/varnum.h"
+#include "tests/support/pg_fresh_database.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 #include "tests/support/private_root.h"
@@ -169,13 +170,7 @@ protected:
     void SetUp() override {
         ora_env::SetUp();
         if (pg()) {
-            pg_server* server = shared_pg_server();
-            ASSERT_NE(server, nullptr);
-            server->export_env();
-            server->sql("drop database if exists tvxora");
-            ASSERT_TRUE(server->sql("create database tvxora"));
-            setenv("TVXDBENGINE", "postgres", 1);
-            setenv("TVXDATABASE", "postgres/secret@tvxora", 1);
+            ASSERT_TRUE(use_fresh_pg_database(shared_pg_server(), "tvxora"));
         } else {
             unsetenv("TVXDBENGINE");
             setenv("TVXDATABASE", "@work", 1);

@@ -119,9 +119,7 @@ protected:
 
     void SetUp() override {
         objects_test::SetUp();
-        std::filesystem::create_directories(dir.path() / "lib");
-        install_root();
-        rdbms_reset();
+        table_driver_site(dir.path());
         b.field("id", id_size, 'N');
         std::vector<std::string> names = {"id"};
         for (auto& c : columns()) {
@@ -170,6 +168,13 @@ protected:
         uint16_t n;
         std::memcpy(&n, out, 2);
         return ind < 0 ? "null" : std::string(out + 2, n);
+    }
+
+    // Starts a scan of the values and reads on until the row with the id (or the one after).
+    void scan_to(int row) {
+        ASSERT_EQ(obj_start(obj(values), NAV_FIRST, nullptr, 0), 0) << iserrno;
+        do ASSERT_EQ(obj_read_seq(obj(values), NAV_NEXT, nullptr, 0), 0) << iserrno;
+        while (id() < row);
     }
 
     // Makes the table and fills it with the rows of the cases (ids 1 ..).
@@ -329,9 +334,7 @@ TEST_F(direct_reads, rewrite_of_listed_fields_after_reading_on_keeps_the_other_c
     for (auto [column, i, field, kept] : {std::tuple{"ta", 5, "f2", "  x"}, {"u6_3", 1, "f11", "-1.5"}}) {
         SCOPED_TRACE(column);
         // (the write sets the scan's rows aside: the next case reads afresh)
-        ASSERT_EQ(obj_start(obj(values), NAV_FIRST, nullptr, 0), 0) << iserrno;
-        do ASSERT_EQ(obj_read_seq(obj(values), NAV_NEXT, nullptr, 0), 0) << iserrno;
-        while (id() < row_of(column, i));
+        ASSERT_NO_FATAL_FAILURE(scan_to(row_of(column, i)));
         ASSERT_TRUE(read_on_directly());
         int at = id();
         double seven = 7;
@@ -349,9 +352,7 @@ TEST_F(direct_reads, rewrite_of_listed_fields_after_reading_on_keeps_the_other_c
 // The before image of a row read on is the record the read gave.
 TEST_F(direct_reads, before_image_of_a_row_read_on) {
     fill();
-    ASSERT_EQ(obj_start(obj(values), NAV_FIRST, nullptr, 0), 0) << iserrno;
-    do ASSERT_EQ(obj_read_seq(obj(values), NAV_NEXT, nullptr, 0), 0) << iserrno;
-    while (id() < 6);
+    ASSERT_NO_FATAL_FAILURE(scan_to(6));
     ASSERT_TRUE(read_on_directly());
     std::vector<unsigned char> read(rec(), rec() + reclen()), before(reclen() + 1, 0x5a);
     ASSERT_EQ(get_before_image(obj(values), before.data(), 0), 0) << iserrno;
@@ -366,11 +367,9 @@ TEST_F(direct_reads, a_write_between_reads_on) {
     ASSERT_EQ(do_open(obj(notes), 0, OPEN_CREATE, 0, 1), 0) << iserrno;
     int direct = 0;
     auto want = scan(false, direct);
-    ASSERT_EQ(obj_start(obj(values), NAV_FIRST, nullptr, 0), 0) << iserrno;
     // (the rows of the first fetch of a scan that ran before come in one array)
-    int from = row_of("b4u", 1);
-    do ASSERT_EQ(obj_read_seq(obj(values), NAV_NEXT, nullptr, 0), 0) << iserrno;
-    while (id() < from);
+    const int from = row_of("b4u", 1);
+    ASSERT_NO_FATAL_FAILURE(scan_to(from));
     ASSERT_TRUE(read_on_directly());
     std::vector<unsigned char> read(rec(), rec() + reclen());
     set_text(record(notes), notes, "note", "between", 8);
@@ -394,16 +393,12 @@ TEST_F(direct_reads, a_write_between_reads_on) {
 // Turning back after rows read on finds the row before, and turning again the row after.
 TEST_F(direct_reads, direction_change_after_reading_on) {
     fill();
-    ASSERT_EQ(obj_start(obj(values), NAV_FIRST, nullptr, 0), 0) << iserrno;
-    do ASSERT_EQ(obj_read_seq(obj(values), NAV_NEXT, nullptr, 0), 0) << iserrno;
-    while (id() < 6);
+    ASSERT_NO_FATAL_FAILURE(scan_to(6));
     ASSERT_TRUE(read_on_directly());
     ASSERT_EQ(obj_read_seq(obj(values), NAV_PREVIOUS, nullptr, 0), 0) << iserrno;
     EXPECT_EQ(id(), 5);
     EXPECT_EQ(std::vector<unsigned char>(rec(), rec() + reclen()), keyed(5));
-    ASSERT_EQ(obj_start(obj(values), NAV_FIRST, nullptr, 0), 0) << iserrno;
-    do ASSERT_EQ(obj_read_seq(obj(values), NAV_NEXT, nullptr, 0), 0) << iserrno;
-    while (id() < 6);
+    ASSERT_NO_FATAL_FAILURE(scan_to(6));
     ASSERT_EQ(obj_read_seq(obj(values), NAV_PREVIOUS, nullptr, 0), 0) << iserrno;
     ASSERT_EQ(obj_read_seq(obj(values), NAV_NEXT, nullptr, 0), 0) << iserrno;
     EXPECT_EQ(id(), 6);

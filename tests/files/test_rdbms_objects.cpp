@@ -24,9 +24,7 @@ protected:
 
     void SetUp() override {
         objects_test::SetUp();
-        std::filesystem::create_directories(dir.path() / "lib");
-        install_root();
-        rdbms_reset();
+        table_driver_site(dir.path());
         b.field("code", code_size, 'N');
         b.field("name", 12, 'A');
         b.field("qty", fld_number_size(FLD_BINARY, 9, 2, true), 'N');

@@ -12,27 +12,8 @@
 
 namespace {
 
-// A table like items_table, at a path of its own.
-struct table {
-    dict_layout_obj obj;
-    dict_layout_field fields[3] = {
-        {"a", fld_number_size(FLD_BINARY, 4, 0, true), 'N', 1, 0, 0},
-        {"b", fld_number_size(FLD_BINARY, 4, 0, true), 'N', 1, 0, 0},
-        {"name", 8, 'A', 1, 0, 0},
-    };
-    dict_layout_key keys[2] = {
-        {{{"a", 0}, {"b", 0}}, 0},
-        {{{"name", 0}}, 1},
-    };
-    std::string path;
-    unsigned char* image = nullptr;
-    explicit table(const std::string& name) : obj{name.c_str(), 'I', ' ', 0}, path("/data/stock/" + name) {
-        image = make_obj_desc(path.c_str(), &obj, fields, 3, keys, 2);
-    }
-    ~table() { free(image); }
-    table(const table&) = delete;
-    table& operator=(const table&) = delete;
-};
+// A table like items_table, at a path of its own (keys: a, b unique; name with duplicates).
+using table = items_table;
 
 int call(table& t, int op, int flags, int h, void* buf, int key_no = 0) {
     desc_base_scope base(t.image);

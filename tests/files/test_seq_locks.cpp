@@ -15,17 +15,18 @@
 
 namespace {
 
+// A write lock request on len bytes from start.
+struct flock write_range(off_t start, off_t len) {
+    return {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = start, .l_len = len, .l_pid = 0};
+}
+
 // A child process that locks a byte range of the file and holds it until the object goes.
 class range_holder : public holding_child {
 public:
     range_holder(const std::string& path, off_t start, off_t len)
         : holding_child([&] {
               int fd = open(path.c_str(), O_RDWR);
-              struct flock fl{};
-              fl.l_type = F_WRLCK;
-              fl.l_whence = SEEK_SET;
-              fl.l_start = start;
-              fl.l_len = len;
+              struct flock fl = write_range(start, len);
               return fd >= 0 && fcntl(fd, F_OFD_SETLK, &fl) == 0;
           }) {}
     bool locked() const { return taken(); }
@@ -70,21 +71,13 @@ TEST(SeqLocks, RewriteAndReleaseDropTheProcessOwnLocks) {
     int fd = call_path(io_seq, IO_OPEN, 0, path, 4);
     ASSERT_GE(fd, 0);
     auto lock = [&](off_t start) {
-        struct flock fl{};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = start;
-        fl.l_len = 4;
+        struct flock fl = write_range(start, 4);
         return fcntl(fd, F_OFD_SETLK, &fl);
     };
     // What a second open file description sees of the range.
     int other = open(path.c_str(), O_RDWR);
     auto held = [&](off_t start) {
-        struct flock fl{};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = start;
-        fl.l_len = 4;
+        struct flock fl = write_range(start, 4);
         fcntl(other, F_OFD_GETLK, &fl);
         return fl.l_type != F_UNLCK;
     };

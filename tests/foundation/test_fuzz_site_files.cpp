@@ -36,12 +36,15 @@ msg_entry own_table[] = {
     {10999, "Own last", nullptr},
 };
 
+// Each run reads from an install root of its own.
+class fuzz_site_files : public ::testing::Test, protected private_root {
+protected:
+    void SetUp() override { install_root(); }
+};
+
 }  // namespace
 
-TEST(fuzz_site_files, MutatedEnvironsFiles) {
-    private_root site;
-    temp_dir& d = site.root;
-    install_root();
+TEST_F(fuzz_site_files, MutatedEnvironsFiles) {
     const std::string seed = "# site settings\nset TVXF_A = /data\nTVXF_B=after\nTVXF_C = \"quoted value\"\n"
                              "  TVXF_D=with spaces inside  \nTVXF_E=" + std::string(300, 'x') + "\n";
     const std::set<std::string> before = environment_names();
@@ -50,7 +53,7 @@ TEST(fuzz_site_files, MutatedEnvironsFiles) {
     int set = 0;
     for (int i = 0; i < runs; ++i) {
         std::string text = fuzz_mutate(seed, rng, {"set ", "=", " = ", "TVXF_", "\"", "#", std::string(600, 'y')});
-        d.write("lib/environs", text);
+        root.write("lib/environs", text);
         environs_read();
         // Only the variables this run added are taken away again.
         for (const std::string& name : environment_names())
@@ -63,10 +66,7 @@ TEST(fuzz_site_files, MutatedEnvironsFiles) {
     EXPECT_GT(set, 0);
 }
 
-TEST(fuzz_site_files, MutatedUserFiles) {
-    private_root site;
-    temp_dir& d = site.root;
-    install_root();
+TEST_F(fuzz_site_files, MutatedUserFiles) {
     const std::string seed = "# users\nalice:5:E:menu:Alice Smith:x:finance:p:q:16:z\nbob\nroot:9:N::Test User::A:::0:\n"
                              "carol:3:N:" + std::string(200, 'c') + ":::::::\n";
     std::mt19937 rng(fuzz_seed(20261229u));
@@ -75,7 +75,7 @@ TEST(fuzz_site_files, MutatedUserFiles) {
     int saved_batch = batch_mode;
     batch_mode = 1;
     for (int i = 0; i < runs; ++i) {
-        d.write("lib/tvxuser", fuzz_mutate(seed, rng, {":", "::::::::::", "alice", "root", "99999", "-1"}));
+        root.write("lib/tvxuser", fuzz_mutate(seed, rng, {":", "::::::::::", "alice", "root", "99999", "-1"}));
         for (const char* who : {"alice", "bob", "root", "carol"}) {
             user_rec rec;
             if (user_file_lookup(who, rec) != 0) continue;
@@ -97,11 +97,8 @@ TEST(fuzz_site_files, MutatedUserFiles) {
     EXPECT_GT(found, 0);
 }
 
-TEST(fuzz_site_files, MutatedTranslationFiles) {
-    private_root site;
-    temp_dir& root = site.root;
+TEST_F(fuzz_site_files, MutatedTranslationFiles) {
     scoped_env lang("TVXLANGUAGE", "fr");
-    install_root();
     const std::string shared = "  3 \"D'accord\"\n\t4 anything here \"\"\n5 \"dit \\\"non\\\" \\\\ fin\" trailing\n"
                                "6 \"not closed\n7 no text at all\n# 24 \"comment line\"\n26 \"Vingt-six\"\n",
                       own = "10005 \"Le second\"\n10999 \"Le dernier\"\n10000 \"" + std::string(400, 'p') + "\"\n";

@@ -31,21 +31,13 @@ using fake_mail::fake_server;
 using fake_mail::pop3_talk;
 using fake_mail::smtp_talk;
 
-// Sets a variable for the test and restores it after.
-struct scoped_env {
-    std::string name, old;
-    bool had;
-    scoped_env(const char* n, const char* value) : name(n) {
-        const char* o = std::getenv(n);
-        had = o != nullptr;
-        if (o) old = o;
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-    }
-    ~scoped_env() {
-        if (had) setenv(name.c_str(), old.c_str(), 1);
-        else unsetenv(name.c_str());
-    }
+// A fake SMTP server and the site settings that send mail to it from clerk@example.com.
+struct smtp_site {
+    fake_server server{smtp_talk};
+    scoped_env host{"TVXMAILSERVER", "127.0.0.1"};
+    std::string port_text = std::to_string(server.port());
+    scoped_env port{"TVXMAILPORT", port_text.c_str()};
+    scoped_env from{"TVXMAILFROM", "clerk@example.com"};
 };
 
 class mail : public ::testing::Test {
@@ -71,11 +63,8 @@ protected:
 };
 
 TEST_F(mail, ComposesWithInlinedBodyFilesAndAttachmentsAndSendsThroughSmtp) {
-    fake_server server(smtp_talk);
-    scoped_env host("TVXMAILSERVER", "127.0.0.1");
-    std::string port_text = std::to_string(server.port());
-    scoped_env port("TVXMAILPORT", port_text.c_str());
-    scoped_env from("TVXMAILFROM", "clerk@example.com");
+    smtp_site site;
+    fake_server& server = site.server;
 
     std::string notes = write("notes.txt", "first note\nsecond note\r\n");
     std::string table = write("table.csv", "a,b\n");
@@ -128,11 +117,8 @@ TEST_F(mail, ComposesWithInlinedBodyFilesAndAttachmentsAndSendsThroughSmtp) {
 }
 
 TEST_F(mail, OnlyTenAttachmentsAreSentAndAnEmptyRecipientIsTheLoginName) {
-    fake_server server(smtp_talk);
-    scoped_env host("TVXMAILSERVER", "127.0.0.1");
-    std::string port_text = std::to_string(server.port());
-    scoped_env port("TVXMAILPORT", port_text.c_str());
-    scoped_env from("TVXMAILFROM", "clerk@example.com");
+    smtp_site site;
+    fake_server& server = site.server;
     ASSERT_EQ(mail_new("Many", 0), 0);
     for (int i = 1; i <= 11; ++i) {
         std::string name = "f" + std::to_string(i) + ".dat";

@@ -50,6 +50,23 @@ protected:
         op_table_base = desc.base();
     }
     void TearDown() override { memfile_close_all(1); }
+    // A layout of record_length bytes keyed (key 1) on a text field of text_length at its start.
+    static desc_image text_keyed(int record_length, int text_length) {
+        desc_image d(record_length);
+        uint32_t f = d.text(0, text_length);
+        d.key(1, 0, {{f, false}});
+        return d;
+    }
+    // Opens file name with the flags in layout d, which becomes the current table.
+    int open_in(desc_image& d, const char* name, int flags = 0) {
+        op_table_base = d.base();
+        return call(IO_OPEN, flags, 0, const_cast<char*>(name), 0, 0, d.obj());
+    }
+    // The fixture's file with duplicate ids allowed on key 1.
+    void allow_duplicate_ids() {
+        desc = make_desc(0);
+        op_table_base = desc.base();
+    }
 
     int call(int op, int flags, int handle, void* buf, int len, int key_no, unsigned char* d = nullptr) {
         return memfile_call(op, flags, handle, buf, len, nullptr, key_no, d, 0);
@@ -81,6 +98,14 @@ protected:
         for (int id; (id = read(h, IOF_NEXT, key_no)) != -1;) out.push_back(id);
         EXPECT_EQ(iserrno, ISE_END);
         return out;
+    }
+    // Byte 11 of each record of a file of 12-byte records, in order on key 1.
+    std::vector<int> tags_in_key_order(int h) {
+        std::vector<int> got;
+        std::string buf(12, '\0');
+        EXPECT_EQ(call(IO_POSITION, IOF_FIRST, h, buf.data(), 12, 1), 0);
+        while (call(IO_READ, IOF_NEXT, h, buf.data(), 12, 1) == 0) got.push_back(buf[11]);
+        return got;
     }
     std::string last;
 };

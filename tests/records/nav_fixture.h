@@ -36,6 +36,24 @@ inline uint32_t op_record(desc_builder& b, int code) {
     return at;
 }
 
+// A chain that leaves the text on the expression stack when it runs.
+inline uint32_t text_chain(desc_builder& b, const std::string& text) {
+    uint32_t c = op_record(b, 0);
+    chain_define(c, [text] {
+        chain_push_text(text);
+        return 0;
+    });
+    return c;
+}
+
+// Appends node to a list of table records whose link to the next lies at next_at; head and
+// last are the list's first and last record so far (0 while it is empty).
+inline void append_node(desc_builder& b, uint32_t& head, uint32_t& last, uint32_t node, size_t next_at) {
+    if (last) put_be24(b.ops.data() + last + next_at, node);
+    else head = node;
+    last = node;
+}
+
 // Items: code (4, key 1, unique), grp (2) with code as key 2, name (8).
 class items_test : public objects_test {
 protected:

@@ -23,6 +23,12 @@ protected:
     // in the test's own install root.
     char file_type = 'M';
 
+    // The next case of a test that runs several: an empty builder and the fixture set up again.
+    void set_up_afresh() {
+        b = desc_builder{};
+        SetUp();
+    }
+
     void SetUp() override {
         objects_test::SetUp();
         chains_clear();
@@ -30,9 +36,7 @@ protected:
             talvex_.emplace("TALVEX", dir.str().c_str());
             database_.emplace("TVXDATABASE", "@select");
             engine_.emplace("TVXDBENGINE", nullptr);
-            std::filesystem::create_directories(dir.path() / "lib");
-            install_root();
-            rdbms_reset();
+            table_driver_site(dir.path());
         }
     }
     void TearDown() override {

@@ -104,8 +104,7 @@ TEST_F(append, AscendingLoadGivesTheSameTreeAsTheSearch) {
 }
 
 TEST_F(append, DuplicatesOnANonUniqueKeyKeepInsertionOrder) {
-    desc = make_desc(0);
-    op_table_base = desc.base();
+    allow_duplicate_ids();
     same_both_ways([&](std::ostringstream& out) {
         int h = create("d");
         for (int i = 0; i < 3000; ++i) put(out, h, i / 100, "n" + std::to_string(i % 7));
@@ -116,8 +115,7 @@ TEST_F(append, DuplicatesOnANonUniqueKeyKeepInsertionOrder) {
 }
 
 TEST_F(append, AscendingThenRandomThenAscendingAgain) {
-    desc = make_desc(0);
-    op_table_base = desc.base();
+    allow_duplicate_ids();
     same_both_ways([&](std::ostringstream& out) {
         int h = create("m");
         std::mt19937 rng(11);
@@ -185,10 +183,7 @@ TEST_F(append, KeysComparedWithinAToleranceAlwaysSearch) {
             buf[11] = static_cast<char>(i);
             EXPECT_EQ(call(IO_WRITE, 0, m, buf.data(), 12, 0), 0);
         }
-        std::vector<int> got;
-        std::string buf(12, '\0');
-        EXPECT_EQ(call(IO_POSITION, IOF_FIRST, m, buf.data(), 12, 1), 0);
-        while (call(IO_READ, IOF_NEXT, m, buf.data(), 12, 1) == 0) got.push_back(buf[11]);
+        std::vector<int> got = tags_in_key_order(m);
         memfile_close_all(1);
         return got;
     };

@@ -21,6 +21,11 @@ protected:
     void fill(std::initializer_list<std::pair<int, const char*>> rows) {
         for (auto [id, name] : rows) ASSERT_EQ(write(h, id, name), 0) << id;
     }
+    // Reads the record with the id on key 1 and deletes it.
+    void delete_id(int id) {
+        ASSERT_EQ(read(h, 0, 1, rec(id, "")), id);
+        ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    }
 };
 
 TEST_F(driver, WritesReadBackInKeyOrderOnEachKey) {
@@ -157,8 +162,7 @@ TEST_F(driver, SavedPositionComesBackAfterInsertsAndDeletes) {
     for (size_t b = sizeof recno; b < PB_SIZE; ++b) EXPECT_EQ(saved[b], 0);
 
     fill({{5, "z"}, {15, "y"}});
-    ASSERT_EQ(read(h, 0, 1, rec(10, "")), 10);
-    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(delete_id(10));
     EXPECT_EQ(read(h, IOF_FIRST), 5);
     std::memcpy(pos_block, saved, PB_SIZE);
     ASSERT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), 0);
@@ -189,8 +193,7 @@ TEST_F(driver, SavePositionAndRestoreFailures) {
 
 TEST_F(driver, InfoBlockReportsHighestRecordNumberEverGiven) {
     fill({{1, "a"}, {2, "b"}, {3, "c"}});
-    ASSERT_EQ(read(h, 0, 1, rec(3, "")), 3);
-    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(delete_id(3));
     dict_info info{};
     EXPECT_EQ(call(IO_INFO, 0, h, &info, 0, 1), -1);
     ASSERT_EQ(call(IO_INFO, 0, h, &info, 0, 0), 0);
@@ -203,8 +206,7 @@ TEST_F(driver, InfoBlockReportsHighestRecordNumberEverGiven) {
 TEST_F(driver, DeletedNumbersAreReusedLastFreedFirst) {
     fill({{1, "a"}, {2, "b"}, {3, "c"}});
     for (int id : {1, 3}) {
-        ASSERT_EQ(read(h, 0, 1, rec(id, "")), id);
-        ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(delete_id(id));
     }
     uint32_t recno;
     for (uint32_t expect : {3u, 1u, 4u}) {
@@ -270,8 +272,7 @@ TEST_F(driver, RewriteAndDeleteNeedACurrentRecord) {
 
 TEST_F(driver, DeletingTheCurrentRecordThenNextReturnsTheFollowingOne) {
     fill({{1, "a"}, {2, "b"}, {3, "c"}});
-    ASSERT_EQ(read(h, 0, 1, rec(2, "")), 2);
-    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(delete_id(2));
     EXPECT_EQ(read(h, IOF_NEXT), 3);
 }
 
@@ -312,19 +313,15 @@ TEST_F(driver, OpenCreateAndEraseByName) {
     EXPECT_EQ(iserrno, 105);
 
     // Another layout: refused on open, and on create while instances are open.
-    desc_image other(20);
-    uint32_t name = other.text(0, 10);
-    other.key(1, 0, {{name, false}});
-    op_table_base = other.base();
-    EXPECT_EQ(call(IO_OPEN, 0, 0, const_cast<char*>("sort1"), 0, 0, other.obj()), -1);
+    desc_image other = text_keyed(20, 10);
+    EXPECT_EQ(open_in(other, "sort1"), -1);
     EXPECT_EQ(iserrno, 105);
-    EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("sort1"), 0, 0, other.obj()), -1);
+    EXPECT_EQ(open_in(other, "sort1", IOF_CREATE), -1);
     EXPECT_EQ(iserrno, 17);
 
     // A copy of the same layout in another image opens the same file.
     desc_image copy = make_desc(1);
-    op_table_base = copy.base();
-    int h2 = call(IO_OPEN, 0, 0, const_cast<char*>("sort1"), 0, 0, copy.obj());
+    int h2 = open_in(copy, "sort1");
     ASSERT_GE(h2, 0);
     op_table_base = desc.base();
     ASSERT_EQ(write(h, 1, "a"), 0);
@@ -352,11 +349,8 @@ TEST_F(driver, OpenCreateAndEraseByName) {
 TEST_F(driver, CreatingWithAnotherLayoutAndNoInstancesReplacesTheFile) {
     ASSERT_EQ(write(h, 1, "a"), 0);
     ASSERT_EQ(call(IO_CLOSE, 0, h, nullptr, 0, 0), 0);
-    desc_image other(12);
-    uint32_t name = other.text(0, 12);
-    other.key(1, 0, {{name, false}});
-    op_table_base = other.base();
-    int n = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("sort1"), 0, 0, other.obj());
+    desc_image other = text_keyed(12, 12);
+    int n = open_in(other, "sort1", IOF_CREATE);
     ASSERT_GE(n, 0);
     dict_info info{};
     ASSERT_EQ(call(IO_INFO, 0, n, &info, 0, 0), 0);
@@ -414,11 +408,8 @@ TEST_F(driver, FinishClosesEveryInstanceButKeepsTheFiles) {
 }
 
 TEST_F(driver, RecordLengthsAndWorkAreaLimit) {
-    desc_image tiny(2);
-    uint32_t f = tiny.text(0, 2);
-    tiny.key(1, 0, {{f, false}});
-    op_table_base = tiny.base();
-    int t = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("tiny"), 0, 0, tiny.obj());
+    desc_image tiny = text_keyed(2, 2);
+    int t = open_in(tiny, "tiny", IOF_CREATE);
     ASSERT_GE(t, 0);
     dict_info info{};
     ASSERT_EQ(call(IO_INFO, 0, t, &info, 0, 0), 0);
@@ -431,19 +422,15 @@ TEST_F(driver, RecordLengthsAndWorkAreaLimit) {
     ASSERT_EQ(call(IO_READ, IOF_FIRST, t, back, 2, 1), 0);
     EXPECT_EQ(std::string(back, 2), "xy");
 
-    desc_image huge(4097);
-    uint32_t g = huge.text(0, 10);
-    huge.key(1, 0, {{g, false}});
-    op_table_base = huge.base();
-    EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("huge"), 0, 0, huge.obj()), -1);
+    desc_image huge = text_keyed(4097, 10);
+    EXPECT_EQ(open_in(huge, "huge", IOF_CREATE), -1);
     EXPECT_EQ(iserrno, 132);
     EXPECT_EQ(memfile_exists("huge"), 0);
 
     desc_image outside(8);
     uint32_t o = outside.field(4, 10, 10);
     outside.key(1, 0, {{o, false}});
-    op_table_base = outside.base();
-    EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("outside"), 0, 0, outside.obj()), -1);
+    EXPECT_EQ(open_in(outside, "outside", IOF_CREATE), -1);
     EXPECT_EQ(iserrno, ISE_BAD_ARG) << "a key part beyond the record is refused";
 }
 
@@ -451,8 +438,7 @@ TEST_F(driver, DescendingAndCompositeKeys) {
     desc_image d(20);
     uint32_t id = d.int32(0), name = d.text(4, 10);
     d.key(1, 0, {{name, false}, {id, true}});
-    op_table_base = d.base();
-    int m = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("comp"), 0, 0, d.obj());
+    int m = open_in(d, "comp", IOF_CREATE);
     ASSERT_GE(m, 0);
     for (auto [i, n] : {std::pair{1, "b"}, {2, "a"}, {3, "b"}, {4, "a"}}) ASSERT_EQ(write(m, i, n), 0);
     EXPECT_THAT(ids(m, 1), ElementsAre(4, 2, 3, 1));
@@ -465,8 +451,7 @@ TEST_F(driver, OneDescendingIntegerKeyOverManyLeaves) {
     uint32_t id = d.int32(0);
     d.text(4, 10);
     d.key(1, 0, {{id, true}});
-    op_table_base = d.base();
-    int m = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("down"), 0, 0, d.obj());
+    int m = open_in(d, "down", IOF_CREATE);
     ASSERT_GE(m, 0);
     std::vector<int> order;
     // The even numbers -300..298, mixed (not -1: the helpers' end of the reads).
@@ -516,8 +501,7 @@ TEST_F(driver, DuplicateIntegerKeysReadAndPositionLikeASortedList) {
         uint32_t id = d.int32(0);
         d.text(4, 10);
         d.key(1, 0, {{id, descending}});
-        op_table_base = d.base();
-        int m = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>(descending ? "dupdown" : "dupup"), 0, 0, d.obj());
+        int m = open_in(d, descending ? "dupdown" : "dupup", IOF_CREATE);
         ASSERT_GE(m, 0);
         std::vector<std::pair<int, int>> written;  // (value, serial)
         for (int i = 0; i < 2000; ++i) {

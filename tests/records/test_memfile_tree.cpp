@@ -185,8 +185,7 @@ TEST_F(tree, DeletingEverythingKeepsOneEmptyLeafUnderTheRoot) {
 
 // Random inserts, deletes and rewrites against an ordered reference, over several tree levels.
 TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
-    desc = make_desc(0);  // duplicate ids allowed
-    op_table_base = desc.base();
+    allow_duplicate_ids();
     h = create("r");
     std::mt19937 rng(7);
     std::multimap<int, int> ref;  // id -> serial (names carry the serial)
@@ -329,9 +328,8 @@ TEST_F(tree, NumericKeysOrderByValue) {
         desc_image d(12);
         uint32_t f = d.field(0, r.size_word, r.bytes, 'N');
         d.key(1, 0, {{f, false}});
-        op_table_base = d.base();
         std::string name = "num" + std::to_string(n++);
-        int m = call(IO_OPEN, IOF_CREATE, 0, name.data(), 0, 0, d.obj());
+        int m = open_in(d, name.c_str(), IOF_CREATE);
         ASSERT_GE(m, 0);
         for (size_t i = 0; i < r.values.size(); ++i) {
             std::string buf(12, '\0');
@@ -340,11 +338,7 @@ TEST_F(tree, NumericKeysOrderByValue) {
             buf[11] = static_cast<char>(i);
             ASSERT_EQ(call(IO_WRITE, 0, m, buf.data(), 12, 0), 0);
         }
-        std::vector<int> got;
-        std::string buf(12, '\0');
-        ASSERT_EQ(call(IO_POSITION, IOF_FIRST, m, buf.data(), 12, 1), 0);
-        while (call(IO_READ, IOF_NEXT, m, buf.data(), 12, 1) == 0) got.push_back(buf[11]);
-        EXPECT_EQ(got, r.order);
+        EXPECT_EQ(tags_in_key_order(m), r.order);
     }
 }
 
@@ -353,12 +347,9 @@ TEST_F(tree, BufferLimitFollowsTheRecordLength) {
         int length, limit;
     } rows[] = {{50, 400}, {1000, 64}, {2, 400}, {100, 200}, {4096, 64}};
     for (const row& r : rows) {
-        desc_image d(r.length);
-        uint32_t f = d.text(0, 1);
-        d.key(1, 0, {{f, false}});
-        op_table_base = d.base();
+        desc_image d = text_keyed(r.length, 1);
         std::string name = "len" + std::to_string(r.length);
-        ASSERT_GE(call(IO_OPEN, IOF_CREATE, 0, name.data(), 0, 0, d.obj()), 0);
+        ASSERT_GE(open_in(d, name.c_str(), IOF_CREATE), 0);
         EXPECT_EQ(mf_cur->buffer_limit, r.limit) << r.length;
     }
 }
@@ -381,8 +372,7 @@ protected:
     memfile* mf = nullptr;
     void SetUp() override {
         memfile_test::SetUp();
-        op_table_base = big.base();
-        h = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("big"), 0, 0, big.obj());
+        h = open_in(big, "big", IOF_CREATE);
         ASSERT_GE(h, 0);
         mf = mf_cur;
     }

@@ -35,15 +35,8 @@ protected:
         uint32_t head = 0, prev = 0;
         for (const std::string& v : values) {
             uint32_t node = table_bytes(b, KVAL_SIZE);
-            uint32_t chain = op_record(b, 0);
-            chain_define(chain, [v] {
-                chain_push_text(v);
-                return 0;
-            });
-            put_be24(b.ops.data() + node + KVAL_CHAIN, chain);
-            if (prev) put_be24(b.ops.data() + prev + KVAL_NEXT, node);
-            else head = node;
-            prev = node;
+            put_be24(b.ops.data() + node + KVAL_CHAIN, text_chain(b, v));
+            append_node(b, head, prev, node, KVAL_NEXT);
         }
         return head;
     }

@@ -16,6 +16,12 @@ const uint16_t BINARY6 = fld_number_size(FLD_BINARY, 6, 0, true);
 
 class record_ops : public objects_test {
 protected:
+    // A field list of the names, or 0 for none.
+    uint32_t list_of(const std::vector<std::string>& names) {
+        std::vector<std::pair<std::string, uint16_t>> l;
+        for (const std::string& f : names) l.push_back({f, 0});
+        return l.empty() ? 0 : b.field_list(l);
+    }
     uint32_t main_obj = 0, copy_obj = 0, own_obj = 0;
 
     void SetUp() override {
@@ -84,11 +90,7 @@ TEST_F(record_ops, InitialiseClearsByTypeAndLeavesTheListed) {
         {{"ta", "tn"}, "abc/000/-7"},
     };
     std::vector<uint32_t> lists;
-    for (const init_case& c : cases) {
-        std::vector<std::pair<std::string, uint16_t>> l;
-        for (const std::string& f : c.leave) l.push_back({f, 0});
-        lists.push_back(l.empty() ? 0 : b.field_list(l));
-    }
+    for (const init_case& c : cases) lists.push_back(list_of(c.leave));
     load();
     for (size_t i = 0; i < cases.size(); i++) {
         set_main("abc", "123", -7);
@@ -114,11 +116,7 @@ TEST_F(record_ops, RestoreFromTheSaveSlotByMode) {
         {{}, RESTOREF_LEAVING_ALL, "xyz/999/9"},
     };
     std::vector<uint32_t> lists;
-    for (const restore_case& c : cases) {
-        std::vector<std::pair<std::string, uint16_t>> l;
-        for (const std::string& f : c.fields) l.push_back({f, 0});
-        lists.push_back(l.empty() ? 0 : b.field_list(l));
-    }
+    for (const restore_case& c : cases) lists.push_back(list_of(c.fields));
     load();
     set_main("abc", "123", 1);
     save_record(main_desc(), 0);
@@ -197,14 +195,6 @@ protected:
         chains_clear();
         objects_test::TearDown();
     }
-    uint32_t text_chain(const std::string& t) {
-        uint32_t c = op_record(b, 0);
-        chain_define(c, [t] {
-            chain_push_text(t);
-            return 0;
-        });
-        return c;
-    }
     uint32_t number_chain(double v) {
         uint32_t c = op_record(b, 0);
         chain_define(c, [v] {
@@ -223,12 +213,10 @@ protected:
         for (const clause& c : list) {
             uint32_t node = table_bytes(b, STRC_SIZE);
             put_be16(b.ops.data() + node + STRC_KIND, c.code);
-            if (!c.text.empty()) put_be24(b.ops.data() + node + STRC_TEXT, text_chain(c.text));
+            if (!c.text.empty()) put_be24(b.ops.data() + node + STRC_TEXT, text_chain(b, c.text));
             if (c.at) put_be24(b.ops.data() + node + STRC_AT, number_chain(c.at));
             if (c.to) put_be24(b.ops.data() + node + STRC_TO, number_chain(c.to));
-            if (prev) put_be24(b.ops.data() + prev + STRC_NEXT, node);
-            else head = node;
-            prev = node;
+            append_node(b, head, prev, node, STRC_NEXT);
         }
         return head;
     }

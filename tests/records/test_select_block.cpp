@@ -112,9 +112,8 @@ TEST_P(block_select, BreakAndContinueLeaveTheLoopOrSkipTheDetail) {
     };
     for (const flow_case& c : cases) {
         SCOPED_TRACE(c.what);
-        b = desc_builder{};
         log.clear();
-        SetUp();
+        set_up_afresh();
         uint32_t bop = c.before_result ? sb.op(c.before_result) : 0;
         uint32_t dop = c.detail_result ? sb.op(c.detail_result) : 0;
         uint32_t before = 0, after = 0;

@@ -53,8 +53,7 @@ TEST_P(items_select, KeyRangesPositionAndStopTheScan) {
     };
     for (const range_case& c : cases) {
         SCOPED_TRACE(c.what);
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         uint32_t sd = sb.select(0);
         uint32_t f = sb.from(sd, t1);
         uint32_t ea = sb.field(sd, "a", f, 0x0001);
@@ -121,8 +120,7 @@ protected:
     // A fresh tree with the SELECT of employees and their departments, joined by department,
     // inner or outer, over the filled files: the select and its fields en, dp.dept and title.
     std::array<uint32_t, 4> staff_join(bool outer) {
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         uint32_t sd = sb.select(0);
         uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
         uint32_t fd = sb.from(sd, dp, 0, 0, outer ? 2 : 1, outer ? 1 : 0);

@@ -15,6 +15,10 @@ protected:
         b.field("b", num_size(), 'N');
         b.field("name", 8, 'A');
     }
+    // A memory file `name` of the one field, keyed on it (key flags 1: unique).
+    uint32_t one_field_object(const std::string& name, const std::string& field, uint16_t key_flags) {
+        return b.object({.name = name, .file = name, .letter = 'M', .fields = {field}, .keys = {{{{field, false}}, key_flags}}});
+    }
 };
 
 TEST_F(plan_select_test, KeysAreChosenByScore) {
@@ -46,8 +50,7 @@ TEST_F(plan_select_test, KeysAreChosenByScore) {
     };
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.what);
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         uint32_t t = b.object({.name = "t", .file = "t", .letter = 'M', .fields = {"a", "b", "name"}, .keys = c.keys});
         uint32_t sd = sb.select(c.hint ? 0x0008 : 0);
         uint32_t f = sb.from(sd, t, 0, c.hint);
@@ -102,9 +105,9 @@ TEST_F(plan_select_test, TheTraceShowsTheCombinationsAndTheExtractionOrder) {
 }
 
 TEST_F(plan_select_test, OuterJoinGroupsStayContiguousAndAfterTheirParent) {
-    uint32_t oa = b.object({.name = "oa", .file = "oa", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 0}}});
-    uint32_t ob = b.object({.name = "ob", .file = "ob", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 0}}});
-    uint32_t oc = b.object({.name = "oc", .file = "oc", .letter = 'M', .fields = {"b"}, .keys = {{{{"b", false}}, 0}}});
+    uint32_t oa = one_field_object("oa", "a", 0);
+    uint32_t ob = one_field_object("ob", "a", 0);
+    uint32_t oc = one_field_object("oc", "b", 0);
     uint32_t sd = sb.select(0);
     uint32_t fa = sb.from(sd, oa, 0, 0, 1, 0);
     uint32_t fb = sb.from(sd, ob, 0, 0, 2, 1);
@@ -126,10 +129,10 @@ TEST_F(plan_select_test, OuterJoinGroupsStayContiguousAndAfterTheirParent) {
 TEST_F(plan_select_test, CostsPastThirtyTwoBitsStillCompareRight) {
     // Outer-join groups leave two orders: oa ob oc od, whose cost 500 x 76 x 201 x 652 passes
     // 2^32, and ob oa oc od, cheaper (20 x 552 x 201 x 652, plus a third for the new order).
-    uint32_t oa = b.object({.name = "oa", .file = "oa", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 0}}});
-    uint32_t ob = b.object({.name = "ob", .file = "ob", .letter = 'M', .fields = {"b"}, .keys = {{{{"b", false}}, 1}}});
-    uint32_t oc = b.object({.name = "oc", .file = "oc", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 1}}});
-    uint32_t od = b.object({.name = "od", .file = "od", .letter = 'M', .fields = {"b"}, .keys = {{{{"b", false}}, 0}}});
+    uint32_t oa = one_field_object("oa", "a", 0);
+    uint32_t ob = one_field_object("ob", "b", 1);
+    uint32_t oc = one_field_object("oc", "a", 1);
+    uint32_t od = one_field_object("od", "b", 0);
     uint32_t sd = sb.select(0);
     uint32_t fa = sb.from(sd, oa, 0, 0, 1, 0);
     uint32_t fb = sb.from(sd, ob, 0, 0, 1, 0);

@@ -149,8 +149,7 @@ TEST_P(joined_memo, AJoinedRecordWrittenWhileTheSortFileFillsIsReadAgain) {
 TEST_P(joined_memo, AForUpdateSelectReadsEveryJoinedRecord) {
     for (bool for_update : {false, true}) {
         SCOPED_TRACE(for_update ? "FOR UPDATE" : "not for update");
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         build(0x0040 | (for_update ? 0x0080 : 0), false, true);
         load();
         fill({1, 2, 1, 1});
@@ -167,8 +166,7 @@ TEST_P(joined_memo, AForUpdateSelectReadsEveryJoinedRecord) {
 TEST_P(joined_memo, RepeatedMissingKeysOfAnOuterJoinAreNullExtendedEachTime) {
     for (bool outer : {false, true}) {
         SCOPED_TRACE(outer ? "outer join" : "inner join");
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         build(0, outer, true);
         load();
         fill({9, 1, 9, 9, 1, 7});
@@ -215,8 +213,7 @@ SELECT_OVER_FILE_TYPES(gathered_groups, 'M', 'I');
 TEST_P(gathered_groups, GroupsComeInTheSortKeysOrderAscendingOrDescending) {
     for (bool descending : {false, true}) {
         SCOPED_TRACE(descending ? "GROUP BY region DESC" : "GROUP BY region");
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         grouped(0, descending);
         load();
         fill({2, 1, 3, 1, 2, 1});
@@ -262,8 +259,7 @@ TEST_F(memory_groups, AControlCharacterInAKeyOrTooManyGroupsSortTheRowsAfterAll)
     TearDown();
 
     // one group per row: after a few thousand rows, sorted instead
-    b = desc_builder{};
-    SetUp();
+    set_up_afresh();
     sd = sb.select(0);
     uint32_t f = sb.from(sd, ords);
     uint32_t amount = sb.field(sd, "amount", f, 0x0001);
@@ -336,8 +332,7 @@ TEST_P(group_order, AGroupOrderGivenByTheIndexNeedsNoSortAndTheTraceSaysSo) {
     };
     for (const group_case& c : cases) {
         SCOPED_TRACE(c.what);
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         uint32_t t = b.object({.name = "t", .file = file_of("t"), .letter = file_type, .fields = {"a", "b", "amount"},
                                .keys = c.keys});
         uint32_t sd = sb.select(0);

@@ -5,6 +5,7 @@
 #include "foundation/expr_stack.h"
 #include "screen/msg.h"
 #include "select_fixture.h"
+#include "tests/support/aggregate_item.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ protected:
         if (dept_key) keys.push_back({{{"dept", false}}, 0});
         sl = b.object({.name = "sl", .file = file_of("sl"), .letter = file_type, .fields = {"seq", "dept", "amount"}, .keys = keys});
     }
+    // The sales object made (with a key on dept when dept_key) and a select of the flags over
+    // it: the select and its FROM entry.
+    std::pair<uint32_t, uint32_t> select_from_sales(bool dept_key, uint16_t flags) {
+        make(dept_key);
+        uint32_t sd = sb.select(flags);
+        return {sd, sb.from(sd, sl)};
+    }
     void fill(const std::vector<std::pair<std::string, int>>& rows_in) {
         create(sl);
         int seq = 1;
@@ -34,20 +42,9 @@ protected:
     }
     // An expression item whose value is the aggregate's.
     uint32_t aggregate_item(uint32_t sd, const std::string& field, int function, uint32_t argument_entry) {
-        uint32_t arg = argument_entry ? chain([argument_entry] {
-            push_sel_field(argument_entry, 0);
-            return 0;
-        })
-                                      : 0;
-        uint16_t size = fld_number_size(FLD_FLOAT, 10, 2, true);
-        if (field == "maxd") size = 4;
-        uint32_t a = sb.aggregate(sd, function, size, arg);
-        uint32_t e = sb.field(sd, field, 0, 0x0001 | 0x0004);
-        sb.expression(e, chain([a] {
-            push_aggr(a);
-            return 0;
-        }));
-        return e;
+        const uint16_t size = field == "maxd" ? 4 : fld_number_size(FLD_FLOAT, 10, 2, true);
+        return ::aggregate_item(sb, sd, field, function, size, argument_entry,
+                                [this](std::function<int()> fn) { return chain(std::move(fn)); });
     }
 };
 
@@ -55,9 +52,7 @@ using sales_select = over_file_types<sales_fixture>;
 SELECT_OVER_FILE_TYPES(sales_select, 'M', 'I');
 
 TEST_P(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
-    make(false);
-    uint32_t sd = sb.select(0);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0);
     uint32_t d = sb.field(sd, "dept", f, 0x0001);
     uint32_t a = sb.field(sd, "amount", f, 0x0001 | 0x0020);
     sb.order_by(sd, {d, a});
@@ -76,9 +71,7 @@ TEST_P(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
 // reopens it where it stood. A SELECT standing on no row keeps its sort file, unless it is a
 // screen's.
 TEST_F(sales_fixture, ADatabaseOpenMayCloseASortFileThatReopensWhereItStood) {
-    make(false);
-    uint32_t sd = sb.select(0);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0);
     uint32_t a = sb.field(sd, "amount", f, 0x0001);
     sb.order_by(sd, {a});
     load();
@@ -102,9 +95,7 @@ TEST_F(sales_fixture, ADatabaseOpenMayCloseASortFileThatReopensWhereItStood) {
 }
 
 TEST_P(sales_select, DistinctThroughASortFileDropsEqualRows) {
-    make(false);
-    uint32_t sd = sb.select(0x0001);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0x0001);
     uint32_t d = sb.field(sd, "dept", f, 0x0001);
     uint32_t a = sb.field(sd, "amount", f, 0x0001);
     sb.order_by(sd, {a});
@@ -120,11 +111,8 @@ TEST_P(sales_select, GroupByWithHavingWithOrWithoutASort) {
         for (bool having : {false, true}) {
             SCOPED_TRACE(std::string(dept_key ? "grouped by the key" : "grouped in a sort file") +
                          (having ? ", having sum > 5" : ""));
-            b = desc_builder{};
-            SetUp();
-            make(dept_key);
-            uint32_t sd = sb.select(0);
-            uint32_t f = sb.from(sd, sl);
+            set_up_afresh();
+            auto [sd, f] = select_from_sales(dept_key, 0);
             uint32_t d = sb.field(sd, "dept", f, 0x0001);
             uint32_t amount = sb.field(sd, "amount", f, 0);
             uint32_t total = aggregate_item(sd, "total", 4240, amount);
@@ -153,11 +141,8 @@ TEST_P(sales_select, GroupByWithHavingWithOrWithoutASort) {
 TEST_P(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
     for (bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "no rows" : "five rows");
-        b = desc_builder{};
-        SetUp();
-        make(false);
-        uint32_t sd = sb.select(0x0010);
-        uint32_t f = sb.from(sd, sl);
+        set_up_afresh();
+        auto [sd, f] = select_from_sales(false, 0x0010);
         uint32_t amount = sb.field(sd, "amount", f, 0);
         uint32_t dept = sb.field(sd, "dept", f, 0);
         uint32_t cnt = aggregate_item(sd, "cnt", 820, 0);
@@ -189,9 +174,7 @@ TEST_P(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
 }
 
 TEST_P(sales_select, ACancelWhileTheSortFileFillsGivesUpTheSelect) {
-    make(false);
-    uint32_t sd = sb.select(0x0040);
-    uint32_t f = sb.from(sd, sl);
+    auto [sd, f] = select_from_sales(false, 0x0040);
     uint32_t a = sb.field(sd, "amount", f, 0x0001);
     (void)a;
     int seen = 0;

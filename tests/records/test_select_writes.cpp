@@ -106,8 +106,7 @@ TEST_P(grid_writes, AnInsertIntoAGridsObjectMarksTheScreenForRefresh) {
 TEST_P(grid_writes, AnObjectUsedBetweenFetchesEndsAPlainSelectButNotAScreenSelect) {
     for (bool screen : {false, true}) {
         SCOPED_TRACE(screen ? "screen SELECT" : "SELECT block");
-        b = desc_builder{};
-        SetUp();
+        set_up_afresh();
         make(screen ? 0x0040 : 0, false, false);
         select_ctx* ctx = plan_select(sd, nullptr, 0);
         ASSERT_NE(ctx, nullptr);

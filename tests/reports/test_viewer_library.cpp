@@ -10,6 +10,7 @@
 #include "foundation/install.h"
 #include "foundation/message_box.h"
 #include "reports/leafscope.h"
+#include "tests/reports/stub_viewer.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -22,30 +23,21 @@ class viewer_library : public ::testing::Test {
 protected:
     void SetUp() override {
         install_root_reset();
-        leafscope_reset();
         boxes.clear();
-        saved_hook = message_box_hook;
-        message_box_hook = [](const char* caption, const char* text, int icon) {
+        viewer.begin([](const char* caption, const char* text, int icon) {
             boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(icon));
-        };
+        });
     }
     void TearDown() override {
-        leafscope_reset();
-        message_box_hook = saved_hook;
+        viewer.end();
         install_root_reset();
     }
-    void install(const char* library) {
-        fs::create_directories(tmp.path() / "Util");
-        fs::copy_file(library, tmp.path() / "Util" / LEAFSCOPE_LIBRARY);
-    }
-    std::string log() const { return read_file(log_path); }
+    void install(const char* library) { viewer.install(library); }
+    std::string log() const { return viewer.log(); }
 
     temp_dir tmp;
     scoped_env root{"TALVEX", tmp.str().c_str()};
-    std::string log_path = tmp.str() + "/calls.log";
-    scoped_env log_env{"STUB_VIEWER_LOG", log_path.c_str()};
-    scoped_env result{"STUB_VIEWER_RESULT", nullptr};
-    void (*saved_hook)(const char*, const char*, int) = nullptr;
+    stub_viewer viewer{tmp};
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/reports/printer_fixture.h"
+#include "tests/reports/stub_viewer.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -33,26 +34,17 @@ class xml_print : public printer_root_test {
 protected:
     void SetUp() override {
         printer_root_test::SetUp();
-        leafscope_reset();
-        saved_hook = message_box_hook;
-        message_box_hook = [](const char*, const char*, int) {};
+        viewer.begin([](const char*, const char*, int) {});
     }
     void TearDown() override {
-        leafscope_reset();
-        message_box_hook = saved_hook;
+        viewer.end();
         printer_root_test::TearDown();
     }
-    void install_viewer() {
-        fs::create_directories(tmp.path() / "Util");
-        fs::copy_file(TVX_STUB_VIEWER, tmp.path() / "Util" / LEAFSCOPE_LIBRARY);
-    }
-    std::string log() const { return read_file(log_path); }
+    void install_viewer() { viewer.install(TVX_STUB_VIEWER); }
+    std::string log() const { return viewer.log(); }
 
     scoped_env temp{"TEMP", tmp.str().c_str()};
-    std::string log_path = tmp.str() + "/calls.log";
-    scoped_env log_env{"STUB_VIEWER_LOG", log_path.c_str()};
-    scoped_env result{"STUB_VIEWER_RESULT", nullptr};
-    void (*saved_hook)(const char*, const char*, int) = nullptr;
+    stub_viewer viewer{tmp};
 };
 
 }  // namespace

@@ -66,11 +66,6 @@ int make_dictionary(dict_content d, const std::string& prefix) {
     rest.skip = {DT_OBJECT, DT_FIELD};
     if (int rc = rest.make(prefix)) return rc;
     for (int t : {DT_OBJECT, DT_FIELD}) {
-        std::string file = prefix + dict_tables[t].letters + "4";
-        unsigned char* image = dict_table_image(t, file.c_str());
-        int h = io_dispatch(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, const_cast<char*>(file.c_str()), 0,
-                            dict_table_keys(t), dict_table_key_count(t), image);
-        if (h < 0) return iserrno ? iserrno : -1;
         std::vector<std::vector<unsigned char>> rows;
         if (t == DT_OBJECT)
             for (auto& o : d.objects) {
@@ -84,10 +79,7 @@ int make_dictionary(dict_content d, const std::string& prefix) {
                 for (auto& doc : field_docs)
                     if (doc.name == f.name) put_text(&rows.back()[DF_DOC], doc.text, 40);
             }
-        for (auto& r : rows)
-            if (io_dispatch(IO_WRITE, IOF_LOCAL, h, r.data(), dict_tables[t].length, nullptr, 0, image) != 0)
-                return iserrno ? iserrno : -1;
-        io_dispatch(IO_CLOSE, IOF_LOCAL, h, nullptr, 0, nullptr, 0, image);
+        if (int rc = write_dict_table(prefix, t, rows)) return rc;
     }
     return 0;
 }

@@ -197,8 +197,12 @@ TEST_F(cmdline_reader, print_layout_without_command_line_layout) {
         getAttrs(pre + "xml=" + report + ";xsl=" + xsl + ";printerName=FakeJet;copy=1;", print_xsl, err);
         EXPECT_EQ(err, "");
         if (!err.empty()) continue;
-        if (c.font_size) EXPECT_EQ(the_view.print_settings.font_size, c.font_size);
-        if (c.line_height) EXPECT_EQ(the_view.print_settings.line_height, c.line_height);
+        if (c.font_size) {
+            EXPECT_EQ(the_view.print_settings.font_size, c.font_size);
+        }
+        if (c.line_height) {
+            EXPECT_EQ(the_view.print_settings.line_height, c.line_height);
+        }
         EXPECT_EQ(print_xsl, c.print_sheet ? work() + "/at.xsl" : "");
     }
 }

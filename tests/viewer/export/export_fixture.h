@@ -7,6 +7,9 @@
 #include "viewer/export/full.h"
 #include "viewer/export/output.h"
 
+#include <initializer_list>
+#include <string>
+
 class export_run : public pages_run {
 protected:
     void SetUp() override {
@@ -22,6 +25,14 @@ protected:
     }
     basic_export& open_basic() { return open_model("orders", 1, the_export.basic, basic_export_set_paths); }
     full_export& open_full() { return open_model("orders_full", 2, the_export.full, full_export_set_paths); }
+    // Opens the full report, reads its pages (with no message) and chooses the columns.
+    void open_full_choosing(std::initializer_list<const char*> columns) {
+        full_export& m = open_full();
+        std::string msg;
+        full_export_read_pages(m, msg);
+        ASSERT_EQ(msg, "");
+        for (const char* c : columns) m.selected.add(column_path_from_text(c));
+    }
     // Opens the two-page report `name` of kind `kind` with model m set to export both pages.
     template <class Model> Model& open_model(const char* name, int kind, Model& m, void (*set_paths)(Model&)) {
         open_report(name, "orders.xsl", 2);

@@ -41,13 +41,11 @@ TEST_F(export_run, grouping_keeps_selection_order_and_lists_a_column_once) {
 }
 
 TEST_F(export_run, merged_lines_carry_the_enclosing_values_and_the_page_header) {
-    full_export& m = open_full();
+    ASSERT_NO_FATAL_FAILURE(open_full_choosing({"<pageno><Page_Header><report>", "<order_no><order><report>",
+                                                "<customer><order><report>", "<item><line><order><report>",
+                                                "<code><line><order><report>"}));
+    full_export& m = the_export.full;
     std::string msg;
-    full_export_read_pages(m, msg);
-    ASSERT_EQ(msg, "");
-    for (const char* c : {"<pageno><Page_Header><report>", "<order_no><order><report>", "<customer><order><report>",
-                          "<item><line><order><report>", "<code><line><order><report>"})
-        m.selected.add(column_path_from_text(c));
     m.merge = 1;
     full_export_split(m, msg);
     ASSERT_EQ(msg, "");

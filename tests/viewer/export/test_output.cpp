@@ -122,13 +122,10 @@ TEST_F(output_run, no_spreadsheet_gives_the_message_and_resets) {
 }
 
 TEST_F(output_run, full_report_command_sequence_and_data_file) {
-    full_export& m = open_full();
+    ASSERT_NO_FATAL_FAILURE(open_full_choosing({"<order_no><order><report>", "<customer><order><report>",
+                                                "<item><line><order><report>", "<code><line><order><report>"}));
+    full_export& m = the_export.full;
     std::string msg;
-    full_export_read_pages(m, msg);
-    ASSERT_EQ(msg, "");
-    for (const char* c : {"<order_no><order><report>", "<customer><order><report>", "<item><line><order><report>",
-                          "<code><line><order><report>"})
-        m.selected.add(column_path_from_text(c));
     full_export_split(m, msg);
     ASSERT_EQ(msg, "");
     expect_golden(m.data_file, "orders_full_data.txt");

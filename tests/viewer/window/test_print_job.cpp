@@ -10,6 +10,8 @@
 #include "shell/viewer/viewer_window.h"
 #include "viewer/common/channel.h"
 #include "tests/support/cups_server.h"
+#include "tests/viewer/engine_side.h"
+#include "tests/viewer/window/viewer_program.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/named_mutex.h"
@@ -119,6 +121,15 @@ std::string long_report(int pages, int lines) {
     return x + "</report>\n";
 }
 
+// That report and the stock fixture's stylesheet, written as reports/long.xml and .xsl of d.
+struct long_files {
+    std::string xml, xsl;
+};
+long_files write_long_report(const temp_dir& d, int pages, int lines) {
+    return {d.write("reports/long.xml", long_report(pages, lines)),
+            d.write("reports/long.xsl", pages_data("stock.xsl"))};
+}
+
 // A private scheduler with a raw queue "raw" (its device file takes each job's bytes) and a
 // PDF queue "pdf" whose one filter keeps every job's document as "<jobs>/job-<id>.pdf".
 class print_system {
@@ -220,22 +231,9 @@ protected:
         return std::vector<std::string>(all.begin() + std::min(before, all.size()), all.end());
     }
     std::vector<std::string> env() const {
-        std::vector<std::string> e = {"XDG_RUNTIME_DIR=" + d.str() + "/run", "XDG_CONFIG_HOME=" + d.str() + "/cfg",
-                                      "QT_QPA_PLATFORM=offscreen",
-                                      "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
-                                      "HOME=" + d.str(), "CUPS_SERVER=" + sys->server().socket(), "TVXVIEWERWAIT=2"};
-        if (const char* p = std::getenv("PATH")) e.push_back(std::string("PATH=") + p);
-        return e;
+        return viewer_program_env(d.str(), {"CUPS_SERVER=" + sys->server().socket(), "TVXVIEWERWAIT=2"});
     }
-    pid_t start(const std::string& cmdline) {
-        const std::string args = cmdline_argument_text(cmdline);
-        auto e = env();
-        std::vector<const char*> envp;
-        for (auto& s : e) envp.push_back(s.c_str());
-        envp.push_back(nullptr);
-        const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, args.c_str(), nullptr};
-        return proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
-    }
+    pid_t start(const std::string& cmdline) { return start_viewer_program(cmdline_argument_text(cmdline), env()); }
     // Waits for the program to end (at most about four minutes): its exit code, -1 when it
     // had to be stopped.
     int finish(pid_t pid, const std::function<void()>& meanwhile = nullptr) {
@@ -268,8 +266,7 @@ int record_preview_box(const std::string& text, const std::string&, int) {
 }  // namespace
 
 TEST_F(print_run, a_page_range_in_two_copies_prints_the_range_twice) {
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     const std::string default_before = run("lpstat -h '" + sys->server().socket() + "' -d");
     pid_t pid = start(print_line(xml, xsl, 2, 3, 2));
     ASSERT_GT(pid, 0);
@@ -302,8 +299,7 @@ TEST_F(print_run, the_split_option_prints_every_file) {
     scoped_env cfg{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
     set_page_option(1);
     set_pages_per_job(3);
-    const std::string xml = d.write("reports/long.xml", long_report(8, 30));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 8, 30);
     ASSERT_GT(fs::file_size(xml), 10240u);
     pid_t pid = start(print_line(xml, xsl, 1, 8, 1));
     ASSERT_GT(pid, 0);
@@ -322,8 +318,7 @@ TEST_F(print_run, the_port_option_sends_each_group_raw_to_the_printer) {
     scoped_env cfg{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
     set_page_option(2);
     set_pages_per_job(4);
-    const std::string xml = d.write("reports/long.xml", long_report(8, 30));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 8, 30);
     const int ended = sys->server().ended_jobs("raw");
     sys->server().clear("raw");
     pid_t pid = start(print_line(xml, xsl, 1, 8, 1, "", "raw"));
@@ -522,7 +517,7 @@ TEST(raw_printing, a_spool_file_reaches_the_device_byte_for_byte) {
 // The private port printer: its name is refused as a target, an unknown printer is refused, and
 // an installed one gets the user's port file in the work folder.
 TEST(raw_printing, the_port_printer_is_made_for_an_installed_target_only) {
-    NEED_PRINT_SYSTEM(print_system* sys);
+    NEED_PRINT_SYSTEM([[maybe_unused]] print_system* sys);
     temp_dir d;
     the_view = viewer_state();
     the_view.work_folder = d.str();
@@ -568,8 +563,7 @@ TEST(print_preview, opens_and_closes_and_changes_nothing_shared) {
     viewer_hooks_installed.read_printer_metrics = read_job_printer_metrics;
     preview_boxes.clear();
     fs::create_directories(d.path() / "reports");
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     const std::string line = cmdline_start(d.str() + "/Util", xml, xsl, 4, "FALSE");
     ASSERT_TRUE(prepare_run(cmdline_argument_text(line))) << (preview_boxes.empty() ? "" : preview_boxes.back());
     // the report's own stored layout: landscape on the preview's printer
@@ -624,8 +618,7 @@ TEST(print_preview, the_whole_report_is_transformed_without_a_range_file) {
     viewer_hooks_installed = viewer_hooks();
     viewer_hooks_installed.message_box = record_preview_box;
     fs::create_directories(d.path() / "reports");
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(d.str() + "/Util", xml, xsl, 4, "FALSE"))));
     struct { int first, last; bool page1, page4; } cases[] = {{1, 4, true, true}, {2, 3, false, false}};
     for (auto& c : cases) {
@@ -670,8 +663,7 @@ TEST_F(print_run, a_print_job_is_started_on_copies_of_the_report) {
     viewer_hooks_installed.start_print = record_print_start;
     preview_boxes.clear();
     started_prints.clear();
-    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
-    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const auto [xml, xsl] = write_long_report(d, 4, 10);
     const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
     ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(folder, xml, xsl, 4, "FALSE"))));
     print_setting& ps = the_view.print_settings;
@@ -737,7 +729,7 @@ int record_engine_start(const std::string& line, bool, std::string&) {
 // is written to the target, started as a print job of that range, or shown in the preview.
 TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
     if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
-    NEED_PRINT_SYSTEM(print_system* sys);
+    NEED_PRINT_SYSTEM([[maybe_unused]] print_system* sys);
     desktop_session session;
     const temp_dir& d = session.d;
     ks_set_root_dir(ks_root::current_user, d.str() + "/cfg");
@@ -767,30 +759,23 @@ TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
     frame->view()->initial_update();
 
     // The engine's side: each page request answered with a file of the pages asked for.
-    std::vector<std::string> requests;
     std::map<std::string, std::string> answered;  // request -> the file sent
-    QTimer engine_side;
-    QObject::connect(&engine_side, &QTimer::timeout, [&] {
-        std::string request, err;
-        if (engine.take_request(request, err) != 1) return;
-        requests.push_back(request);
+    engine_side side(engine, [&](const std::string& request) -> std::string {
         const int from = std::atoi(channel_field(request, "FROMPAGE").c_str());
         const int to = std::atoi(channel_field(request, "TOPAGE").c_str());
-        if (channel_field(request, "FLAG") != "GET" || from == 0) return void(engine.put_response("FLAG=NONE;", err));
+        if (channel_field(request, "FLAG") != "GET" || from == 0) return "FLAG=NONE;";
         std::string text;
         for (int p = from; p <= to; ++p) {
             if (p > from) text += "<page/>";
             text += "<page_header>\n<line><text>Stock list</text></line>\n</page_header>\n<detail>\n"
                     "<line><text>Engine page " + std::to_string(p) + "</text></line>\n</detail>\n";
         }
-        const std::string file = d.str() + "/reports/answer" + std::to_string(requests.size()) + ".xml";
+        const std::string file = d.str() + "/reports/answer" + std::to_string(side.requests.size()) + ".xml";
         std::ofstream(file) << text;
         answered[request] = text;
-        engine.put_response("FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + std::to_string(from) +
-                                ";TOPAGE=" + std::to_string(to) + ";",
-                            err);
+        return "FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + std::to_string(from) + ";TOPAGE=" + std::to_string(to) + ";";
     });
-    engine_side.start(20);
+    const std::vector<std::string>& requests = side.requests;
     auto settled = [&] {
         return QTest::qWaitFor([&] { return the_view.request_state == 0 && !requests.empty(); }, 20000);
     };
@@ -865,7 +850,7 @@ TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
         EXPECT_EQ(e.path().filename().string().find("pview"), std::string::npos) << e.path();
     print_preview_shown = nullptr;
     print_dialog_exec = [](QDialog& dlg) { return dlg.exec(); };
-    engine_side.stop();
+    side.stop();
 
     frame.reset();
     engine.close();

@@ -2,6 +2,8 @@
 // channel (the test plays the engine's side), paging, zoom, the search dialog, the go-to-page
 // rules, and the guard that keeps pages away from the network and from other files.
 #include "shell/viewer/colour_label.h"
+#include "tests/viewer/engine_side.h"
+#include "tests/viewer/window/viewer_program.h"
 #include "tests/viewer/program_fixture.h"
 #include "shell/viewer/mail_dialog.h"
 #include "shell/viewer/url_guard.h"
@@ -351,23 +353,15 @@ TEST_F(viewer_window, engine_pages_come_through_the_channel) {
     ASSERT_TRUE(shows(view(), "Bolts"));  // the report as far as the engine wrote it
 
     // The engine's side: each page request answered with a page file of that page.
-    std::vector<std::string> requests;
-    QTimer engine_side;
-    QObject::connect(&engine_side, &QTimer::timeout, [&] {
-        std::string request, err;
-        if (engine.take_request(request, err) != 1) return;
-        requests.push_back(request);
+    engine_side side(engine, [&](const std::string& request) -> std::string {
         const std::string from = channel_field(request, "FROMPAGE");
-        if (channel_field(request, "FLAG") != "GET" || from == "0") {
-            engine.put_response("FLAG=NONE;", err);
-            return;
-        }
+        if (channel_field(request, "FLAG") != "GET" || from == "0") return "FLAG=NONE;";
         const std::string file = dir.str() + "/reports/page" + from + ".xml";
         std::ofstream(file) << "<page_header>\n<line><text>Stock list</text></line>\n</page_header>\n<detail>\n"
                                "<line><text>Engine page " << from << "</text></line>\n</detail>\n";
-        engine.put_response("FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + from + ";TOPAGE=" + from + ";", err);
+        return "FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + from + ";TOPAGE=" + from + ";";
     });
-    engine_side.start(20);
+    const std::vector<std::string>& requests = side.requests;
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 10000));
     EXPECT_EQ(frame->status_text(3), "Page: 1 of 3");
@@ -381,7 +375,7 @@ TEST_F(viewer_window, engine_pages_come_through_the_channel) {
     EXPECT_EQ(frame->page_box()->text(), "3");
     EXPECT_EQ(requests.back(), "FLAG=GET;FROMPAGE=3;TOPAGE=3;");
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "FLAG=GET;FROMPAGE=0;TOPAGE=1;"), 1);
-    engine_side.stop();
+    side.stop();
 
     // Closing tells the engine: end flag 1.
     frame->close();
@@ -483,19 +477,14 @@ TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
     const std::string& log = mail.log;
     engine_channel engine;
     ASSERT_NO_FATAL_FAILURE(open_from_engine(engine));
-    std::vector<std::string> requests;
-    QTimer engine_side;
-    QObject::connect(&engine_side, &QTimer::timeout, [&] {
-        std::string request, err;
-        if (engine.take_request(request, err) != 1) return;
-        requests.push_back(request);
-        if (channel_field(request, "FROMPAGE") == "0") return void(engine.put_response("FLAG=NONE;", err));
+    engine_side side(engine, [&](const std::string& request) -> std::string {
+        if (channel_field(request, "FROMPAGE") == "0") return "FLAG=NONE;";
         const std::string file = dir.str() + "/reports/range.xml";
         std::ofstream(file) << "<page_header>\n<line><text>Stock list</text></line>\n</page_header>\n<detail>\n"
                                "<line><text>Mailed pages</text></line>\n</detail>\n";
-        engine.put_response("FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=1;TOPAGE=3;", err);
+        return "FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=1;TOPAGE=3;";
     });
-    engine_side.start(20);
+    const std::vector<std::string>& requests = side.requests;
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return the_view.request_state == 0 && !requests.empty(); }, 10000));
     auto saved = mail_prompt;
@@ -504,7 +493,7 @@ TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
     mail_prompt = saved;
     EXPECT_EQ(the_view.request_state, 4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(log); }, 10000));
-    engine_side.stop();
+    side.stop();
     EXPECT_EQ(requests.back(), "FLAG=GET;FROMPAGE=1;TOPAGE=3;");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     std::vector<std::string> args;
@@ -531,16 +520,7 @@ TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
     const std::string sheet = d.write("reports/stock.xsl", pages_data("stock.xsl"));
     const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
     const std::string args = cmdline_argument_text(cmdline_start(folder, report, sheet, 4, "FALSE"));
-    const std::string runtime = "XDG_RUNTIME_DIR=" + d.str() + "/run", config = "XDG_CONFIG_HOME=" + d.str() + "/cfg";
-    std::vector<std::string> env = {runtime, config, "QT_QPA_PLATFORM=offscreen",
-                                    "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
-                                    "HOME=" + d.str()};
-    if (const char* p = std::getenv("PATH")) env.push_back(std::string("PATH=") + p);
-    std::vector<const char*> envp;
-    for (auto& e : env) envp.push_back(e.c_str());
-    envp.push_back(nullptr);
-    const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, args.c_str(), nullptr};
-    pid_t pid = proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
+    pid_t pid = start_viewer_program(args, viewer_program_env(d.str()));
     ASSERT_GT(pid, 0);
     auto first_page = [&] {
         std::error_code ec;
@@ -568,15 +548,7 @@ TEST(leafscope_program, opens_a_packed_report_from_the_work_folder) {
         d.write("mail/stock.tqr", pages_data("stock.xsl") + "****** This is seaprate line for xsl file and xml file in TQR "
                                   "file. 123456789 ******\r\n" + pages_data("stock.xml"));
     const std::string mine = d.write("mail/stock.xml", "the receiver's own file");
-    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + d.str() + "/run", "XDG_CONFIG_HOME=" + d.str() + "/cfg",
-                                          "QT_QPA_PLATFORM=offscreen",
-                                          "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
-                                          "HOME=" + d.str(), std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "")};
-    std::vector<const char*> envp;
-    for (auto& e : env) envp.push_back(e.c_str());
-    envp.push_back(nullptr);
-    const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, packed.c_str(), nullptr};
-    pid_t pid = proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
+    pid_t pid = start_viewer_program(packed, viewer_program_env(d.str(), {}, true));
     ASSERT_GT(pid, 0);
     const fs::path work = d.path() / "run" / "tmpxml";
     std::string unpacked;

@@ -180,6 +180,8 @@ std::deque<page_script::step> full_steps() {
     };
 }
 
+struct stub_engine;
+
 }  // namespace
 
 class wizard_run : public export_run {
@@ -188,12 +190,9 @@ protected:
         export_run::SetUp();
         viewer_hooks_installed.page_box_text = [] { return std::string("1"); };  // the page on display
     }
-    // Engine mode, with the basic report (or the full one) opened and its model cleared.
-    void open_for_engine(bool full) {
-        the_view.run.engine_mode = 1;
-        if (full) open_full().reset();
-        else open_basic().reset();
-    }
+    // Engine mode, with the basic report (or the full one) opened and its model cleared, and
+    // the engine's side of its channel opened.
+    void open_for_engine(bool full, stub_engine& engine);
 };
 
 TEST_F(wizard_run, basic_report_through_every_step_writes_the_final_text_file) {
@@ -351,6 +350,17 @@ struct stub_engine {
     }
 };
 
+}  // namespace
+
+void wizard_run::open_for_engine(bool full, stub_engine& engine) {
+    the_view.run.engine_mode = 1;
+    if (full) open_full().reset();
+    else open_basic().reset();
+    engine.open(the_view.run.xml_path, dir.str());
+}
+
+namespace {
+
 // Step 1 with every page chosen, finished there.
 void finish_with_every_page(wizard_page* p) {
     find<QRadioButton>(p, "all")->setChecked(true);
@@ -364,9 +374,8 @@ void finish_with_every_page(wizard_page* p) {
 // received file: the same final text file as from the report itself. Going back to step 2 and
 // on again with the range unchanged asks nothing more.
 TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_basic_report) {
-    open_for_engine(false);
     stub_engine engine;
-    engine.open(the_view.run.xml_path, dir.str());
+    ASSERT_NO_FATAL_FAILURE(open_for_engine(false, engine));
     basic_export& m = the_export.basic;
     std::deque<page_script::step> steps = basic_steps();
     steps.insert(steps.begin() + 2, {[](wizard_page* p) { press(p, "back"); },  // step 3
@@ -382,9 +391,8 @@ TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_basic_report) {
 }
 
 TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_full_report) {
-    open_for_engine(true);
     stub_engine engine;
-    engine.open(the_view.run.xml_path, dir.str());
+    ASSERT_NO_FATAL_FAILURE(open_for_engine(true, engine));
     full_export& m = the_export.full;
     page_script script(full_steps());
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_finish);
@@ -397,9 +405,8 @@ TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_full_report) {
 // Finish on step 1 asks the engine for the chosen range as an export request and builds the
 // export data from the received file.
 TEST_F(wizard_run, engine_pages_for_a_finish_on_step_one) {
-    open_for_engine(false);
     stub_engine engine;
-    engine.open(the_view.run.xml_path, dir.str());
+    ASSERT_NO_FATAL_FAILURE(open_for_engine(false, engine));
     basic_export& m = the_export.basic;
     page_script script({finish_with_every_page});
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
@@ -454,9 +461,8 @@ TEST_F(wizard_run, the_excel_command_starts_the_output_when_the_engine_pages_hav
 // While another request of the viewer is out (here a page request), the wizard's request waits
 // for it to end and then goes.
 TEST_F(wizard_run, the_engine_request_waits_for_the_viewers_own_request) {
-    open_for_engine(true);
     stub_engine engine;
-    engine.open(the_view.run.xml_path, dir.str());
+    ASSERT_NO_FATAL_FAILURE(open_for_engine(true, engine));
     page_script script({[](wizard_page* p) { press(p, "next"); },
                         [](wizard_page* p) {
                             the_view.request_state = 1;  // the view's page request, answered later
