@@ -297,12 +297,8 @@ void find_window(std::vector<qd_file_entry>& files, list_pane& p) {
 }  // namespace
 
 int query_dir_screen() {
-    scr_window* w = win_create(scr_root, 0, 21, SCR_NOMINAL_COLS, 2, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, qd_msg(QD_MAINTENANCE));
+    scr_window* w = qd_window(21, SCR_NOMINAL_COLS, 2, 0, qd_msg(QD_MAINTENANCE));
+    if (!w) return 0;
     win_box_i(w, 0, 0, 0, 3, SCR_NOMINAL_COLS);
     win_box_i(w, 0, 18, 0, 3, SCR_NOMINAL_COLS);
     show_dir_row(w);

@@ -302,13 +302,11 @@ int pick_object_fields(const char* object, const char* alias) {
         ss = nullptr;
         return 0;
     }
-    s.w = win_create(scr_root, 0, 20, 71, 2, 4);
+    s.w = qd_window(20, 71, 2, 4);
     if (!s.w) {
-        qd_cant_define();
         ss = nullptr;
         return 0;
     }
-    win_set_title(s.w, "");
     win_box_i(s.w, 0, 18, 0, 1, 71);
     menu_item bar[] = {{19, 2, 15077, 15078, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15072, 15079, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15080, 15081, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15082, 15083, 0, 0, 0, nullptr, nullptr},

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -84,6 +85,26 @@ void list_paint(scr_window* w, list_pane& p, int count, bool full, list_painter 
     }
     p.last_top = p.top;
     p.previous = p.current;
+}
+
+namespace {
+
+const std::vector<std::string>* painted_texts = nullptr;  // the list list_paint_texts paints
+
+void paint_text(scr_window* w, int row, int col, int index, int current, int width) {
+    if (index < 0) {
+        win_put(w, 0, row, col, "", width);
+        return;
+    }
+    win_put(w, index == current ? 0x20 : 0, row, col, (*painted_texts)[size_t(index)].c_str(), width);
+}
+
+}  // namespace
+
+void list_paint_texts(scr_window* w, list_pane& p, const std::vector<std::string>& texts, bool full, int width) {
+    const std::vector<std::string>* outer = std::exchange(painted_texts, &texts);
+    list_paint(w, p, int(texts.size()), full, paint_text, width);
+    painted_texts = outer;
 }
 
 namespace {

@@ -31,13 +31,13 @@ const char* qd_msg(int number) { return msg_text(number); }
 
 void qd_cant_define() { status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW)); }
 
-scr_window* qd_window(int height, int width, int row, int col) {
+scr_window* qd_window(int height, int width, int row, int col, const char* title) {
     scr_window* w = win_create(scr_root, 0, height, width, row, col);
     if (!w) {
         qd_cant_define();
         return nullptr;
     }
-    win_set_title(w, "");
+    win_set_title(w, title);
     return w;
 }
 

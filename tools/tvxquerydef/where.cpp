@@ -203,13 +203,11 @@ void where_edit() {
     }
     where_state s;
     ws = &s;
-    s.w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
+    s.w = qd_window(SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
     if (!s.w) {
-        status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW));
         ws = nullptr;
         return;
     }
-    win_set_title(s.w, "");
     int n = 0;
     for (const text_line* t = q.where_lines; t && n < LINES; t = t->next) s.lines[size_t(n++)] = t->text;
     build_field_choices();

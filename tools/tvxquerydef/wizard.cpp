@@ -202,6 +202,14 @@ int matching(const std::vector<word>& w, size_t i) {
     return -1;
 }
 
+// Whether a word left between the brackets at i and j is one that `p` looks for.
+template <class P>
+bool any_inside(const std::vector<word>& w, size_t i, int j, P p) {
+    for (int k = int(i) + 1; k < j; ++k)
+        if (!w[size_t(k)].removed && p(w[size_t(k)])) return true;
+    return false;
+}
+
 // Merges the words i to j into one word of kind 13.
 void merge(std::vector<word>& w, size_t i, size_t j) {
     std::string text;
@@ -218,12 +226,17 @@ void pack(std::vector<word>& w) {
     w.erase(std::remove_if(w.begin(), w.end(), [](const word& x) { return x.removed; }), w.end());
 }
 
+// The clause's lines as one text for the scanner, ended as a statement.
+std::string where_text(const std::array<std::string, 9>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text + "//\n";
+}
+
 }  // namespace
 
 int where_normalise(std::array<std::string, 9>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    text += "//\n";
+    std::string text = where_text(lines);
     enq_diag diag;
     bool error = false;
     enq_scanner sc(diag, error);
@@ -246,10 +259,7 @@ int where_normalise(std::array<std::string, 9>& lines) {
         if (w[i].removed || w[i].kind != 5) continue;
         int j = matching(w, i);
         if (j < 0) return 0;
-        bool relation = false;
-        for (int k = int(i) + 1; k < j; ++k)
-            if (!w[size_t(k)].removed && is_relation(w[size_t(k)].kind)) relation = true;
-        if (!relation) merge(w, i, size_t(j));
+        if (!any_inside(w, i, j, [](const word& x) { return is_relation(x.kind); })) merge(w, i, size_t(j));
     }
     pack(w);
     // 2. One word per condition: from its first operand to its AND (outside a BETWEEN), OR or ")".
@@ -275,10 +285,7 @@ int where_normalise(std::array<std::string, 9>& lines) {
         if (w[i].removed || w[i].kind != 5) continue;
         int j = matching(w, i);
         if (j < 0) return 0;
-        bool any_or = false;
-        for (int k = int(i) + 1; k < j; ++k)
-            if (!w[size_t(k)].removed && w[size_t(k)].kind == 25) any_or = true;
-        if (!any_or) w[i].removed = w[size_t(j)].removed = true;
+        if (!any_inside(w, i, j, [](const word& x) { return x.kind == 25; })) w[i].removed = w[size_t(j)].removed = true;
     }
     pack(w);
     for (const word& x : w)
@@ -305,9 +312,7 @@ int where_to_grid(std::array<std::string, 9>& lines) {
         msg_printf("%s", qd_msg(15430));
         return 0;
     }
-    std::string text;
-    for (const std::string& l : copy) text += l + "\n";
-    text += "//\n";
+    std::string text = where_text(copy);
     enq_diag diag;
     bool error = false;
     enq_scanner sc(diag, error);
@@ -554,14 +559,6 @@ namespace {
 
 std::vector<std::string> and_items;
 
-void paint_and_item(scr_window* w, int row, int col, int index, int current, int width) {
-    if (index < 0) {
-        win_put(w, 0, row, col, "", width);
-        return;
-    }
-    win_put(w, index == current ? 0x20 : 0, row, col, and_items[size_t(index)].c_str(), width);
-}
-
 }  // namespace
 
 // A cell of several conditions: one corrected or deleted. 0 when the cell changed, -1 not.
@@ -585,7 +582,7 @@ int and_list_edit(std::string& cell) {
     int result = -1;
     for (bool done = false; !done;) {
         pane.last_top = -1;
-        list_paint(w, pane, int(and_items.size()), true, paint_and_item, 77);
+        list_paint_texts(w, pane, and_items, true, 77);
         int r = pane_select(w, bar, 3, 0, 1, 0);
         int count = int(and_items.size());
         size_t i = size_t(std::clamp(pane.current, 0, count - 1));
@@ -638,13 +635,11 @@ int where_wizard(std::array<std::string, 9>& lines) {
     std::array<std::string, 9> copy = lines;
     grid_screen s;
     gs = &s;
-    s.w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
+    s.w = qd_window(SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
     if (!s.w) {
-        status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW));
         gs = nullptr;
         return 0;
     }
-    win_set_title(s.w, "");
     win_print(s.w, 0x20, 0, 27, qd_msg(15423));
     grid_start();
     s.pane.row = GRID_ROW;
