@@ -24,14 +24,8 @@ paint_editor ed;
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
 uint16_t kind_of(uint16_t code) { return code & KIND_MASK; }
 int index_of(uint16_t code) { return code & ITEM_INDEX_MASK; }
-
-template <class V>
-const typename V::value_type* item_at(const V& v, int i) {
-    return i >= 0 && size_t(i) < v.size() ? &v[size_t(i)] : nullptr;
-}
 
 bool text_like(uint16_t kind) {
     return kind == ITEM_TEXT || kind == ITEM_PROMPT || kind == ITEM_OPTION || kind == ITEM_CONFIRM;

@@ -27,8 +27,6 @@ namespace painter {
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
-
 // One key from the canvas window; Enter and Escape as the library's codes.
 int read_key() {
     int key = win_get_key(ed.window, 0);

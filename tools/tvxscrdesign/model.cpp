@@ -69,7 +69,7 @@ int item_room(uint16_t kind) {
 
 bool place_cells(uint16_t code, int row, int col, int width) {
     if (row < 1 || row > pm.max_row + 1 || col < 1 || col > CANVAS_COLS) return false;
-    if ((code & ~ITEM_INDEX_MASK) == ITEM_BOX) {
+    if ((code & KIND_MASK) == ITEM_BOX) {
         for (int c = col; c < col + width && c <= CANVAS_COLS; ++c) pm.canvas[row - 1][c - 1] = code;
         return true;
     }

@@ -26,8 +26,6 @@ namespace painter {
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
-
 int row_off() { obj_node* o = current_object(); return o ? o->row_offset : 0; }
 int col_off() { obj_node* o = current_object(); return o ? o->col_offset : 0; }
 int limit_cols() { return ed.wide_mode ? 132 : ed.screen_cols; }

@@ -32,8 +32,6 @@ namespace painter {
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
-
 uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }
 int col_off() { obj_node* o = current_object(); return o ? o->col_offset : 0; }
 
