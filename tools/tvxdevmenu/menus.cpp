@@ -33,11 +33,8 @@ bool exists(const std::string& p) {
 bool has_sep(const std::string& s) { return s.find_first_of("/\\") != std::string::npos; }
 
 scr_window* dialog(int rows, int row, const char* title, int title_col) {
-    scr_window* w = win_create(nullptr, 0, rows, 80, row, 0);
-    if (!w) {
-        status_show(dm_text(17541));
-        return nullptr;
-    }
+    scr_window* w = dm_window(rows, 80, row, 0);
+    if (!w) return nullptr;
     win_put(w, 0x20, 1, title_col, title, static_cast<int>(std::strlen(title)));
     return w;
 }
@@ -152,9 +149,8 @@ void show_file(const std::string& path) {
         msg_show(dm_named(17056, path).c_str());
         return;
     }
-    scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
+    scr_window* w = dm_window(24, 80, 0, 0);
     if (!w) {
-        status_show(dm_text(17541));
         std::fclose(f);
         return;
     }
@@ -433,6 +429,12 @@ void setting_dialog(dm_setting which, const char* title, int title_col, const st
 }
 }  // namespace
 
+scr_window* dm_window(int rows, int cols, int row, int col) {
+    scr_window* w = win_create(nullptr, 0, rows, cols, row, col);
+    if (!w) status_show(dm_text(17541));
+    return w;
+}
+
 void dm_filing_menu() {
     bool dir = !dm.current_name.empty() && dm.current_name[0] == '[';
     dm_fields.file_default = dir ? std::string() : dm.current_name;
@@ -451,11 +453,8 @@ void dm_filing_menu() {
                                                    {17090, 17089},
                                                    {17092, 17091},
                                                    {17094, 17093}});
-    scr_window* w = win_create(nullptr, 0, 9, 80, 14, 0);
-    if (!w) {
-        status_show(dm_text(17541));
-        return;
-    }
+    scr_window* w = dm_window(9, 80, 14, 0);
+    if (!w) return;
     int current = 0;
     bool fresh = true;
     for (;;) {
@@ -491,11 +490,8 @@ void dm_other_menu() {
                                                    {17041, 17040},
                                                    {17043, 17042},
                                                    {17045, 17044}});
-    scr_window* w = win_create(nullptr, 0, 7, 80, 16, 0);
-    if (!w) {
-        status_show(dm_text(17541));
-        return;
-    }
+    scr_window* w = dm_window(7, 80, 16, 0);
+    if (!w) return;
     int r = menu_select(w, items.data(), int(items.size()), 0, 1, 0);
     dm_fields.accept_rest = false;
     switch (r) {
@@ -519,11 +515,8 @@ void dm_work_file_list() {
         status_show(dm_text(17528));
         return;
     }
-    scr_window* w = win_create(nullptr, 0, 19, 20, 1, 59);
-    if (!w) {
-        status_show(dm_text(17541));
-        return;
-    }
+    scr_window* w = dm_window(19, 20, 1, 59);
+    if (!w) return;
     for (int i = 0; i < count; ++i) {
         if (work_list[i][WE_MARK] == 'd') work_list[i][WE_MARK] = ' ';
         win_put(w, 0, 1 + i, 2, dm_work_field(i, WE_NAME).c_str(), 15);
