@@ -261,22 +261,18 @@ bool field_ranges(const query_field* f, const query_op* where, std::vector<inter
                 if (test_interval(f, op->code, constant_of(l), false, i)) result.has_list = true;
             }
             if (result.has_list) result.list.push_back(i);
-        } else if (op->type == QOP_AND) {
+        } else if (op->type == QOP_AND || op->type == QOP_OR) {
+            // Both sides ranged: AND keeps what both allow, OR what either does. AND with one
+            // ranged side keeps that side's ranges; OR then gives none.
+            bool all = op->type == QOP_AND;
             const range_group& a = s[s.size() - 2];
             const range_group& b = s.back();
             if (a.has_list && b.has_list) {
                 result.has_list = true;
-                result.list = intersect(a.list, b.list);
-            } else if (a.has_list || b.has_list) {
+                result.list = all ? intersect(a.list, b.list) : unite(a.list, b.list);
+            } else if (all && (a.has_list || b.has_list)) {
                 result = a.has_list ? a : b;
                 result.operand = nullptr;
-            }
-        } else if (op->type == QOP_OR) {
-            const range_group& a = s[s.size() - 2];
-            const range_group& b = s.back();
-            if (a.has_list && b.has_list) {
-                result.has_list = true;
-                result.list = unite(a.list, b.list);
             }
         }
         return result;
