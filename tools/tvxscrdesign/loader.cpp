@@ -33,17 +33,22 @@ void start_pass() {
     diag_no_limit = true;
 }
 
+// Past the statement's keyword to the name after it: false, with the error shown and the
+// statement skipped, when no name follows.
+bool name_follows(int error) {
+    consume();
+    next_tok();
+    if (is_name_word(rd.tok)) return true;
+    report_syntax(error);
+    skip_stmt();
+    return false;
+}
+
 void new_object() {
     obj_node o;
     o.kind = kw(KW_SCREEN) ? OBJ_SCREEN : kw(KW_MENU) ? OBJ_MENU : OBJ_PROCEDURE;
     int line = rd.tok_line;
-    consume();
-    next_tok();
-    if (!is_name_word(rd.tok)) {
-        report_syntax(2);
-        skip_stmt();
-        return;
-    }
+    if (!name_follows(2)) return;
     o.name = rd.tok_text.substr(0, 30);
     o.line = line;
     pm.objects.push_back(o);
@@ -53,13 +58,7 @@ void new_object() {
 }
 
 void new_objdef() {
-    consume();
-    next_tok();
-    if (!is_name_word(rd.tok)) {
-        report_syntax(11);
-        skip_stmt();
-        return;
-    }
+    if (!name_follows(11)) return;
     objdef_node d;
     d.name = rd.tok_text.substr(0, 30);
     d.line = rd.tok_line;
