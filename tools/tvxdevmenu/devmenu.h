@@ -116,6 +116,8 @@ int dm_save_work_file(const std::string& name);
 void dm_remember_work_entry();
 std::string dm_work_field(int entry, int offset);
 int dm_work_count();
+// Writes all `size` bytes (again after a signal): false when a write fails or writes nothing.
+bool dm_write_all(int fd, const void* buf, size_t size);
 
 // Tool commands. Results as the command bar expects: 1 handled, 0 not available or refused.
 int dm_spl_command(int code);

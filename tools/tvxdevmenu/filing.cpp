@@ -99,6 +99,17 @@ bool dm_check_name_length(const std::string& path) {
     return true;
 }
 
+bool dm_write_all(int fd, const void* buf, size_t size) {
+    const char* p = static_cast<const char*>(buf);
+    for (size_t done = 0; done < size;) {
+        ssize_t w = write(fd, p + done, size - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
 // The target is created new (it must not exist); a failed copy leaves no part-written target.
 int dm_copy_file(const std::string& from, const std::string& to, bool message) {
     if (from == to) {
@@ -123,16 +134,10 @@ int dm_copy_file(const std::string& from, const std::string& to, bool message) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) ok = false;
         if (r <= 0) break;
-        for (ssize_t done = 0; done < r;) {
-            ssize_t w = write(out, buf + done, static_cast<size_t>(r - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
+        if (!dm_write_all(out, buf, static_cast<size_t>(r))) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     close(in);
     if (close(out) != 0) ok = false;
