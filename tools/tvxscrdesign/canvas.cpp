@@ -246,9 +246,8 @@ void draw_box(int index, int mark) {
     if (std::find(boxes_drawn.begin(), boxes_drawn.end(), index) != boxes_drawn.end()) return;
     boxes_drawn.push_back(index);
     const box_item* b = item_at(pm.boxes, index);
-    obj_node* o = current_object();
     if (!b) return;
-    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    int ro = row_off(), co = col_off();
     int top = b->top + ro - 1, bottom = b->bottom + ro - 1;
     int left = std::min(b->left, b->right) + co - 1, right = std::min(std::max(b->left, b->right) + co, limit_cols()) - 1;
     if (top > bottom) std::swap(top, bottom);

@@ -25,6 +25,16 @@ obj_node* current_object() {
     return pm.cur_obj >= 0 && pm.cur_obj < int(pm.objects.size()) ? &pm.objects[size_t(pm.cur_obj)] : nullptr;
 }
 
+int row_off() {
+    obj_node* o = current_object();
+    return o ? o->row_offset : 0;
+}
+
+int col_off() {
+    obj_node* o = current_object();
+    return o ? o->col_offset : 0;
+}
+
 void clear_items() {
     pm.fields.clear();
     pm.exprs.clear();

@@ -172,6 +172,9 @@ struct painter_model {
 extern painter_model pm;
 
 obj_node* current_object();
+// Where the painted object's positions start on the canvas: its offsets, 0 outside an object.
+int row_off();
+int col_off();
 // Frees the whole model (objects, fields, lines, items).
 void free_model();
 // Empties the items and the canvas before an object is read.

@@ -26,8 +26,6 @@ namespace painter {
 
 namespace {
 
-int row_off() { obj_node* o = current_object(); return o ? o->row_offset : 0; }
-int col_off() { obj_node* o = current_object(); return o ? o->col_offset : 0; }
 int limit_cols() { return ed.wide_mode ? 132 : ed.screen_cols; }
 
 uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }

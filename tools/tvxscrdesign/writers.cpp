@@ -42,7 +42,6 @@ int cursor_item(uint16_t kind) {
     if ((v & KIND_MASK) != kind || !find_stmt(index, kind)) return -1;
     return index;
 }
-int col_off() { obj_node* o = current_object(); return o ? o->col_offset : 0; }
 
 const char* yn(bool b) { return b ? "Y" : "N"; }
 
