@@ -26,11 +26,6 @@
 
 namespace {
 
-bool exists(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0;
-}
-bool has_sep(const std::string& s) { return s.find_first_of("/\\") != std::string::npos; }
 
 scr_window* dialog(int rows, int row, const char* title, int title_col) {
     scr_window* w = dm_window(rows, 80, row, 0);
@@ -65,7 +60,7 @@ void create_dialog() {
         if (r < 0) break;
         std::string path = single_file(dm_fields.answer);
         if (path.empty()) continue;
-        if (exists(path)) {
+        if (dm_exists(path)) {
             dm_fields.retry = true;
             msg_show((dm_named(17109, path, 17111)).c_str());
             continue;
@@ -94,7 +89,7 @@ void delete_dialog() {
         if (r < 0) break;
         std::string typed = dm_fields.answer, error;
         std::vector<std::string> files = dm_named_files(typed, false, &error);
-        if (files.empty() || !exists(files[0])) {
+        if (files.empty() || !dm_exists(files[0])) {
             dm_fields.retry = true;
             msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17117)).c_str());
             continue;
@@ -124,7 +119,7 @@ void copy_rename_dialog(bool rename) {
         if (r < 0) break;
         std::string from = dm_fields.answer, error;
         std::vector<std::string> files = dm_named_files(from, false, &error);
-        if (files.empty() || !exists(files[0])) {
+        if (files.empty() || !dm_exists(files[0])) {
             dm_fields.retry = true;
             msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17126)).c_str());
             continue;
@@ -242,7 +237,7 @@ void type_print_dialog(bool print) {
         if (r < 0) break;
         std::string path = single_file(dm_fields.answer);
         if (path.empty()) continue;
-        if (!exists(path)) {
+        if (!dm_exists(path)) {
             dm_fields.retry = true;
             msg_show((dm_named(17109, path, 17161)).c_str());
             continue;
@@ -261,8 +256,8 @@ void mkdir_dialog() {
         int r = dm_ask_text(w, 3, 20, 0, "");
         if (r == KEY_UP) continue;
         if (r < 0) break;
-        std::string path = has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
-        if (exists(path)) {
+        std::string path = dm_has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
+        if (dm_exists(path)) {
             dm_fields.retry = true;
             msg_show((dm_named(17173, path, 17111)).c_str());
             continue;
@@ -362,7 +357,7 @@ void file_info() {
             continue;
         }
         name = name.substr(0, name.find('.', name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\")));
-        std::string base = has_sep(name) ? name : dm.source_dir + name;
+        std::string base = dm_has_sep(name) ? name : dm.source_dir + name;
         if (dm.ext_slots[0] != ".spl") {
             status_show(dm_text(17263));
             continue;
