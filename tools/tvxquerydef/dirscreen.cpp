@@ -42,13 +42,8 @@ bool first_line_comment(const std::string& path, size_t limit, std::string& comm
     return true;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool by_name(const qd_file_entry& a, const qd_file_entry& b) {
-    std::string x = lower(a.name), y = lower(b.name);
+    std::string x = qd_lower(a.name), y = qd_lower(b.name);
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
         return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
     });

@@ -22,12 +22,6 @@ namespace {
 
 constexpr int PANE_ROWS = 15, FIRST_ROW = 5, OBJ_COL = 6, OBJ_WIDTH = 25, FLD_COL = 41, FLD_WIDTH = 31;
 
-bool digits_only(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-
-
 const char* const CALCULATION = "calculation";
 
 // Whether a select-list entry is the dictionary field of a FROM node: same name, selected, taken
@@ -110,7 +104,7 @@ std::string object_item(const picker_object& p) { return p.alias.empty() ? p.nam
 
 std::string field_item(const picker_field& f) {
     std::string s = std::string(" ") + (f.selected ? "*" : " ");
-    if (digits_only(f.name)) return s + "<expr " + f.name + ">";
+    if (qd_digits_only(f.name)) return s + "<expr " + f.name + ">";
     s += f.name;
     if (f.count > 1) s += "[" + std::to_string((qd.q.query_flags & QF_UPDATE) ? f.subscript : f.count) + "]";
     return s;

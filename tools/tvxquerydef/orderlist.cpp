@@ -109,13 +109,6 @@ void list_paint_texts(scr_window* w, list_pane& p, const std::vector<std::string
 
 namespace {
 
-bool digits_only(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 struct order_screen {
     int mode = 0;
     std::vector<sel_field*> left;
@@ -129,7 +122,7 @@ order_screen* os = nullptr;
 
 std::string item_text(const sel_field* f) {
     std::string t;
-    if (digits_only(f->name)) t = "<expr " + f->name + ">";
+    if (qd_digits_only(f->name)) t = "<expr " + f->name + ">";
     else if ((os->mode & 0x03) && !f->alias.empty()) t = f->alias + "." + f->name;
     else t = f->name;
     if (f->occurs > 1) t += "[" + std::to_string(f->occurrence) + "]";
@@ -265,7 +258,7 @@ void display_order_screen(int mode) {
     win_print(s.w, 0x10, 4, 37, qd_msg(label));
     field_ref*& list = edited_list(mode);
     for (sel_field* f = q.fields; f; f = f->next) {
-        if (!(f->flags & SF_SELECTED) || digits_only(f->name) || f->occurs > 1) continue;
+        if (!(f->flags & SF_SELECTED) || qd_digits_only(f->name) || f->occurs > 1) continue;
         bool dup = false;
         if (mode & 0x3C)
             for (sel_field* g : s.left)

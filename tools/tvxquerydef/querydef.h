@@ -360,6 +360,12 @@ void qd_install_dictionaries();
 // A command this build does not have: says so with the internal-error message.
 void qd_not_built(const char* what);
 const char* qd_msg(int number);
+// Whether a text is digits only (not empty): the name of a calculated field.
+bool qd_digits_only(const std::string& s);
+// Whether a name starts with a digit.
+bool qd_digit_name(const std::string& name);
+// The text in lower case.
+std::string qd_lower(std::string s);
 void qd_cant_define();
 // A window of the tool's screens below the root, with its title (none by default): null when it
 // cannot be made, which the status line says.

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +30,19 @@
 qd_state qd;
 
 const char* qd_msg(int number) { return msg_text(number); }
+
+bool qd_digits_only(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool qd_digit_name(const std::string& name) {
+    return !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]));
+}
+
+std::string qd_lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 void qd_cant_define() { status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW)); }
 

@@ -31,10 +31,6 @@ std::string upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The word of a token as the wizard keeps it: alpha literals quoted again.
 std::string token_word(const enq_scanner& sc, int32_t code) {
@@ -131,9 +127,9 @@ int where_read_part(enq_scanner& sc, std::string& out, bool reset) {
 namespace {
 
 int row_of(const std::string& field) {
-    std::string f = lower(field);
+    std::string f = qd_lower(field);
     for (size_t i = 0; i < qd_grid.rows.size(); ++i)
-        if (lower(qd_grid.rows[i]) == f) return int(i);
+        if (qd_lower(qd_grid.rows[i]) == f) return int(i);
     return -1;
 }
 
@@ -161,7 +157,7 @@ int grid_put_condition(const std::string& field, const std::string& relation, co
     int row = row_of(field);
     if (row < 0) {
         if (qd_grid.rows.size() >= MAX_ROWS) return -1;
-        qd_grid.rows.push_back(lower(field));
+        qd_grid.rows.push_back(qd_lower(field));
         qd_grid.types.push_back(0);
         qd_grid.marks.push_back(true);
         for (auto& col : qd_grid.cells) col.push_back("");
@@ -427,7 +423,6 @@ int where_from_grid(std::array<std::string, 9>& out) {
 }
 
 // --- The grid screen ----------------------------------------------------------------------------
-
 
 namespace {
 
