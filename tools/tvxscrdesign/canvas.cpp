@@ -235,9 +235,17 @@ void show_cursor_pos(int row, int col) {
     win_print(ed.window, 0, pm.max_row + 1, ed.indicator_col - 21, text);
 }
 
-namespace {
+uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }
 
 int limit_cols() { return ed.wide_mode ? 132 : ed.screen_cols; }
+
+void message_row(int msg) {
+    if (!ed.window) return;
+    win_clear_area_i(ed.window, pm.max_row + 2, 0, 1, 80, 0);
+    win_print(ed.window, 0, pm.max_row + 2, 2, msg_text(msg));
+}
+
+namespace {
 
 // The box outlines met so far in a drawing.
 std::vector<int> boxes_drawn;

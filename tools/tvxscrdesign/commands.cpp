@@ -40,12 +40,6 @@ void invalid() { paint_msg(msg_text(19082)); }
 
 uint16_t cursor_kind() { return pm.canvas[ed.cursor_row][ed.cursor_col] & KIND_MASK; }
 
-void message_row(int msg) {
-    if (!ed.window) return;
-    win_clear_area_i(ed.window, pm.max_row + 2, 0, 1, 80, 0);
-    win_print(ed.window, 0, pm.max_row + 2, 2, msg_text(msg));
-}
-
 void checkpoint() { save_undo(); }
 
 // The block move, "T" in three steps: first corner, second corner, and the block's new place.

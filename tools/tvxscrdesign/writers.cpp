@@ -32,8 +32,6 @@ namespace painter {
 
 namespace {
 
-uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }
-
 // The index of the item of `kind` under the cursor, with its statement found (the clauses hold
 // it); -1 when the cursor is on no such item.
 int cursor_item(uint16_t kind) {
