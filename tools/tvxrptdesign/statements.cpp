@@ -20,7 +20,6 @@ namespace {
 using lines_t = std::vector<std::string>;
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-bool word_char(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 128; }
 
 void warn_update() { rpt_out.message(msg_text(20089)); }
 
