@@ -195,29 +195,25 @@ fmt_expr* fmt_expr_compiler::relation() {
     return e;
 }
 
-fmt_expr* fmt_expr_compiler::additive() {
-    fmt_expr* l = term();
+fmt_expr* fmt_expr_compiler::arithmetic(std::initializer_list<operator_kind> ops,
+                                         fmt_expr* (fmt_expr_compiler::*operand)()) {
+    fmt_expr* l = (this->*operand)();
     for (;;) {
         int k = kw(in.next());
-        if (k == KW_PLUS) l = binary(EK_ADD, l, term());
-        else if (k == KW_MINUS) l = binary(EK_SUB, l, term());
-        else break;
+        auto op = std::find_if(ops.begin(), ops.end(), [k](const operator_kind& o) { return o.keyword == k; });
+        if (op == ops.end()) break;
+        l = binary(op->kind, l, (this->*operand)());
     }
     in.back();
     return l;
 }
 
+fmt_expr* fmt_expr_compiler::additive() {
+    return arithmetic({{KW_PLUS, EK_ADD}, {KW_MINUS, EK_SUB}}, &fmt_expr_compiler::term);
+}
+
 fmt_expr* fmt_expr_compiler::term() {
-    fmt_expr* l = unary();
-    for (;;) {
-        int k = kw(in.next());
-        if (k == KW_MUL) l = binary(EK_MUL, l, unary());
-        else if (k == KW_DIV) l = binary(EK_DIV, l, unary());
-        else if (k == KW_MOD) l = binary(EK_MOD, l, unary());
-        else break;
-    }
-    in.back();
-    return l;
+    return arithmetic({{KW_MUL, EK_MUL}, {KW_DIV, EK_DIV}, {KW_MOD, EK_MOD}}, &fmt_expr_compiler::unary);
 }
 
 fmt_expr* fmt_expr_compiler::unary() {

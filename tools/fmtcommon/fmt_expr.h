@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,11 @@ private:
     fmt_expr* and_expr();
     // Operands joined by the keyword into a left-leaning chain of kind (a truth value).
     fmt_expr* joined(int keyword, int kind, fmt_expr* (fmt_expr_compiler::*operand)());
+    // Operands joined left to right by the operators given (keyword and the node's kind).
+    struct operator_kind {
+        int keyword, kind;
+    };
+    fmt_expr* arithmetic(std::initializer_list<operator_kind> ops, fmt_expr* (fmt_expr_compiler::*operand)());
     fmt_expr* not_expr();
     fmt_expr* relation();
     fmt_expr* term();

@@ -6,10 +6,23 @@
 #include <string>
 
 #include "tools/fmtcommon/fmt_expr.h"
+#include "tools/fmtcommon/html_out.h"
 
 struct drill_spec;
 struct scr_window;
 struct xml_report;
+
+// What a formatter's run writes to and reads from: the page in HTML mode, else the report
+// output (on the screen when there is no spool file); the records through next_record.
+struct fmt_run_io {
+    int html_mode = FHTML_NONE;
+    xml_report* rep = nullptr;
+    html_out* html = nullptr;
+    bool screen = false;
+    // Reads the next record into buf (the record length): above 0 with a record, 0 at the end,
+    // below 0 on a read error.
+    int (*next_record)(unsigned char* buf) = nullptr;
+};
 
 // Screen output with XML reports off: a new window as high as the screen less one row and as
 // wide as the page (at most the widest window) when the page is wider than the screen, else

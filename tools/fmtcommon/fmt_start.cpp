@@ -258,6 +258,16 @@ void fmt_open_spool(fmt_session& s, int width, const char* title, int no_window,
     s.output_open = true;
 }
 
+fmt_run_io fmt_run_io_of(fmt_session& s, int (*next_record)(unsigned char* buf)) {
+    fmt_run_io io;
+    io.html_mode = s.html_mode;
+    io.rep = &s.rep;
+    io.html = &s.html;
+    io.screen = s.html_mode == FHTML_NONE && s.spool_name.empty();
+    io.next_record = next_record;
+    return io;
+}
+
 void fmt_close_output(fmt_session& s) {
     if (s.sorting) {
         sort_cleanup();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reports/rpt_ctx.h"
+#include "tools/fmtcommon/fmt_output.h"
 #include "tools/fmtcommon/html_out.h"
 
 struct extract_column;
@@ -108,6 +109,8 @@ void fmt_open_html(fmt_session& s, const char* title, int cant_create);
 // screen window without a spool name, else the spool file. A failure ends the program with
 // no_window (on the screen) or cant_create (the spool file).
 void fmt_open_spool(fmt_session& s, int width, const char* title, int no_window, int cant_create);
+// What the run writes to (the output opened) and reads its records through.
+fmt_run_io fmt_run_io_of(fmt_session& s, int (*next_record)(unsigned char* buf));
 // Ends the output after the run: the sort, the page or the spool, and the window made.
 void fmt_close_output(fmt_session& s);
 

@@ -469,12 +469,6 @@ void add_object(generation& g, const object_info& o) {
     g.objects.push_back(gen_object{o.name, o.file, o.file_type, 0});
 }
 
-int live_fields(const generation& g) {
-    int n = 0;
-    for (const gen_field& f : g.fields) n += !(f.flags & GF_REMOVED);
-    return n;
-}
-
 int live_objects(const generation& g) {
     int n = 0;
     for (const gen_object& o : g.objects) n += !(o.flags & GO_DESELECTED);

@@ -33,6 +33,8 @@ scr_window* dialog_window(scr_window* parent, int height, int width, int row, in
 
 void show_box(const std::string& text) { msg_box(app_title, text.c_str()); }
 
+bool is_leave(int key) { return key == KEY_HOME || key == KEY_PAGEUP; }
+
 namespace {
 
 // The answer is shown as plain text once taken.

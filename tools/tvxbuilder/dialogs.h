@@ -17,6 +17,9 @@ struct dialog_state {
 };
 extern dialog_state dlg;
 
+// Whether the key leaves a dialog (Escape or Page Up).
+bool is_leave(int key);
+
 // A message box of the generator.
 void show_box(const std::string& text);
 

@@ -52,7 +52,6 @@ struct driver_state {
 };
 driver_state ds;
 
-bool is_leave(int n) { return n == KEY_HOME || n == KEY_PAGEUP; }
 
 void close_out() {
     if (ds.out_fd >= 0) close(ds.out_fd);

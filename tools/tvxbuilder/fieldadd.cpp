@@ -19,7 +19,6 @@ namespace {
 
 constexpr int ANSWER_COL = 19;
 
-bool is_leave(int n) { return n == KEY_HOME || n == KEY_PAGEUP; }
 
 std::string paren(int n) { return "(" + std::to_string(n) + ")"; }
 

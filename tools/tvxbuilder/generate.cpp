@@ -34,6 +34,13 @@ void default_clauses(gen_field& f, bool full_desc) {
     f.prompt = (full_desc ? f.description : f.name) + subscript_text(f.subscript) + " :";
 }
 
+int live_fields(const generation& g) {
+    int n = 0;
+    for (const gen_field& f : g.fields)
+        if (!(f.flags & GF_REMOVED)) n++;
+    return n;
+}
+
 namespace {
 
 void put_line(generation& g, const std::string& text) { g.out += text + "\n"; }
@@ -43,13 +50,6 @@ bool literal(generation& g, const std::string& text, std::string& out) {
     if (quote_literal(text, out)) return true;
     g.warnings.push_back(std::string(msg(MSG_BOTH_QUOTES)) + " " + text);
     return false;
-}
-
-int live_fields(const generation& g) {
-    int n = 0;
-    for (const gen_field& f : g.fields)
-        if (!(f.flags & GF_REMOVED)) n++;
-    return n;
 }
 
 std::string first_object(const generation& g) { return g.objects.empty() ? std::string() : g.objects[0].name; }

@@ -85,6 +85,9 @@ struct generation {
     std::vector<std::string> warnings;  // message texts shown to the developer
 };
 
+// The fields chosen and not removed.
+int live_fields(const generation& g);
+
 // The empty text for -1, "[]" for 0, "[n]" above.
 std::string subscript_text(int32_t subscript);
 // "@row,col".

@@ -34,9 +34,6 @@ namespace builder {
 
 namespace {
 
-scr_window* main_window() { return scr_default_window(""); }
-bool is_leave(int n) { return n == KEY_HOME || n == KEY_PAGEUP; }
-std::string bin(const char* program) { return std::string(tvx_bin_dir()) + program; }
 
 // Writes the text to the file (created or truncated); false when it cannot be written.
 bool write_whole(const std::string& name, const std::string& text) {

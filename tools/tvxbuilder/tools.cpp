@@ -31,11 +31,6 @@ namespace builder {
 
 namespace {
 
-scr_window* main_window() { return scr_default_window(""); }
-
-bool is_leave(int n) { return n == KEY_HOME || n == KEY_PAGEUP; }
-
-std::string bin(const char* program) { return std::string(tvx_bin_dir()) + program; }
 
 // One character read at row, col of the window, starting empty: the character (0 for an empty
 // answer) or the leaving key.
@@ -53,6 +48,10 @@ std::string file_checker() {
 }
 
 }  // namespace
+
+scr_window* main_window() { return scr_default_window(""); }
+
+std::string bin(const char* program) { return std::string(tvx_bin_dir()) + program; }
 
 int run_tool(int mode, const std::vector<std::string>& argv) {
     scr_window* host = dialog_window(main_window(), SCR_NOMINAL_ROWS, SCR_NOMINAL_COLS, 0, 0);

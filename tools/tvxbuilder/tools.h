@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+struct scr_window;
+
 namespace builder {
+
+// The generator's main window (the default window).
+scr_window* main_window();
+// The path of a program in the install's bin folder.
+std::string bin(const char* program);
 
 // Starts the program of argv (program first): mode 1 waits (searched on PATH), 2 waits with
 // the screen suspended, 3 does not wait. -1 when it could not be started or ended badly, else 0.

@@ -16,10 +16,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string dir_without_sep(const std::string& d) {
-    if (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) return d.substr(0, d.size() - 1);
-    return d;
-}
 
 int entries() { return static_cast<int>(dm.file_list.size()); }
 bool exists_index(int i) { return i >= 0 && i < entries(); }
@@ -43,7 +39,7 @@ void dm_sort_file_list() { std::stable_sort(dm.file_list.begin(), dm.file_list.e
 int dm_page_count() { return (entries() - 1) / PAGE + 1; }
 
 int dm_load_directory() {
-    std::string dir = dir_without_sep(dm.source_dir);
+    std::string dir = dm_dir_without_sep(dm.source_dir);
     DIR* d = opendir(dir.c_str());
     if (!d) {
         dm_msg.show(dm_named(17509, dir));
@@ -192,7 +188,7 @@ void dm_enter_directory() {
 // The listed name keeps the case found on disk; the extension is matched case-blind.
 std::string dm_real_file(const std::string& ext) {
     std::string want = dm.current_name + ext;
-    std::string dir = dir_without_sep(dm.source_dir);
+    std::string dir = dm_dir_without_sep(dm.source_dir);
     if (DIR* d = opendir(dir.c_str())) {
         std::string found;
         while (dirent* e = readdir(d)) {

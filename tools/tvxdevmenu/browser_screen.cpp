@@ -241,11 +241,8 @@ bool dispatch(int code) {
                 status_show(dm_text(17061));
                 return true;
             }
-            scr_window* w = win_create(nullptr, 0, 6, 80, 17, 0);
-            if (!w) {
-                status_show(dm_text(17541));
-                return true;
-            }
+            scr_window* w = dm_window(6, 80, 17, 0);
+            if (!w) return true;
             win_put(w, 0x20, 1, 33, dm_text(17062), 11);
             win_put(w, 0x20010, 3, 3, dm_text(17063), 18);
             dm_fields.accept_rest = false;
@@ -459,11 +456,8 @@ int dm_screen_out_of_date(const std::string& question, int default_yes) {
 }
 
 int dm_add_object_menu() {
-    scr_window* w = win_create(nullptr, 0, 4, 80, 18, 0);
-    if (!w) {
-        status_show(dm_text(17541));
-        return 0;
-    }
+    scr_window* w = dm_window(4, 80, 18, 0);
+    if (!w) return 0;
     win_set_title(w, dm_text(17394));
     const char* question = dm_text(17395);
     win_put(w, 0x20010, 2, 2, question, static_cast<int>(std::strlen(question)));

@@ -11,10 +11,6 @@ namespace {
 bool on_directory() { return !dm.current_name.empty() && dm.current_name[0] == '['; }
 std::string file_base() { return dm.source_dir + dm.current_name; }
 std::string tool(const char* name) { return dm.install_dir + "bin/" + name; }
-std::string dir_without_sep(const std::string& d) {
-    if (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) return d.substr(0, d.size() - 1);
-    return d;
-}
 
 int refused() {
     dm_msg.status(dm_text(17372));
@@ -29,7 +25,7 @@ int handled() {
 // Runs the editor in the source directory, with CWD following it.
 void edit_in_source_dir(const std::string& file) {
     dm.tool_argv = {dm.editor, file};
-    std::string dir = dir_without_sep(dm.source_dir);
+    std::string dir = dm_dir_without_sep(dm.source_dir);
     if (chdir(dir.c_str()) == 0) dm_set_env("CWD", dir);
     dm_run_tool();
     if (chdir(dm.data_dir.c_str()) == 0) dm_set_env("CWD", dm.data_dir);

@@ -116,6 +116,14 @@ int dm_save_work_file(const std::string& name);
 void dm_remember_work_entry();
 std::string dm_work_field(int entry, int offset);
 int dm_work_count();
+// Whether a file or directory of that path exists.
+bool dm_exists(const std::string& path);
+// Whether a typed name holds a folder separator ('/' or '\\').
+bool dm_has_sep(const std::string& name);
+// A directory without its trailing separator (the root stays as it is).
+std::string dm_dir_without_sep(const std::string& dir);
+// Writes all `size` bytes (again after a signal): false when a write fails or writes nothing.
+bool dm_write_all(int fd, const void* buf, size_t size);
 
 // Tool commands. Results as the command bar expects: 1 handled, 0 not available or refused.
 int dm_spl_command(int code);

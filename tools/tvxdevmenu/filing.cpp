@@ -9,15 +9,10 @@
 #include "tools/tvxdevmenu/messages.h"
 
 namespace {
-bool exists(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0;
-}
 bool is_dir(const std::string& p) {
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-bool has_sep(const std::string& s) { return s.find_first_of("/\\") != std::string::npos; }
 bool own_ext(const std::string& typed) {
     size_t base = typed.find_last_of("/\\");
     return typed.find('.', base == std::string::npos ? 0 : base + 1) != std::string::npos;
@@ -39,7 +34,7 @@ bool build_pairs(const std::string& from, std::string to, int bit, pair_list* ou
         dm_msg.show(error);
         return false;
     }
-    if (!exists(src[0])) {
+    if (!dm_exists(src[0])) {
         dm_msg.show(dm_named(17109, src[0], 17126));
         return false;
     }
@@ -62,13 +57,13 @@ bool build_pairs(const std::string& from, std::string to, int bit, pair_list* ou
             out->to.push_back(dst[0]);
             break;
         }
-        if (!exists(src[k])) continue;
+        if (!dm_exists(src[k])) continue;
         out->from.push_back(src[k]);
         out->to.push_back(dst[k]);
     }
     // Every target is tested before anything is touched: none may exist.
     for (const auto& t : out->to)
-        if (exists(t)) {
+        if (dm_exists(t)) {
             dm_msg.show(dm_named(17109, t, 17111));
             return false;
         }
@@ -81,7 +76,7 @@ std::vector<std::string> dm_named_files(const std::string& typed, bool first_slo
         *error = dm_text(17116);
         return {};
     }
-    std::string path = has_sep(typed) ? typed : dm.source_dir + typed;
+    std::string path = dm_has_sep(typed) ? typed : dm.source_dir + typed;
     if (own_ext(typed)) return {path};
     std::vector<std::string> out;
     for (int k = 0; k < DM_SLOTS && !dm.ext_slots[k].empty(); ++k) {
@@ -95,6 +90,29 @@ bool dm_check_name_length(const std::string& path) {
     if (last_component(path).size() > 14) {
         dm_msg.show(dm_text(17145));
         return false;
+    }
+    return true;
+}
+
+bool dm_exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool dm_has_sep(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+
+std::string dm_dir_without_sep(const std::string& dir) {
+    if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) return dir.substr(0, dir.size() - 1);
+    return dir;
+}
+
+bool dm_write_all(int fd, const void* buf, size_t size) {
+    const char* p = static_cast<const char*>(buf);
+    for (size_t done = 0; done < size;) {
+        ssize_t w = write(fd, p + done, size - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
     }
     return true;
 }
@@ -123,16 +141,10 @@ int dm_copy_file(const std::string& from, const std::string& to, bool message) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) ok = false;
         if (r <= 0) break;
-        for (ssize_t done = 0; done < r;) {
-            ssize_t w = write(out, buf + done, static_cast<size_t>(r - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
+        if (!dm_write_all(out, buf, static_cast<size_t>(r))) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     close(in);
     if (close(out) != 0) ok = false;
@@ -152,7 +164,7 @@ int dm_delete_files(const std::string& typed) {
         dm_msg.show(error);
         return 0;
     }
-    if (!exists(files[0])) {
+    if (!dm_exists(files[0])) {
         dm_msg.show(dm_named(17109, files[0], 17117));
         return 0;
     }
@@ -160,7 +172,7 @@ int dm_delete_files(const std::string& typed) {
     bool single = own_ext(typed);
     for (size_t k = 0; k < files.size(); ++k) {
         if (!single && !(dm.slot_flags[k] & 1)) continue;
-        if (exists(files[k])) {
+        if (dm_exists(files[k])) {
             if (unlink(files[k].c_str()) != 0)
                 dm_msg.show(dm_named(17120, files[k]));
             else

@@ -26,18 +26,10 @@
 
 namespace {
 
-bool exists(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0;
-}
-bool has_sep(const std::string& s) { return s.find_first_of("/\\") != std::string::npos; }
 
 scr_window* dialog(int rows, int row, const char* title, int title_col) {
-    scr_window* w = win_create(nullptr, 0, rows, 80, row, 0);
-    if (!w) {
-        status_show(dm_text(17541));
-        return nullptr;
-    }
+    scr_window* w = dm_window(rows, 80, row, 0);
+    if (!w) return nullptr;
     win_put(w, 0x20, 1, title_col, title, static_cast<int>(std::strlen(title)));
     return w;
 }
@@ -68,7 +60,7 @@ void create_dialog() {
         if (r < 0) break;
         std::string path = single_file(dm_fields.answer);
         if (path.empty()) continue;
-        if (exists(path)) {
+        if (dm_exists(path)) {
             dm_fields.retry = true;
             msg_show((dm_named(17109, path, 17111)).c_str());
             continue;
@@ -97,7 +89,7 @@ void delete_dialog() {
         if (r < 0) break;
         std::string typed = dm_fields.answer, error;
         std::vector<std::string> files = dm_named_files(typed, false, &error);
-        if (files.empty() || !exists(files[0])) {
+        if (files.empty() || !dm_exists(files[0])) {
             dm_fields.retry = true;
             msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17117)).c_str());
             continue;
@@ -127,7 +119,7 @@ void copy_rename_dialog(bool rename) {
         if (r < 0) break;
         std::string from = dm_fields.answer, error;
         std::vector<std::string> files = dm_named_files(from, false, &error);
-        if (files.empty() || !exists(files[0])) {
+        if (files.empty() || !dm_exists(files[0])) {
             dm_fields.retry = true;
             msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17126)).c_str());
             continue;
@@ -152,9 +144,8 @@ void show_file(const std::string& path) {
         msg_show(dm_named(17056, path).c_str());
         return;
     }
-    scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
+    scr_window* w = dm_window(24, 80, 0, 0);
     if (!w) {
-        status_show(dm_text(17541));
         std::fclose(f);
         return;
     }
@@ -246,7 +237,7 @@ void type_print_dialog(bool print) {
         if (r < 0) break;
         std::string path = single_file(dm_fields.answer);
         if (path.empty()) continue;
-        if (!exists(path)) {
+        if (!dm_exists(path)) {
             dm_fields.retry = true;
             msg_show((dm_named(17109, path, 17161)).c_str());
             continue;
@@ -265,8 +256,8 @@ void mkdir_dialog() {
         int r = dm_ask_text(w, 3, 20, 0, "");
         if (r == KEY_UP) continue;
         if (r < 0) break;
-        std::string path = has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
-        if (exists(path)) {
+        std::string path = dm_has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
+        if (dm_exists(path)) {
             dm_fields.retry = true;
             msg_show((dm_named(17173, path, 17111)).c_str());
             continue;
@@ -366,7 +357,7 @@ void file_info() {
             continue;
         }
         name = name.substr(0, name.find('.', name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\")));
-        std::string base = has_sep(name) ? name : dm.source_dir + name;
+        std::string base = dm_has_sep(name) ? name : dm.source_dir + name;
         if (dm.ext_slots[0] != ".spl") {
             status_show(dm_text(17263));
             continue;
@@ -433,6 +424,12 @@ void setting_dialog(dm_setting which, const char* title, int title_col, const st
 }
 }  // namespace
 
+scr_window* dm_window(int rows, int cols, int row, int col) {
+    scr_window* w = win_create(nullptr, 0, rows, cols, row, col);
+    if (!w) status_show(dm_text(17541));
+    return w;
+}
+
 void dm_filing_menu() {
     bool dir = !dm.current_name.empty() && dm.current_name[0] == '[';
     dm_fields.file_default = dir ? std::string() : dm.current_name;
@@ -451,11 +448,8 @@ void dm_filing_menu() {
                                                    {17090, 17089},
                                                    {17092, 17091},
                                                    {17094, 17093}});
-    scr_window* w = win_create(nullptr, 0, 9, 80, 14, 0);
-    if (!w) {
-        status_show(dm_text(17541));
-        return;
-    }
+    scr_window* w = dm_window(9, 80, 14, 0);
+    if (!w) return;
     int current = 0;
     bool fresh = true;
     for (;;) {
@@ -491,11 +485,8 @@ void dm_other_menu() {
                                                    {17041, 17040},
                                                    {17043, 17042},
                                                    {17045, 17044}});
-    scr_window* w = win_create(nullptr, 0, 7, 80, 16, 0);
-    if (!w) {
-        status_show(dm_text(17541));
-        return;
-    }
+    scr_window* w = dm_window(7, 80, 16, 0);
+    if (!w) return;
     int r = menu_select(w, items.data(), int(items.size()), 0, 1, 0);
     dm_fields.accept_rest = false;
     switch (r) {
@@ -519,11 +510,8 @@ void dm_work_file_list() {
         status_show(dm_text(17528));
         return;
     }
-    scr_window* w = win_create(nullptr, 0, 19, 20, 1, 59);
-    if (!w) {
-        status_show(dm_text(17541));
-        return;
-    }
+    scr_window* w = dm_window(19, 20, 1, 59);
+    if (!w) return;
     for (int i = 0; i < count; ++i) {
         if (work_list[i][WE_MARK] == 'd') work_list[i][WE_MARK] = ' ';
         win_put(w, 0, 1 + i, 2, dm_work_field(i, WE_NAME).c_str(), 15);

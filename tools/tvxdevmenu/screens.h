@@ -25,6 +25,9 @@ int dm_ask_file(scr_window* w, int row, int col, int width);
 int dm_ask_yes_no(scr_window* w, int row, int col, int def);
 void dm_step_file_default(int step);
 
+// A window of the menu's screens: null when it cannot be made, which the status line says.
+scr_window* dm_window(int rows, int cols, int row, int col);
+
 // The browser's window: the default window when not set.
 extern scr_window* dm_browser_window;
 // Runs the browser until Escape.

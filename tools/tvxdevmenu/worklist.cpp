@@ -90,16 +90,9 @@ int dm_save_work_file(const std::string& name) {
         error_message(name);
         return -1;
     }
-    const unsigned char* p = &work_list[0][0];
-    size_t done = 0;
-    while (done < sizeof work_list) {
-        ssize_t w = write(fd, p + done, sizeof work_list - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
-    }
+    bool written = dm_write_all(fd, &work_list[0][0], sizeof work_list);
     int rc = close(fd);
-    if (done != sizeof work_list || rc != 0) {
+    if (!written || rc != 0) {
         error_message(name);
         return -1;
     }

@@ -4,18 +4,13 @@
 
 #include <string>
 
-#include "tools/fmtcommon/html_out.h"
+#include "tools/fmtcommon/fmt_output.h"
 #include "tools/tvxlistfmt/list.h"
 
 struct xml_report;
 
-struct list_io {
-    int html_mode = FHTML_NONE;
-    xml_report* rep = nullptr;
-    html_out* html = nullptr;
-    bool screen = false;
-    std::string title;                      // the report title
-    int (*next_record)(unsigned char* buf) = nullptr;  // >0 a record, 0 the end, <0 an error
+struct list_io : fmt_run_io {
+    std::string title;  // the report title
 };
 
 // Lays the columns and headings out (not in label mode). Ends the program on a line that

@@ -105,13 +105,7 @@ void run() {
         lfmt.sort.push_back({c.offset, c.element_length, c.size, k.second});
     }
     fmt_sort_start(lfmt, sort_fetch, sort_compare);
-    list_io io;
-    io.html_mode = lfmt.html_mode;
-    io.rep = &lfmt.rep;
-    io.html = &lfmt.html;
-    io.screen = lfmt.html_mode == FHTML_NONE && lfmt.spool_name.empty();
-    io.title = lfmt.title;
-    io.next_record = next_record;
+    list_io io{fmt_run_io_of(lfmt, next_record), lfmt.title};
     run_list(lfmt.def, io, lfmt.program);
     fmt_close_output(lfmt);
 }
@@ -151,7 +145,7 @@ void lfmt_main(int argc, char** argv) {
     close_source();
     lfmt.source_open = false;
     lfmt.title = fmt_title("TALVEX SQL/LST - ", lfmt.listing_name.empty() ? lfmt.source_path : lfmt.listing_name);
-    if (lfmt.status == 0 && !lfmt.def.labels) layout_list(lfmt.def, list_io{lfmt.html_mode, nullptr, nullptr, false, lfmt.title, nullptr});
+    if (lfmt.status == 0 && !lfmt.def.labels) layout_list(lfmt.def, list_io{{.html_mode = lfmt.html_mode}, lfmt.title});
     if (!lfmt.check_only && lfmt.status == 0) run();
     tidy_up(lfmt.status);
 }

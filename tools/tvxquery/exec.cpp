@@ -873,17 +873,23 @@ query_header* sorting = nullptr;  // the query whose rows are being sorted (the 
                 error);
 }
 
+// A work file the run cannot go on without: its descriptor, with its name kept in *saved; one
+// that cannot be made ends the run.
+int16_t needed_work_file(const char* prefix, char** saved) {
+    std::string name;
+    int fd = make_work_file(prefix, name);
+    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
+    *saved = query_strsave(name.c_str());
+    return static_cast<int16_t>(fd);
+}
+
 // Prepares the query's sort file: made on first use, emptied when the query runs again.
 void prepare_sort_file(query_header* h) {
     if (h->sort_fd >= 0) {
         if (::ftruncate(h->sort_fd, 0) != 0) sort_file_error(QM_ERROR_WRITING, h, errno);
         return;
     }
-    std::string name;
-    int fd = make_work_file("SS", name);
-    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
-    h->sort_fd = static_cast<int16_t>(fd);
-    h->sort_file_name = query_strsave(name.c_str());
+    h->sort_fd = needed_work_file("SS", &h->sort_file_name);
 }
 
 void write_sort_row(query_header* h) {
@@ -1092,11 +1098,7 @@ void prepare_work_file(query_header* sub) {
             fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_RECREATE), sub->file_name, msg_text(QM_ERRNO), errno);
         return;
     }
-    std::string name;
-    int fd = make_work_file("SE", name);
-    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
-    sub->h_fd = static_cast<int16_t>(fd);
-    sub->file_name = query_strsave(name.c_str());
+    sub->h_fd = needed_work_file("SE", &sub->file_name);
 }
 
 void write_work_row(query_header* sub) {

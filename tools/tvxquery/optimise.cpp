@@ -51,6 +51,27 @@ int operands_taken(const query_op* op) {
     }
 }
 
+// Walks a condition's postfix chain with a stack of groups: an operand is pushed as a group of
+// its own, an operator replaces the groups it takes by the one `combine(op, stack)` makes of
+// them (they are the stack's top). False for a chain this analysis does not know.
+template <class G, class F>
+bool fold_chain(const query_op* where, std::vector<G>& stack, F combine) {
+    for (const query_op* op = where; op; op = op->next) {
+        int n = operands_taken(op);
+        if (n == 0) {
+            G g;
+            g.operand = op;
+            stack.push_back(g);
+            continue;
+        }
+        if (static_cast<int>(stack.size()) < n) return false;
+        G result = combine(op, stack);
+        stack.resize(stack.size() - static_cast<size_t>(n));
+        stack.push_back(result);
+    }
+    return true;
+}
+
 // --- join rings ----------------------------------------------------------------------------------
 
 struct join_group {
@@ -61,19 +82,11 @@ struct join_group {
 void merge_rings(query_field* f, const query_op* where) {
     std::vector<join_group> stack;
     int nodes = 0;
-    for (const query_op* op = where; op; op = op->next) {
-        int n = operands_taken(op);
-        if (n == 0) {
-            join_group g;
-            g.operand = op;
-            stack.push_back(g);
-            continue;
-        }
-        if (static_cast<int>(stack.size()) < n) return;  // a chain this analysis does not know
+    bool known = fold_chain(where, stack, [&](const query_op* op, const std::vector<join_group>& s) {
         join_group result;
         if (op->type == QOP_TEST) {
-            const query_op* l = stack[stack.size() - 2].operand;
-            const query_op* r = stack.back().operand;
+            const query_op* l = s[s.size() - 2].operand;
+            const query_op* r = s.back().operand;
             if (op->code == QR_EQ && plain_field(l) && plain_field(r)) {
                 query_field* lf = static_cast<query_field*>(l->operand);
                 query_field* rf = static_cast<query_field*>(r->operand);
@@ -85,13 +98,12 @@ void merge_rings(query_field* f, const query_op* where) {
                 }
             }
         } else if (op->type == QOP_AND) {
-            result.joins = stack[stack.size() - 2].joins;
-            for (query_field* j : stack.back().joins) result.joins.push_back(j);
+            result.joins = s[s.size() - 2].joins;
+            for (query_field* j : s.back().joins) result.joins.push_back(j);
         }
-        stack.resize(stack.size() - static_cast<size_t>(n));
-        stack.push_back(result);
-    }
-    if (stack.empty()) return;
+        return result;
+    });
+    if (!known || stack.empty()) return;
     for (query_field* j : stack.back().joins) join_fields(f, j);
 }
 
@@ -236,19 +248,11 @@ bool test_interval(const query_field* f, uint16_t code, const query_op* value, b
 // The ranges the condition gives F: whether there is a list, and the list.
 bool field_ranges(const query_field* f, const query_op* where, std::vector<interval>& list) {
     std::vector<range_group> stack;
-    for (const query_op* op = where; op; op = op->next) {
-        int n = operands_taken(op);
-        if (n == 0) {
-            range_group g;
-            g.operand = op;
-            stack.push_back(g);
-            continue;
-        }
-        if (static_cast<int>(stack.size()) < n) return false;
+    bool known = fold_chain(where, stack, [&](const query_op* op, const std::vector<range_group>& s) {
         range_group result;
         if (op->type == QOP_TEST && (op->code & QR_RELATION) != QR_NE) {
-            const query_op* l = stack[stack.size() - 2].operand;
-            const query_op* r = stack.back().operand;
+            const query_op* l = s[s.size() - 2].operand;
+            const query_op* r = s.back().operand;
             bool plain = (plain_field(l) || (l && l->type == QOP_LITERAL)) || (plain_field(r) || (r && r->type == QOP_LITERAL));
             interval i;
             if (plain && plain_field(l) && in_ring(f, static_cast<query_field*>(l->operand)) && constant_of(r)) {
@@ -257,28 +261,23 @@ bool field_ranges(const query_field* f, const query_op* where, std::vector<inter
                 if (test_interval(f, op->code, constant_of(l), false, i)) result.has_list = true;
             }
             if (result.has_list) result.list.push_back(i);
-        } else if (op->type == QOP_AND) {
-            range_group& a = stack[stack.size() - 2];
-            range_group& b = stack.back();
+        } else if (op->type == QOP_AND || op->type == QOP_OR) {
+            // Both sides ranged: AND keeps what both allow, OR what either does. AND with one
+            // ranged side keeps that side's ranges; OR then gives none.
+            bool all = op->type == QOP_AND;
+            const range_group& a = s[s.size() - 2];
+            const range_group& b = s.back();
             if (a.has_list && b.has_list) {
                 result.has_list = true;
-                result.list = intersect(a.list, b.list);
-            } else if (a.has_list || b.has_list) {
+                result.list = all ? intersect(a.list, b.list) : unite(a.list, b.list);
+            } else if (all && (a.has_list || b.has_list)) {
                 result = a.has_list ? a : b;
                 result.operand = nullptr;
             }
-        } else if (op->type == QOP_OR) {
-            range_group& a = stack[stack.size() - 2];
-            range_group& b = stack.back();
-            if (a.has_list && b.has_list) {
-                result.has_list = true;
-                result.list = unite(a.list, b.list);
-            }
         }
-        stack.resize(stack.size() - static_cast<size_t>(n));
-        stack.push_back(result);
-    }
-    if (stack.size() != 1 || !stack.back().has_list) return false;
+        return result;
+    });
+    if (!known || stack.size() != 1 || !stack.back().has_list) return false;
     list = stack.back().list;
     return true;
 }

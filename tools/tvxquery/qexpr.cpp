@@ -548,37 +548,31 @@ void unary(value_info& v) {
     primary(v, false);
 }
 
-void term(value_info& v) {
-    unary(v);
+// One level of arithmetic: operands joined by the operators `op_of` knows (0 for a word that
+// is none), left to right.
+void arithmetic(value_info& v, void (*operand)(value_info&), uint8_t (*op_of)(int keyword)) {
+    operand(v);
     for (;;) {
-        int32_t n = qc_next();
-        int kw = kw_of(n);
-        uint8_t type = kw == KW_MUL ? QOP_MUL : kw == KW_DIV ? QOP_DIV : kw == 0xDC0 ? QOP_REM : 0;
+        uint8_t type = op_of(kw_of(qc_next()));
         if (!type) {
             qc_pushback();
             return;
         }
-        unary(v);
+        operand(v);
         v.c.add(new_query_op(type));
         v.lone_input = nullptr;
     }
 }
 
+uint8_t multiplying(int kw) { return kw == KW_MUL ? QOP_MUL : kw == KW_DIV ? QOP_DIV : kw == KW_MOD ? QOP_REM : 0; }
+
+uint8_t adding(int kw) { return kw == KW_PLUS ? QOP_ADD : kw == KW_MINUS ? QOP_SUB : 0; }
+
+void term(value_info& v) { arithmetic(v, unary, multiplying); }
+
 value_info value_expr() {
     value_info v;
-    term(v);
-    for (;;) {
-        int32_t n = qc_next();
-        int kw = kw_of(n);
-        uint8_t type = kw == KW_PLUS ? QOP_ADD : kw == KW_MINUS ? QOP_SUB : 0;
-        if (!type) {
-            qc_pushback();
-            break;
-        }
-        term(v);
-        v.c.add(new_query_op(type));
-        v.lone_input = nullptr;
-    }
+    arithmetic(v, term, adding);
     if (v.c.count > 1) v.lone_input = nullptr;
     return v;
 }
@@ -739,33 +733,25 @@ chain relation(bool negated) {
 
 chain condition_not(bool negated);
 
-chain condition_and(bool negated) {
-    chain c = condition_not(negated);
+// One level of AND or OR: operands joined by `keyword`, each pair by `op` (by `negated_op` under
+// a NOT, which turns AND into OR and OR into AND).
+chain condition_level(chain (*operand)(bool), int keyword, uint8_t op, uint8_t negated_op, bool negated) {
+    chain c = operand(negated);
     for (;;) {
         int32_t n = qc_next();
-        if (kw_of(n) != KW_AND) {
+        if (kw_of(n) != keyword) {
             qc_pushback();
             return c;
         }
-        chain r = condition_not(negated);
+        chain r = operand(negated);
         c.append(r);
-        c.add(new_query_op(negated ? QOP_OR : QOP_AND));
+        c.add(new_query_op(negated ? negated_op : op));
     }
 }
 
-chain condition(bool negated) {
-    chain c = condition_and(negated);
-    for (;;) {
-        int32_t n = qc_next();
-        if (kw_of(n) != KW_OR) {
-            qc_pushback();
-            return c;
-        }
-        chain r = condition_and(negated);
-        c.append(r);
-        c.add(new_query_op(negated ? QOP_AND : QOP_OR));
-    }
-}
+chain condition_and(bool negated) { return condition_level(condition_not, KW_AND, QOP_AND, QOP_OR, negated); }
+
+chain condition(bool negated) { return condition_level(condition_and, KW_OR, QOP_OR, QOP_AND, negated); }
 
 // NOT or a relation.
 chain condition_not(bool negated) {

@@ -22,10 +22,6 @@ namespace {
 
 constexpr int EXPR_LIMIT = 100;  // an expression is stored on one line of fewer characters
 
-bool digits_only(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
 int temp_counter = 0;  // the last number of a temporary name, for the life of the tool
 
 // The select-list entry of a name; "alias.name" must match the alias as well.
@@ -284,7 +280,7 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
         }
         case STORE: {
             if (!entry) {
-                std::string n = digits_only(name) ? std::to_string(++q.calc_name_count) : name;
+                std::string n = qd_digits_only(name) ? std::to_string(++q.calc_name_count) : name;
                 entry = enq_add_sel_field(q, qd.dict, n, "", SF_SELECTED, -1);
             }
             if (!entry) {

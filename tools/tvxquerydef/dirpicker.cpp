@@ -50,14 +50,6 @@ std::string parent_of(const std::string& dir) {
     return dir.substr(0, s);
 }
 
-std::vector<std::string>* painted = nullptr;
-void paint_dir(scr_window* w, int row, int col, int index, int current, int width) {
-    if (index < 0) {
-        win_put(w, 0, row, col, "", width);
-        return;
-    }
-    win_put(w, index == current ? 0x20 : 0, row, col, (*painted)[size_t(index)].c_str(), width);
-}
 
 // Jump: a path typed whole. 1 accepted (dir set), 0 back to the picker.
 int jump_window(std::string& dir) {
@@ -101,9 +93,8 @@ int picker_once(std::string& dir) {
     p.col = 1;
     p.rows = 15;
     auto show = [&](bool full) {
-        painted = &list;
         win_put(w, 0, 1, 13, dir.c_str(), 36);
-        list_paint(w, p, int(list.size()), full, paint_dir, 45);
+        list_paint_texts(w, p, list, full, 45);
     };
     show(true);
     menu_item items[] = {
@@ -210,12 +201,8 @@ void two_value_window(const char* title, int title_col, const char* l1, const ch
 }  // namespace
 
 void qd_others_menu() {
-    scr_window* w = win_create(scr_root, 0, 5, 21, 17, 59);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, qd_msg(15317));
+    scr_window* w = qd_window(5, 21, 17, 59, qd_msg(15317));
+    if (!w) return;
     int start = 0;
     for (;;) {
         menu_item items[] = {{1, 2, 15054, 15055, 5, 0, 0, nullptr, nullptr},

@@ -42,13 +42,8 @@ bool first_line_comment(const std::string& path, size_t limit, std::string& comm
     return true;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool by_name(const qd_file_entry& a, const qd_file_entry& b) {
-    std::string x = lower(a.name), y = lower(b.name);
+    std::string x = qd_lower(a.name), y = qd_lower(b.name);
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
         return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
     });
@@ -297,12 +292,8 @@ void find_window(std::vector<qd_file_entry>& files, list_pane& p) {
 }  // namespace
 
 int query_dir_screen() {
-    scr_window* w = win_create(scr_root, 0, 21, SCR_NOMINAL_COLS, 2, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, qd_msg(QD_MAINTENANCE));
+    scr_window* w = qd_window(21, SCR_NOMINAL_COLS, 2, 0, qd_msg(QD_MAINTENANCE));
+    if (!w) return 0;
     win_box_i(w, 0, 0, 0, 3, SCR_NOMINAL_COLS);
     win_box_i(w, 0, 18, 0, 3, SCR_NOMINAL_COLS);
     show_dir_row(w);

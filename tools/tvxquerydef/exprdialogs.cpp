@@ -84,16 +84,6 @@ int abs_dialog(expr_ctx& c, std::string& out) {
     return result;
 }
 
-std::vector<std::string>* list_items = nullptr;
-
-void paint_item(scr_window* w, int row, int col, int index, int current, int width) {
-    if (index < 0) {
-        win_put(w, 0, row, col, "", width);
-        return;
-    }
-    win_put(w, index == current ? 0x20 : 0, row, col, (*list_items)[size_t(index)].c_str(), width);
-}
-
 // CONCAT (kind "C") and IN ("I").
 int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string& out) {
     bool concat = kind == 'C';
@@ -112,19 +102,17 @@ int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string&
     p.row = 5;
     p.col = 1;
     p.rows = 4;
-    list_items = &items;
     int result = -1;
     while (result < 0) {
         int count = int(items.size());
         p.last_top = -1;
-        list_paint(w, p, count, true, paint_item, 77);
+        list_paint_texts(w, p, items, true, 77);
         int r = pane_select(w, bar, 3, 0, 1, 0);
         switch (r) {
             case 0:
             case KEY_END: {
                 std::string text;
                 bool ok = concat ? concat_string_builder(c.type, text) : in_value_builder(c.type, text);
-                list_items = &items;
                 if (!ok || text.empty()) break;
                 if (count >= MAX_ITEMS) {
                     msg_printf("%s", qd_msg(15474));
@@ -171,7 +159,6 @@ int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string&
             default: break;
         }
     }
-    list_items = nullptr;
     win_delete(w);
     return result;
 }

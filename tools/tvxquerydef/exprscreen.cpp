@@ -199,13 +199,9 @@ bool run_builder(int start, const char* title, const char* example, char type, s
     out.clear();
     builder_screen s;
     builder_screen* outer = bs;
-    s.w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
-    if (!s.w) {
-        status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW));
-        return false;
-    }
+    s.w = qd_window(SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
+    if (!s.w) return false;
     bs = &s;
-    win_set_title(s.w, "");
     win_print(s.w, 0x20, 1, 27, title);
     win_print(s.w, 0, 3, 1, qd_msg(15424));
     win_print(s.w, 0, 3, 10, example);

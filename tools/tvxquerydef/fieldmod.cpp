@@ -20,9 +20,6 @@
 
 namespace {
 
-bool digits_only(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
 bool string_type(char t) { return t == 'A' || t == 'S' || t == 'a' || t == 's'; }
 std::string element_suffix(const sel_field* f) {
     return f->occurs > 1 ? "[" + std::to_string(f->occurrence) + "]" : "";
@@ -317,7 +314,7 @@ std::vector<form_field> build_modify_extras(scr_window* w, int kind, int first_r
 }
 
 std::string display_text(const sel_field* f) {
-    if (digits_only(f->name)) return "<expression " + f->name + ">";
+    if (qd_digits_only(f->name)) return "<expression " + f->name + ">";
     std::string s = f->alias.empty() ? f->name : f->alias + "." + f->name;
     return s + element_suffix(f);
 }
@@ -351,7 +348,7 @@ bool enter_main(scr_window* w, std::vector<form_field>& fields, int bar_row) {
 }  // namespace
 
 int field_modify_kind(const sel_field* f) {
-    if (digits_only(f->name)) return 2;
+    if (qd_digits_only(f->name)) return 2;
     if (qd.q.rpt_format) {
         if (!f->expr && f->prompt.empty()) return 0;
         if (!f->prompt.empty()) return 1;
@@ -372,7 +369,7 @@ void field_calculation_window(sel_field* f) {
     }
     scr_window* w = qd_window(11, SCR_NOMINAL_COLS, 12, 0);
     if (!w) return;
-    std::string what = digits_only(f->name) ? "<expr " + f->name + ">" : f->name + element_suffix(f);
+    std::string what = qd_digits_only(f->name) ? "<expr " + f->name + ">" : f->name + element_suffix(f);
     std::string title = std::string(qd_msg(15334)) + " - " + what;
     win_print(w, 0x20, 1, std::max(0, (SCR_NOMINAL_COLS - int(title.size())) / 2), title.c_str());
     win_print(w, 0x10, 3, 2, qd_msg(15165));

@@ -22,7 +22,6 @@ constexpr int FLOW_WIDTH = 40;        // re-flowed title lines stay below this w
 
 using group = std::vector<const sel_field*>;
 
-bool digit_name(const std::string& n) { return !n.empty() && std::isdigit(static_cast<unsigned char>(n[0])); }
 bool quoted(const std::string& s) { return !s.empty() && (s[0] == '"' || s[0] == '\''); }
 std::string suffix(const sel_field* f) { return f->occurs > 1 ? "[" + std::to_string(f->occurrence) + "]" : ""; }
 std::string ref(const sel_field* f) { return f->name + suffix(f); }
@@ -150,7 +149,7 @@ void generator::prepare_layout() {
         f->width = field_width(f->type, f->disp_size ? f->disp_size : f->size, f->disp_type);
     for (sel_field* f = q.fields; f; f = f->next) {
         if (f->flags & SF_SUPPRESS) continue;
-        if (!f->titles && !digit_name(f->name)) {
+        if (!f->titles && !qd_digit_name(f->name)) {
             f->titles = q.reg.make<text_line>();
             f->titles->text = f->name;
         }
@@ -304,7 +303,7 @@ void generator::collect_groups() {
 
 std::string generator::detail_item(const sel_field* f) const {
     std::string s = (f->flags & SF_BREAKS_ARE_PAGES) ? "sub-tot-" : "";
-    if (digit_name(f->name)) {
+    if (qd_digit_name(f->name)) {
         std::string e;
         for (const text_line* t = f->expr; t; t = t->next) e += (e.empty() ? "" : " ") + t->text;
         s += e;

@@ -67,7 +67,7 @@ void distinct_window() {
 
 namespace {
 
-// A number above 0, or (for the report width) nothing at all.
+// A number above 0.
 bool positive_number(const char* text) {
     if (!*text) return false;
     for (const char* p = text; *p; ++p)
@@ -75,18 +75,10 @@ bool positive_number(const char* text) {
     return std::atoi(text) > 0;
 }
 
+// The report width, the label width and the repeat count: a number above 0; an empty field is
+// let through (no report width, or a label form still being accepted).
 int check_positive_number(char* text) {
     if (!*text || positive_number(text)) return 0;
-    msg_printf("%s", qd_msg(15173));
-    text[0] = 0;
-    return -1;
-}
-
-// The label width and repeat count: a number above 0; an empty field is let through while the
-// whole form is being accepted.
-int check_label_number(char* text) {
-    if (positive_number(text)) return 0;
-    if (!*text) return 0;
     msg_printf("%s", qd_msg(15173));
     text[0] = 0;
     return -1;
@@ -146,8 +138,8 @@ void label_format_window() {
     char width[5] = {}, repeat[5] = {};
     std::snprintf(width, sizeof width, "%s", q.label_width.c_str());
     std::snprintf(repeat, sizeof repeat, "%s", q.label_repeat.c_str());
-    form_field extra[] = {{16, 16, width, 4, 1, 5, check_label_number, 0, nullptr, nullptr, nullptr},
-                          {18, 16, repeat, 4, 1, 5, check_label_number, 0, nullptr, nullptr, nullptr}};
+    form_field extra[] = {{16, 16, width, 4, 1, 5, check_positive_number, 0, nullptr, nullptr, nullptr},
+                          {18, 16, repeat, 4, 1, 5, check_positive_number, 0, nullptr, nullptr, nullptr}};
     bool accepted = false;
     q.title_lines = edit_text_lines(w, q.title_lines, 3, 12, 9, 77, 0, 5, extra, 2, &accepted);
     if (accepted) {

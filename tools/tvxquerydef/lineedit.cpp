@@ -218,12 +218,8 @@ void conditions_window(bool wizard) {
         where_edit();
         return;
     }
-    scr_window* w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, qd_msg(QD_SELECTED_FIELDS));
+    scr_window* w = qd_window(SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0, qd_msg(QD_SELECTED_FIELDS));
+    if (!w) return;
     win_print(w, 0x20, 0, 31, qd_msg(QD_SELECTED_FIELDS));
     bool per_element = (q.query_flags & (QF_UPDATE | QF_INSERT)) != 0;
     int shown = 0;

@@ -380,12 +380,8 @@ int convert_command() {
 
 int report_menu(scr_window* parent) {
     (void)parent;
-    scr_window* w = win_create(scr_root, 0, 10, 19, 12, 61);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, qd_msg(QD_REPORT_MENU));
+    scr_window* w = qd_window(10, 19, 12, 61, qd_msg(QD_REPORT_MENU));
+    if (!w) return 0;
     int result = 0;
     for (;;) {
         win_clear(w);
@@ -424,12 +420,8 @@ int report_menu(scr_window* parent) {
 }
 
 void extra_menu() {
-    scr_window* w = win_create(scr_root, 0, 4, 15, 18, 65);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, qd_msg(QD_EXTRA_MENU));
+    scr_window* w = qd_window(4, 15, 18, 65, qd_msg(QD_EXTRA_MENU));
+    if (!w) return;
     for (;;) {
         menu_item items[] = {{1, 2, 15020, 15021, 0, 0, 0, nullptr, nullptr},
                              {2, 2, 15022, 15023, 0, 0, 0, nullptr, nullptr}};

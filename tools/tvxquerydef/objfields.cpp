@@ -22,12 +22,6 @@ namespace {
 
 constexpr int PANE_ROWS = 15, FIRST_ROW = 5, OBJ_COL = 6, OBJ_WIDTH = 25, FLD_COL = 41, FLD_WIDTH = 31;
 
-bool digits_only(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-
-
 const char* const CALCULATION = "calculation";
 
 // Whether a select-list entry is the dictionary field of a FROM node: same name, selected, taken
@@ -110,7 +104,7 @@ std::string object_item(const picker_object& p) { return p.alias.empty() ? p.nam
 
 std::string field_item(const picker_field& f) {
     std::string s = std::string(" ") + (f.selected ? "*" : " ");
-    if (digits_only(f.name)) return s + "<expr " + f.name + ">";
+    if (qd_digits_only(f.name)) return s + "<expr " + f.name + ">";
     s += f.name;
     if (f.count > 1) s += "[" + std::to_string((qd.q.query_flags & QF_UPDATE) ? f.subscript : f.count) + "]";
     return s;
@@ -302,13 +296,11 @@ int pick_object_fields(const char* object, const char* alias) {
         ss = nullptr;
         return 0;
     }
-    s.w = win_create(scr_root, 0, 20, 71, 2, 4);
+    s.w = qd_window(20, 71, 2, 4);
     if (!s.w) {
-        qd_cant_define();
         ss = nullptr;
         return 0;
     }
-    win_set_title(s.w, "");
     win_box_i(s.w, 0, 18, 0, 1, 71);
     menu_item bar[] = {{19, 2, 15077, 15078, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15072, 15079, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15080, 15081, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15082, 15083, 0, 0, 0, nullptr, nullptr},

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -88,12 +89,25 @@ void list_paint(scr_window* w, list_pane& p, int count, bool full, list_painter 
 
 namespace {
 
-bool digits_only(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
+const std::vector<std::string>* painted_texts = nullptr;  // the list list_paint_texts paints
+
+void paint_text(scr_window* w, int row, int col, int index, int current, int width) {
+    if (index < 0) {
+        win_put(w, 0, row, col, "", width);
+        return;
+    }
+    win_put(w, index == current ? 0x20 : 0, row, col, (*painted_texts)[size_t(index)].c_str(), width);
 }
+
+}  // namespace
+
+void list_paint_texts(scr_window* w, list_pane& p, const std::vector<std::string>& texts, bool full, int width) {
+    const std::vector<std::string>* outer = std::exchange(painted_texts, &texts);
+    list_paint(w, p, int(texts.size()), full, paint_text, width);
+    painted_texts = outer;
+}
+
+namespace {
 
 struct order_screen {
     int mode = 0;
@@ -108,7 +122,7 @@ order_screen* os = nullptr;
 
 std::string item_text(const sel_field* f) {
     std::string t;
-    if (digits_only(f->name)) t = "<expr " + f->name + ">";
+    if (qd_digits_only(f->name)) t = "<expr " + f->name + ">";
     else if ((os->mode & 0x03) && !f->alias.empty()) t = f->alias + "." + f->name;
     else t = f->name;
     if (f->occurs > 1) t += "[" + std::to_string(f->occurrence) + "]";
@@ -244,7 +258,7 @@ void display_order_screen(int mode) {
     win_print(s.w, 0x10, 4, 37, qd_msg(label));
     field_ref*& list = edited_list(mode);
     for (sel_field* f = q.fields; f; f = f->next) {
-        if (!(f->flags & SF_SELECTED) || digits_only(f->name) || f->occurs > 1) continue;
+        if (!(f->flags & SF_SELECTED) || qd_digits_only(f->name) || f->occurs > 1) continue;
         bool dup = false;
         if (mode & 0x3C)
             for (sel_field* g : s.left)

@@ -243,6 +243,8 @@ int list_page_down(list_pane& p, int count);
 int list_hit_test(list_pane& p, int count, int width);
 using list_painter = void (*)(scr_window* w, int row, int col, int index, int current, int width);
 void list_paint(scr_window* w, list_pane& p, int count, bool full, list_painter painter, int width);
+// The same for a list of plain texts, the current one highlighted.
+void list_paint_texts(scr_window* w, list_pane& p, const std::vector<std::string>& texts, bool full, int width);
 
 // Dictionary object list and field selection.
 // The object choice of a new query (installed as pick_objects): 1 a field selected, 0 none.
@@ -358,7 +360,13 @@ void qd_install_dictionaries();
 // A command this build does not have: says so with the internal-error message.
 void qd_not_built(const char* what);
 const char* qd_msg(int number);
+// Whether a text is digits only (not empty): the name of a calculated field.
+bool qd_digits_only(const std::string& s);
+// Whether a name starts with a digit.
+bool qd_digit_name(const std::string& name);
+// The text in lower case.
+std::string qd_lower(std::string s);
 void qd_cant_define();
-// A window of the tool's screens below the root, untitled: null when it cannot be made, which
-// the status line says.
-scr_window* qd_window(int height, int width, int row, int col);
+// A window of the tool's screens below the root, with its title (none by default): null when it
+// cannot be made, which the status line says.
+scr_window* qd_window(int height, int width, int row, int col, const char* title = "");

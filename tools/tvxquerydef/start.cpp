@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,15 +31,28 @@ qd_state qd;
 
 const char* qd_msg(int number) { return msg_text(number); }
 
+bool qd_digits_only(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool qd_digit_name(const std::string& name) {
+    return !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]));
+}
+
+std::string qd_lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 void qd_cant_define() { status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW)); }
 
-scr_window* qd_window(int height, int width, int row, int col) {
+scr_window* qd_window(int height, int width, int row, int col, const char* title) {
     scr_window* w = win_create(scr_root, 0, height, width, row, col);
     if (!w) {
         qd_cant_define();
         return nullptr;
     }
-    win_set_title(w, "");
+    win_set_title(w, title);
     return w;
 }
 

@@ -26,7 +26,6 @@ constexpr int LINES = 9, LINE_CHARS = 78, FIRST_LINE_ROW = 13;
 constexpr int PANE_ROW = 2, PANE_COL = 10, PANE_ROWS = 9, PANE_WIDTH = 55;
 constexpr size_t MAX_CHOICES = 399;
 
-bool digit_name(const std::string& n) { return !n.empty() && std::isdigit(static_cast<unsigned char>(n[0])); }
 bool string_letter(char t) { return t == 'A' || t == 'a' || t == 'S' || t == 's'; }
 
 sel_field* current_list() { return (qd.q.query_flags & QF_INSERT) ? qd.q.insert_values : qd.q.fields; }
@@ -35,7 +34,7 @@ sel_field* current_list() { return (qd.q.query_flags & QF_INSERT) ? qd.q.insert_
 
 char calc_field_type(const std::string& name) {
     for (const sel_field* f = current_list(); f; f = f->next)
-        if ((f->flags & SF_SELECTED) && !digit_name(f->name) && f->name == name) return string_letter(f->type) ? 'A' : 'N';
+        if ((f->flags & SF_SELECTED) && !qd_digit_name(f->name) && f->name == name) return string_letter(f->type) ? 'A' : 'N';
     return 0;
 }
 
@@ -51,13 +50,13 @@ void build_field_choices() {
     bool per_element = (q.query_flags & (QF_UPDATE | QF_INSERT)) != 0;
     bool qualify = false;
     for (const sel_field* f = current_list(); f; f = f->next)
-        if ((f->flags & SF_SELECTED) && !digit_name(f->name) && (!f->object.empty() || !f->alias.empty())) qualify = true;
+        if ((f->flags & SF_SELECTED) && !qd_digit_name(f->name) && (!f->object.empty() || !f->alias.empty())) qualify = true;
     build_object_fields();
     bool full = false;
     for (int pass = 1; pass <= 2; ++pass) {
         for (const picker_object& o : picker_objects()) {
             for (const picker_field& f : o.fields) {
-                if (digit_name(f.name)) break;
+                if (qd_digit_name(f.name)) break;
                 if (f.selected != (pass == 1)) continue;
                 std::string text = f.name;
                 if (f.count > 1) text += "[" + std::to_string(per_element ? f.subscript : f.count) + "]";
@@ -203,13 +202,11 @@ void where_edit() {
     }
     where_state s;
     ws = &s;
-    s.w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
+    s.w = qd_window(SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
     if (!s.w) {
-        status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW));
         ws = nullptr;
         return;
     }
-    win_set_title(s.w, "");
     int n = 0;
     for (const text_line* t = q.where_lines; t && n < LINES; t = t->next) s.lines[size_t(n++)] = t->text;
     build_field_choices();

@@ -31,10 +31,6 @@ std::string upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The word of a token as the wizard keeps it: alpha literals quoted again.
 std::string token_word(const enq_scanner& sc, int32_t code) {
@@ -131,9 +127,9 @@ int where_read_part(enq_scanner& sc, std::string& out, bool reset) {
 namespace {
 
 int row_of(const std::string& field) {
-    std::string f = lower(field);
+    std::string f = qd_lower(field);
     for (size_t i = 0; i < qd_grid.rows.size(); ++i)
-        if (lower(qd_grid.rows[i]) == f) return int(i);
+        if (qd_lower(qd_grid.rows[i]) == f) return int(i);
     return -1;
 }
 
@@ -161,7 +157,7 @@ int grid_put_condition(const std::string& field, const std::string& relation, co
     int row = row_of(field);
     if (row < 0) {
         if (qd_grid.rows.size() >= MAX_ROWS) return -1;
-        qd_grid.rows.push_back(lower(field));
+        qd_grid.rows.push_back(qd_lower(field));
         qd_grid.types.push_back(0);
         qd_grid.marks.push_back(true);
         for (auto& col : qd_grid.cells) col.push_back("");
@@ -202,6 +198,14 @@ int matching(const std::vector<word>& w, size_t i) {
     return -1;
 }
 
+// Whether a word left between the brackets at i and j is one that `p` looks for.
+template <class P>
+bool any_inside(const std::vector<word>& w, size_t i, int j, P p) {
+    for (int k = int(i) + 1; k < j; ++k)
+        if (!w[size_t(k)].removed && p(w[size_t(k)])) return true;
+    return false;
+}
+
 // Merges the words i to j into one word of kind 13.
 void merge(std::vector<word>& w, size_t i, size_t j) {
     std::string text;
@@ -218,12 +222,17 @@ void pack(std::vector<word>& w) {
     w.erase(std::remove_if(w.begin(), w.end(), [](const word& x) { return x.removed; }), w.end());
 }
 
+// The clause's lines as one text for the scanner, ended as a statement.
+std::string where_text(const std::array<std::string, 9>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text + "//\n";
+}
+
 }  // namespace
 
 int where_normalise(std::array<std::string, 9>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    text += "//\n";
+    std::string text = where_text(lines);
     enq_diag diag;
     bool error = false;
     enq_scanner sc(diag, error);
@@ -246,10 +255,7 @@ int where_normalise(std::array<std::string, 9>& lines) {
         if (w[i].removed || w[i].kind != 5) continue;
         int j = matching(w, i);
         if (j < 0) return 0;
-        bool relation = false;
-        for (int k = int(i) + 1; k < j; ++k)
-            if (!w[size_t(k)].removed && is_relation(w[size_t(k)].kind)) relation = true;
-        if (!relation) merge(w, i, size_t(j));
+        if (!any_inside(w, i, j, [](const word& x) { return is_relation(x.kind); })) merge(w, i, size_t(j));
     }
     pack(w);
     // 2. One word per condition: from its first operand to its AND (outside a BETWEEN), OR or ")".
@@ -275,10 +281,7 @@ int where_normalise(std::array<std::string, 9>& lines) {
         if (w[i].removed || w[i].kind != 5) continue;
         int j = matching(w, i);
         if (j < 0) return 0;
-        bool any_or = false;
-        for (int k = int(i) + 1; k < j; ++k)
-            if (!w[size_t(k)].removed && w[size_t(k)].kind == 25) any_or = true;
-        if (!any_or) w[i].removed = w[size_t(j)].removed = true;
+        if (!any_inside(w, i, j, [](const word& x) { return x.kind == 25; })) w[i].removed = w[size_t(j)].removed = true;
     }
     pack(w);
     for (const word& x : w)
@@ -305,9 +308,7 @@ int where_to_grid(std::array<std::string, 9>& lines) {
         msg_printf("%s", qd_msg(15430));
         return 0;
     }
-    std::string text;
-    for (const std::string& l : copy) text += l + "\n";
-    text += "//\n";
+    std::string text = where_text(copy);
     enq_diag diag;
     bool error = false;
     enq_scanner sc(diag, error);
@@ -422,7 +423,6 @@ int where_from_grid(std::array<std::string, 9>& out) {
 }
 
 // --- The grid screen ----------------------------------------------------------------------------
-
 
 namespace {
 
@@ -554,14 +554,6 @@ namespace {
 
 std::vector<std::string> and_items;
 
-void paint_and_item(scr_window* w, int row, int col, int index, int current, int width) {
-    if (index < 0) {
-        win_put(w, 0, row, col, "", width);
-        return;
-    }
-    win_put(w, index == current ? 0x20 : 0, row, col, and_items[size_t(index)].c_str(), width);
-}
-
 }  // namespace
 
 // A cell of several conditions: one corrected or deleted. 0 when the cell changed, -1 not.
@@ -585,7 +577,7 @@ int and_list_edit(std::string& cell) {
     int result = -1;
     for (bool done = false; !done;) {
         pane.last_top = -1;
-        list_paint(w, pane, int(and_items.size()), true, paint_and_item, 77);
+        list_paint_texts(w, pane, and_items, true, 77);
         int r = pane_select(w, bar, 3, 0, 1, 0);
         int count = int(and_items.size());
         size_t i = size_t(std::clamp(pane.current, 0, count - 1));
@@ -638,13 +630,11 @@ int where_wizard(std::array<std::string, 9>& lines) {
     std::array<std::string, 9> copy = lines;
     grid_screen s;
     gs = &s;
-    s.w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
+    s.w = qd_window(SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
     if (!s.w) {
-        status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW));
         gs = nullptr;
         return 0;
     }
-    win_set_title(s.w, "");
     win_print(s.w, 0x20, 0, 27, qd_msg(15423));
     grid_start();
     s.pane.row = GRID_ROW;

@@ -5,20 +5,12 @@
 
 #include <string>
 
-#include "tools/fmtcommon/html_out.h"
+#include "tools/fmtcommon/fmt_output.h"
 #include "tools/tvxreportfmt/report_program.h"
 
 struct xml_report;
 
-struct report_io {
-    int html_mode = FHTML_NONE;
-    xml_report* rep = nullptr;     // the report output (screen or spool) when not HTML
-    html_out* html = nullptr;      // the page in HTML mode
-    bool screen = false;
-    // Reads the next record into buf (the record length): above 0 with a record, 0 at the end,
-    // below 0 on a read error.
-    int (*next_record)(unsigned char* buf) = nullptr;
-};
+using report_io = fmt_run_io;
 
 // Runs the report with the output open. A read error shows its message and ends the program
 // with -1, as does a subscript outside its field.

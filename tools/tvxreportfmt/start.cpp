@@ -99,12 +99,7 @@ void run() {
     for (const sort_key& k : rfmt.prog.sort)
         rfmt.sort.push_back({k.field->offset, k.field->element_length, k.field->size, k.descending});
     fmt_sort_start(rfmt, sort_fetch, sort_compare);
-    report_io io;
-    io.html_mode = rfmt.html_mode;
-    io.rep = &rfmt.rep;
-    io.html = &rfmt.html;
-    io.screen = rfmt.html_mode == FHTML_NONE && rfmt.spool_name.empty();
-    io.next_record = next_record;
+    report_io io = fmt_run_io_of(rfmt, next_record);
     run_report(rfmt.prog, io, rfmt.program);
     fmt_close_output(rfmt);
 }

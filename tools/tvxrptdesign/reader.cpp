@@ -33,6 +33,8 @@ bool default_ask(const char*) { return false; }
 
 rpt_output rpt_out = {default_message, default_ask, nullptr};
 
+bool word_char(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 128; }
+
 namespace {
 
 constexpr uint16_t ONE_DIGIT = 0x4020;  // size word of an unknown field: one integer digit
@@ -96,7 +98,6 @@ void report_syntax_error(int n) {
     rpt_out.message(text);
 }
 
-bool word_char(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 128; }
 
 rpt_token& next_tok() {
     if (sc.pending) {

@@ -51,4 +51,7 @@ int test_expression(const std::string& text, char* type, uint16_t* size);
 // Copies text lines into src_lines (each gets a trailing "\n"); false past the line limit.
 bool set_section_lines(const std::vector<std::string>& lines);
 
+// A character of a name or a keyword in the report definition's text.
+bool word_char(char c);
+
 }  // namespace rptpaint

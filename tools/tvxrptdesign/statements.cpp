@@ -20,7 +20,6 @@ namespace {
 using lines_t = std::vector<std::string>;
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-bool word_char(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 128; }
 
 void warn_update() { rpt_out.message(msg_text(20089)); }
 
@@ -224,14 +223,19 @@ bool set_section_text(const std::vector<std::string>& lines) { return set_sectio
 
 namespace {
 
+// The statement position of an item that a change works on: null, with the message shown, when
+// the item has none.
+item_pos* statement_of(uint16_t code) {
+    item_pos* p = item_position(code);
+    if (!p) rpt_out.message(msg_text(20088));
+    return p;
+}
+
 // The statement text of an item is removed (see delete_item); the position where the item's
 // statement stood is left in *stmt_line.
 bool erase_item(lines_t& L, uint16_t code, int* stmt_line) {
-    item_pos* p = item_position(code);
-    if (!p) {
-        rpt_out.message(msg_text(20088));
-        return false;
-    }
+    item_pos* p = statement_of(code);
+    if (!p) return false;
     item_pos pos = *p;
     if (stmt_line) {
         const std::string& s = L[size_t(pos.stmt_line)];
@@ -277,11 +281,8 @@ bool set_item_literal(uint16_t code, const std::string& text) {
 }
 
 bool set_item_col(uint16_t code, int canvas_col) {
-    item_pos* p = item_position(code);
-    if (!p) {
-        rpt_out.message(msg_text(20088));
-        return false;
-    }
+    item_pos* p = statement_of(code);
+    if (!p) return false;
     int n = print_column(canvas_col);
     if (n < 1) return true;
     lines_t L = section_text();
@@ -315,11 +316,8 @@ int item_attrs(uint16_t code) {
 }
 
 bool set_item_attrs(uint16_t code, int bits) {
-    item_pos* p = item_position(code);
-    if (!p) {
-        rpt_out.message(msg_text(20088));
-        return false;
-    }
+    item_pos* p = statement_of(code);
+    if (!p) return false;
     std::string words = std::string(bits & TEXT_BOLD ? "bold " : "") + (bits & TEXT_UNDERLINE ? "underlined" : "");
     lines_t L = section_text();
     auto found = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
@@ -375,11 +373,8 @@ std::string item_pic(uint16_t code) {
 }
 
 bool set_item_pic(uint16_t code, const std::string& pic) {
-    item_pos* p = item_position(code);
-    if (!p) {
-        rpt_out.message(msg_text(20088));
-        return false;
-    }
+    item_pos* p = statement_of(code);
+    if (!p) return false;
     lines_t L = section_text();
     auto words = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
     size_t i = 0, j = 0;
@@ -403,11 +398,8 @@ bool set_item_pic(uint16_t code, const std::string& pic) {
 }
 
 bool replace_item_expr(uint16_t code, const std::string& text) {
-    item_pos* p = item_position(code);
-    if (!p) {
-        rpt_out.message(msg_text(20088));
-        return false;
-    }
+    item_pos* p = statement_of(code);
+    if (!p) return false;
     lines_t L = section_text();
     item_pos pos = *p;
     if (pos.expr_line == pos.line) {

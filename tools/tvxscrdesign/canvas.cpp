@@ -24,14 +24,8 @@ paint_editor ed;
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
 uint16_t kind_of(uint16_t code) { return code & KIND_MASK; }
 int index_of(uint16_t code) { return code & ITEM_INDEX_MASK; }
-
-template <class V>
-const typename V::value_type* item_at(const V& v, int i) {
-    return i >= 0 && size_t(i) < v.size() ? &v[size_t(i)] : nullptr;
-}
 
 bool text_like(uint16_t kind) {
     return kind == ITEM_TEXT || kind == ITEM_PROMPT || kind == ITEM_OPTION || kind == ITEM_CONFIRM;
@@ -241,9 +235,17 @@ void show_cursor_pos(int row, int col) {
     win_print(ed.window, 0, pm.max_row + 1, ed.indicator_col - 21, text);
 }
 
-namespace {
+uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }
 
 int limit_cols() { return ed.wide_mode ? 132 : ed.screen_cols; }
+
+void message_row(int msg) {
+    if (!ed.window) return;
+    win_clear_area_i(ed.window, pm.max_row + 2, 0, 1, 80, 0);
+    win_print(ed.window, 0, pm.max_row + 2, 2, msg_text(msg));
+}
+
+namespace {
 
 // The box outlines met so far in a drawing.
 std::vector<int> boxes_drawn;
@@ -252,9 +254,8 @@ void draw_box(int index, int mark) {
     if (std::find(boxes_drawn.begin(), boxes_drawn.end(), index) != boxes_drawn.end()) return;
     boxes_drawn.push_back(index);
     const box_item* b = item_at(pm.boxes, index);
-    obj_node* o = current_object();
     if (!b) return;
-    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    int ro = row_off(), co = col_off();
     int top = b->top + ro - 1, bottom = b->bottom + ro - 1;
     int left = std::min(b->left, b->right) + co - 1, right = std::min(std::max(b->left, b->right) + co, limit_cols()) - 1;
     if (top > bottom) std::swap(top, bottom);

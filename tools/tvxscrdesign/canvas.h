@@ -40,6 +40,13 @@ struct paint_editor {
 };
 extern paint_editor ed;
 
+// The code of the canvas position under the cursor.
+uint16_t at_cursor();
+// The columns the canvas may use: 132 in wide mode, else the screen's.
+int limit_cols();
+// Shows the message on the row below the canvas.
+void message_row(int msg);
+
 // The length an item takes on the canvas (0 when it cannot be placed).
 int item_length(uint16_t code);
 // The text shown for a text-like item (display text, prompt, option, confirm).

@@ -71,7 +71,10 @@ void queue_rotate(cell_queue& q, int n) {
 
 namespace {
 int* mark_of(int index, uint16_t kind) {
-    auto at = [&](auto& v) -> int* { return index >= 0 && size_t(index) < v.size() ? &v[size_t(index)].overlap : nullptr; };
+    auto at = [&](auto& v) -> int* {
+        auto* item = item_at(v, index);
+        return item ? &item->overlap : nullptr;
+    };
     switch (kind) {
         case ITEM_FIELD: return at(pm.fields);
         case ITEM_EXPR: return at(pm.exprs);
@@ -96,7 +99,7 @@ int overlap_mark(int index, uint16_t kind) {
 
 void mark_overlaps(const cell_queue& q) {
     for (cell_node* n = q.head; n; n = n->next)
-        set_overlap_mark(n->value & ITEM_INDEX_MASK, uint16_t(n->value & ~ITEM_INDEX_MASK));
+        set_overlap_mark(n->value & ITEM_INDEX_MASK, uint16_t(n->value & KIND_MASK));
 }
 
 int span_on_top(const cell_queue& q) {
@@ -124,7 +127,7 @@ void unplace_item(int row, int col) {
         cell_queue& o = cell_queues[top.row][c];
         if (o.head && span_on_top(o)) {
             cell_node n = *o.head;
-            draw_item(n.row + 1, n.col + 1, uint16_t(n.value & ~ITEM_INDEX_MASK), n.value & ITEM_INDEX_MASK);
+            draw_item(n.row + 1, n.col + 1, uint16_t(n.value & KIND_MASK), n.value & ITEM_INDEX_MASK);
             c = n.col + n.length;
         } else {
             ++c;

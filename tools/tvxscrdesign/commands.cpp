@@ -27,8 +27,6 @@ namespace painter {
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
-
 // One key from the canvas window; Enter and Escape as the library's codes.
 int read_key() {
     int key = win_get_key(ed.window, 0);
@@ -41,12 +39,6 @@ void unknown() { paint_msg(msg_text(19189)); }
 void invalid() { paint_msg(msg_text(19082)); }
 
 uint16_t cursor_kind() { return pm.canvas[ed.cursor_row][ed.cursor_col] & KIND_MASK; }
-
-void message_row(int msg) {
-    if (!ed.window) return;
-    win_clear_area_i(ed.window, pm.max_row + 2, 0, 1, 80, 0);
-    win_print(ed.window, 0, pm.max_row + 2, 2, msg_text(msg));
-}
 
 void checkpoint() { save_undo(); }
 

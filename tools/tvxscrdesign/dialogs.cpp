@@ -103,9 +103,8 @@ std::string expand_picture(const std::string& picture) {
 }
 
 std::string put_position(int row, int col) {
-    obj_node* o = current_object();
     char text[40];
-    std::snprintf(text, sizeof text, "@%d,%d", row - (o ? o->row_offset : 0) + 1, col - (o ? o->col_offset : 0) + 1);
+    std::snprintf(text, sizeof text, "@%d,%d", row - row_off() + 1, col - col_off() + 1);
     return text;
 }
 

@@ -101,7 +101,7 @@ int edit_lines(int from, int to) {
 
 void edit_statement() {
     uint16_t v = pm.canvas[ed.cursor_row][ed.cursor_col];
-    uint16_t kind = v & uint16_t(~ITEM_INDEX_MASK);
+    uint16_t kind = v & KIND_MASK;
     int from = 0, to = int(pm.src_lines.size());
     if (kind == ITEM_CONFIRM) {
         int line, col;

@@ -23,7 +23,6 @@ namespace painter {
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
 constexpr int MARK_TRANSLATED = ATTR_FOREGROUND, MARK_MISSING = ATTR_UNDERLINE, OPTION_MARK = 0x0800;
 
 // The language files opened for this program: false (after message 19107, files closed) when

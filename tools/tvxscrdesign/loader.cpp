@@ -33,17 +33,22 @@ void start_pass() {
     diag_no_limit = true;
 }
 
+// Past the statement's keyword to the name after it: false, with the error shown and the
+// statement skipped, when no name follows.
+bool name_follows(int error) {
+    consume();
+    next_tok();
+    if (is_name_word(rd.tok)) return true;
+    report_syntax(error);
+    skip_stmt();
+    return false;
+}
+
 void new_object() {
     obj_node o;
     o.kind = kw(KW_SCREEN) ? OBJ_SCREEN : kw(KW_MENU) ? OBJ_MENU : OBJ_PROCEDURE;
     int line = rd.tok_line;
-    consume();
-    next_tok();
-    if (!is_name_word(rd.tok)) {
-        report_syntax(2);
-        skip_stmt();
-        return;
-    }
+    if (!name_follows(2)) return;
     o.name = rd.tok_text.substr(0, 30);
     o.line = line;
     pm.objects.push_back(o);
@@ -53,13 +58,7 @@ void new_object() {
 }
 
 void new_objdef() {
-    consume();
-    next_tok();
-    if (!is_name_word(rd.tok)) {
-        report_syntax(11);
-        skip_stmt();
-        return;
-    }
+    if (!name_follows(11)) return;
     objdef_node d;
     d.name = rd.tok_text.substr(0, 30);
     d.line = rd.tok_line;
@@ -295,28 +294,20 @@ namespace {
 
 // The statement number and sections of an item, false for an index the object does not have.
 bool item_target(int index, uint16_t kind, int* stmt, int* sections) {
-    auto in = [&](size_t n) { return index >= 0 && size_t(index) < n; };
+    // Fields, texts and boxes keep their sections in the low bits of their flags.
+    auto in_flags = [](const auto& item) { return item.flags & 7; };
+    auto own = [](const auto& item) { return item.section; };
+    auto take = [&](const auto* item, auto sections_of) {
+        if (!item) return false;
+        *stmt = item->stmt, *sections = sections_of(*item);
+        return true;
+    };
     switch (kind) {
-        case ITEM_FIELD:
-            if (!in(pm.fields.size())) return false;
-            *stmt = pm.fields[size_t(index)].stmt, *sections = pm.fields[size_t(index)].flags & 7;
-            return true;
-        case ITEM_EXPR:
-            if (!in(pm.exprs.size())) return false;
-            *stmt = pm.exprs[size_t(index)].stmt, *sections = pm.exprs[size_t(index)].section;
-            return true;
-        case ITEM_TEXT:
-            if (!in(pm.texts.size())) return false;
-            *stmt = pm.texts[size_t(index)].stmt, *sections = pm.texts[size_t(index)].flags & 7;
-            return true;
-        case ITEM_OPTION:
-            if (!in(pm.options.size())) return false;
-            *stmt = pm.options[size_t(index)].stmt, *sections = pm.options[size_t(index)].section;
-            return true;
-        case ITEM_BOX:
-            if (!in(pm.boxes.size())) return false;
-            *stmt = pm.boxes[size_t(index)].stmt, *sections = pm.boxes[size_t(index)].flags & 7;
-            return true;
+        case ITEM_FIELD: return take(item_at(pm.fields, index), in_flags);
+        case ITEM_EXPR: return take(item_at(pm.exprs, index), own);
+        case ITEM_TEXT: return take(item_at(pm.texts, index), in_flags);
+        case ITEM_OPTION: return take(item_at(pm.options, index), own);
+        case ITEM_BOX: return take(item_at(pm.boxes, index), in_flags);
     }
     return false;
 }

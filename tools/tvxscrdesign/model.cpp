@@ -25,6 +25,16 @@ obj_node* current_object() {
     return pm.cur_obj >= 0 && pm.cur_obj < int(pm.objects.size()) ? &pm.objects[size_t(pm.cur_obj)] : nullptr;
 }
 
+int row_off() {
+    obj_node* o = current_object();
+    return o ? o->row_offset : 0;
+}
+
+int col_off() {
+    obj_node* o = current_object();
+    return o ? o->col_offset : 0;
+}
+
 void clear_items() {
     pm.fields.clear();
     pm.exprs.clear();
@@ -69,7 +79,7 @@ int item_room(uint16_t kind) {
 
 bool place_cells(uint16_t code, int row, int col, int width) {
     if (row < 1 || row > pm.max_row + 1 || col < 1 || col > CANVAS_COLS) return false;
-    if ((code & ~ITEM_INDEX_MASK) == ITEM_BOX) {
+    if ((code & KIND_MASK) == ITEM_BOX) {
         for (int c = col; c < col + width && c <= CANVAS_COLS; ++c) pm.canvas[row - 1][c - 1] = code;
         return true;
     }

@@ -56,6 +56,14 @@ enum : uint16_t {
     ITEM_CONFIRM = 0x8000,
     ITEM_INDEX_MASK = 0x01FF,
 };
+// The kind bits of a canvas code; the rest is the item's index.
+constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
+
+// The item of a list by index: null for an index the list does not have.
+template <class V>
+auto* item_at(V& v, int i) {
+    return i >= 0 && size_t(i) < v.size() ? &v[size_t(i)] : nullptr;
+}
 // Items of one kind that a canvas code can name; further ones are counted but not placed.
 constexpr int ITEM_INDEX_LIMIT = 512;
 
@@ -164,6 +172,9 @@ struct painter_model {
 extern painter_model pm;
 
 obj_node* current_object();
+// Where the painted object's positions start on the canvas: its offsets, 0 outside an object.
+int row_off();
+int col_off();
 // Frees the whole model (objects, fields, lines, items).
 void free_model();
 // Empties the items and the canvas before an object is read.

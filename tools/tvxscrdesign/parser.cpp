@@ -772,8 +772,7 @@ void parse_field_clauses() {
     f.picture = cl.picture;
     f.attrs = cl.attrs;
     pm.fields.push_back(f);
-    obj_node* o = current_object();
-    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    int ro = row_off(), co = col_off();
     int frow = row + ro, fcol = col + co;
     int prow = cl.prompt_row + ro, pcol = cl.prompt_col + co;
     if (!cl.prompt.empty() && cl.prompt_row == 0 && cl.prompt_col == 0) {
@@ -818,7 +817,7 @@ int parse_box_stmt() {
     if (search_hit(ITEM_BOX, stmt)) {
         return 1;
     }
-    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    int ro = row_off(), co = col_off();
     if (!inside_canvas(top + ro, left + co) || !inside_canvas(bottom + ro, right + co)) return 0;
     int i = new_item(ITEM_BOX);
     if (i < 0) return 0;
@@ -871,7 +870,7 @@ int parse_display_stmt() {
         if (has_row && o && ld.cur_section == SECT_DETAIL && o->review_top == 0) o->review_top = row;
         if (by_column || !has_row || (item.n_terms == 0 && item.n_alpha == 0)) continue;
         if ((current_item_flags & ITF_UNKNOWN) && !picture.empty() && !(pic_size & 0x7800)) item.type = 'A';
-        int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+        int ro = row_off(), co = col_off();
         if (item.n_terms >= 1) {
             int stmt = ++ld.counters[CNT_EXPR];
             if (search_hit(ITEM_EXPR, stmt)) {
@@ -955,8 +954,7 @@ void parse_option_clauses() {
     int i = new_item(ITEM_OPTION);
     if (i < 0) return;
     pm.options.push_back({cl.opt_text, stmt, ld.cur_section, 0x0800, 0, {}});
-    obj_node* o = current_object();
-    place_cells(uint16_t(ITEM_OPTION | i), row + (o ? o->row_offset : 0), col + (o ? o->col_offset : 0),
+    place_cells(uint16_t(ITEM_OPTION | i), row + row_off(), col + col_off(),
                 int(cl.opt_text.size()));
 }
 

@@ -26,20 +26,6 @@ namespace painter {
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
-
-int row_off() { obj_node* o = current_object(); return o ? o->row_offset : 0; }
-int col_off() { obj_node* o = current_object(); return o ? o->col_offset : 0; }
-int limit_cols() { return ed.wide_mode ? 132 : ed.screen_cols; }
-
-uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }
-
-void message_row(int msg) {
-    if (!ed.window) return;
-    win_clear_area_i(ed.window, pm.max_row + 2, 0, 1, 80, 0);
-    win_print(ed.window, 0, pm.max_row + 2, 2, msg_text(msg));
-}
-
 // The box's outline positions (canvas, 0-based).
 template <class F>
 void outline(const box_item& b, F f) {

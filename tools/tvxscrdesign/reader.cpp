@@ -381,16 +381,31 @@ int32_t next_tok() {
 
 bool tok_is(int32_t tok, int keyword) { return tok != TK_END && tok > 16 && keyword_token(tok) == keyword; }
 
-void add_define(const char* line) {
+namespace {
+
+// Past a directive's '#' and word, and the blanks after them: where its operand starts.
+const char* directive_operand(const char* line) {
     const char* p = line;
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '#') ++p;
     while (*p == ' ' || *p == '\t') ++p;
     while (std::isalpha(static_cast<unsigned char>(*p))) ++p;
     while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+// The name that starts at p, up to a blank, the line's end, a "//" comment or `stop`.
+std::string directive_name(const char* p, char stop) {
     std::string name;
-    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '(' && !(p[0] == '/' && p[1] == '/'))
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != stop && !(p[0] == '/' && p[1] == '/'))
         name += *p++;
+    return name;
+}
+
+}  // namespace
+
+void add_define(const char* line) {
+    std::string name = directive_name(directive_operand(line), '(');
     if (name.empty()) return;
     for (const std::string& d : pm.defines)
         if (d == name) return;
@@ -398,17 +413,10 @@ void add_define(const char* line) {
 }
 
 void do_define_include(const std::string& including, const char* line) {
-    const char* p = line;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '#') ++p;
-    while (*p == ' ' || *p == '\t') ++p;
-    while (std::isalpha(static_cast<unsigned char>(*p))) ++p;
-    while (*p == ' ' || *p == '\t') ++p;
+    const char* p = directive_operand(line);
     char quote = 0;
     if (*p == '"' || *p == '\'' || *p == '<') quote = *p++ == '<' ? '>' : p[-1];
-    std::string name;
-    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != quote && !(p[0] == '/' && p[1] == '/'))
-        name += *p++;
+    std::string name = directive_name(p, quote);
     if (name.empty()) return;
     for (const std::string& i : pm.includes)
         if (i == name) return;

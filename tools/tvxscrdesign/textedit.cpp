@@ -351,10 +351,9 @@ bool move_item_stmt(int line, int col, int row, int column) {
     size_t old = pm.src_lines.size();
     token next;
     std::vector<token> t = stmt_tokens(line, col, &next);
-    obj_node* o = current_object();
     for (size_t a = 1; a < t.size(); ++a)
         if (is_at(t[a])) {
-            set_position_text(t[a].line, t[a].end, row - (o ? o->row_offset : 0), column - (o ? o->col_offset : 0));
+            set_position_text(t[a].line, t[a].end, row - row_off(), column - col_off());
             settle_lines(old);
             return true;
         }
@@ -366,8 +365,7 @@ bool move_prompt_stmt(int line, int col, int row, int column, int field_row, int
     size_t old = pm.src_lines.size();
     token next;
     std::vector<token> t = stmt_tokens(line, col, &next);
-    obj_node* o = current_object();
-    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    int ro = row_off(), co = col_off();
     size_t q = t.size();
     for (size_t a = 1; a + 1 < t.size(); ++a)
         if (!t[a].nested && (is_kw(t[a], KW_PROMPT) || is_kw(t[a], KW_TITLE))) {
@@ -480,7 +478,7 @@ bool move_box_stmt(int line, int col, int index) {
 
 void shift_region(int top, int left, int bottom, int right, int rows, int cols) {
     obj_node* o = current_object();
-    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    int ro = row_off(), co = col_off();
     top = top - ro + 1, bottom = bottom - ro + 1, left = left - co + 1, right = right - co + 1;
     // Every "@" of the text, from the last so that rewriting one leaves the others' columns.
     std::vector<token> ats;

@@ -32,10 +32,14 @@ namespace painter {
 
 namespace {
 
-constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
-
-uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }
-int col_off() { obj_node* o = current_object(); return o ? o->col_offset : 0; }
+// The index of the item of `kind` under the cursor, with its statement found (the clauses hold
+// it); -1 when the cursor is on no such item.
+int cursor_item(uint16_t kind) {
+    uint16_t v = at_cursor();
+    int index = v & ITEM_INDEX_MASK;
+    if ((v & KIND_MASK) != kind || !find_stmt(index, kind)) return -1;
+    return index;
+}
 
 const char* yn(bool b) { return b ? "Y" : "N"; }
 
@@ -537,9 +541,8 @@ void add_menu_option() {
 }
 
 void modify_menu_option() {
-    uint16_t v = at_cursor();
-    int index = v & ITEM_INDEX_MASK;
-    if ((v & KIND_MASK) != ITEM_OPTION || !find_stmt(index, ITEM_OPTION)) return;
+    int index = cursor_item(ITEM_OPTION);
+    if (index < 0) return;
     int line = cl.stmt_line, col = cl.stmt_col;
     std::string old_text = pm.options[size_t(index)].text, old_help = cl.help, old_when = cl.when,
                 old_security = cl.security, old_log = cl.log;
@@ -609,9 +612,8 @@ void add_display_expr(const std::string& prefill) {
 }
 
 int modify_display_expr() {
-    uint16_t v = at_cursor();
-    int index = v & ITEM_INDEX_MASK;
-    if ((v & KIND_MASK) != ITEM_EXPR || !find_stmt(index, ITEM_EXPR)) return 0;
+    int index = cursor_item(ITEM_EXPR);
+    if (index < 0) return 0;
     int line = cl.stmt_line, col = cl.stmt_col;
     const expr_item& item = pm.exprs[size_t(index)];
     std::string old_text = item.text, old_pic = item.picture;
@@ -724,9 +726,8 @@ void add_accept_field(const std::string& name, int subscript) {
 }
 
 int modify_accept_field() {
-    uint16_t v = at_cursor();
-    int index = v & ITEM_INDEX_MASK;
-    if ((v & KIND_MASK) != ITEM_FIELD || !find_stmt(index, ITEM_FIELD)) return 0;
+    int index = cursor_item(ITEM_FIELD);
+    if (index < 0) return 0;
     int line = cl.stmt_line, col = cl.stmt_col;
     const field_item& item = pm.fields[size_t(index)];
     accept_answers old;
