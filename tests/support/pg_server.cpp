@@ -245,10 +245,13 @@ pg_server* shared_pg_server(pg_encoding encoding) {
 
 pg_server* fresh_pg_database(const std::string& name, pg_encoding encoding) {
     pg_server* server = shared_pg_server(encoding);
-    if (!server) return nullptr;
+    return server && recreate_pg_database(server, name, true) ? server : nullptr;
+}
+
+bool recreate_pg_database(pg_server* server, const std::string& name, bool force) {
     server->export_env();
-    server->sql("drop database if exists " + name + " with (force)");
-    return server->sql("create database " + name) ? server : nullptr;
+    server->sql("drop database if exists " + name + (force ? " with (force)" : ""));
+    return server->sql("create database " + name);
 }
 
 pg_server* password_pg_server(const std::string& host_auth) {

@@ -56,5 +56,8 @@ pg_server* shared_pg_server(pg_encoding encoding = pg_encoding::sql_ascii);
 // name dropped), with PGHOST and PGPORT set for it; the server, or null when the server could not
 // start or the database could not be made.
 pg_server* fresh_pg_database(const std::string& name, pg_encoding encoding = pg_encoding::sql_ascii);
+// Drops database `name` on the server (ending its sessions when force) and creates it again, with
+// PGHOST and PGPORT set for the server; false when the create fails.
+bool recreate_pg_database(pg_server* server, const std::string& name, bool force);
 // One server per authentication method ("md5", "scram-sha-256") for the whole test program.
 pg_server* password_pg_server(const std::string& host_auth);
