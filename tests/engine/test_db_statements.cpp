@@ -22,6 +22,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/files/dict_support.h"
 #include "tests/support/db_site.h"
+#include "tests/support/dict_layout.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 #include "tests/support/wait_until.h"
@@ -150,15 +151,7 @@ dict_content bank_dictionary() {
                 {"acct_branch", 3, 4, -1, 'A', 1, ""},    {"balance", 4, money, -1, 'N', 1, ""},
                 {"led_no", 5, no8, -1, 'N', 1, ""},       {"led_acct", 6, no6, -1, 'N', 1, ""},
                 {"led_amount", 7, money, -1, 'N', 1, ""}};
-    auto members = [&](int obj, std::vector<int> ids) {
-        int offset = 0;
-        for (int id : ids) {
-            c.members.push_back({obj, id, offset});
-            offset += fld_size_bytes(static_cast<uint16_t>(c.fields[id - 1].size_word));
-        }
-        return offset;
-    };
-    int accounts = members(1, {1, 2, 3, 4}), ledger = members(2, {5, 6, 7});
+    int accounts = lay_out_members(c, 1, {1, 2, 3, 4}), ledger = lay_out_members(c, 2, {5, 6, 7});
     c.objects = {{"accounts", 1, accounts, "bank_accounts", 'I'}, {"ledger", 2, ledger, "bank_ledger", 'I'}};
     c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 0, {{3, false}, {1, false}}}, {2, 1, 0, {{5, false}}},
               {2, 2, 0, {{6, false}, {5, false}}}};
@@ -213,21 +206,27 @@ TEST_P(db_statements, BankBookWritesItsResults) {
                                                 "2|acct_no|5"}));
 }
 
-TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
+// What `run` gives in a fresh root on a SQLite database and on a PostgreSQL one (named
+// prefix_lite and prefix_pg): something, and the same on both.
+void expect_same_on_both_engines(const std::string& prefix, std::string (*run)(engine_root&)) {
     std::string lite, pg;
     {
-        db_site site(db_engine::sqlite, "tvx_same_lite");
+        db_site site(db_engine::sqlite, prefix + "_lite");
         engine_root root;
-        lite = run_bank_book(root);
+        lite = run(root);
     }
     {
-        db_site site(db_engine::postgres, "tvx_same_pg");
+        db_site site(db_engine::postgres, prefix + "_pg");
         if (!site.ready(db_engine::postgres)) GTEST_SKIP() << "no PostgreSQL server";
         engine_root root;
-        pg = run_bank_book(root);
+        pg = run(root);
     }
     EXPECT_FALSE(lite.empty());
     EXPECT_EQ(lite, pg);
+}
+
+TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
+    expect_same_on_both_engines("tvx_same", run_bank_book);
 }
 
 // A second program after a locked row: refused at once with 107 under NO-WAIT, and made to wait
@@ -545,20 +544,7 @@ TEST_P(db_statements, SelectBlocksGiveTheirResults) {
 }
 
 TEST(db_statements_engines, SelectResultsAreTheSameOnBothEngines) {
-    std::string lite, pg;
-    {
-        db_site site(db_engine::sqlite, "tvx_qsame_lite");
-        engine_root root;
-        lite = run_queries(root);
-    }
-    {
-        db_site site(db_engine::postgres, "tvx_qsame_pg");
-        if (!site.ready(db_engine::postgres)) GTEST_SKIP() << "no PostgreSQL server";
-        engine_root root;
-        pg = run_queries(root);
-    }
-    EXPECT_FALSE(lite.empty());
-    EXPECT_EQ(lite, pg);
+    expect_same_on_both_engines("tvx_qsame", run_queries);
 }
 
 // The faults once met by SELECT blocks over tables: AFTER-section aggregates over fields the

@@ -40,13 +40,22 @@ sqlite_site::sqlite_site(const engine_root& root, const std::string& name)
     std::filesystem::create_directories(root.root() + "/data");
 }
 
-void expect_params_for_keys(const std::string& program, const std::vector<keys_case>& cases, engine_root* shared) {
+void expect_params_for_keys(const std::string& program, const std::vector<keys_case>& cases, engine_root* shared,
+                            const std::function<void(engine_root&)>& prepare) {
     for (const keys_case& c : cases) {
         SCOPED_TRACE(c.keys);
         std::optional<engine_root> own;
         engine_root& root = shared ? *shared : own.emplace();
+        if (!shared && prepare) prepare(root);
         run_to_end(root, program, c.keys, c.params);
     }
+}
+
+scripted_run expect_refused_in_batch(engine_root& root, const std::string& program, const std::string& message) {
+    scripted_run r = run_scripted(root, program, "", "-b ");
+    EXPECT_EQ(r.status, 255) << r.output;
+    EXPECT_NE(root.error_log().find(message), std::string::npos) << root.error_log();
+    return r;
 }
 
 scripted_run run_to_end(engine_root& root, const std::string& program, const std::string& keys,

@@ -30,10 +30,8 @@ std::string list_block(const std::string& kind_and_name, const std::string& entr
 // one holds back.
 TEST(custom_points, every_trigger_point_runs_its_command_at_its_moment) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     std::string log = sites.str() + "/points.log";
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     // Entry of one part confirmed, then Esc leaves the next entry; the menu's Pick, then Quit.
     const std::string entry_keys = "\"7\" Enter \"Bolt\" Enter \"y\" Esc ";
     struct {
@@ -93,12 +91,10 @@ TEST(custom_points, every_trigger_point_runs_its_command_at_its_moment) {
 // the field's start value and default; from the help key it is entered in the field.
 TEST(custom_points, a_trigger_programs_value_is_entered_in_its_field) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
     ASSERT_EQ(root.compile(answer), 0);
     std::string program = root.dir() + "/answer";
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     struct {
         const char* point;
         const char* keys;
@@ -155,10 +151,8 @@ TEST(custom_points, a_customised_window_title_boxes_and_options) {
 TEST(custom_points, a_custom_mode_validates_and_exports_the_grid) {
     scoped_env database("TVXDATABASE", "@grid");
     scoped_env engine("TVXDBENGINE", nullptr);
-    temp_dir sites;
+    qsf_sites sites;
     std::string log = sites.str() + "/points.log", got = sites.str() + "/process.txt";
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     for (int status : {1, 0}) {
         SCOPED_TRACE(status);
         // A root of its own: the program makes its table afresh.
@@ -195,9 +189,7 @@ TEST(custom_points, a_custom_mode_validates_and_exports_the_grid) {
 // default the preset answer; suppressed, the entry is confirmed without asking.
 TEST(custom_points, the_confirmation_of_a_mode_is_customised) {
     engine_root root;
-    temp_dir sites;
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    qsf_sites sites;
     struct {
         const char* entry;  // key lines of the confirm entry
         const char* keys;
@@ -228,13 +220,11 @@ TEST(custom_points, the_confirmation_of_a_mode_is_customised) {
 // another cut by a picture of its own, and the default prompt replaced.
 TEST(custom_points, acknowledge_lines_and_prompt_are_customised) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     sites.write("ack.qsf",
                 "procedure main\n{\n   message\n   {\n      orig_text = First line\n      text = Line one\n   }\n"
                 "   message\n   {\n      orig_text = Third line\n      picture = x(5)\n   }\n"
                 "   message\n   {\n      orig_text = Enter Y to acknowledge:\n      text = Type Y:\n   }\n}\n");
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     scripted_run r = run_scripted(root, "message/ack.spl", "\"y\" Enter");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "after\n") << r.transcript;
@@ -249,12 +239,10 @@ TEST(custom_points, acknowledge_lines_and_prompt_are_customised) {
 // field's default and is written.
 TEST(custom_points, the_form_defaults_run_the_default_trigger) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     std::string log = sites.str() + "/points.log";
     std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
     ASSERT_EQ(root.compile(answer), 0);
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     struct {
         std::string trigger;
         const char* keys;

@@ -6,6 +6,8 @@
 
 #include "tests/screen_rt/screen_run.h"
 
+using transcript_text::count_of;
+
 TEST(help_screen_run, select_ends_the_list) {
     engine_root root;
     // Enter performs Select and the list goes; what is typed next is the field's.

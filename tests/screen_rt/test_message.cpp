@@ -6,6 +6,8 @@
 
 #include "tests/screen_rt/screen_run.h"
 
+using transcript_text::count_of;
+
 TEST(message, three_acknowledges_make_one_window_and_the_program_goes_on) {
     engine_root root;
     scripted_run r = run_scripted(root, "message/ack.spl", "\"n\" Enter \"y\" Enter");

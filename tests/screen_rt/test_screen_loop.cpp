@@ -42,9 +42,7 @@ TEST(screen_loop, not_confirmed_stops_the_chain_and_escape_leaves_it) {
 
 TEST(screen_loop, a_procedure_in_batch_mode_cannot_accept) {
     engine_root root;
-    scripted_run r = run_scripted(root, "screen_loop/order.spl", "", "-b ");
-    EXPECT_EQ(r.status, 255) << r.output;
-    EXPECT_NE(root.error_log().find("ACCEPT in batched program"), std::string::npos) << root.error_log();
+    scripted_run r = expect_refused_in_batch(root, "screen_loop/order.spl", "ACCEPT in batched program");
     EXPECT_EQ(r.params, "");
 }
 
