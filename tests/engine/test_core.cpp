@@ -240,6 +240,13 @@ TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
     return ::testing::AssertionFailure() << (why ? why : "");
 }
 
+// The first operation of the procedure's DETAIL chain with the opcode, which must be there.
+uint32_t op_in(const table_image& t, const char* proc, int opcode) {
+    uint32_t op = t.detail_op(proc, opcode);
+    EXPECT_NE(op, 0u) << proc << " " << opcode;
+    return op;
+}
+
 // A copy of the sound table damaged by patch is refused by the load check.
 void expect_refused(const table_image& sound, const std::function<void(table_image&)>& patch, const char* what) {
     table_image t = sound;
@@ -394,11 +401,7 @@ TEST(loader, ReportOperandsAreReportsOfTheTable) {
     uint32_t report = sound.be24(OPH_REPORTS);
     ASSERT_NE(report, 0u);
     ASSERT_NE(sound.be24(report + REP_NAME), 0u);
-    auto slot_of = [](table_image& t, int opcode, int slot) {
-        uint32_t op = t.detail_op("main", opcode);
-        EXPECT_NE(op, 0u) << opcode;
-        return op + slot;
-    };
+    auto slot_of = [](table_image& t, int opcode, int slot) { return op_in(t, "main", opcode) + slot; };
     struct {
         const char* what;
         std::function<void(table_image&)> patch;
@@ -610,11 +613,7 @@ TEST(loader, ScreenRecordsOutsideTheirAreasAreRefused) {
     ASSERT_EQ(root.compile_text("damaged_screen", source), 0);
     const table_image sound(root.dir() + "/damaged_screen.op6");
     ASSERT_TRUE(accepted(sound));
-    auto op_of = [](const table_image& t, int opcode) {
-        uint32_t op = t.detail_op("entry-screen", opcode);
-        EXPECT_NE(op, 0u) << opcode;
-        return op;
-    };
+    auto op_of = [](const table_image& t, int opcode) { return op_in(t, "entry-screen", opcode); };
     auto accept_of = [&](const table_image& t) { return t.be24(op_of(t, OP_ACCEPT) + OPR_A); };
     const uint32_t end = sound.op_length();
     struct {

@@ -139,6 +139,16 @@ TEST(decoded_paths, CallsAgree) {
     EXPECT_EQ(r.params, "-2\n-3\ntext\n-2\n") << r.output;
 }
 
+// The program, compiled in a root of a user of level 5 and in one of level 9, gives its recorded
+// results for each pair of arguments in both (the level names the context).
+void expect_recorded_at_levels(const char* source, const std::vector<std::pair<std::string, std::string>>& cases) {
+    for (int level : {5, 9}) {
+        engine_root root(level);
+        ASSERT_EQ(root.compile_text("paths", source), 0);
+        for (const auto& [a, b] : cases) expect_recorded(root, "paths", {a, b}, std::to_string(level));
+    }
+}
+
 // A known result, worked out by hand.
 TEST(decoded_paths, KnownResults) {
     engine_root root(5);
@@ -192,14 +202,8 @@ const char* const loops_source =
     "end-procedure\n";
 
 TEST(decoded_paths, NestedLoopsAgree) {
-    for (int level : {5, 9}) {
-        engine_root root(level);
-        ASSERT_EQ(root.compile_text("paths", loops_source), 0);
-        for (auto [n, d] : std::vector<std::pair<const char*, const char*>>{
-                 {"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}}) {
-            expect_recorded(root, "paths", {n, d}, std::to_string(level));
-        }
-    }
+    expect_recorded_at_levels(loops_source,
+                              {{"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}});
     engine_root root(5);
     ASSERT_EQ(root.compile_text("paths", loops_source), 0);
     // s1: i*j over j = i, i-2, ... (1 + 4 + 9 + 3 + 16 + 8); s2: the j divisible by 3 (3);
@@ -352,20 +356,14 @@ const char* const leaf_calls_source =
     "end-procedure\n";
 
 TEST(decoded_paths, DecodedCallsAgree) {
-    for (int level : {5, 9}) {
-        engine_root root(level);
-        ASSERT_EQ(root.compile_text("paths", leaf_calls_source), 0);
-        std::vector<std::pair<std::string, std::string>> cases = {
-            {"0", "0"},          {"1.5", "-2.25"},    {"16383.99", "3"},   {"-99999999.99", "99999999.99"},
-            {"7", "0.5"},        {"999999999.99", "-999999999.99"},        {"-5", "12345.67"},
-            {"3", "-0.005"},     {"-32768", "32767"},
-        };
-        std::mt19937 gen(27122026);
-        for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
-        for (auto& [a, b] : cases) {
-            expect_recorded(root, "paths", {a, b}, std::to_string(level));
-        }
-    }
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "0"},          {"1.5", "-2.25"},    {"16383.99", "3"},   {"-99999999.99", "99999999.99"},
+        {"7", "0.5"},        {"999999999.99", "-999999999.99"},        {"-5", "12345.67"},
+        {"3", "-0.005"},     {"-32768", "32767"},
+    };
+    std::mt19937 gen(27122026);
+    for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
+    expect_recorded_at_levels(leaf_calls_source, cases);
     engine_root root(5);
     ASSERT_EQ(root.compile_text("paths", leaf_calls_source), 0);
     // q = 2i + 1: s = 14 + q summed (17 + 19 + 21 + 23); e = w[2] - x = 7 four times; f = 9 / 3;

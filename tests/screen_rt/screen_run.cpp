@@ -31,6 +31,16 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
     return r;
 }
 
+void expect_in_transcript(const std::string& transcript, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        EXPECT_NE(transcript.find(text), std::string::npos) << text << "\n" << transcript;
+}
+
+void expect_not_in_transcript(const std::string& transcript, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        EXPECT_EQ(transcript.find(text), std::string::npos) << text << "\n" << transcript;
+}
+
 void expect_golden(const std::string& transcript, const std::string& golden) {
     expect_golden_file(std::string(TVX_TEST_DATA) + "/" + golden, transcript);
 }

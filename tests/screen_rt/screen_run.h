@@ -68,6 +68,9 @@ inline std::vector<size_t> in_order(const std::string& all, const std::vector<st
 
 }  // namespace transcript_text
 
+// Each of the texts appears in the transcript; none of them does.
+void expect_in_transcript(const std::string& transcript, const std::vector<std::string>& texts);
+void expect_not_in_transcript(const std::string& transcript, const std::vector<std::string>& texts);
 // Compares the transcript with the golden file under tests/screen_rt/; with TVX_UPDATE_GOLDEN
 // set the golden file is written instead.
 void expect_golden(const std::string& transcript, const std::string& golden);

@@ -129,19 +129,16 @@ TEST(custom_points, a_customised_window_title_boxes_and_options) {
         scripted_run r = run_scripted(root, "custom/looks.spl", keys);
         EXPECT_EQ(r.status, 0) << r.output << root.error_log();
         EXPECT_EQ(r.params, "AB\nbeta\n") << r.transcript;
-        for (const char* text : {"win_show 'Site parts'", "'New frame'", "'Added frame'", "row=1 col=0 'Part number'",
-                                 "'&Second'", "row=14 col=20 'OK'"})
-            EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
-        for (const char* text : {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta"})
-            EXPECT_EQ(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+        expect_in_transcript(r.transcript, {"win_show 'Site parts'", "'New frame'", "'Added frame'", "row=1 col=0 'Part number'",
+                                            "'&Second'", "row=14 col=20 'OK'"});
+        expect_not_in_transcript(r.transcript, {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta"});
         expect_golden(r.transcript, "custom/looks.golden");
     }
     // Without the customisation: the program's own.
     scoped_env qsf("TVXQSFPATH", nullptr);
     scripted_run r = run_scripted(root, "custom/looks.spl", "\"AB\" Enter Esc \"a\" \"q\"");
     EXPECT_EQ(r.params, "AB\nalpha\n") << r.transcript;
-    for (const char* text : {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta", "row=20 col=29 'OK'"})
-        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta", "row=20 col=29 'OK'"});
 }
 
 // A custom mode of a data grid: its validate-mode trigger is asked first (failing, the mode is
@@ -228,10 +225,8 @@ TEST(custom_points, acknowledge_lines_and_prompt_are_customised) {
     scripted_run r = run_scripted(root, "message/ack.spl", "\"y\" Enter");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "after\n") << r.transcript;
-    for (const char* text : {"row=2 col=2 'Line one", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third ", "'Type Y:'"})
-        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
-    for (const char* text : {"First line", "Third line", "Enter Y to acknowledge:"})
-        EXPECT_EQ(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"row=2 col=2 'Line one", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third ", "'Type Y:'"});
+    expect_not_in_transcript(r.transcript, {"First line", "Third line", "Enter Y to acknowledge:"});
 }
 
 // A FORM-ENTRY screen takes its fields' defaults before entry starts: the default trigger runs

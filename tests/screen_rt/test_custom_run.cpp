@@ -60,8 +60,7 @@ TEST(custom_run, a_customised_screen_shows_its_extra_field_and_checks_its_change
         scripted_run r = run_scripted(root, "custom/inv.spl", keys);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.params, "C\n7\n") << r.transcript;
-        for (const char* text : {"'spare     '", "'Site text'", "'Spare parts'", "'Disallowed: 'B''", "key=0 '8'"})
-            EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+        expect_in_transcript(r.transcript, {"'spare     '", "'Site text'", "'Spare parts'", "'Disallowed: 'B''", "key=0 '8'"});
         expect_golden(r.transcript, "custom/inv.golden");
     }
     // Without the customisation the program's own list accepts B, and no item is added.

@@ -44,9 +44,8 @@ TEST(lookup_faults, the_mode_bar_stands_on_the_windows_last_line) {
     engine_root root;
     std::filesystem::create_directories(root.root() + "/data");
     scripted_run r = run_to_end(root, "lookups/own_table.spl", "\"e\" Esc \"f\" \"1\" Enter Esc", "1\nAnn\n");
-    for (const char* button : {"sobj_show kind=3 row=11 col=2 '&Find'", "sobj_show kind=3 row=11 col=7 '&Entry'",
-                               "sobj_show kind=3 row=11 col=18 'OK'", "sobj_show kind=3 row=11 col=28 'Cancel'"})
-        EXPECT_NE(r.transcript.find(button), std::string::npos) << button << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"sobj_show kind=3 row=11 col=2 '&Find'", "sobj_show kind=3 row=11 col=7 '&Entry'",
+                                        "sobj_show kind=3 row=11 col=18 'OK'", "sobj_show kind=3 row=11 col=28 'Cancel'"});
     EXPECT_EQ(r.transcript.find("kind=3 row=12 "), std::string::npos) << r.transcript;
 }
 

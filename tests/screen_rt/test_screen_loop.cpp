@@ -22,9 +22,8 @@ TEST(screen_loop, a_procedure_enters_its_fields_and_confirms) {
     scripted_run r = run_scripted(root, "screen_loop/order.spl", std::string(order_keys) + "\"y\"");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "Ann\n12.5\n7\nyes\n");
-    for (const char* text : {"'Field is mandatory'", "'Maximum decimal places is: 2'", "'Re-entry of field is mandatory'",
-                             "'Confirm?                            '"})
-        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"'Field is mandatory'", "'Maximum decimal places is: 2'", "'Re-entry of field is mandatory'",
+                                        "'Confirm?                            '"});
     expect_golden(r.transcript, "screen_loop/order.golden");
 }
 
