@@ -41,7 +41,7 @@ class colour_dialog_test : public qt_window_test {
 protected:
     dialog_session session;
     temp_dir& dir = session.dir;
-    scoped_value<attr_colours> colours{current_colours, attr_colours()};
+    scoped_value<attr_colours> plain_colours{current_colours, attr_colours()};
     scoped_value<decltype(colour_picker)> picker{colour_picker, pick_teal};
     scoped_value<decltype(scheme_name_asker)> asker{scheme_name_asker, answer_name};
     void SetUp() override { open_window(5, 30, "Colours"); }
