@@ -33,13 +33,20 @@ typed_result run_typist(engine_root& root, const std::string& program, const std
     return r;
 }
 
+// As run_typist, and expects a clean end with the parameters returned.
+typed_result expect_typed_run(engine_root& root, const std::string& program, const std::string& settings,
+                              const std::string& params) {
+    typed_result r = run_typist(root, program, settings);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.params, params) << r.out;
+    return r;
+}
+
 }  // namespace
 
 TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
     engine_root root;
-    typed_result r = run_typist(root, "typed", "TVXTYPED='ab\n'");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.params, "ab\n") << r.out;
+    expect_typed_run(root, "typed", "TVXTYPED='ab\n'", "ab\n");
 }
 
 // A menu in a window of its own without ALWAYS-SHOW is made hidden; with the menu tree in use
@@ -48,9 +55,7 @@ TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
 TEST(typed_run, a_hidden_menus_options_are_chosen_in_the_menu_tree) {
     engine_root root;
     std::string log = root.dir() + "/menus.txt";
-    typed_result r = run_typist(root, "menu_popup", "TVXTREECLICKS='Reports,Monthly' TVXMENULOG='" + log + "'");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.params, "monthly\n") << r.out;
+    expect_typed_run(root, "menu_popup", "TVXTREECLICKS='Reports,Monthly' TVXMENULOG='" + log + "'", "monthly\n");
     EXPECT_FALSE(std::filesystem::exists(log)) << "no pop-up menu is offered while the tree holds the options";
 }
 
@@ -59,9 +64,8 @@ TEST(typed_run, a_hidden_menus_options_are_chosen_in_the_menu_tree) {
 // menu with Esc and then chooses that option.
 TEST(typed_run, an_option_clicked_in_the_menu_tree_a_level_up_is_chosen) {
     engine_root root;
-    typed_result r = run_typist(root, "tree_menus", "TVXTREECLICKS='Accounts,=Ledger,Billing' TVXTREELOG=tree.txt");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.params, "2\n") << r.out;
+    typed_result r =
+        expect_typed_run(root, "tree_menus", "TVXTREECLICKS='Accounts,=Ledger,Billing' TVXTREELOG=tree.txt", "2\n");
     EXPECT_EQ(read_file(root.dir() + "/tree.txt"), "tree_menus\n") << r.out;
 }
 
@@ -69,18 +73,14 @@ TEST(typed_run, an_option_clicked_in_the_menu_tree_a_level_up_is_chosen) {
 // takes the text and finishes its entry with the default of the field after it.
 TEST(typed_run, a_value_ended_by_page_down_is_taken_and_the_entry_finished) {
     engine_root root;
-    typed_result r = run_typist(root, "paged", "TVXTYPED='abc{PgDn}'");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.params, "abc\ndflt\n") << r.out;
+    expect_typed_run(root, "paged", "TVXTYPED='abc{PgDn}'", "abc\ndflt\n");
 }
 
 // Windows of their own start hidden: one that only displays a text stays hidden while the menu
 // tree is in use, one with an entry field is shown by it.
 TEST(typed_run, a_window_stays_hidden_until_an_object_that_shows_it) {
     engine_root root;
-    typed_result r = run_typist(root, "hidden_windows", "TVXTYPED='ab\n' TVXWINLOG=shown.txt");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.params, "ab\n") << r.out;
+    typed_result r = expect_typed_run(root, "hidden_windows", "TVXTYPED='ab\n' TVXWINLOG=shown.txt", "ab\n");
     EXPECT_EQ(read_file(root.dir() + "/shown.txt"), "Asked\n") << r.out;
 }
 
@@ -89,9 +89,8 @@ TEST(typed_run, a_window_stays_hidden_until_an_object_that_shows_it) {
 TEST(typed_run, a_menu_opened_from_a_shown_window_offers_a_pop_up_menu) {
     engine_root root;
     std::string log = root.dir() + "/menus.txt";
-    typed_result r = run_typist(root, "shown_popup", "TVXTYPED='ab\n' TVXMENUPICK='Reports|Monthly' TVXMENULOG='" + log + "'");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.params, "monthly\n") << r.out;
+    typed_result r = expect_typed_run(
+        root, "shown_popup", "TVXTYPED='ab\n' TVXMENUPICK='Reports|Monthly' TVXMENULOG='" + log + "'", "monthly\n");
     EXPECT_EQ(read_file(log), "(Main menu) - Reports Quit - Back\n(Reports) - Monthly Yearly - Back\n") << r.out;
 }
 
@@ -132,10 +131,8 @@ TEST(typed_run, the_entry_field_shows_the_value_it_starts_from) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         engine_root root;
-        typed_result r = run_typist(root, c.program, "TVXTYPED='\n' TVXEDITLOG=edit.txt");
-        EXPECT_EQ(r.status, 0) << r.out;
+        expect_typed_run(root, c.program, "TVXTYPED='\n' TVXEDITLOG=edit.txt", c.returned);
         std::string shown = read_file(root.dir() + "/edit.txt");
         EXPECT_TRUE(std::regex_match(shown, c.shown)) << shown;
-        EXPECT_EQ(r.params, c.returned) << r.out;
     }
 }
