@@ -247,6 +247,12 @@ uint32_t op_in(const table_image& t, const char* proc, int opcode) {
     return op;
 }
 
+// A damage done to a sound table, and what it is.
+struct damage_case {
+    const char* what;
+    std::function<void(table_image&)> patch;
+};
+
 // A copy of the sound table damaged by patch is refused by the load check.
 void expect_refused(const table_image& sound, const std::function<void(table_image&)>& patch, const char* what) {
     table_image t = sound;
@@ -402,10 +408,7 @@ TEST(loader, ReportOperandsAreReportsOfTheTable) {
     ASSERT_NE(report, 0u);
     ASSERT_NE(sound.be24(report + REP_NAME), 0u);
     auto slot_of = [](table_image& t, int opcode, int slot) { return op_in(t, "main", opcode) + slot; };
-    struct {
-        const char* what;
-        std::function<void(table_image&)> patch;
-    } cases[] = {
+    const damage_case cases[] = {
         // Each statement's report re-pointed at the entry of a procedure.
         {"REPORT", [&](table_image& t) { t.put24(slot_of(t, OP_REPORT, OPR_A), t.proc("top")); }},
         {"PRINT", [&](table_image& t) { t.put24(slot_of(t, OP_PRINT_LAYOUT, OPR_B), t.proc("top")); }},
@@ -616,10 +619,7 @@ TEST(loader, ScreenRecordsOutsideTheirAreasAreRefused) {
     auto op_of = [](const table_image& t, int opcode) { return op_in(t, "entry-screen", opcode); };
     auto accept_of = [&](const table_image& t) { return t.be24(op_of(t, OP_ACCEPT) + OPR_A); };
     const uint32_t end = sound.op_length();
-    struct {
-        const char* what;
-        std::function<void(table_image&)> patch;
-    } cases[] = {
+    const damage_case cases[] = {
         // The field an ACCEPT enters: a procedure entry read as a field (its name unterminated
         // where the help line shows it), and a descriptor past the end.
         {"ACCEPT field on a procedure entry", [&](table_image& t) { t.put24(accept_of(t) + ACD_FIELD, t.proc("main")); }},

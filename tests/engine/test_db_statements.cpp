@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -99,7 +100,18 @@ bool appears(const std::string& path, int seconds) {
 
 std::string program_source(const char* name) { return std::string(TVX_TEST_DATA) + "/programs/db/" + name; }
 
-class db_statements : public ::testing::TestWithParam<db_engine> {};
+class db_statements : public ::testing::TestWithParam<db_engine> {
+protected:
+    // Makes the test's database on its engine (base_pg on PostgreSQL, base_lite on SQLite) and
+    // names it to the programs: whether it can be used.
+    bool database_ready(const char* base) {
+        site_.emplace(GetParam(), database_name(base, GetParam()));
+        return site_->ready(GetParam());
+    }
+
+private:
+    std::optional<db_site> site_;
+};
 
 // Compiles a program into the root; its name without ".spl".
 std::string compiled(engine_root& root, const std::string& source) {
@@ -185,8 +197,7 @@ std::string run_bank_book(engine_root& root) {
 }  // namespace
 
 TEST_P(db_statements, BankBookWritesItsResults) {
-    db_site site(GetParam(), database_name("tvx_bank", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_bank")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     EXPECT_EQ(trimmed_lines(run_bank_book(root)), bank_book_results);
     // The audit log: a heading per operation (kind and object; user, day and time left out),
@@ -232,8 +243,7 @@ TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
 // A second program after a locked row: refused at once with 107 under NO-WAIT, and made to wait
 // (no lost update) under the default WAIT.
 TEST_P(db_statements, SecondProgramMeetsTheLock) {
-    db_site site(GetParam(), database_name("tvx_lock", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_lock")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string holder = compiled(root, program_source("lock_holder.spl"));
     std::string taker = compiled(root, program_source("lock_taker.spl"));
@@ -261,8 +271,7 @@ TEST_P(db_statements, SecondProgramMeetsTheLock) {
 
 // Two programs taking serial numbers from one control record never get the same number.
 TEST_P(db_statements, SerialNumbersAreNeverTakenTwice) {
-    db_site site(GetParam(), database_name("tvx_serial", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_serial")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string taker = compiled(root, program_source("serial_taker.spl"));
     ASSERT_EQ(root.run(taker, {"none.txt", "0"}).status, 0);  // the control record
@@ -330,8 +339,7 @@ std::vector<std::string> run_workers(engine_root& root, const std::string& worke
 // Sixteen programs posting transactions at once: every balance equals the sum of its ledger
 // rows, every row is there, and no program hangs.
 TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
-    db_site site(GetParam(), database_name("tvx_load", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_load")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     const int workers = 16, transactions = 500;
     std::string worker = compiled(root, program_source("load_worker.spl"));
@@ -345,8 +353,7 @@ TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
 // with the lock error (the program rolls back and tries again) instead of waiting for ever.
 // Every transfer is there once, both sides of it, and the balances still add up.
 TEST_P(db_statements, TransfersLockingTwoRowsNeverWaitForEver) {
-    db_site site(GetParam(), database_name("tvx_transfer", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_transfer")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     const int workers = 16, transfers = 8;
     std::string worker = compiled(root, program_source("transfer_worker.spl"));
@@ -425,8 +432,7 @@ std::string run_over_stock(engine_root& root, const std::string& prefix, const c
 // A program that names only some fields of a dictionary table reads the columns of those
 // fields: the columns do not depend on which of the table's fields a program uses.
 TEST_P(db_statements, APartialRecordReadsTheColumnsOfItsOwnFields) {
-    db_site site(GetParam(), database_name("tvx_stock", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_stock")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string prefix = make_bank_dictionary(root, stock_dictionary());
     EXPECT_EQ(trimmed_lines(run_over_stock(root, prefix, "stock_setup")), std::vector<std::string>{"stocked"});
@@ -537,8 +543,7 @@ std::string run_queries(engine_root& root) { return run_over_bank(root, program_
 }  // namespace
 
 TEST_P(db_statements, SelectBlocksGiveTheirResults) {
-    db_site site(GetParam(), database_name("tvx_queries", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_queries")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     EXPECT_EQ(trimmed_lines(run_queries(root)), query_results);
 }
@@ -551,8 +556,7 @@ TEST(db_statements_engines, SelectResultsAreTheSameOnBothEngines) {
 // query does not select (their columns must be read), an outer join written with OUTER and a
 // WHERE equality, LIKE through a key range and as a filter.
 TEST_P(db_statements, SelectCasesOverTables) {
-    db_site site(GetParam(), database_name("tvx_selcases", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_selcases")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string results = run_over_bank(root, program_source("select_cases.spl"), "select_cases");
     EXPECT_EQ(trimmed_lines(results), (std::vector<std::string>{

@@ -149,16 +149,21 @@ void expect_recorded_at_levels(const char* source, const std::vector<std::pair<s
     }
 }
 
-// A known result, worked out by hand.
-TEST(decoded_paths, KnownResults) {
+// The program, compiled in a root of a user of level 5 and run with the arguments, ends with
+// status 0 and returns the parameters.
+::testing::AssertionResult gives_at_level_5(const std::string& source, const std::vector<std::string>& args,
+                                            const std::string& params) {
     engine_root root(5);
-    ASSERT_EQ(root.compile_text("paths", program_for("pic s9(9)")), 0);
-    EXPECT_TRUE(run_gives(root, "paths", {"7", "3"}, "10\n-2\n21\n2\n1\n0\n5\n3.3333\n7\n3\n1\n48\n53\n35\n"));
+    if (root.compile_text("paths", source) != 0) return ::testing::AssertionFailure() << "the program does not compile";
+    return run_gives(root, "paths", args, params);
 }
 
-}  // namespace
+// A known result, worked out by hand.
+TEST(decoded_paths, KnownResults) {
+    EXPECT_TRUE(gives_at_level_5(program_for("pic s9(9)"), {"7", "3"},
+                                 "10\n-2\n21\n2\n1\n0\n5\n3.3333\n7\n3\n1\n48\n53\n35\n"));
+}
 
-namespace {
 
 // Loops inside loops whose bodies hold only numeric statements (run in one walk of the decoded
 // form), beside loops whose bodies leave early, a body that ends in a condition found false,
@@ -204,16 +209,11 @@ const char* const loops_source =
 TEST(decoded_paths, NestedLoopsAgree) {
     expect_recorded_at_levels(loops_source,
                               {{"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}});
-    engine_root root(5);
-    ASSERT_EQ(root.compile_text("paths", loops_source), 0);
     // s1: i*j over j = i, i-2, ... (1 + 4 + 9 + 3 + 16 + 8); s2: the j divisible by 3 (3);
     // s3: k/2 over k = 0..j (0.5 + 1.5 + 3 + 0.5 + 5 + 1.5); s4: i = 3 and 4; s5: 1 + 2 + 3 + 4.
-    EXPECT_TRUE(run_gives(root, "paths", {"4", "2"}, "41\n3\n12\n2\n10\n"));
+    EXPECT_TRUE(gives_at_level_5(loops_source, {"4", "2"}, "41\n3\n12\n2\n10\n"));
 }
 
-}  // namespace
-
-namespace {
 
 // Whole-number statements on binary fields near the bounds where sums stop being exact in a
 // double (2^52, 2^53) and at the ends of each width (the low bits of a large sum shown through
@@ -282,9 +282,6 @@ TEST(decoded_paths, WholeNumbersAgree) {
     EXPECT_TRUE(run_gives(root, "paths", {"10", "-7", "3"}, "-8\n25\n5\n-18\n0\n6\n30\n1\n-8\n25\n"));
 }
 
-}  // namespace
-
-namespace {
 
 // Calls that the decoded form carries out itself (procedures of plain numeric statements that
 // call nothing) beside calls it runs through run_procedure (a text argument, a procedure that
@@ -364,12 +361,10 @@ TEST(decoded_paths, DecodedCallsAgree) {
     std::mt19937 gen(27122026);
     for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     expect_recorded_at_levels(leaf_calls_source, cases);
-    engine_root root(5);
-    ASSERT_EQ(root.compile_text("paths", leaf_calls_source), 0);
     // q = 2i + 1: s = 14 + q summed (17 + 19 + 21 + 23); e = w[2] - x = 7 four times; f = 9 / 3;
     // g = 49; counts of x = 7: 7 and 1; of r1 = 80: 80; r9 = 2 % 1000 + 1; r4 = 3 + v[1] + v[4]
     // (v[1] = 5 % 1000 since x % 6 = 1).
-    EXPECT_TRUE(run_gives(root, "paths", {"7", "2"}, "80\n23\n28\n15\n7\n1\n80\n49\n3\nabc\n"));
+    EXPECT_TRUE(gives_at_level_5(leaf_calls_source, {"7", "2"}, "80\n23\n28\n15\n7\n1\n80\n49\n3\nabc\n"));
 }
 
 // Whole-number trees on binary fields of every width, near 2^53 where sums and products stop
@@ -456,9 +451,6 @@ TEST(decoded_paths, WholeTreesAgree) {
     EXPECT_TRUE(run_gives(root, "paths", {"10", "-7", "3", "2", "1000"}, "3\n-17\n9\n6\n30\n-3\n3\n115\n8\n180\n19\n"));
 }
 
-}  // namespace
-
-namespace {
 
 // FOR loops whose counter is a field of FORM, up and down, to bounds that are a field, a
 // constant and an expression, with conditions comparing fields with fields, constants with
@@ -569,9 +561,6 @@ std::string form_name(const ::testing::TestParamInfo<counter_case>& i) { return 
 
 INSTANTIATE_TEST_SUITE_P(counter_forms, decoded_counters, ::testing::ValuesIn(counter_forms), form_name);
 
-}  // namespace
-
-namespace {
 
 // FOR loops whose bodies are only conditions, GOTOs and sums of fields and constants: a sum the
 // body reads again (in a condition and as another sum's operand) and writes twice, an IF with
