@@ -7,13 +7,17 @@
 #include "engine/prog_ctx.h"
 #include "screen/screen.h"
 
+// The flags of a screen's own window in these tests: entries keep their typing when left by an
+// arrow key, Cancel is offered, and there is room for a scroll bar.
+constexpr uint32_t own_window_flags = SW_KEEPS_EDITS | SW_CANCEL | SW_SCROLL_ROOM;
+
 // Makes `frame` the current frame of the screen procedure, drawing in a window of its own (23
 // rows of 80 on the root window), with `work` as its screen state, and also the program's stack
 // when `program_stack`: gives the frame that was current before.
 inline proc_frame* enter_own_frame(proc_frame& frame, uint32_t procedure, void* work, bool program_stack) {
     frame.procedure = procedure;
     frame.previous = cur_frame;
-    frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
+    frame.window = win_create(scr_root, own_window_flags, 23, 80, 0, 0);
     frame.work = work;
     proc_frame* saved = cur_frame;
     cur_frame = &frame;
