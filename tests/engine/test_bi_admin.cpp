@@ -183,16 +183,14 @@ TEST(admin_builtins, MailIsComposedAndSentThroughTheSiteServer) {
     std::string command = "printf 'first note\\nsecond note\\n' > '" + notes + "' && printf 'ABC' > '" + data + "'";
     std::string out;
     ASSERT_EQ(run_command(command, &out), 0);
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/mail_send.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/mail_send.spl"), 0);
     std::string port = std::to_string(server.port());
-    setenv("TVXMAILSERVER", "127.0.0.1", 1);
-    setenv("TVXMAILPORT", port.c_str(), 1);
-    setenv("TVXMAILFROM", "clerk@example.com", 1);
-    run_result r = root.run("mail_send", {notes, data});
-    unsetenv("TVXMAILSERVER");
-    unsetenv("TVXMAILPORT");
-    unsetenv("TVXMAILFROM");
+    run_result r;
+    {
+        scoped_env mail_server("TVXMAILSERVER", "127.0.0.1"), mail_port("TVXMAILPORT", port.c_str()),
+            mail_from("TVXMAILFROM", "clerk@example.com");
+        r = root.run("mail_send", {notes, data});
+    }
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "1\n1\n1\n1\n1\n1\n0\n") << r.output;
     EXPECT_NE(access(notes.c_str(), F_OK), 0);  // inlined, then removed as marked
