@@ -97,7 +97,6 @@ bool appears(const std::string& path, int seconds) {
     return wait_until([&] { return fs::exists(path); }, seconds, std::chrono::milliseconds(5));
 }
 
-
 std::string program_source(const char* name) { return std::string(TVX_TEST_DATA) + "/programs/db/" + name; }
 
 class db_statements : public ::testing::TestWithParam<db_engine> {

@@ -77,7 +77,6 @@ const char* const template_source =
 
 std::string program_for(const std::string& form) { return with_form(template_source, form); }
 
-
 class decoded_paths : public ::testing::TestWithParam<form_level> {};
 
 TEST_P(decoded_paths, GivesTheRecordedResults) {
@@ -164,7 +163,6 @@ TEST(decoded_paths, KnownResults) {
                                  "10\n-2\n21\n2\n1\n0\n5\n3.3333\n7\n3\n1\n48\n53\n35\n"));
 }
 
-
 // Loops inside loops whose bodies hold only numeric statements (run in one walk of the decoded
 // form), beside loops whose bodies leave early, a body that ends in a condition found false,
 // and a division by zero inside the innermost body.
@@ -213,7 +211,6 @@ TEST(decoded_paths, NestedLoopsAgree) {
     // s3: k/2 over k = 0..j (0.5 + 1.5 + 3 + 0.5 + 5 + 1.5); s4: i = 3 and 4; s5: 1 + 2 + 3 + 4.
     EXPECT_TRUE(gives_at_level_5(loops_source, {"4", "2"}, "41\n3\n12\n2\n10\n"));
 }
-
 
 // Whole-number statements on binary fields near the bounds where sums stop being exact in a
 // double (2^52, 2^53) and at the ends of each width (the low bits of a large sum shown through
@@ -281,7 +278,6 @@ TEST(decoded_paths, WholeNumbersAgree) {
     // (-7 % 3) + (-7 % -7) + (3 % 0) = -1 + 0 + 3; r7: b <= the bound each time; r8: c = i once.
     EXPECT_TRUE(run_gives(root, "paths", {"10", "-7", "3"}, "-8\n25\n5\n-18\n0\n6\n30\n1\n-8\n25\n"));
 }
-
 
 // Calls that the decoded form carries out itself (procedures of plain numeric statements that
 // call nothing) beside calls it runs through run_procedure (a text argument, a procedure that
@@ -451,7 +447,6 @@ TEST(decoded_paths, WholeTreesAgree) {
     EXPECT_TRUE(run_gives(root, "paths", {"10", "-7", "3", "2", "1000"}, "3\n-17\n9\n6\n30\n-3\n3\n115\n8\n180\n19\n"));
 }
 
-
 // FOR loops whose counter is a field of FORM, up and down, to bounds that are a field, a
 // constant and an expression, with conditions comparing fields with fields, constants with
 // fields and expressions with constants: the loops' step, their comparison and the conditions
@@ -560,7 +555,6 @@ const counter_case counter_forms[] = {
 std::string form_name(const ::testing::TestParamInfo<counter_case>& i) { return "form_" + std::to_string(i.index); }
 
 INSTANTIATE_TEST_SUITE_P(counter_forms, decoded_counters, ::testing::ValuesIn(counter_forms), form_name);
-
 
 // FOR loops whose bodies are only conditions, GOTOs and sums of fields and constants: a sum the
 // body reads again (in a condition and as another sum's operand) and writes twice, an IF with

@@ -9,7 +9,6 @@
 
 #include "tests/engine/engine_run.h"
 
-
 TEST(select_blocks, SectionsOuterJoinsAndLikePatternsOverMemoryObjects) {
     engine_root root;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/select_rows.spl");

@@ -67,7 +67,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-
 class value_chains : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(value_chains, PlainFieldsAndArrayElementsAgree) {

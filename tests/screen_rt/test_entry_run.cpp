@@ -13,7 +13,6 @@
 
 using transcript_text::after;
 
-
 // Entry mode of the form (Right Enter on its mode bar), member 7, then the check box and the
 // three buttons of the radio group: the member written holds what was chosen. Esc leaves the
 // next entry and the mode bar.
