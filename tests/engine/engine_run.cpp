@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -60,6 +61,15 @@ int engine_root::compile(const std::string& source) {
     return run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' '" + root_ + "/bin/tvxcompile' -l -n '" + source +
                            "'",
                        &out);
+}
+
+int engine_root::compile_text(const std::string& name, const std::string& text) {
+    std::ofstream(work_ + "/" + name + ".spl") << text;
+    return compile(name + ".spl");
+}
+
+int engine_root::compile_test_program(const std::string& source) {
+    return compile(copy_program(std::string(TVX_TEST_DATA) + "/" + source));
 }
 
 run_result engine_root::run(const std::string& program, const std::vector<std::string>& args,

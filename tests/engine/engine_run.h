@@ -19,6 +19,11 @@ public:
     explicit engine_root(int level = 9);
     // Compiles source (a file under dir()) with tvxcompile: its exit status.
     int compile(const std::string& source);
+    // Writes text into dir()/name.spl and compiles it: tvxcompile's exit status.
+    int compile_text(const std::string& name, const std::string& text);
+    // Copies a program of the test folder (its path under the folder) into dir() and compiles it:
+    // tvxcompile's exit status.
+    int compile_test_program(const std::string& source);
     // tvxrun -b [-r exit_file] -p params program args...
     run_result run(const std::string& program, const std::vector<std::string>& args,
                    const std::string& exit_file = "");

@@ -106,21 +106,19 @@ TEST(admin_builtins, DdeRequestWithoutAConversationGivesANulByte) {
 }
 
 // Runs a program of tests/engine/programs with no mail server and an empty user configuration.
-run_result run_program(engine_root& root, const char* source) {
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + source);
-    EXPECT_EQ(root.compile(name), 0);
-    std::string config = root.dir() + "/config";
-    std::string old_config = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
-    bool had_config = getenv("XDG_CONFIG_HOME") != nullptr;
-    std::string old_server = getenv("TVXMAILSERVER") ? getenv("TVXMAILSERVER") : "";
-    bool had_server = getenv("TVXMAILSERVER") != nullptr;
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    unsetenv("TVXMAILSERVER");
-    run_result r = root.run(name.substr(0, name.size() - 4), {});
-    if (had_config) setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    if (had_server) setenv("TVXMAILSERVER", old_server.c_str(), 1);
-    return r;
+run_result run_program(engine_root& root, const std::string& source) {
+    EXPECT_EQ(root.compile_test_program("programs/" + source), 0);
+    scoped_env config("XDG_CONFIG_HOME", (root.dir() + "/config").c_str());
+    scoped_env server("TVXMAILSERVER", nullptr);
+    return root.run(source.substr(0, source.size() - 4), {});
+}
+
+// The program ends with status 0 and returns the parameters.
+void expect_program_gives(const std::string& source, const std::string& params) {
+    engine_root root;
+    run_result r = run_program(root, source);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, params) << r.output;
 }
 
 // Mail without a mail system fails (logging off without a log-on is 0, cancelling is 1); the
@@ -129,10 +127,7 @@ run_result run_program(engine_root& root, const char* source) {
 // a sum leaves the other operands alone; no window has metrics or quick links; the colour
 // picker gives its start colour; panes, names, help context and images give 0.
 TEST(admin_builtins, WithNoMailSystemAndNoWindow) {
-    engine_root root;
-    run_result r = run_program(root, "admin_builtins.spl");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.params, "0\n1\n1\n0\n1\n0\n0\n1\n\n0\n0\n4\n12\n0\n1234\n0\n") << r.output;
+    expect_program_gives("admin_builtins.spl", "0\n1\n1\n0\n1\n0\n0\n1\n\n0\n0\n4\n12\n0\n1234\n0\n");
 }
 
 TEST(admin_builtins, DdeInitiateEndsABatchProgram) {
@@ -146,10 +141,7 @@ TEST(admin_builtins, DdeInitiateEndsABatchProgram) {
 // Raw statements give 0 or the database's error (900: not a statement); SQLite has no accounts
 // (900) and a name that could change a statement is refused (102).
 TEST(admin_builtins, DatabaseStatementsAndAccountsGiveTheDatabaseStatus) {
-    engine_root root;
-    run_result r = run_program(root, "db_admin.spl");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.params, "0\n900\n900\n900\n900\n102\n") << r.output;
+    expect_program_gives("db_admin.spl", "0\n900\n900\n900\n900\n102\n");
 }
 
 // A database name that names no SQLite database makes one, and the first run says so on
@@ -191,16 +183,14 @@ TEST(admin_builtins, MailIsComposedAndSentThroughTheSiteServer) {
     std::string command = "printf 'first note\\nsecond note\\n' > '" + notes + "' && printf 'ABC' > '" + data + "'";
     std::string out;
     ASSERT_EQ(run_command(command, &out), 0);
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/mail_send.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/mail_send.spl"), 0);
     std::string port = std::to_string(server.port());
-    setenv("TVXMAILSERVER", "127.0.0.1", 1);
-    setenv("TVXMAILPORT", port.c_str(), 1);
-    setenv("TVXMAILFROM", "clerk@example.com", 1);
-    run_result r = root.run("mail_send", {notes, data});
-    unsetenv("TVXMAILSERVER");
-    unsetenv("TVXMAILPORT");
-    unsetenv("TVXMAILFROM");
+    run_result r;
+    {
+        scoped_env mail_server("TVXMAILSERVER", "127.0.0.1"), mail_port("TVXMAILPORT", port.c_str()),
+            mail_from("TVXMAILFROM", "clerk@example.com");
+        r = root.run("mail_send", {notes, data});
+    }
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "1\n1\n1\n1\n1\n1\n0\n") << r.output;
     EXPECT_NE(access(notes.c_str(), F_OK), 0);  // inlined, then removed as marked

@@ -368,30 +368,26 @@ TEST_F(builtin_objects, FileNameVersionAndTableName) {
     load();
     scoped_env data("BIDATA", "/srv/app");
     expr_stack.top = -1;
-    push_number(orders);
-    result name = call(C_FILE_NAME, 1);
+    // The built-in of that code called on the object.
+    auto of = [&](int code, uint32_t object) {
+        push_number(object);
+        return call(code, 1);
+    };
+    result name = of(C_FILE_NAME, orders);
     EXPECT_EQ(name.text, "data/orders.dat");
     EXPECT_EQ(name.type, 'S');
-    push_number(orders);
-    EXPECT_EQ(call(C_FILE_VERSION, 1).text, "b");
+    EXPECT_EQ(of(C_FILE_VERSION, orders).text, "b");
     obj_state(level.ops.data() + orders)->state |= OST_NO_VERSION;
-    push_number(orders);
-    EXPECT_EQ(call(C_FILE_VERSION, 1).text, " ");
+    EXPECT_EQ(of(C_FILE_VERSION, orders).text, " ");
     obj_state(level.ops.data() + orders)->open_name = "/tmp/other.dat";
-    push_number(orders);
-    EXPECT_EQ(call(C_FILE_NAME, 1).text, "/tmp/other.dat");
-    push_number(accounts);
-    EXPECT_EQ(call(C_FILE_NAME, 1).text, "$BIDATA/ledger/accounts");
-    push_number(accounts);
-    result table = call(C_DB_TABLE_NAME, 1);
+    EXPECT_EQ(of(C_FILE_NAME, orders).text, "/tmp/other.dat");
+    EXPECT_EQ(of(C_FILE_NAME, accounts).text, "$BIDATA/ledger/accounts");
+    result table = of(C_DB_TABLE_NAME, accounts);
     EXPECT_EQ(table.text, "ledger.accounts");
     EXPECT_EQ(table.type, 'S');
-    push_number(orders);
-    EXPECT_EQ(call(C_DB_TABLE_NAME, 1).text, "tmp_other_dat");
-    push_number(none);
-    EXPECT_EQ(call(C_FILE_NAME, 1).text, "");
-    push_number(none);
-    EXPECT_EQ(call(C_DB_TABLE_NAME, 1).text, "");
+    EXPECT_EQ(of(C_DB_TABLE_NAME, orders).text, "tmp_other_dat");
+    EXPECT_EQ(of(C_FILE_NAME, none).text, "");
+    EXPECT_EQ(of(C_DB_TABLE_NAME, none).text, "");
 }
 
 }  // namespace

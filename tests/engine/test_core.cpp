@@ -233,6 +233,34 @@ TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
     RecordProperty("cut_off", cut_off);
 }
 
+// The load check on a table held in memory: whether it accepts it, with its reason when not.
+::testing::AssertionResult accepted(const table_image& t) {
+    const char* why = nullptr;
+    if (check_op_table(t.data(), t.op_length(), t.data_length(), &why) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (why ? why : "");
+}
+
+// The first operation of the procedure's DETAIL chain with the opcode, which must be there.
+uint32_t op_in(const table_image& t, const char* proc, int opcode) {
+    uint32_t op = t.detail_op(proc, opcode);
+    EXPECT_NE(op, 0u) << proc << " " << opcode;
+    return op;
+}
+
+// A damage done to a sound table, and what it is.
+struct damage_case {
+    const char* what;
+    std::function<void(table_image&)> patch;
+};
+
+// A copy of the sound table damaged by patch is refused by the load check.
+void expect_refused(const table_image& sound, const std::function<void(table_image&)>& patch, const char* what) {
+    table_image t = sound;
+    patch(t);
+    const char* why = nullptr;
+    EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << what;
+}
+
 // Tables damaged where the engine would write outside an area are refused by the load check.
 TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
     engine_root root;
@@ -349,16 +377,8 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
              t.put24(op + OPR_A, t.op_length() - 4);
          }},
     };
-    for (table_image* t : {&ledger, &placeholder, &selects, &menu}) {
-        const char* why = nullptr;
-        EXPECT_EQ(check_op_table(t->data(), t->op_length(), t->data_length(), &why), 0) << (why ? why : "");
-    }
-    for (const auto& c : cases) {
-        table_image t = *c.base;
-        c.patch(t);
-        const char* why = nullptr;
-        EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
-    }
+    for (table_image* t : {&ledger, &placeholder, &selects, &menu}) EXPECT_TRUE(accepted(*t));
+    for (const auto& c : cases) expect_refused(*c.base, c.patch, c.what);
 }
 
 // Every report statement names a report of the table's own chain, whose name and page
@@ -366,36 +386,29 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
 // read as a report's name and procedures, is refused by the load check.
 TEST(loader, ReportOperandsAreReportsOfTheTable) {
     engine_root root;
-    std::ofstream(root.dir() + "/damaged_report.spl") << "procedure main\n"
-                                                        "  report 'Damaged' name is sales header is top full-xml\n"
-                                                        "  print 'one' on sales\n"
-                                                        "  skip 1 line on sales\n"
-                                                        "  need 2 lines on sales\n"
-                                                        "  report section 'detail' on sales\n"
-                                                        "  report section finish on sales\n"
-                                                        "  page on sales\n"
-                                                        "  report finish on sales\n"
-                                                        "end-procedure\n"
-                                                        "\n"
-                                                        "procedure top\n"
-                                                        "  print 'heading' on sales\n"
-                                                        "end-procedure\n";
-    ASSERT_EQ(root.compile("damaged_report.spl"), 0);
+    const char* const source =
+        "procedure main\n"
+        "  report 'Damaged' name is sales header is top full-xml\n"
+        "  print 'one' on sales\n"
+        "  skip 1 line on sales\n"
+        "  need 2 lines on sales\n"
+        "  report section 'detail' on sales\n"
+        "  report section finish on sales\n"
+        "  page on sales\n"
+        "  report finish on sales\n"
+        "end-procedure\n"
+        "\n"
+        "procedure top\n"
+        "  print 'heading' on sales\n"
+        "end-procedure\n";
+    ASSERT_EQ(root.compile_text("damaged_report", source), 0);
     const table_image sound(root.dir() + "/damaged_report.op6");
-    const char* why = nullptr;
-    ASSERT_EQ(check_op_table(sound.data(), sound.op_length(), sound.data_length(), &why), 0) << (why ? why : "");
+    ASSERT_TRUE(accepted(sound));
     uint32_t report = sound.be24(OPH_REPORTS);
     ASSERT_NE(report, 0u);
     ASSERT_NE(sound.be24(report + REP_NAME), 0u);
-    auto slot_of = [](table_image& t, int opcode, int slot) {
-        uint32_t op = t.detail_op("main", opcode);
-        EXPECT_NE(op, 0u) << opcode;
-        return op + slot;
-    };
-    struct {
-        const char* what;
-        std::function<void(table_image&)> patch;
-    } cases[] = {
+    auto slot_of = [](table_image& t, int opcode, int slot) { return op_in(t, "main", opcode) + slot; };
+    const damage_case cases[] = {
         // Each statement's report re-pointed at the entry of a procedure.
         {"REPORT", [&](table_image& t) { t.put24(slot_of(t, OP_REPORT, OPR_A), t.proc("top")); }},
         {"PRINT", [&](table_image& t) { t.put24(slot_of(t, OP_PRINT_LAYOUT, OPR_B), t.proc("top")); }},
@@ -409,20 +422,14 @@ TEST(loader, ReportOperandsAreReportsOfTheTable) {
         {"header procedure outside the table",
          [&](table_image& t) { t.put24(report + REP_HEADER, t.op_length() - 2); }},
     };
-    for (const auto& c : cases) {
-        table_image t = sound;
-        c.patch(t);
-        why = nullptr;
-        EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
-    }
+    for (const auto& c : cases) expect_refused(sound, c.patch, c.what);
 }
 
 // A table damaged so that a procedure's parameter would be stored past the frame that holds it
 // is refused by the loader itself, with its message, before any of it is decoded or run.
 TEST(loader, ParameterReachingPastItsFrameIsRefusedWhenRun) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/ledger.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/ledger.spl"), 0);
     std::string path = root.dir() + "/ledger.op6";
     run_result sound = root.run("ledger", {});
     ASSERT_EQ(sound.output.find("Not the correct operation table format"), std::string::npos) << sound.output;
@@ -440,8 +447,7 @@ TEST(loader, ParameterReachingPastItsFrameIsRefusedWhenRun) {
 // loader's own open takes the last one the limit allows.
 TEST(loader, TableThatCannotBeMappedIsReadAndFreed) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/divide.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/divide.spl"), 0);
     std::string path = root.dir() + "/divide.op6";
     set_level(first_level);
     batch_mode = 1;
@@ -471,8 +477,7 @@ TEST(loader, TableThatCannotBeMappedIsReadAndFreed) {
 // force (the switch word set), the plain SWITCH leaves it unused and the COLLATE one uses it.
 TEST(interpreter, TextSwitchCollatesOnlyWhenAsked) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/switch_order.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/switch_order.spl"), 0);
     std::string path = root.dir() + "/switch_order.op6";
     table_image image(path);
     set_level(first_level);
@@ -582,47 +587,39 @@ TEST(start, LockedDataAreaIsRefusedEveryTime) {
 // text. Each re-pointed outside the table, or at a record of another kind, is refused.
 TEST(loader, ScreenRecordsOutsideTheirAreasAreRefused) {
     engine_root root;
-    std::ofstream(root.dir() + "/damaged_screen.spl")
-        << "object parts type memory\n"
-           "  record part-no pic 9(3) end-record\n"
-           "  key is part-no unique\n"
-           "field qty pic 9(3) drill-back \"QTY %qty%\"\n"
-           "field pay pic x(6)\n"
-           "field paid pic x\n"
-           "procedure main\n"
-           "  open parts create\n"
-           "  do entry-screen initial-mode entry\n"
-           "end-procedure\n"
-           "screen entry-screen\n"
-           "primary parts\n"
-           "form-entry\n"
-           "detail\n"
-           "  accept qty @ 2, 10 title 'Qty' help 'How many' allow 1 to 50 default 1\n"
-           "    validations\n"
-           "      if qty > 10\n"
-           "        re-enter\n"
-           "      end-if\n"
-           "    end-validations\n"
-           "  radio-button pay @ 4, 5 'cash' title 'Cash' 'credit' title 'Credit'\n"
-           "  check-box paid @ 6, 5 title 'Paid'\n"
-           "confirm\n"
-           "end-confirm\n"
-           "end-screen\n";
-    ASSERT_EQ(root.compile("damaged_screen.spl"), 0);
+    const char* const source =
+        "object parts type memory\n"
+        "  record part-no pic 9(3) end-record\n"
+        "  key is part-no unique\n"
+        "field qty pic 9(3) drill-back \"QTY %qty%\"\n"
+        "field pay pic x(6)\n"
+        "field paid pic x\n"
+        "procedure main\n"
+        "  open parts create\n"
+        "  do entry-screen initial-mode entry\n"
+        "end-procedure\n"
+        "screen entry-screen\n"
+        "primary parts\n"
+        "form-entry\n"
+        "detail\n"
+        "  accept qty @ 2, 10 title 'Qty' help 'How many' allow 1 to 50 default 1\n"
+        "    validations\n"
+        "      if qty > 10\n"
+        "        re-enter\n"
+        "      end-if\n"
+        "    end-validations\n"
+        "  radio-button pay @ 4, 5 'cash' title 'Cash' 'credit' title 'Credit'\n"
+        "  check-box paid @ 6, 5 title 'Paid'\n"
+        "confirm\n"
+        "end-confirm\n"
+        "end-screen\n";
+    ASSERT_EQ(root.compile_text("damaged_screen", source), 0);
     const table_image sound(root.dir() + "/damaged_screen.op6");
-    const char* why = nullptr;
-    ASSERT_EQ(check_op_table(sound.data(), sound.op_length(), sound.data_length(), &why), 0) << (why ? why : "");
-    auto op_of = [](const table_image& t, int opcode) {
-        uint32_t op = t.detail_op("entry-screen", opcode);
-        EXPECT_NE(op, 0u) << opcode;
-        return op;
-    };
+    ASSERT_TRUE(accepted(sound));
+    auto op_of = [](const table_image& t, int opcode) { return op_in(t, "entry-screen", opcode); };
     auto accept_of = [&](const table_image& t) { return t.be24(op_of(t, OP_ACCEPT) + OPR_A); };
     const uint32_t end = sound.op_length();
-    struct {
-        const char* what;
-        std::function<void(table_image&)> patch;
-    } cases[] = {
+    const damage_case cases[] = {
         // The field an ACCEPT enters: a procedure entry read as a field (its name unterminated
         // where the help line shows it), and a descriptor past the end.
         {"ACCEPT field on a procedure entry", [&](table_image& t) { t.put24(accept_of(t) + ACD_FIELD, t.proc("main")); }},
@@ -676,10 +673,5 @@ TEST(loader, ScreenRecordsOutsideTheirAreasAreRefused) {
                  if (t.be24(f + FD_DRILL_BACK)) t.put24(f + FD_DRILL_BACK, end + 8);
          }},
     };
-    for (const auto& c : cases) {
-        table_image t = sound;
-        c.patch(t);
-        why = nullptr;
-        EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
-    }
+    for (const auto& c : cases) expect_refused(sound, c.patch, c.what);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/files/dict_support.h"
 #include "tests/support/db_site.h"
+#include "tests/support/dict_layout.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 #include "tests/support/wait_until.h"
@@ -95,10 +97,20 @@ bool appears(const std::string& path, int seconds) {
     return wait_until([&] { return fs::exists(path); }, seconds, std::chrono::milliseconds(5));
 }
 
-
 std::string program_source(const char* name) { return std::string(TVX_TEST_DATA) + "/programs/db/" + name; }
 
-class db_statements : public ::testing::TestWithParam<db_engine> {};
+class db_statements : public ::testing::TestWithParam<db_engine> {
+protected:
+    // Makes the test's database on its engine (base_pg on PostgreSQL, base_lite on SQLite) and
+    // names it to the programs: whether it can be used.
+    bool database_ready(const char* base) {
+        site_.emplace(GetParam(), database_name(base, GetParam()));
+        return site_->ready(GetParam());
+    }
+
+private:
+    std::optional<db_site> site_;
+};
 
 // Compiles a program into the root; its name without ".spl".
 std::string compiled(engine_root& root, const std::string& source) {
@@ -150,15 +162,7 @@ dict_content bank_dictionary() {
                 {"acct_branch", 3, 4, -1, 'A', 1, ""},    {"balance", 4, money, -1, 'N', 1, ""},
                 {"led_no", 5, no8, -1, 'N', 1, ""},       {"led_acct", 6, no6, -1, 'N', 1, ""},
                 {"led_amount", 7, money, -1, 'N', 1, ""}};
-    auto members = [&](int obj, std::vector<int> ids) {
-        int offset = 0;
-        for (int id : ids) {
-            c.members.push_back({obj, id, offset});
-            offset += fld_size_bytes(static_cast<uint16_t>(c.fields[id - 1].size_word));
-        }
-        return offset;
-    };
-    int accounts = members(1, {1, 2, 3, 4}), ledger = members(2, {5, 6, 7});
+    int accounts = lay_out_members(c, 1, {1, 2, 3, 4}), ledger = lay_out_members(c, 2, {5, 6, 7});
     c.objects = {{"accounts", 1, accounts, "bank_accounts", 'I'}, {"ledger", 2, ledger, "bank_ledger", 'I'}};
     c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 0, {{3, false}, {1, false}}}, {2, 1, 0, {{5, false}}},
               {2, 2, 0, {{6, false}, {5, false}}}};
@@ -192,8 +196,7 @@ std::string run_bank_book(engine_root& root) {
 }  // namespace
 
 TEST_P(db_statements, BankBookWritesItsResults) {
-    db_site site(GetParam(), database_name("tvx_bank", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_bank")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     EXPECT_EQ(trimmed_lines(run_bank_book(root)), bank_book_results);
     // The audit log: a heading per operation (kind and object; user, day and time left out),
@@ -213,28 +216,33 @@ TEST_P(db_statements, BankBookWritesItsResults) {
                                                 "2|acct_no|5"}));
 }
 
-TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
+// What `run` gives in a fresh root on a SQLite database and on a PostgreSQL one (named
+// prefix_lite and prefix_pg): something, and the same on both.
+void expect_same_on_both_engines(const std::string& prefix, std::string (*run)(engine_root&)) {
     std::string lite, pg;
     {
-        db_site site(db_engine::sqlite, "tvx_same_lite");
+        db_site site(db_engine::sqlite, prefix + "_lite");
         engine_root root;
-        lite = run_bank_book(root);
+        lite = run(root);
     }
     {
-        db_site site(db_engine::postgres, "tvx_same_pg");
+        db_site site(db_engine::postgres, prefix + "_pg");
         if (!site.ready(db_engine::postgres)) GTEST_SKIP() << "no PostgreSQL server";
         engine_root root;
-        pg = run_bank_book(root);
+        pg = run(root);
     }
     EXPECT_FALSE(lite.empty());
     EXPECT_EQ(lite, pg);
 }
 
+TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
+    expect_same_on_both_engines("tvx_same", run_bank_book);
+}
+
 // A second program after a locked row: refused at once with 107 under NO-WAIT, and made to wait
 // (no lost update) under the default WAIT.
 TEST_P(db_statements, SecondProgramMeetsTheLock) {
-    db_site site(GetParam(), database_name("tvx_lock", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_lock")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string holder = compiled(root, program_source("lock_holder.spl"));
     std::string taker = compiled(root, program_source("lock_taker.spl"));
@@ -262,8 +270,7 @@ TEST_P(db_statements, SecondProgramMeetsTheLock) {
 
 // Two programs taking serial numbers from one control record never get the same number.
 TEST_P(db_statements, SerialNumbersAreNeverTakenTwice) {
-    db_site site(GetParam(), database_name("tvx_serial", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_serial")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string taker = compiled(root, program_source("serial_taker.spl"));
     ASSERT_EQ(root.run(taker, {"none.txt", "0"}).status, 0);  // the control record
@@ -331,8 +338,7 @@ std::vector<std::string> run_workers(engine_root& root, const std::string& worke
 // Sixteen programs posting transactions at once: every balance equals the sum of its ledger
 // rows, every row is there, and no program hangs.
 TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
-    db_site site(GetParam(), database_name("tvx_load", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_load")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     const int workers = 16, transactions = 500;
     std::string worker = compiled(root, program_source("load_worker.spl"));
@@ -346,8 +352,7 @@ TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
 // with the lock error (the program rolls back and tries again) instead of waiting for ever.
 // Every transfer is there once, both sides of it, and the balances still add up.
 TEST_P(db_statements, TransfersLockingTwoRowsNeverWaitForEver) {
-    db_site site(GetParam(), database_name("tvx_transfer", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_transfer")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     const int workers = 16, transfers = 8;
     std::string worker = compiled(root, program_source("transfer_worker.spl"));
@@ -426,8 +431,7 @@ std::string run_over_stock(engine_root& root, const std::string& prefix, const c
 // A program that names only some fields of a dictionary table reads the columns of those
 // fields: the columns do not depend on which of the table's fields a program uses.
 TEST_P(db_statements, APartialRecordReadsTheColumnsOfItsOwnFields) {
-    db_site site(GetParam(), database_name("tvx_stock", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_stock")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string prefix = make_bank_dictionary(root, stock_dictionary());
     EXPECT_EQ(trimmed_lines(run_over_stock(root, prefix, "stock_setup")), std::vector<std::string>{"stocked"});
@@ -538,35 +542,20 @@ std::string run_queries(engine_root& root) { return run_over_bank(root, program_
 }  // namespace
 
 TEST_P(db_statements, SelectBlocksGiveTheirResults) {
-    db_site site(GetParam(), database_name("tvx_queries", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_queries")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     EXPECT_EQ(trimmed_lines(run_queries(root)), query_results);
 }
 
 TEST(db_statements_engines, SelectResultsAreTheSameOnBothEngines) {
-    std::string lite, pg;
-    {
-        db_site site(db_engine::sqlite, "tvx_qsame_lite");
-        engine_root root;
-        lite = run_queries(root);
-    }
-    {
-        db_site site(db_engine::postgres, "tvx_qsame_pg");
-        if (!site.ready(db_engine::postgres)) GTEST_SKIP() << "no PostgreSQL server";
-        engine_root root;
-        pg = run_queries(root);
-    }
-    EXPECT_FALSE(lite.empty());
-    EXPECT_EQ(lite, pg);
+    expect_same_on_both_engines("tvx_qsame", run_queries);
 }
 
 // The faults once met by SELECT blocks over tables: AFTER-section aggregates over fields the
 // query does not select (their columns must be read), an outer join written with OUTER and a
 // WHERE equality, LIKE through a key range and as a filter.
 TEST_P(db_statements, SelectCasesOverTables) {
-    db_site site(GetParam(), database_name("tvx_selcases", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    if (!database_ready("tvx_selcases")) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string results = run_over_bank(root, program_source("select_cases.spl"), "select_cases");
     EXPECT_EQ(trimmed_lines(results), (std::vector<std::string>{

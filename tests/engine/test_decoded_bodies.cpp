@@ -81,8 +81,7 @@ std::string expected(int n, int d) {
 
 TEST(decoded_bodies, BodiesWithGetsAndBuiltInsGiveTheirResults) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/bodies.spl") << source;
-    ASSERT_EQ(root.compile("bodies.spl"), 0);
+    ASSERT_EQ(root.compile_text("bodies", source), 0);
     for (int n : {0, 1, 7, 160, 333})
         for (int d : {-2, 0, 3, 4}) {
             run_result r = root.run("bodies", {std::to_string(n), std::to_string(d)});
@@ -156,8 +155,7 @@ std::string money_expected(long long n, long long base) {
 
 TEST(decoded_bodies, MoneyOnFieldsWithDecimalsIsExact) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/money.spl") << money_source;
-    ASSERT_EQ(root.compile("money.spl"), 0);
+    ASSERT_EQ(root.compile_text("money", money_source), 0);
     // base in cents: none, a few, past the scaled bound once multiplied, large and negative
     for (long long n : {0, 1, 7, 1001, 2500})
         for (long long base : {0LL, -250LL, 1234LL, 500000000025LL, -99999999999LL}) {

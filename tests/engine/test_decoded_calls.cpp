@@ -102,17 +102,11 @@ const char* const calls_template =
     "  set s = p / (q - q)\n"
     "end-procedure\n";
 
-struct calls_case {
-    const char* form;
-    int level;
-};
-
-class decoded_calls : public ::testing::TestWithParam<calls_case> {};
+class decoded_calls : public ::testing::TestWithParam<form_level> {};
 
 TEST_P(decoded_calls, FastAndGeneralCallsAgree) {
     engine_root root(GetParam().level);
-    std::ofstream(root.dir() + "/calls.spl") << with_form(calls_template, GetParam().form);
-    ASSERT_EQ(root.compile("calls.spl"), 0) << GetParam().form;
+    ASSERT_EQ(root.compile_text("calls", with_form(calls_template, GetParam().form)), 0) << GetParam().form;
     std::vector<std::pair<std::string, std::string>> cases = {
         {"0", "0"},           {"1", "-1"},           {"-1", "1"},          {"7", "3"},
         {"-7", "3"},          {"32767", "1"},        {"-32768", "-1"},     {"65535", "1"},
@@ -129,22 +123,18 @@ TEST_P(decoded_calls, FastAndGeneralCallsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     parameter_forms, decoded_calls,
-    ::testing::Values(calls_case{"pic s9(4)", 5}, calls_case{"pic 9(4)", 5}, calls_case{"pic s9(8)", 5},
-                      calls_case{"pic 9(9)", 5}, calls_case{"pic s9(13)", 5}, calls_case{"pic 9(13)", 5},
-                      calls_case{"pic s9(18)", 5}, calls_case{"pic 9(18)", 5},
-                      calls_case{"pic s9(5).99 type zoned", 5}, calls_case{"type decimal pic s9(7).99", 5},
-                      calls_case{"type packed pic s9(7).99", 5}, calls_case{"type float", 5},
-                      calls_case{"pic s9(6).999", 5}, calls_case{"pic s9(5).9 rounded", 5},
-                      calls_case{"pic s9(9)", 9}, calls_case{"type float", 9}),
-    [](const ::testing::TestParamInfo<calls_case>& i) {
-        return "form_" + std::to_string(i.index) + "_level_" + std::to_string(i.param.level);
-    });
+    ::testing::Values(form_level{"pic s9(4)", 5}, form_level{"pic 9(4)", 5}, form_level{"pic s9(8)", 5},
+                      form_level{"pic 9(9)", 5}, form_level{"pic s9(13)", 5}, form_level{"pic 9(13)", 5},
+                      form_level{"pic s9(18)", 5}, form_level{"pic 9(18)", 5},
+                      form_level{"pic s9(5).99 type zoned", 5}, form_level{"type decimal pic s9(7).99", 5},
+                      form_level{"type packed pic s9(7).99", 5}, form_level{"type float", 5},
+                      form_level{"pic s9(6).999", 5}, form_level{"pic s9(5).9 rounded", 5},
+                      form_level{"pic s9(9)", 9}, form_level{"type float", 9}), form_level_name);
 
 // Known results, worked out by hand.
 TEST(decoded_calls, KnownResults) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/calls.spl") << with_form(calls_template, "pic s9(9)");
-    ASSERT_EQ(root.compile("calls.spl"), 0);
+    ASSERT_EQ(root.compile_text("calls", with_form(calls_template, "pic s9(9)")), 0);
     run_result r = root.run("calls", {"1234", "-34"});
     // r1 1200, r2 1237, r3 1200, r4 1200 (two bytes hold it), r5 1200, r6 1227,
     // r7 1222 (z 24), r8 "abc", r9 "wxyz", r10 6 * 1234 + 21, r11 3 * -34, r12 4 * 1234 + 10;

@@ -123,8 +123,7 @@ std::string expected(int a, int b, int c) {
 
 TEST(decoded_conditions, JoinedConditionsAndSwitchesGiveTheirResults) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/joined.spl") << source;
-    ASSERT_EQ(root.compile("joined.spl"), 0);
+    ASSERT_EQ(root.compile_text("joined", source), 0);
     for (int a : {-7, -1, 0, 1, 2, 6, 9})
         for (int b : {-3, 0, 1, 6})
             for (int c : {-1, 0, 2, 6}) {

@@ -77,25 +77,13 @@ const char* const template_source =
 
 std::string program_for(const std::string& form) { return with_form(template_source, form); }
 
-
-struct paths_case {
-    const char* form;
-    int level;
-};
-
-class decoded_paths : public ::testing::TestWithParam<paths_case> {};
+class decoded_paths : public ::testing::TestWithParam<form_level> {};
 
 TEST_P(decoded_paths, GivesTheRecordedResults) {
     engine_root root(GetParam().level);
-    std::ofstream(root.dir() + "/paths.spl") << program_for(GetParam().form);
-    ASSERT_EQ(root.compile("paths.spl"), 0) << GetParam().form;
-    std::vector<std::pair<std::string, std::string>> cases = {
-        {"0", "0"},           {"1", "-1"},          {"-1", "1"},           {"7", "3"},
-        {"-7", "3"},          {"7", "-3"},          {"32767", "2"},        {"-32768", "3"},
-        {"65535", "65535"},   {"999999999", "-7"},  {"0.5", "0.25"},       {"-0.005", "0.015"},
-        {"12345.675", "0"},   {"4294967295", "1"},  {"-2147483648", "-1"}, {"-999999999.9999", "999999999.9999"},
-        {"99999", "99999"},   {"100000", "3"},
-    };
+    ASSERT_EQ(root.compile_text("paths", program_for(GetParam().form)), 0) << GetParam().form;
+    std::vector<std::pair<std::string, std::string>> cases = edge_decimal_pairs();
+    cases.insert(cases.end(), {{"-7", "3"}, {"7", "-3"}, {"99999", "99999"}, {"100000", "3"}});
     std::mt19937 gen(20261227);
     for (int i = 0; i < 8; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
@@ -105,17 +93,14 @@ TEST_P(decoded_paths, GivesTheRecordedResults) {
 
 INSTANTIATE_TEST_SUITE_P(
     storage_forms, decoded_paths,
-    ::testing::Values(paths_case{"pic s9(4)", 5}, paths_case{"pic 9(4)", 5}, paths_case{"pic s9(9)", 5},
-                      paths_case{"pic 9(9)", 5}, paths_case{"pic s9(8)", 5}, paths_case{"pic 9(8)", 5},
-                      paths_case{"pic s9(13)", 5}, paths_case{"pic 9(13)", 5},
-                      paths_case{"pic s9(18)", 5}, paths_case{"pic 9(18)", 5}, paths_case{"pic s9(5).99 type zoned", 5},
-                      paths_case{"pic 9(5) type zoned", 5}, paths_case{"type decimal pic s9(7).99", 5},
-                      paths_case{"type packed pic s9(7).99", 5}, paths_case{"type float", 5},
-                      paths_case{"pic s9(5).9 rounded", 5}, paths_case{"pic s9(6).999", 5},
-                      paths_case{"pic s9(9)", 9}, paths_case{"type float", 9}),
-    [](const ::testing::TestParamInfo<paths_case>& i) {
-        return "form_" + std::to_string(i.index) + "_level_" + std::to_string(i.param.level);
-    });
+    ::testing::Values(form_level{"pic s9(4)", 5}, form_level{"pic 9(4)", 5}, form_level{"pic s9(9)", 5},
+                      form_level{"pic 9(9)", 5}, form_level{"pic s9(8)", 5}, form_level{"pic 9(8)", 5},
+                      form_level{"pic s9(13)", 5}, form_level{"pic 9(13)", 5},
+                      form_level{"pic s9(18)", 5}, form_level{"pic 9(18)", 5}, form_level{"pic s9(5).99 type zoned", 5},
+                      form_level{"pic 9(5) type zoned", 5}, form_level{"type decimal pic s9(7).99", 5},
+                      form_level{"type packed pic s9(7).99", 5}, form_level{"type float", 5},
+                      form_level{"pic s9(5).9 rounded", 5}, form_level{"pic s9(6).999", 5},
+                      form_level{"pic s9(9)", 9}, form_level{"type float", 9}), form_level_name);
 
 // Calls: arguments that are fields, literals, expressions and texts, results into fields of
 // the same and of other forms.
@@ -143,8 +128,7 @@ const char* const calls_source =
 
 TEST(decoded_paths, CallsAgree) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/paths.spl") << calls_source;
-    ASSERT_EQ(root.compile("paths.spl"), 0);
+    ASSERT_EQ(root.compile_text("paths", calls_source), 0);
     for (auto [a, b] : std::vector<std::pair<const char*, const char*>>{
              {"0", "0"}, {"1.5", "-2.25"}, {"16383.99", "3"}, {"-99999999.99", "99999999.99"}, {"7", "0.5"}}) {
         expect_recorded(root, "paths", {a, b});
@@ -154,19 +138,30 @@ TEST(decoded_paths, CallsAgree) {
     EXPECT_EQ(r.params, "-2\n-3\ntext\n-2\n") << r.output;
 }
 
-// A known result, worked out by hand.
-TEST(decoded_paths, KnownResults) {
-    engine_root root(5);
-    std::ofstream(root.dir() + "/paths.spl") << program_for("pic s9(9)");
-    ASSERT_EQ(root.compile("paths.spl"), 0);
-    run_result r = root.run("paths", {"7", "3"});
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.params, "10\n-2\n21\n2\n1\n0\n5\n3.3333\n7\n3\n1\n48\n53\n35\n");
+// The program, compiled in a root of a user of level 5 and in one of level 9, gives its recorded
+// results for each pair of arguments in both (the level names the context).
+void expect_recorded_at_levels(const char* source, const std::vector<std::pair<std::string, std::string>>& cases) {
+    for (int level : {5, 9}) {
+        engine_root root(level);
+        ASSERT_EQ(root.compile_text("paths", source), 0);
+        for (const auto& [a, b] : cases) expect_recorded(root, "paths", {a, b}, std::to_string(level));
+    }
 }
 
-}  // namespace
+// The program, compiled in a root of a user of level 5 and run with the arguments, ends with
+// status 0 and returns the parameters.
+::testing::AssertionResult gives_at_level_5(const std::string& source, const std::vector<std::string>& args,
+                                            const std::string& params) {
+    engine_root root(5);
+    if (root.compile_text("paths", source) != 0) return ::testing::AssertionFailure() << "the program does not compile";
+    return run_gives(root, "paths", args, params);
+}
 
-namespace {
+// A known result, worked out by hand.
+TEST(decoded_paths, KnownResults) {
+    EXPECT_TRUE(gives_at_level_5(program_for("pic s9(9)"), {"7", "3"},
+                                 "10\n-2\n21\n2\n1\n0\n5\n3.3333\n7\n3\n1\n48\n53\n35\n"));
+}
 
 // Loops inside loops whose bodies hold only numeric statements (run in one walk of the decoded
 // form), beside loops whose bodies leave early, a body that ends in a condition found false,
@@ -210,28 +205,12 @@ const char* const loops_source =
     "end-procedure\n";
 
 TEST(decoded_paths, NestedLoopsAgree) {
-    for (int level : {5, 9}) {
-        engine_root root(level);
-        std::ofstream(root.dir() + "/paths.spl") << loops_source;
-        ASSERT_EQ(root.compile("paths.spl"), 0);
-        for (auto [n, d] : std::vector<std::pair<const char*, const char*>>{
-                 {"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}}) {
-            expect_recorded(root, "paths", {n, d}, std::to_string(level));
-        }
-    }
-    engine_root root(5);
-    std::ofstream(root.dir() + "/paths.spl") << loops_source;
-    ASSERT_EQ(root.compile("paths.spl"), 0);
-    run_result r = root.run("paths", {"4", "2"});
-    ASSERT_EQ(r.status, 0) << r.output;
+    expect_recorded_at_levels(loops_source,
+                              {{"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}});
     // s1: i*j over j = i, i-2, ... (1 + 4 + 9 + 3 + 16 + 8); s2: the j divisible by 3 (3);
     // s3: k/2 over k = 0..j (0.5 + 1.5 + 3 + 0.5 + 5 + 1.5); s4: i = 3 and 4; s5: 1 + 2 + 3 + 4.
-    EXPECT_EQ(r.params, "41\n3\n12\n2\n10\n");
+    EXPECT_TRUE(gives_at_level_5(loops_source, {"4", "2"}, "41\n3\n12\n2\n10\n"));
 }
-
-}  // namespace
-
-namespace {
 
 // Whole-number statements on binary fields near the bounds where sums stop being exact in a
 // double (2^52, 2^53) and at the ends of each width (the low bits of a large sum shown through
@@ -279,8 +258,7 @@ const char* const whole_source =
 
 TEST(decoded_paths, WholeNumbersAgree) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/paths.spl") << whole_source;
-    ASSERT_EQ(root.compile("paths.spl"), 0);
+    ASSERT_EQ(root.compile_text("paths", whole_source), 0);
     std::vector<std::vector<std::string>> cases = {
         {"0", "0", "0"},
         {"4503599627370494", "1", "2"},
@@ -293,25 +271,13 @@ TEST(decoded_paths, WholeNumbersAgree) {
         {"4503599627370490", "-9999999999999", "9999"},
     };
     std::mt19937 gen(1227);
-    for (int i = 0; i < 6; ++i) {
-        long long a = std::uniform_int_distribution<long long>(-(1ll << 53), 1ll << 53)(gen);
-        long long b = std::uniform_int_distribution<long long>(-9999999999999ll, 9999999999999ll)(gen);
-        int c = std::uniform_int_distribution<int>(-9999, 9999)(gen);
-        cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c)});
-    }
-    for (const auto& args : cases) {
-        expect_recorded(root, "paths", args);
-    }
-    run_result r = root.run("paths", {"10", "-7", "3"});
-    ASSERT_EQ(r.status, 0) << r.output;
+    for (auto& args : random_whole_args(gen, 6, {{-(1ll << 53), 1ll << 53}, {-9999999999999ll, 9999999999999ll}, {-9999, 9999}}))
+        cases.push_back(args);
+    for (const auto& args : cases) expect_recorded(root, "paths", args);
     // r3 keeps the 48 bits of its six bytes: 2^52 - 1 taken off is 1 added; r6: three times
     // (-7 % 3) + (-7 % -7) + (3 % 0) = -1 + 0 + 3; r7: b <= the bound each time; r8: c = i once.
-    EXPECT_EQ(r.params, "-8\n25\n5\n-18\n0\n6\n30\n1\n-8\n25\n") << r.output;
+    EXPECT_TRUE(run_gives(root, "paths", {"10", "-7", "3"}, "-8\n25\n5\n-18\n0\n6\n30\n1\n-8\n25\n"));
 }
-
-}  // namespace
-
-namespace {
 
 // Calls that the decoded form carries out itself (procedures of plain numeric statements that
 // call nothing) beside calls it runs through run_procedure (a text argument, a procedure that
@@ -383,30 +349,18 @@ const char* const leaf_calls_source =
     "end-procedure\n";
 
 TEST(decoded_paths, DecodedCallsAgree) {
-    for (int level : {5, 9}) {
-        engine_root root(level);
-        std::ofstream(root.dir() + "/paths.spl") << leaf_calls_source;
-        ASSERT_EQ(root.compile("paths.spl"), 0);
-        std::vector<std::pair<std::string, std::string>> cases = {
-            {"0", "0"},          {"1.5", "-2.25"},    {"16383.99", "3"},   {"-99999999.99", "99999999.99"},
-            {"7", "0.5"},        {"999999999.99", "-999999999.99"},        {"-5", "12345.67"},
-            {"3", "-0.005"},     {"-32768", "32767"},
-        };
-        std::mt19937 gen(27122026);
-        for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
-        for (auto& [a, b] : cases) {
-            expect_recorded(root, "paths", {a, b}, std::to_string(level));
-        }
-    }
-    engine_root root(5);
-    std::ofstream(root.dir() + "/paths.spl") << leaf_calls_source;
-    ASSERT_EQ(root.compile("paths.spl"), 0);
-    run_result r = root.run("paths", {"7", "2"});
-    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "0"},          {"1.5", "-2.25"},    {"16383.99", "3"},   {"-99999999.99", "99999999.99"},
+        {"7", "0.5"},        {"999999999.99", "-999999999.99"},        {"-5", "12345.67"},
+        {"3", "-0.005"},     {"-32768", "32767"},
+    };
+    std::mt19937 gen(27122026);
+    for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
+    expect_recorded_at_levels(leaf_calls_source, cases);
     // q = 2i + 1: s = 14 + q summed (17 + 19 + 21 + 23); e = w[2] - x = 7 four times; f = 9 / 3;
     // g = 49; counts of x = 7: 7 and 1; of r1 = 80: 80; r9 = 2 % 1000 + 1; r4 = 3 + v[1] + v[4]
     // (v[1] = 5 % 1000 since x % 6 = 1).
-    EXPECT_EQ(r.params, "80\n23\n28\n15\n7\n1\n80\n49\n3\nabc\n") << r.output;
+    EXPECT_TRUE(gives_at_level_5(leaf_calls_source, {"7", "2"}, "80\n23\n28\n15\n7\n1\n80\n49\n3\nabc\n"));
 }
 
 // Whole-number trees on binary fields of every width, near 2^53 where sums and products stop
@@ -464,8 +418,7 @@ const char* const whole_trees_source =
 
 TEST(decoded_paths, WholeTreesAgree) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/paths.spl") << whole_trees_source;
-    ASSERT_EQ(root.compile("paths.spl"), 0);
+    ASSERT_EQ(root.compile_text("paths", whole_trees_source), 0);
     // e stays below 2^54 in magnitude: there a step of 2 is still exact in a double, so the
     // loop on it ends through either path.
     std::vector<std::vector<std::string>> cases = {
@@ -480,28 +433,19 @@ TEST(decoded_paths, WholeTreesAgree) {
         {"1801439850948198", "-4503599627370496", "5", "0", "-9007199254740990"},
     };
     std::mt19937 gen(2712);
-    for (int i = 0; i < 6; ++i) {
-        long long a = std::uniform_int_distribution<long long>(-(1ll << 54), 1ll << 54)(gen);
-        long long b = std::uniform_int_distribution<long long>(-9999999999999ll, 9999999999999ll)(gen);
-        int c = std::uniform_int_distribution<int>(-9999, 9999)(gen);
-        int d = std::uniform_int_distribution<int>(0, 999999999)(gen);
-        long long e = std::uniform_int_distribution<long long>(-(1ll << 53), 1ll << 53)(gen);
-        cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d), std::to_string(e)});
-    }
-    for (const auto& args : cases) {
-        expect_recorded(root, "paths", args);
-    }
-    run_result r = root.run("paths", {"10", "-7", "3", "2", "1000"});
-    ASSERT_EQ(r.status, 0) << r.output;
+    for (auto& args : random_whole_args(gen, 6,
+                                        {{-(1ll << 54), 1ll << 54},
+                                         {-9999999999999ll, 9999999999999ll},
+                                         {-9999, 9999},
+                                         {0, 999999999},
+                                         {-(1ll << 53), 1ll << 53}}))
+        cases.push_back(args);
+    for (const auto& args : cases) expect_recorded(root, "paths", args);
     // r7: 10 % -7 = 3; r8: 10 % 3 = 1 against -7 % 3 = -1 never, c * 2 > 2i for i = 0..2, five
     // times 17; r10: v[i+1] * 3 = 9i + 9 summed (135) and v[3] = 9 five times (45); r11:
     // x = 1000, 1002, 1004 (0 + 2 + 4), i = 3, 0, -3 (0), u = 1, 2 (3), u = 12 down to 3 (10).
-    EXPECT_EQ(r.params, "3\n-17\n9\n6\n30\n-3\n3\n115\n8\n180\n19\n") << r.output;
+    EXPECT_TRUE(run_gives(root, "paths", {"10", "-7", "3", "2", "1000"}, "3\n-17\n9\n6\n30\n-3\n3\n115\n8\n180\n19\n"));
 }
-
-}  // namespace
-
-namespace {
 
 // FOR loops whose counter is a field of FORM, up and down, to bounds that are a field, a
 // constant and an expression, with conditions comparing fields with fields, constants with
@@ -574,8 +518,7 @@ TEST_P(decoded_counters, CountersAndConditionsAgree) {
     std::string source = counters_source;
     source.replace(source.find("LOW"), 3, std::to_string(c.max - 9));
     source.replace(source.find("HIGH"), 4, std::to_string(c.max - 1));
-    std::ofstream(root.dir() + "/paths.spl") << with_form(source, c.form);
-    ASSERT_EQ(root.compile("paths.spl"), 0) << c.form;
+    ASSERT_EQ(root.compile_text("paths", with_form(source, c.form)), 0) << c.form;
     long long top = c.max - 12;
     std::vector<std::pair<long long, long long>> cases = {
         {0, 0}, {1, 10}, {5, 4}, {top, c.max - 6}, {top - 40, top}, {c.max - 20, c.max - 20},
@@ -593,9 +536,7 @@ TEST_P(decoded_counters, CountersAndConditionsAgree) {
     // r1: ten passes; r2: i = 1, 5, 9, then 1000 for i = 5 and 10000 for i = 1 to 4; r3: i = 4
     // to 10, 10 for the first and 100 for i = 4 to 10; r4: i = 10, 7, 4,
     // each 6 or less below n; r5: nine passes and six.
-    run_result r = root.run("paths", {"1", "10"});
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.params, "10\n41003\n717\n3021\n69\n") << c.form << " " << r.output;
+    EXPECT_TRUE(run_gives(root, "paths", {"1", "10"}, "10\n41003\n717\n3021\n69\n")) << c.form;
 }
 
 // Each counter form, the largest value it holds, and whether it has a sign.
@@ -614,10 +555,6 @@ const counter_case counter_forms[] = {
 std::string form_name(const ::testing::TestParamInfo<counter_case>& i) { return "form_" + std::to_string(i.index); }
 
 INSTANTIATE_TEST_SUITE_P(counter_forms, decoded_counters, ::testing::ValuesIn(counter_forms), form_name);
-
-}  // namespace
-
-namespace {
 
 // FOR loops whose bodies are only conditions, GOTOs and sums of fields and constants: a sum the
 // body reads again (in a condition and as another sum's operand) and writes twice, an IF with
@@ -715,8 +652,7 @@ TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
     engine_root root(5);
     std::string source = own_loops_source;
     for (size_t at; (at = source.find("HIGH")) != std::string::npos;) source.replace(at, 4, std::to_string(c.max - 1));
-    std::ofstream(root.dir() + "/paths.spl") << with_form(source, c.form);
-    ASSERT_EQ(root.compile("paths.spl"), 0) << c.form;
+    ASSERT_EQ(root.compile_text("paths", with_form(source, c.form)), 0) << c.form;
     long long top = c.max - 40;
     std::vector<std::pair<long long, long long>> cases = {
         {0, 0}, {1, 10}, {5, 4}, {0, 400}, {3, 20}, {top, c.max - 2}, {c.max - 9, c.max - 9},
@@ -736,9 +672,7 @@ TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
     // 10, less 1 + 2 + 3, then 2 * 55 - 10; r6: four passes, then 10 + 7 + 4 less 3, then the
     // elements 2, 3, 4, 5, 1 twice; r7: 1 to 6 (m from 12 down to 6), then nine passes, five of
     // them over n.
-    run_result r = root.run("paths", {"1", "10"});
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.params, "35\n94\n37856\n-1\n143\n52\n5030\n") << c.form << " " << r.output;
+    EXPECT_TRUE(run_gives(root, "paths", {"1", "10"}, "35\n94\n37856\n-1\n143\n52\n5030\n")) << c.form;
 }
 
 // Every form but the float: a loop of its own takes whole-number counters.

@@ -84,8 +84,7 @@ class decoded_remainders : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(decoded_remainders, RemaindersAgree) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/rems.spl") << with_form(remainders_source(), GetParam());
-    ASSERT_EQ(root.compile("rems.spl"), 0) << GetParam();
+    ASSERT_EQ(root.compile_text("rems", with_form(remainders_source(), GetParam())), 0) << GetParam();
     // The loops end before a counter reaches its form's limit: every end is c + 30 whose last four
     // digits stay between 1030 and 1530 (or below 40), below 2^53 (where a step of one on
     // doubles stands still). Values beyond are divided outside the loops (a).
@@ -133,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Known results for one form, worked out here with C's remainder (the dividend's sign).
 TEST(decoded_remainders, KnownResults) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/rems.spl") << with_form(remainders_source(), "pic s9(18)");
-    ASSERT_EQ(root.compile("rems.spl"), 0);
+    ASSERT_EQ(root.compile_text("rems", with_form(remainders_source(), "pic s9(18)")), 0);
     const long long a = -15, b = 30;
     run_result r = root.run("rems", {std::to_string(a), std::to_string(b), std::to_string(a)});
     ASSERT_EQ(r.status, 0) << r.output;

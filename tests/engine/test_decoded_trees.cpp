@@ -71,8 +71,7 @@ class decoded_trees : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(decoded_trees, DeepTreesAgree) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/trees.spl") << with_form(trees_source, GetParam());
-    ASSERT_EQ(root.compile("trees.spl"), 0) << GetParam();
+    ASSERT_EQ(root.compile_text("trees", with_form(trees_source, GetParam())), 0) << GetParam();
     std::vector<std::vector<std::string>> cases = {
         {"0", "0"},
         {"1", "-1"},
@@ -122,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Known results for one form: the matrix of products summed, the subscripts in range.
 TEST(decoded_trees, KnownResults) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/trees.spl") << with_form(trees_source, "pic s9(9)");
-    ASSERT_EQ(root.compile("trees.spl"), 0);
+    ASSERT_EQ(root.compile_text("trees", with_form(trees_source, "pic s9(9)")), 0);
     run_result r = root.run("trees", {"2", "5"});
     ASSERT_EQ(r.status, 0) << r.output;
     // v[i*3+j+1] = 2i - 5 + j, w[j*4+i+1] = (5 - j)(i + 1) + 2; r1 sums their products over
@@ -211,8 +209,7 @@ TEST_P(decoded_mixed, MixedFormsAgree) {
     for (size_t at; (at = source.find("ONE")) != std::string::npos;) source.replace(at, 3, GetParam().one);
     for (size_t at; (at = source.find("TWO")) != std::string::npos;) source.replace(at, 3, GetParam().two);
     engine_root root(5);
-    std::ofstream(root.dir() + "/mixed.spl") << source;
-    ASSERT_EQ(root.compile("mixed.spl"), 0) << GetParam().one << " / " << GetParam().two;
+    ASSERT_EQ(root.compile_text("mixed", source), 0) << GetParam().one << " / " << GetParam().two;
     std::vector<std::vector<std::string>> cases = {
         {"0", "0"},
         {"3", "17"},
@@ -285,8 +282,7 @@ class element_subscripts : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(element_subscripts, InRangeAndOutOfIt) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/elements.spl") << with_form(element_subscripts_source, GetParam());
-    ASSERT_EQ(root.compile("elements.spl"), 0) << GetParam();
+    ASSERT_EQ(root.compile_text("elements", with_form(element_subscripts_source, GetParam())), 0) << GetParam();
     for (long long k = 2; k <= 5; ++k) {
         run_result r = root.run("elements", {std::to_string(k)});
         ASSERT_EQ(r.status, 0) << GetParam() << " " << k << r.output;

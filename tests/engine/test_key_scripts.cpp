@@ -25,8 +25,7 @@ std::string read_all(const std::string& path) {
 
 TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/key_waits.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/key_waits.spl"), 0);
     struct {
         const char* script;
         const char* timeout;  // TVXTIMEOUT
@@ -103,8 +102,7 @@ TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
 
 TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/key_waits.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/key_waits.spl"), 0);
     std::string keys = root.dir() + "/bad.txt";
     std::ofstream(keys) << "Enter\nEntr\n";
     scoped_env script("TVXKEYSCRIPT", keys.c_str());
@@ -122,8 +120,7 @@ TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {
 // entry of the command file, and the mail key (F12) answers with its message.
 TEST(key_scripts, the_shell_program_keys_serve_a_run_without_windows) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/key_waits.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/key_waits.spl"), 0);
     std::string commands = root.dir() + "/tvxcmnd";
     std::ofstream(commands) << "Touch|touch hotkey_marker|0|||Marks the run\n";
     scoped_env named("TVXCMND", commands.c_str());

@@ -177,8 +177,7 @@ TEST(memory_misses, KeyedGetsCountTheirReadsAndStarts) {
         "  get m on error\n"
         "  end-on\n"
         "end-procedure\n";
-    std::ofstream(root.dir() + "/counts.spl") << counts;
-    ASSERT_EQ(root.compile("counts.spl"), 0);
+    ASSERT_EQ(root.compile_text("counts", counts), 0);
     std::string file = root.dir() + "/stats.txt";
     scoped_env f("TVXRUNSTATS", file.c_str());
     scoped_env l("TVXRUNSTATSLEVEL", "2");

@@ -9,8 +9,7 @@
 
 TEST(run_end, a_program_without_database_work_leaves_no_database) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/exit_value.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/exit_value.spl"), 0);
     run_result r = root.run("exit_value", {});
     EXPECT_EQ(r.status, 3) << r.output;
     EXPECT_FALSE(std::filesystem::exists(root.root() + "/data/talvex.db"));

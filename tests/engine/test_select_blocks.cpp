@@ -9,7 +9,6 @@
 
 #include "tests/engine/engine_run.h"
 
-
 TEST(select_blocks, SectionsOuterJoinsAndLikePatternsOverMemoryObjects) {
     engine_root root;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/select_rows.spl");
@@ -78,8 +77,7 @@ TEST(select_blocks, SectionsOuterJoinsAndLikePatternsOverMemoryObjects) {
 // with a constant subscript.
 TEST(select_blocks, ASelectedArrayFieldTakesARunTimeSubscript) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/select_subscript.spl");
-    ASSERT_EQ(root.compile(name), 0) << read_file(root.dir() + "/select_subscript.err");
+    ASSERT_EQ(root.compile_test_program("programs/select_subscript.spl"), 0) << read_file(root.dir() + "/select_subscript.err");
     run_result r = root.run("select_subscript", {});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("1 12 13"), std::string::npos) << r.output;

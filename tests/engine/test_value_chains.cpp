@@ -67,20 +67,13 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-
 class value_chains : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(value_chains, PlainFieldsAndArrayElementsAgree) {
     // An ordinary user: a division by zero leaves the dividend and the program goes on.
     engine_root root(5);
-    std::ofstream(root.dir() + "/forms.spl") << program_for(GetParam());
-    ASSERT_EQ(root.compile("forms.spl"), 0) << GetParam();
-    std::vector<std::pair<std::string, std::string>> cases = {
-        {"0", "0"},          {"1", "-1"},           {"-1", "1"},       {"7", "3"},
-        {"32767", "2"},      {"-32768", "3"},       {"65535", "65535"}, {"999999999", "-7"},
-        {"0.5", "0.25"},     {"-0.005", "0.015"},   {"12345.675", "0"}, {"-999999999.9999", "999999999.9999"},
-        {"4294967295", "1"}, {"-2147483648", "-1"},
-    };
+    ASSERT_EQ(root.compile_text("forms", program_for(GetParam())), 0) << GetParam();
+    std::vector<std::pair<std::string, std::string>> cases = edge_decimal_pairs();
     std::mt19937 gen(20261226);
     for (int i = 0; i < 10; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
@@ -107,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(storage_forms, value_chains,
 // A known result, worked out by hand.
 TEST(value_chains, KnownResults) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/forms.spl") << program_for("type packed pic s9(7).99");
-    ASSERT_EQ(root.compile("forms.spl"), 0);
+    ASSERT_EQ(root.compile_text("forms", program_for("type packed pic s9(7).99")), 0);
     run_result r = root.run("forms", {"123.45", "-7.5"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "-550.6125\n-550.6125\n-884.725\n-884.725\n-16.46\n-16.46\n3\n");

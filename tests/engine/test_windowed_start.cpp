@@ -11,8 +11,7 @@ TEST(windowed_start, the_program_runs_inside_the_shell_and_gives_its_status) {
     std::string supp = std::string(TVX_TEST_DATA) + "/../support/qt.supp";
     scoped_env lsan("LSAN_OPTIONS", ("suppressions=" + supp).c_str());
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/exit_value.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("programs/exit_value.spl"), 0);
     struct { const char* platform; const char* options; } cases[] = {
         {"offscreen", ""},   // windows on the offscreen platform
         {"offscreen", "-b "},  // a batch run stays headless whatever the display

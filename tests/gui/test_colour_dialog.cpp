@@ -6,6 +6,7 @@
 #include "shell/dialog_box.h"
 #include "tests/gui/dialog_session.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/support.h"
 
 #include <QApplication>
@@ -40,21 +41,10 @@ class colour_dialog_test : public qt_window_test {
 protected:
     dialog_session session;
     temp_dir& dir = session.dir;
-    attr_colours saved = current_colours;
-    int (*saved_picker)(QWidget*, uint32_t&) = colour_picker;
-    bool (*saved_asker)(QWidget*, std::string&) = scheme_name_asker;
-    void SetUp() override {
-        open_window(5, 30, "Colours");
-        current_colours = attr_colours();
-        colour_picker = pick_teal;
-        scheme_name_asker = answer_name;
-    }
-    void TearDown() override {
-        colour_picker = saved_picker;
-        scheme_name_asker = saved_asker;
-        current_colours = saved;
-        qt_window_test::TearDown();
-    }
+    scoped_value<attr_colours> plain_colours{current_colours, attr_colours()};
+    scoped_value<decltype(colour_picker)> picker{colour_picker, pick_teal};
+    scoped_value<decltype(scheme_name_asker)> asker{scheme_name_asker, answer_name};
+    void SetUp() override { open_window(5, 30, "Colours"); }
     static std::vector<std::string> names(const colour_dialog& d) {
         std::vector<std::string> all;
         for (int i = 0; i < d.schemes()->count(); ++i) all.push_back(tvx_text(d.schemes()->itemText(i)));

@@ -1,6 +1,7 @@
 // Colour schemes saved to and loaded from the user's key store (a private tree per test).
 #include "platform/registry/keystore.h"
 #include "shell/colours.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,9 @@ const char* const base = "Software\\TALVEX\\Color";
 class colours_test : public ::testing::Test {
 protected:
     temp_dir dir;
-    attr_colours saved = current_colours;
-    void SetUp() override {
-        ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
-        current_colours = attr_colours();
-    }
-    void TearDown() override {
-        ks_set_root_dir(ks_root::current_user, "");
-        current_colours = saved;
-    }
+    scoped_value<attr_colours> plain_colours{current_colours, attr_colours()};
+    void SetUp() override { ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg"); }
+    void TearDown() override { ks_set_root_dir(ks_root::current_user, ""); }
     static std::string value(const std::string& key, const char* name) {
         std::string v;
         ks_get(ks_root::current_user, key, name, v);

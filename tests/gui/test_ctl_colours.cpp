@@ -6,6 +6,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/scoped_value.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QLineEdit>
@@ -17,15 +18,13 @@ namespace {
 constexpr uint16_t RED_555 = 0x8000 | (31 << 10), BLUE_555 = 0x8000 | 31, GREEN_555 = 0x8000 | (31 << 5);
 
 struct colours_fixture : ::testing::Test {
-    attr_colours saved = current_colours;
+    scoped_value<attr_colours> plain_colours{current_colours, attr_colours()};
     scr_window w{};
     scr_object o{};
     void SetUp() override {
-        current_colours = attr_colours();
         o.window = &w;
         o.height_c = 1;
     }
-    void TearDown() override { current_colours = saved; }
 };
 
 using colours = colours_fixture;
@@ -105,27 +104,26 @@ TEST_F(colours, texts_boxes_and_prompts) {
 
 class painting : public qt_window_test {
 protected:
-    attr_colours saved = current_colours;
-    void SetUp() override {
-        current_colours = attr_colours();
-        start_backend();
-    }
-    void TearDown() override {
-        qt_window_test::TearDown();
-        current_colours = saved;
-    }
+    scoped_value<attr_colours> plain_colours{current_colours, attr_colours()};
+    void SetUp() override { start_backend(); }
     scr_window* window() {
         scr_window* w = win_create_at(nullptr, 0, 10, 40, 0, 0);
         gui_win_show(w, "Paint", 1);
         return w;
     }
     QImage shot(scr_window* w) { return gui->term_of(w)->grab().toImage(); }
+    // An object of the kind on the window, shown with the text.
+    static scr_object* shown(int kind, scr_window* w, uint32_t flags, int height, int width, int row, int col,
+                             const char* text) {
+        scr_object* o = sobj_create(kind, w, 0, flags, height, width, row, col, 0, 0, 0);
+        gui_sobj_show(o, text, 0, 0);
+        return o;
+    }
 };
 
 TEST_F(painting, a_box_two_pixels_high_is_one_etched_line) {
     scr_window* w = window();
-    scr_object* b = sobj_create(SK_BOX, w, 0, 0, 1, 5, 2, 2, 0, 0, 0);
-    gui_sobj_show(b, nullptr, 0, 0);
+    scr_object* b = shown(SK_BOX, w, 0, 1, 5, 2, 2, nullptr);
     QRect r = gui->object_rect(b);
     ASSERT_EQ(r.height(), 2);
     QImage img = shot(w);
@@ -154,8 +152,7 @@ TEST_F(painting, boxes_with_a_background_are_filled_and_three_dimensional_ones_h
 TEST_F(painting, box_title_sits_on_the_top_line_in_the_dim_colours) {
     current_colours.dim = 0x0000FF;
     scr_window* w = window();
-    scr_object* b = sobj_create(SK_BOX, w, 0, 0, 4, 20, 2, 2, 0, 0, 0);
-    gui_sobj_show(b, "TITLE", 0, 0);
+    scr_object* b = shown(SK_BOX, w, 0, 4, 20, 2, 2, "TITLE");
     QImage img = shot(w);
     QRect r = gui->object_rect(b);
     bool red = false;
@@ -168,16 +165,14 @@ TEST_F(painting, box_title_sits_on_the_top_line_in_the_dim_colours) {
 
 TEST_F(painting, reverse_text_is_opaque_in_the_reverse_colours) {
     scr_window* w = window();
-    scr_object* t = sobj_create(SK_TEXT, w, 0, SO_REVERSE, 1, 6, 1, 1, 0, 0, 0);
-    gui_sobj_show(t, "      ", 0, 0);
+    scr_object* t = shown(SK_TEXT, w, SO_REVERSE, 1, 6, 1, 1, "      ");
     QImage img = shot(w);
     EXPECT_EQ(img.pixelColor(gui->object_rect(t).center()), q_colour(current_colours.reverse.back));
 }
 
 TEST_F(painting, entry_control_takes_its_colours_and_a_new_scheme_reaches_it) {
     scr_window* w = window();
-    scr_object* e = sobj_create(SK_ENTRY, w, 0, 0, 1, 10, 1, 1, 0, 0, 0);
-    gui_sobj_show(e, "", 0, 0);
+    scr_object* e = shown(SK_ENTRY, w, 0, 1, 10, 1, 1, "");
     QWidget* c = gui->control_of(e);
     EXPECT_EQ(c->palette().color(QPalette::Base), q_colour(current_colours.datanorm.back));
     current_colours.datanorm = {0x0000FF, 0x00FFFF};
@@ -192,13 +187,11 @@ namespace {
 
 TEST_F(painting, box_titles_keep_the_last_non_empty_text_and_fields_take_their_flags) {
     scr_window* w = window();
-    scr_object* b = sobj_create(SK_BOX, w, 0, 0, 4, 20, 2, 2, 0, 0, 0);
-    gui_sobj_show(b, "Orders   ", 0, 0);
+    scr_object* b = shown(SK_BOX, w, 0, 4, 20, 2, 2, "Orders   ");
     EXPECT_EQ(gui->painted_text(b), "Orders");
     gui_sobj_modify(b, 0, 0, -1, -1, 0, 0, "");
     EXPECT_EQ(gui->painted_text(b), "Orders");
-    scr_object* pw = sobj_create(SK_ENTRY, w, 0, SO_PASSWORD_ECHO | SO_RIGHT, 1, 10, 1, 1, 0, 0, 0);
-    gui_sobj_show(pw, "  secret", 0, 0);
+    scr_object* pw = shown(SK_ENTRY, w, SO_PASSWORD_ECHO | SO_RIGHT, 1, 10, 1, 1, "  secret");
     auto* e = qobject_cast<QLineEdit*>(gui->control_of(pw));
     EXPECT_EQ(e->echoMode(), QLineEdit::Password);
     EXPECT_EQ(e->text(), "secret");
@@ -236,11 +229,9 @@ namespace {
 
 TEST_F(painting, a_text_touching_an_entry_field_joins_it_once) {
     scr_window* w = window();
-    scr_object* text = sobj_create(SK_TEXT, w, 0, 0, 1, 5, 1, 1, 0, 0, 0);
-    gui_sobj_show(text, "Name:", 0, 0);
+    scr_object* text = shown(SK_TEXT, w, 0, 1, 5, 1, 1, "Name:");
     EXPECT_EQ(text->ctl_flags & 0xE, 0);
-    scr_object* field = sobj_create(SK_ENTRY, w, 0, 0, 1, 10, 1, 6, 0, 0, 0);
-    gui_sobj_show(field, "", 0, 0);
+    scr_object* field = shown(SK_ENTRY, w, 0, 1, 10, 1, 6, "");
     EXPECT_EQ(text->ctl_flags & 0xE, 4);   // joined on the right, re-laid out
     EXPECT_EQ(field->ctl_flags & 0xE, 2);  // joined on the left
     uint8_t before = text->ctl_flags;

@@ -38,12 +38,13 @@ protected:
         open_window(10, 40, "Entry");
     }
     static void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
-    scr_object* field(const char* text, int row = 1, uint32_t id = 0) {
-        scr_object* o = sobj_create(SK_ENTRY, w, id, 0, 1, 10, row, 1, 0, 0, 0);
+    scr_object* field(const char* text, int row = 1, uint32_t id = 0, int height = 1, int width = 10) {
+        scr_object* o = sobj_create(SK_ENTRY, w, id, 0, height, width, row, 1, 0, 0, 0);
         gui_sobj_show(o, text, 0, 0);
         return o;
     }
     QLineEdit* edit(scr_object* o) { return qobject_cast<QLineEdit*>(gui->control_of(o)); }
+    multi_edit* multi(scr_object* o) { return dynamic_cast<multi_edit*>(gui->control_of(o)); }
     static void ahead(const std::vector<int>& keys) {
         for (int k : keys) key_push(k, 0);
     }
@@ -59,9 +60,8 @@ TEST_F(entry_test, keys_typed_ahead_fill_the_field_and_enter_ends_it) {
 }
 
 TEST_F(entry_test, a_field_of_several_rows_takes_enter_and_tab_as_text) {
-    scr_object* f = sobj_create(SK_ENTRY, w, 0, 0, 3, 10, 1, 1, 0, 0, 0);
-    gui_sobj_show(f, "", 0, 0);
-    auto* m = dynamic_cast<multi_edit*>(gui->control_of(f));
+    scr_object* f = field("", 1, 0, 3, 10);
+    multi_edit* m = multi(f);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // A line end counts two against the length: "ab", CR LF and "cd" fill 6, e and f are refused.
@@ -82,9 +82,8 @@ TEST_F(entry_test, a_field_of_several_rows_takes_enter_and_tab_as_text) {
 }
 
 TEST_F(entry_test, a_field_one_column_wide_is_a_multi_line_control_that_enter_ends) {
-    scr_object* f = sobj_create(SK_ENTRY, w, 0, 0, 1, 1, 1, 1, 0, 0, 0);
-    gui_sobj_show(f, "", 0, 0);
-    auto* m = dynamic_cast<multi_edit*>(gui->control_of(f));
+    scr_object* f = field("", 1, 0, 1, 1);
+    multi_edit* m = multi(f);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     ahead({'y', 13});

@@ -1,6 +1,7 @@
 // The column filter and highlighting dialogs: the values check, the limits of the values texts,
 // the comparison codes they give back, the mode choices and the highlighting rows' enabling.
 #include "screen/gui/filter_dialog.h"
+#include "tests/support/scoped_value.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,20 +31,12 @@ void count_help() { ++helps; }
 
 class filter_dialog_test : public ::testing::Test {
 protected:
-    void (*saved_box)(const char*, const char*) = filter_box;
-    int (*saved_picker)(QWidget*, uint32_t&) = filter_colour_picker;
-    void (*saved_help)() = filter_help;
+    scoped_value<decltype(filter_box)> box{filter_box, record_box};
+    scoped_value<decltype(filter_colour_picker)> picker{filter_colour_picker, pick_teal};
+    scoped_value<decltype(filter_help)> help{filter_help, count_help};
     void SetUp() override {
         boxes.clear();
         helps = 0;
-        filter_box = record_box;
-        filter_colour_picker = pick_teal;
-        filter_help = count_help;
-    }
-    void TearDown() override {
-        filter_box = saved_box;
-        filter_colour_picker = saved_picker;
-        filter_help = saved_help;
     }
 };
 

@@ -325,10 +325,7 @@ TEST_F(grid_window_test, default_layouts_skip_the_screen_key_but_not_a_named_vie
     ks_set(ks_root::current_user, key, "DataGrid", "40/50 2/60 20/70 ");
     ks_set(ks_root::current_user, key, "FilterOp_2", "1");
     ks_set(ks_root::current_user, key, "FilterValues_2", "x");
-    setenv("TVXDEFDATAGRID", "1", 1);
-    struct unset {
-        ~unset() { unsetenv("TVXDEFDATAGRID"); }
-    } at_end;
+    scoped_env default_layouts("TVXDEFDATAGRID", "1");
     EXPECT_EQ(g()->load_settings(1), 1);
     EXPECT_EQ(order(), (std::vector<int>{2, 20, 40}));
     EXPECT_EQ(col(0)->filter_op, 0);

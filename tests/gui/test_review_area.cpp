@@ -56,24 +56,38 @@ attr_colours striped() {
 
 QRgb rgb(uint32_t c) { return q_colour(c).rgb(); }
 
-TEST(review_paint, rows_are_striped_by_window_row_and_the_current_line) {
+// A review area at a row of a window 80 columns wide, of that height and width.
+struct review_in_window {
+    review_in_window(int row, int height, int width) {
+        w.width_c = 80;
+        area.kind = SK_REVIEW;
+        area.window = &w;
+        area.row_c = row, area.height_c = height, area.width_c = width;
+    }
+    review_in_window(const review_in_window&) = delete;
+    review_in_window& operator=(const review_in_window&) = delete;
     scr_window w{};
-    w.width_c = 80;
     scr_object area{};
-    area.kind = SK_REVIEW;
-    area.window = &w;
-    area.row_c = 4, area.height_c = 5, area.width_c = 40;
+};
+
+// The area painted on an image of the client's size, first filled with magenta.
+QImage painted(scr_object* area, const review_paint& g, const attr_colours& c) {
+    QImage image(g.client_w, g.client_h, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    paint_review(p, area, g, c);
+    return image;
+}
+
+TEST(review_paint, rows_are_striped_by_window_row_and_the_current_line) {
+    review_in_window review(4, 5, 40);
+    scr_object& area = review.area;
     area.size_pct = 6;  // the current line
     attr_colours c = striped();
     review_paint g;
     g.cell_w = 7, g.cell_h = 20, g.vscroll_w = 16;
     g.client_w = 300, g.client_h = 100, g.pixel_w = 304;
-    QImage image(g.client_w, g.client_h, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    {
-        QPainter p(&image);
-        paint_review(p, &area, g, c);
-    }
+    QImage image = painted(&area, g, c);
     // Window rows 4 and 8 normal, 5 and 7 alternate, 6 the current line.
     const uint32_t want[] = {c.datanorm.back, c.dataaltrow.back, c.datareview.back, c.dataaltrow.back, c.datanorm.back};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(image.pixel(50, i * 20 + 10), rgb(want[i])) << i;
@@ -83,35 +97,21 @@ TEST(review_paint, rows_are_striped_by_window_row_and_the_current_line) {
     EXPECT_EQ(image.pixel(g.pixel_w - g.vscroll_w + 1, 10), QColor(Qt::magenta).rgb());
     // An own background takes the place of both stripe colours, not of the current line.
     area.bg = 0x8000 | 0x7C00;  // blue in 15 bits
-    image.fill(Qt::magenta);
-    {
-        QPainter p(&image);
-        paint_review(p, &area, g, c);
-    }
+    image = painted(&area, g, c);
     EXPECT_EQ(image.pixel(50, 10), rgb(rgb_from_555(area.bg)));
     EXPECT_EQ(image.pixel(50, 30), rgb(rgb_from_555(area.bg)));
     EXPECT_EQ(image.pixel(50, 50), rgb(c.datareview.back));
 }
 
 TEST(review_paint, column_lines_and_row_lines) {
-    scr_window w{};
-    w.width_c = 80;
-    scr_object area{};
-    area.kind = SK_REVIEW;
-    area.window = &w;
-    area.row_c = 2, area.height_c = 4, area.width_c = 60;
+    review_in_window review(2, 4, 60);
+    scr_object& area = review.area;
     area.extra = lines_block({10, 25, 70});
     review_paint g;
     g.cell_w = 7, g.cell_h = 20, g.vscroll_w = 16, g.area_x = 8;
     g.client_w = 400, g.client_h = 80, g.pixel_w = 420;
     const QRgb grey = qRgb(192, 192, 192);
-    auto paint = [&](const attr_colours& c) {
-        QImage image(g.client_w, g.client_h, QImage::Format_RGB32);
-        image.fill(Qt::magenta);
-        QPainter p(&image);
-        paint_review(p, &area, g, c);
-        return image;
-    };
+    auto paint = [&](const attr_colours& c) { return painted(&area, g, c); };
     EXPECT_EQ(review_column_lines(&area), (std::vector<int>{10, 25, 70}));
     // Striped rows: column lines at 10 x 7 - 8 - 5 = 57 and 162 (70 lies beyond), no row lines.
     QImage image = paint(striped());

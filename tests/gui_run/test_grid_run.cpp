@@ -47,6 +47,14 @@ grid_run run_grid(engine_root& root, const std::string& steps, const std::string
     return r;
 }
 
+// Runs the steps in a root of their own: a clean end, and the driver's report.
+void expect_report(const std::string& steps, const std::vector<std::string>& report) {
+    engine_root root;
+    grid_run r = run_grid(root, steps);
+    EXPECT_EQ(r.status, 0) << r.all();
+    EXPECT_EQ(r.report, report) << r.all();
+}
+
 const char* const FIRST_PAGE = "rows 1,AB,30 | 2,CD,5 | 3,AB,12 | 4,EF,50 | 5,CD,8";
 const char* const ASKED = "asked Sort/Filter settings have changed. Save settings for view?";
 
@@ -55,33 +63,24 @@ const char* const ASKED = "asked Sort/Filter settings have changed. Save setting
 // Sort descending on the first column: the grid shows the last numbers first. Leaving the
 // screen with the sort unsaved asks whether to keep it.
 TEST(grid_run, sorting_a_column_reorders_the_rows_shown) {
-    engine_root root;
-    grid_run r = run_grid(root, "rows; menu 1 Sort/Descending; rows; key Escape; answer No");
-    EXPECT_EQ(r.status, 0) << r.all();
-    EXPECT_EQ(r.report, (std::vector<std::string>{FIRST_PAGE, "rows 9,AB,9 | 8,CD,22 | 7,GH,40 | 6,AB,1 | 5,CD,8", ASKED}))
-        << r.all();
+    expect_report("rows; menu 1 Sort/Descending; rows; key Escape; answer No",
+                  {FIRST_PAGE, "rows 9,AB,9 | 8,CD,22 | 7,GH,40 | 6,AB,1 | 5,CD,8", ASKED});
 }
 
 // A second sort column orders the rows within the first: codes ascending, and within a code the
 // quantities descending.
 TEST(grid_run, a_column_added_to_the_sort_orders_within_the_first) {
-    engine_root root;
-    grid_run r = run_grid(root, "menu 2 Sort/Ascending; menu 3 Sort/Add To Current Sort/Descending; rows; key Escape; "
-                                "answer No");
-    EXPECT_EQ(r.status, 0) << r.all();
-    EXPECT_EQ(r.report, (std::vector<std::string>{"rows 1,AB,30 | 3,AB,12 | 9,AB,9 | 6,AB,1 | 8,CD,22", ASKED}))
-        << r.all();
+    expect_report("menu 2 Sort/Ascending; menu 3 Sort/Add To Current Sort/Descending; rows; key Escape; "
+                  "answer No",
+                  {"rows 1,AB,30 | 3,AB,12 | 9,AB,9 | 6,AB,1 | 8,CD,22", ASKED});
 }
 
 // A filter on the code column leaves only the rows of that code; removing it brings all back.
 TEST(grid_run, a_column_filter_narrows_the_rows_shown) {
-    engine_root root;
-    grid_run r = run_grid(root, "menu 2 Filter; filter EQUAL TO|AB; rows; menu 3 Filter; filter GREATER THAN|10; rows; "
-                                "key Escape; answer No");
-    EXPECT_EQ(r.status, 0) << r.all();
-    EXPECT_EQ(r.report, (std::vector<std::string>{"rows 1,AB,30 | 3,AB,12 | 6,AB,1 | 9,AB,9",
-                                                  "rows 1,AB,30 | 3,AB,12", ASKED}))
-        << r.all();
+    expect_report("menu 2 Filter; filter EQUAL TO|AB; rows; menu 3 Filter; filter GREATER THAN|10; rows; "
+                  "key Escape; answer No",
+                  {"rows 1,AB,30 | 3,AB,12 | 6,AB,1 | 9,AB,9",
+                   "rows 1,AB,30 | 3,AB,12", ASKED});
 }
 
 // A highlight rule paints the cells of the rows it matches in its colours; the others keep

@@ -7,17 +7,46 @@
 #include <filesystem>
 #include <regex>
 
+namespace {
+
+struct typed_result {
+    int status = -1;  // the typist's exit status (-1: the program did not compile)
+    std::string out;     // its standard output and error
+    std::string params;  // the parameters file the program left
+};
+
+// Compiles the program of this folder and runs it with the typist, the engine in the main frame
+// under the offscreen platform: `settings` (NAME=value words, quoted where needed) stand before
+// it in its environment, and `timeout` gives the options of the timeout that ends it.
+typed_result run_typist(engine_root& root, const std::string& program, const std::string& settings,
+                        const std::string& timeout = "60") {
+    typed_result r;
+    if (root.compile_test_program(program + ".spl") != 0) {
+        ADD_FAILURE() << program << " does not compile";
+        return r;
+    }
+    r.status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                               "' TVXPATH= QT_QPA_PLATFORM=offscreen " + settings + " timeout " + timeout + " '" +
+                               TVX_TYPIST + "' -p params.txt " + program,
+                           &r.out);
+    r.params = read_file(root.dir() + "/params.txt");
+    return r;
+}
+
+// As run_typist, and expects a clean end with the parameters returned.
+typed_result expect_typed_run(engine_root& root, const std::string& program, const std::string& settings,
+                              const std::string& params) {
+    typed_result r = run_typist(root, program, settings);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.params, params) << r.out;
+    return r;
+}
+
+}  // namespace
+
 TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/typed.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    std::string out;
-    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='ab\n' timeout 60 '" +
-                                 TVX_TYPIST + "' -p params.txt typed",
-                             &out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "ab\n") << out;
+    expect_typed_run(root, "typed", "TVXTYPED='ab\n'", "ab\n");
 }
 
 // A menu in a window of its own without ALWAYS-SHOW is made hidden; with the menu tree in use
@@ -25,15 +54,8 @@ TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
 // chosen there leads to the next menu.
 TEST(typed_run, a_hidden_menus_options_are_chosen_in_the_menu_tree) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/menu_popup.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    std::string out, log = root.dir() + "/menus.txt";
-    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTREECLICKS='Reports,Monthly' TVXMENULOG='" +
-                                 log + "' timeout 60 '" + TVX_TYPIST + "' -p params.txt menu_popup",
-                             &out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "monthly\n") << out;
+    std::string log = root.dir() + "/menus.txt";
+    expect_typed_run(root, "menu_popup", "TVXTREECLICKS='Reports,Monthly' TVXMENULOG='" + log + "'", "monthly\n");
     EXPECT_FALSE(std::filesystem::exists(log)) << "no pop-up menu is offered while the tree holds the options";
 }
 
@@ -42,77 +64,42 @@ TEST(typed_run, a_hidden_menus_options_are_chosen_in_the_menu_tree) {
 // menu with Esc and then chooses that option.
 TEST(typed_run, an_option_clicked_in_the_menu_tree_a_level_up_is_chosen) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/tree_menus.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    std::string out;
-    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTREECLICKS='Accounts,=Ledger,Billing' "
-                                 "TVXTREELOG=tree.txt timeout 60 '" + TVX_TYPIST + "' -p params.txt tree_menus",
-                             &out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "2\n") << out;
-    EXPECT_EQ(read_file(root.dir() + "/tree.txt"), "tree_menus\n") << out;
+    typed_result r =
+        expect_typed_run(root, "tree_menus", "TVXTREECLICKS='Accounts,=Ledger,Billing' TVXTREELOG=tree.txt", "2\n");
+    EXPECT_EQ(read_file(root.dir() + "/tree.txt"), "tree_menus\n") << r.out;
 }
 
 // The entry field gives the typed text together with Page Down, its ending key: the program
 // takes the text and finishes its entry with the default of the field after it.
 TEST(typed_run, a_value_ended_by_page_down_is_taken_and_the_entry_finished) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/paged.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    std::string out;
-    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='abc{PgDn}' timeout 60 '" +
-                                 TVX_TYPIST + "' -p params.txt paged",
-                             &out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "abc\ndflt\n") << out;
+    expect_typed_run(root, "paged", "TVXTYPED='abc{PgDn}'", "abc\ndflt\n");
 }
 
 // Windows of their own start hidden: one that only displays a text stays hidden while the menu
 // tree is in use, one with an entry field is shown by it.
 TEST(typed_run, a_window_stays_hidden_until_an_object_that_shows_it) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/hidden_windows.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    std::string out;
-    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='ab\n' TVXWINLOG=shown.txt timeout 60 '" +
-                                 TVX_TYPIST + "' -p params.txt hidden_windows",
-                             &out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "ab\n") << out;
-    EXPECT_EQ(read_file(root.dir() + "/shown.txt"), "Asked\n") << out;
+    typed_result r = expect_typed_run(root, "hidden_windows", "TVXTYPED='ab\n' TVXWINLOG=shown.txt", "ab\n");
+    EXPECT_EQ(read_file(root.dir() + "/shown.txt"), "Asked\n") << r.out;
 }
 
 // A menu opened from a window that is shown has no menu-tree view: its options come as the
 // button pop-up menu, titled by the menu; the option chosen there titles the next menu's pop-up.
 TEST(typed_run, a_menu_opened_from_a_shown_window_offers_a_pop_up_menu) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/shown_popup.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    std::string out, log = root.dir() + "/menus.txt";
-    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='ab\n' TVXMENUPICK='Reports|Monthly' "
-                                 "TVXMENULOG='" + log + "' timeout 60 '" + TVX_TYPIST + "' -p params.txt shown_popup",
-                             &out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "monthly\n") << out;
-    EXPECT_EQ(read_file(log), "(Main menu) - Reports Quit - Back\n(Reports) - Monthly Yearly - Back\n") << out;
+    std::string log = root.dir() + "/menus.txt";
+    typed_result r = expect_typed_run(
+        root, "shown_popup", "TVXTYPED='ab\n' TVXMENUPICK='Reports|Monthly' TVXMENULOG='" + log + "'", "monthly\n");
+    EXPECT_EQ(read_file(log), "(Main menu) - Reports Quit - Back\n(Reports) - Monthly Yearly - Back\n") << r.out;
 }
 
 // SIGTERM ends the run as it does elsewhere while a modal dialog of the main frame runs its
 // own loop.
 TEST(typed_run, sigterm_ends_the_run_inside_a_modal_dialog) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/typed.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    std::string out;
-    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXMODAL=1 timeout -k 10 60 '" + TVX_TYPIST +
-                                 "' -p params.txt typed",
-                             &out);
-    EXPECT_EQ(status, 15) << out;
+    typed_result r = run_typist(root, "typed", "TVXMODAL=1", "-k 10 60");
+    EXPECT_EQ(r.status, 15) << r.out;
 }
 
 // With a display named (and no platform chosen), tvxrun opens its windows on that display: here
@@ -120,8 +107,7 @@ TEST(typed_run, sigterm_ends_the_run_inside_a_modal_dialog) {
 // run would have ended with the program's own status.
 TEST(typed_run, with_a_display_set_tvxrun_opens_the_real_window) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/../engine/programs/exit_value.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("../engine/programs/exit_value.spl"), 0);
     scoped_env platform("QT_QPA_PLATFORM", nullptr);
     scoped_env wayland("WAYLAND_DISPLAY", nullptr);
     scoped_env display("DISPLAY", ":97");
@@ -145,16 +131,8 @@ TEST(typed_run, the_entry_field_shows_the_value_it_starts_from) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         engine_root root;
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + c.program + ".spl");
-        ASSERT_EQ(root.compile(name), 0);
-        std::string out;
-        int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                     "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='\n' TVXEDITLOG=edit.txt timeout 60 '" +
-                                     TVX_TYPIST + "' -p params.txt " + c.program,
-                                 &out);
-        EXPECT_EQ(status, 0) << out;
+        expect_typed_run(root, c.program, "TVXTYPED='\n' TVXEDITLOG=edit.txt", c.returned);
         std::string shown = read_file(root.dir() + "/edit.txt");
         EXPECT_TRUE(std::regex_match(shown, c.shown)) << shown;
-        EXPECT_EQ(read_file(root.dir() + "/params.txt"), c.returned) << out;
     }
 }

@@ -17,15 +17,21 @@ protected:
     bool called(const std::string& line) const {
         return std::find(gui.calls.begin(), gui.calls.end(), line) != gui.calls.end();
     }
+    // A window of 20 by 60 holding a grid (id 4) of that height at row 2, and one column of it.
+    void make_grid(int height) {
+        w = win_create(nullptr, 0, 20, 60, 0, 0);
+        grid = sobj_create_c(SK_GRID, w, 4, 0, height, 58, 2, 0, 0, 0, 0);
+        sobj_set_text(grid, "", 0);
+        col = sobj_create_i(SK_GRID_COLUMN, w, 40, 0, 1, 10, 0, 1);
+        col->owner_id = 4;
+        sobj_set_text(col, "Title", 0);
+    }
+    scr_window* w = nullptr;
+    scr_object *grid = nullptr, *col = nullptr;
 };
 
 TEST_F(grid_lists, a_grid_gets_its_shifts_clears_marks_and_refresh_through_the_back_end) {
-    scr_window* w = win_create(nullptr, 0, 20, 60, 0, 0);
-    scr_object* grid = sobj_create_c(SK_GRID, w, 4, 0, 11, 58, 2, 0, 0, 0, 0);
-    sobj_set_text(grid, "", 0);
-    scr_object* col = sobj_create_i(SK_GRID_COLUMN, w, 40, 0, 1, 10, 0, 1);
-    col->owner_id = 4;
-    sobj_set_text(col, "Title", 0);
+    make_grid(11);
     gui.calls.clear();
     win_region_scroll(w, nullptr, 1, 10, 1);
     EXPECT_TRUE(called("list_set_rows 1 10 1"));
@@ -50,12 +56,7 @@ TEST_F(grid_lists, a_grid_gets_its_shifts_clears_marks_and_refresh_through_the_b
 // The recorded cells move with the grid's rows: a shift up drops the first row's cell and empties
 // the last; a shift down the reverse; a clear empties rows; a destroyed column keeps no cells.
 TEST_F(grid_lists, a_grid_s_recorded_cells_follow_its_shifts_and_clears) {
-    scr_window* w = win_create(nullptr, 0, 20, 60, 0, 0);
-    scr_object* grid = sobj_create_c(SK_GRID, w, 4, 0, 6, 58, 2, 0, 0, 0, 0);
-    sobj_set_text(grid, "", 0);
-    scr_object* col = sobj_create_i(SK_GRID_COLUMN, w, 40, 0, 1, 10, 0, 1);
-    col->owner_id = 4;
-    sobj_set_text(col, "Title", 0);
+    make_grid(6);
     auto fill = [&] {
         gui.cells.clear();
         for (int r = 1; r <= 5; ++r) sobj_modify_i(col, 0, 0, r, -1, std::string(1, char('a' + r - 1)).c_str());

@@ -28,6 +28,16 @@ private:
     int saved_batch_;
 };
 
+// A folder of ".qsf" customisation files, the one TVXQSFPATH names while the object lives (with
+// TVXZRDDIR unset, so that no enciphered file is found instead).
+class qsf_sites : public temp_dir {
+public:
+    qsf_sites() : zrd_("TVXZRDDIR", nullptr), qsf_("TVXQSFPATH", str().c_str()) {}
+
+private:
+    scoped_env zrd_, qsf_;
+};
+
 // The text of a file under tests/screen_rt/.
 std::string test_file(const std::string& name);
 

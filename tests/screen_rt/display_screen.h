@@ -26,6 +26,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/program_start.h"
+#include "tests/screen_rt/screen_frame.h"
 #include "tests/engine/table_image.h"
 
 class display_screen_test {
@@ -48,7 +49,7 @@ public:
         EXPECT_TRUE(loaded);
         table_image image(path);
         frame.procedure = image.proc(name);
-        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
+        frame.window = win_create(scr_root, own_window_flags, 23, 80, 0, 0);
         saved_frame = cur_frame;
         cur_frame = &frame;
         for (uint32_t o = get_be24(op_table_base + frame.procedure + PROC_DETAIL); o;

@@ -20,6 +20,7 @@
 #include "engine/screen_rt/screen_rt_int.h"
 #include "foundation/install.h"
 #include "foundation/op_image.h"
+#include "foundation/picture.h"
 #include "foundation/value.h"
 #include "platform/eventloop/eventloop.h"
 #include "records/select.h"
@@ -32,6 +33,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/loaded_program.h"
+#include "tests/screen_rt/screen_frame.h"
 #include "tests/files/rdbms_support.h"
 
 class order_grid : public loaded_program {
@@ -45,13 +47,7 @@ public:
         grid_sort_columns = {};
         grid_filter_list.used = 0;
         grid_filter_list.highlight_mode = 0;
-        frame.procedure = screen;
-        frame.previous = cur_frame;
-        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
-        frame.work = &state;
-        saved = cur_frame;
-        cur_frame = &frame;
-        cur_prog->stack = &frame;
+        saved = enter_own_frame(frame, screen, &state, true);
         uint32_t query = get_be24(op_table_base + screen + PROC_QUERY);
         if (query) frame.query = plan_select(query, nullptr, 0);
         gui.boxes.clear();
@@ -61,9 +57,7 @@ public:
         frame.query = nullptr;
         state.grid.reset();
         grid_filter_count = 0;
-        cur_frame = saved;
-        cur_prog->stack = saved;
-        win_delete(frame.window);
+        leave_own_frame(frame, saved, true);
         delete[] grid_filter_list.entries;
         delete[] grid_filter_list.text;
         grid_filter_list = grid_rules_list{};
@@ -75,6 +69,15 @@ public:
         grid_column c;
         EXPECT_TRUE(find_grid_column(screen, 0, field, &c)) << field;
         return c.id;
+    }
+    // The default text of a day number of the date column, as a user types it.
+    std::string date_text(int day) const {
+        grid_column c;
+        find_grid_column(screen, 0, "ord_date", &c);
+        char out[64];
+        double d = day;
+        int n = fmt_by_type(out, &d, uint16_t(get_be16(op_table_base + c.field + FD_SIZEWORD) & 0x7FFF), 'D', 0);
+        return std::string(out, size_t(n > 0 ? n : 0));
     }
     // The ACCEPT operation of the column showing the field.
     uint32_t accept_op(const char* field) const {

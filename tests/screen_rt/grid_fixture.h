@@ -31,6 +31,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/program_start.h"
+#include "tests/screen_rt/screen_frame.h"
 #include "tests/engine/table_image.h"
 #include "tests/files/rdbms_support.h"
 
@@ -69,13 +70,7 @@ public:
         name.resize(40, ' ');
         std::memcpy(storage("row-name"), name.data(), 40);
         run("load_stock");
-        frame.procedure = image.proc(screen);
-        frame.previous = cur_frame;
-        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
-        frame.work = &state;
-        saved_frame = cur_frame;
-        cur_frame = &frame;
-        cur_prog->stack = &frame;
+        saved_frame = enter_own_frame(frame, image.proc(screen), &state, true);
         sel = plan_select(get_be24(op_table_base + frame.procedure + PROC_QUERY), nullptr, 0);
         EXPECT_NE(sel, nullptr);
         frame.query = sel;
@@ -83,9 +78,7 @@ public:
     ~grid_fixture() {
         quick_links_reset();
         if (sel) free_select(sel);
-        cur_frame = saved_frame;
-        if (cur_prog) cur_prog->stack = saved_frame;
-        if (frame.window) win_delete(frame.window);
+        leave_own_frame(frame, saved_frame, true);
         if (loaded) unload_table(first_level);
         rdbms_reset();
         scr_reset_state();

@@ -11,6 +11,7 @@
 #include "screen/gui_record.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/screen_rt/screen_frame.h"
 
 inline int run_mode_in_frame(gui_recorder& gui, uint32_t screen, const std::vector<const char*>& keys, int mode) {
     for (const char* k : keys) {
@@ -18,16 +19,9 @@ inline int run_mode_in_frame(gui_recorder& gui, uint32_t screen, const std::vect
         else gui.script_text(k);
     }
     proc_frame frame;
-    frame.procedure = screen;
-    frame.previous = cur_frame;
-    frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
-    proc_frame* saved = cur_frame;
-    cur_frame = &frame;
-    cur_prog->stack = &frame;
+    proc_frame* saved = enter_own_frame(frame, screen, nullptr, true);
     set_screen_modes(screen, 0, 0);
     int r = run_screen_mode(screen, mode, 0);
-    cur_frame = saved;
-    cur_prog->stack = saved;
-    win_delete(frame.window);
+    leave_own_frame(frame, saved, true);
     return r;
 }

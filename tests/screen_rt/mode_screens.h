@@ -21,6 +21,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/program_start.h"
+#include "tests/screen_rt/screen_frame.h"
 #include "tests/engine/table_image.h"
 
 class mode_screens {
@@ -59,7 +60,7 @@ public:
     }
     std::vector<std::string> set_up_in(proc_frame& f, const std::string& screen, int flags = 0,
                                        proc_frame* caller = nullptr, int height = 23, int width = 80) {
-        if (!window) window = win_create(scr_root, 0x42000 | 0x40, height, width, 0, 0);
+        if (!window) window = win_create(scr_root, own_window_flags, height, width, 0, 0);
         f = proc_frame{};
         f.procedure = proc(screen);
         f.previous = caller;

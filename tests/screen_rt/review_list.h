@@ -33,6 +33,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/loaded_program.h"
+#include "tests/screen_rt/screen_frame.h"
 #include "tests/files/rdbms_support.h"
 
 class review_list : public loaded_program {
@@ -45,12 +46,7 @@ public:
         scr_open();
         run_procedure(image.proc(count == 3 ? "fill_3" : "fill_12"), 0, 0, 0, 0, 0, nullptr);
         saved_services = screen_rt_calls;
-        frame.procedure = screen;
-        frame.previous = cur_frame;
-        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
-        frame.work = &state;
-        saved_frame = cur_frame;
-        cur_frame = &frame;
+        saved_frame = enter_own_frame(frame, screen, &state, false);
         sel = plan_select(get_be24(op_table_base + screen + PROC_QUERY), nullptr, 0);
         EXPECT_NE(sel, nullptr);
         frame.query = sel;
@@ -61,8 +57,7 @@ public:
         screen_rt_install(saved_services);
         grid_filter_count = 0;
         if (sel) free_select(sel);
-        cur_frame = saved_frame;
-        win_delete(frame.window);
+        leave_own_frame(frame, saved_frame, false);
     }
     // The texts shown in the review rows' name column, row by row ("" for a blank row).
     std::vector<std::string> names() const {

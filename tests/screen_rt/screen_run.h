@@ -2,6 +2,7 @@
 // and compares what was recorded with a golden transcript.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,23 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
 // Runs as run_scripted does and expects a clean end with the parameters `params` returned.
 scripted_run run_to_end(engine_root& root, const std::string& program, const std::string& keys,
                         const std::string& params);
+// Runs the program in batch mode (-b), where what it waits for cannot be done: expects the run to
+// end with status 255 and the message in the error log.
+scripted_run expect_refused_in_batch(engine_root& root, const std::string& program, const std::string& message);
 // A key script and the parameters the program returns after it, one a line.
 struct keys_case {
     const char* keys;
     const char* params;
 };
 // Runs the program once for each case on its keys and expects a clean end with the case's
-// returned parameters: all in `shared`, or each in a fresh install root of its own when null.
+// returned parameters: all in `shared`, or each in a fresh install root of its own when null
+// (`prepare` then called on each before its run).
 void expect_params_for_keys(const std::string& program, const std::vector<keys_case>& cases,
-                            engine_root* shared = nullptr);
+                            engine_root* shared = nullptr, const std::function<void(engine_root&)>& prepare = {});
+// Searches of a recorded transcript, kept in a namespace of their own: their names are short
+// and common.
+namespace transcript_text {
+
 // How many times `what` appears in the text (overlapping appearances counted).
 inline int count_of(const std::string& text, const std::string& what) {
     int n = 0;
@@ -56,6 +65,12 @@ inline std::vector<size_t> in_order(const std::string& all, const std::vector<st
     for (const std::string& t : texts) at.push_back(from = after(all, t, from));
     return at;
 }
+
+}  // namespace transcript_text
+
+// Each of the texts appears in the transcript; none of them does.
+void expect_in_transcript(const std::string& transcript, const std::vector<std::string>& texts);
+void expect_not_in_transcript(const std::string& transcript, const std::vector<std::string>& texts);
 // Compares the transcript with the golden file under tests/screen_rt/; with TVX_UPDATE_GOLDEN
 // set the golden file is written instead.
 void expect_golden(const std::string& transcript, const std::string& golden);

@@ -43,15 +43,6 @@ shown aggregates_of(order_grid& g, const char* field) {
     return s;
 }
 
-std::string day_text(order_grid& g, int day) {
-    grid_column c;
-    find_grid_column(g.screen, 0, "ord_date", &c);
-    char out[64];
-    double d = day;
-    int n = fmt_by_type(out, &d, uint16_t(get_be16(op_table_base + c.field + FD_SIZEWORD) & 0x7FFF), 'D', 0);
-    return std::string(out, size_t(n));
-}
-
 const std::string labels = "Rows:\nMinimum:\nMaximum:\nTotal:\nAverage:\n";
 
 }  // namespace
@@ -61,7 +52,7 @@ TEST(aggregates, a_date_column_shows_its_earliest_and_latest_dates) {
     order_grid g;
     shown s = aggregates_of(g, "ord_date");
     EXPECT_EQ(s.title, "Aggregates for: Shipped");
-    EXPECT_EQ(s.text, labels + "12\n" + day_text(g, 19990) + "\n" + day_text(g, 20020));
+    EXPECT_EQ(s.text, labels + "12\n" + g.date_text(19990) + "\n" + g.date_text(20020));
 }
 
 // A number column: the least and greatest values, the total and the average.

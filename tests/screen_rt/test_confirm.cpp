@@ -20,9 +20,7 @@ TEST(confirm, the_one_line_window_takes_y_or_n_only) {
 
 TEST(confirm, a_batch_run_cannot_ask) {
     engine_root root;
-    scripted_run r = run_scripted(root, "screen_loop/ask.spl", "", "-b ");
-    EXPECT_EQ(r.status, 255) << r.output;
-    EXPECT_NE(root.error_log().find("CONFIRM in batched program"), std::string::npos) << root.error_log();
+    scripted_run r = expect_refused_in_batch(root, "screen_loop/ask.spl", "CONFIRM in batched program");
     EXPECT_EQ(r.params, "");
     // Interactively the box asks, and Yes confirms.
     r = run_scripted(root, "screen_loop/ask.spl", "\"y\"");

@@ -30,10 +30,8 @@ std::string list_block(const std::string& kind_and_name, const std::string& entr
 // one holds back.
 TEST(custom_points, every_trigger_point_runs_its_command_at_its_moment) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     std::string log = sites.str() + "/points.log";
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     // Entry of one part confirmed, then Esc leaves the next entry; the menu's Pick, then Quit.
     const std::string entry_keys = "\"7\" Enter \"Bolt\" Enter \"y\" Esc ";
     struct {
@@ -93,12 +91,10 @@ TEST(custom_points, every_trigger_point_runs_its_command_at_its_moment) {
 // the field's start value and default; from the help key it is entered in the field.
 TEST(custom_points, a_trigger_programs_value_is_entered_in_its_field) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
     ASSERT_EQ(root.compile(answer), 0);
     std::string program = root.dir() + "/answer";
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     struct {
         const char* point;
         const char* keys;
@@ -133,19 +129,16 @@ TEST(custom_points, a_customised_window_title_boxes_and_options) {
         scripted_run r = run_scripted(root, "custom/looks.spl", keys);
         EXPECT_EQ(r.status, 0) << r.output << root.error_log();
         EXPECT_EQ(r.params, "AB\nbeta\n") << r.transcript;
-        for (const char* text : {"win_show 'Site parts'", "'New frame'", "'Added frame'", "row=1 col=0 'Part number'",
-                                 "'&Second'", "row=14 col=20 'OK'"})
-            EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
-        for (const char* text : {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta"})
-            EXPECT_EQ(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+        expect_in_transcript(r.transcript, {"win_show 'Site parts'", "'New frame'", "'Added frame'", "row=1 col=0 'Part number'",
+                                            "'&Second'", "row=14 col=20 'OK'"});
+        expect_not_in_transcript(r.transcript, {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta"});
         expect_golden(r.transcript, "custom/looks.golden");
     }
     // Without the customisation: the program's own.
     scoped_env qsf("TVXQSFPATH", nullptr);
     scripted_run r = run_scripted(root, "custom/looks.spl", "\"AB\" Enter Esc \"a\" \"q\"");
     EXPECT_EQ(r.params, "AB\nalpha\n") << r.transcript;
-    for (const char* text : {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta", "row=20 col=29 'OK'"})
-        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta", "row=20 col=29 'OK'"});
 }
 
 // A custom mode of a data grid: its validate-mode trigger is asked first (failing, the mode is
@@ -155,10 +148,8 @@ TEST(custom_points, a_customised_window_title_boxes_and_options) {
 TEST(custom_points, a_custom_mode_validates_and_exports_the_grid) {
     scoped_env database("TVXDATABASE", "@grid");
     scoped_env engine("TVXDBENGINE", nullptr);
-    temp_dir sites;
+    qsf_sites sites;
     std::string log = sites.str() + "/points.log", got = sites.str() + "/process.txt";
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     for (int status : {1, 0}) {
         SCOPED_TRACE(status);
         // A root of its own: the program makes its table afresh.
@@ -195,9 +186,7 @@ TEST(custom_points, a_custom_mode_validates_and_exports_the_grid) {
 // default the preset answer; suppressed, the entry is confirmed without asking.
 TEST(custom_points, the_confirmation_of_a_mode_is_customised) {
     engine_root root;
-    temp_dir sites;
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    qsf_sites sites;
     struct {
         const char* entry;  // key lines of the confirm entry
         const char* keys;
@@ -228,20 +217,16 @@ TEST(custom_points, the_confirmation_of_a_mode_is_customised) {
 // another cut by a picture of its own, and the default prompt replaced.
 TEST(custom_points, acknowledge_lines_and_prompt_are_customised) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     sites.write("ack.qsf",
                 "procedure main\n{\n   message\n   {\n      orig_text = First line\n      text = Line one\n   }\n"
                 "   message\n   {\n      orig_text = Third line\n      picture = x(5)\n   }\n"
                 "   message\n   {\n      orig_text = Enter Y to acknowledge:\n      text = Type Y:\n   }\n}\n");
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     scripted_run r = run_scripted(root, "message/ack.spl", "\"y\" Enter");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "after\n") << r.transcript;
-    for (const char* text : {"row=2 col=2 'Line one", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third ", "'Type Y:'"})
-        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
-    for (const char* text : {"First line", "Third line", "Enter Y to acknowledge:"})
-        EXPECT_EQ(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"row=2 col=2 'Line one", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third ", "'Type Y:'"});
+    expect_not_in_transcript(r.transcript, {"First line", "Third line", "Enter Y to acknowledge:"});
 }
 
 // A FORM-ENTRY screen takes its fields' defaults before entry starts: the default trigger runs
@@ -249,12 +234,10 @@ TEST(custom_points, acknowledge_lines_and_prompt_are_customised) {
 // field's default and is written.
 TEST(custom_points, the_form_defaults_run_the_default_trigger) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     std::string log = sites.str() + "/points.log";
     std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
     ASSERT_EQ(root.compile(answer), 0);
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     struct {
         std::string trigger;
         const char* keys;

@@ -2,6 +2,7 @@
 // program adds items to the screen and narrows what a field accepts.
 #include <gtest/gtest.h>
 
+#include "tests/screen_rt/custom_support.h"
 #include "tests/screen_rt/screen_run.h"
 
 namespace {
@@ -59,8 +60,7 @@ TEST(custom_run, a_customised_screen_shows_its_extra_field_and_checks_its_change
         scripted_run r = run_scripted(root, "custom/inv.spl", keys);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.params, "C\n7\n") << r.transcript;
-        for (const char* text : {"'spare     '", "'Site text'", "'Spare parts'", "'Disallowed: 'B''", "key=0 '8'"})
-            EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+        expect_in_transcript(r.transcript, {"'spare     '", "'Site text'", "'Spare parts'", "'Disallowed: 'B''", "key=0 '8'"});
         expect_golden(r.transcript, "custom/inv.golden");
     }
     // Without the customisation the program's own list accepts B, and no item is added.
@@ -75,11 +75,9 @@ TEST(custom_run, a_customised_screen_shows_its_extra_field_and_checks_its_change
 // shows the unknown-field message (acknowledged) and the field is entered again.
 TEST(custom_run, a_default_naming_no_field_is_refused_with_its_message) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     sites.write("inv.qsf",
                 "procedure inv\n{\n   accept\n   {\n      name = part\n      default = nosuchfield\n   }\n}\n");
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     scripted_run r = run_scripted(root, "custom/inv.spl", "Enter Enter \"C\" Enter \"7\" Enter");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "C\n7\n") << r.transcript;

@@ -33,8 +33,7 @@ std::string object_lines(const std::string& log) {
 // operand.
 TEST(display_run, a_screen_shows_prompts_fields_and_items_on_scripted_keys) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/display/summary.spl");
-    ASSERT_EQ(root.compile(name), 0);
+    ASSERT_EQ(root.compile_test_program("display/summary.spl"), 0);
     std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
     // Enter starts the Entry mode; Esc leaves the next entry, then the mode bar.
     std::ofstream(keys) << "Enter \"Jones\" Enter Esc Esc\n";

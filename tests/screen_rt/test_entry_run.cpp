@@ -11,6 +11,7 @@
 
 #include "tests/screen_rt/screen_run.h"
 
+using transcript_text::after;
 
 // Entry mode of the form (Right Enter on its mode bar), member 7, then the check box and the
 // three buttons of the radio group: the member written holds what was chosen. Esc leaves the
@@ -122,9 +123,7 @@ TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         engine_root root;
-        scripted_run r = run_scripted(root, c.program, "", "-b ");
-        EXPECT_EQ(r.status, 255) << r.output;
-        EXPECT_NE(root.error_log().find(c.message), std::string::npos) << root.error_log();
+        scripted_run r = expect_refused_in_batch(root, c.program, c.message);
         EXPECT_EQ(r.params, "");
     }
 }

@@ -84,22 +84,14 @@ double utc(int year, int month, int day, int hour) {
 
 class scoped_tz {
 public:
-    explicit scoped_tz(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) saved_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~scoped_tz() {
-        if (had_) setenv("TZ", saved_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
+    explicit scoped_tz(const char* zone) : tz_("TZ", zone) { tzset(); }
 
 private:
-    bool had_ = false;
-    std::string saved_;
+    // Destroyed after tz_ (members go in reverse order): the zone is read again once TZ is back.
+    struct zone_reread {
+        ~zone_reread() { tzset(); }
+    } reread_;
+    scoped_env tz_;
 };
 
 }  // namespace

@@ -122,12 +122,9 @@ TEST(fuzz_custom, MutatedZrdFilesAndIndexesLoadOrAreRefused) {
 // the entries when fields are shown, entered, defaulted and checked.
 TEST(fuzz_custom, MutatedQsfFilesOfARunningScreen) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/inv.spl");
-    ASSERT_EQ(root.compile(name), 0);
-    temp_dir sites;
+    ASSERT_EQ(root.compile_test_program("custom/inv.spl"), 0);
+    qsf_sites sites;
     scoped_env asan("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     std::string script = root.dir() + "/keys.txt";
     scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
     scoped_env log_env("TVXKEYLOG", (root.dir() + "/keys.log").c_str());

@@ -20,16 +20,6 @@ using rows_t = std::vector<int>;
 
 const rows_t all_rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
-// The default text of a day number of the date column, as a user types it.
-std::string date_text(order_grid& g, int day) {
-    grid_column c;
-    find_grid_column(g.screen, 0, "ord_date", &c);
-    char out[64];
-    double d = day;
-    int n = fmt_by_type(out, &d, uint16_t(get_be16(op_table_base + c.field + FD_SIZEWORD) & 0x7FFF), 'D', 0);
-    return std::string(out, size_t(n > 0 ? n : 0));
-}
-
 std::string boxes(const order_grid& g) {
     std::string all;
     for (const std::string& b : g.gui.boxes) all += b + "\n";
@@ -41,7 +31,7 @@ std::string boxes(const order_grid& g) {
 // Each comparison code on the column it suits: the rows it keeps (drop mode).
 TEST(grid_filter, comparison_codes_keep_the_rows_that_satisfy_them) {
     order_grid g;
-    std::string d1 = date_text(g, 20001), d8 = date_text(g, 20008);
+    std::string d1 = g.date_text(20001), d8 = g.date_text(20008);
     struct {
         const char* what;
         const char* field;
@@ -377,7 +367,7 @@ TEST(grid_filter, the_display_pass_colours_the_cells_a_rule_matches) {
     colour_gui gui(g.loop);
     gui_set_backend(&gui);
     g.publish({{g.column("ord_qty"), 1, 0x03, "10", 0x0000FF, 0xFFFFFF},
-               {g.column("ord_date"), 1, 0x03, date_text(g, 20005), 0x00FF00, 0x000000}},
+               {g.column("ord_date"), 1, 0x03, g.date_text(20005), 0x00FF00, 0x000000}},
               0);
     apply_filter_request();
     refresh_screen(g.screen);
@@ -395,6 +385,6 @@ TEST(grid_filter, the_display_pass_colours_the_cells_a_rule_matches) {
     // on black), price; the note and the expression follow.
     ASSERT_GE(gui.cells.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(gui.cells.begin(), gui.cells.begin() + 5),
-              (std::vector<std::string>{"   2 0 0", "ab13   0 0", "   12 fc00 ffff", date_text(g, 20010) + " 83e0 8000",
+              (std::vector<std::string>{"   2 0 0", "ab13   0 0", "   12 fc00 ffff", g.date_text(20010) + " 83e0 8000",
                                         "    7.25 0 0"}));
 }

@@ -23,6 +23,8 @@
 #include "tests/files/dict_support.h"
 #include "tests/screen_rt/screen_run.h"
 
+using transcript_text::count_of;
+
 namespace fs = std::filesystem;
 
 namespace {

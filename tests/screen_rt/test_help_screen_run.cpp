@@ -6,23 +6,35 @@
 
 #include "tests/screen_rt/screen_run.h"
 
+using transcript_text::count_of;
+
+namespace {
+
+// Runs help/pick.spl with the keys, which leave the list and then type 3 into the field: a
+// clean end, 3 entered and the program's last line returned.
+scripted_run run_pick(engine_root& root, const std::string& keys) {
+    scripted_run r = run_scripted(root, "help/pick.spl", keys);
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    if (r.params.size() < 7) {
+        ADD_FAILURE() << "returned " << r.params << "\n" << r.transcript;
+        return r;
+    }
+    EXPECT_EQ(r.params.substr(0, 2), "3\n") << r.transcript;
+    EXPECT_EQ(r.params.substr(r.params.size() - 5), "done\n") << r.transcript;
+    return r;
+}
+
+}  // namespace
+
 TEST(help_screen_run, select_ends_the_list) {
     engine_root root;
     // Enter performs Select and the list goes; what is typed next is the field's.
-    scripted_run r = run_scripted(root, "help/pick.spl", "code -5 Up Enter \"3\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    ASSERT_GE(r.params.size(), 7u) << r.transcript;
-    EXPECT_EQ(r.params.substr(0, 2), "3\n") << r.transcript;
-    EXPECT_EQ(r.params.substr(r.params.size() - 5), "done\n") << r.transcript;
+    scripted_run r = run_pick(root, "code -5 Up Enter \"3\" Enter");
     EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=8 col=2 '&Select'"), 1) << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "beep"), 0) << r.transcript;
 }
 
 TEST(help_screen_run, escape_ends_the_list_too) {
     engine_root root;
-    scripted_run r = run_scripted(root, "help/pick.spl", "code -5 Up Esc \"3\" Enter");
-    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    ASSERT_GE(r.params.size(), 7u) << r.transcript;
-    EXPECT_EQ(r.params.substr(0, 2), "3\n") << r.transcript;
-    EXPECT_EQ(r.params.substr(r.params.size() - 5), "done\n") << r.transcript;
+    run_pick(root, "code -5 Up Esc \"3\" Enter");
 }

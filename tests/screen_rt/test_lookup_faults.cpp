@@ -23,11 +23,9 @@ TEST(lookup_faults, a_list_copies_into_a_local_field_of_the_procedure) {
 // neither plays the script again nor writes over the transcript of the run that started it.
 TEST(lookup_faults, a_trigger_program_leaves_the_key_script_and_its_transcript_alone) {
     engine_root root;
-    temp_dir sites;
+    qsf_sites sites;
     std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
     ASSERT_EQ(root.compile(answer), 0);
-    scoped_env zrd("TVXZRDDIR", nullptr);
-    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
     sites.write("points.qsf", "screen part-entry\n{\n   trigger\n   {\n      name = part-name\n"
                               "      trigger_point = on_help\n      type = talvex\n      run = " +
                                   root.dir() + "/answer\n   }\n}\n");
@@ -46,9 +44,8 @@ TEST(lookup_faults, the_mode_bar_stands_on_the_windows_last_line) {
     engine_root root;
     std::filesystem::create_directories(root.root() + "/data");
     scripted_run r = run_to_end(root, "lookups/own_table.spl", "\"e\" Esc \"f\" \"1\" Enter Esc", "1\nAnn\n");
-    for (const char* button : {"sobj_show kind=3 row=11 col=2 '&Find'", "sobj_show kind=3 row=11 col=7 '&Entry'",
-                               "sobj_show kind=3 row=11 col=18 'OK'", "sobj_show kind=3 row=11 col=28 'Cancel'"})
-        EXPECT_NE(r.transcript.find(button), std::string::npos) << button << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"sobj_show kind=3 row=11 col=2 '&Find'", "sobj_show kind=3 row=11 col=7 '&Entry'",
+                                        "sobj_show kind=3 row=11 col=18 'OK'", "sobj_show kind=3 row=11 col=28 'Cancel'"});
     EXPECT_EQ(r.transcript.find("kind=3 row=12 "), std::string::npos) << r.transcript;
 }
 
@@ -57,25 +54,17 @@ TEST(lookup_faults, the_mode_bar_stands_on_the_windows_last_line) {
 // a number typed finds its record whatever record the form held (it opens on Cid; after an
 // entry it holds none).
 TEST(lookup_faults, a_list_over_the_forms_own_table_hands_back_the_record_chosen) {
-    struct {
-        const char* keys;
-        const char* params;
-    } cases[] = {
-        {"\"f\" \"1\" Enter \"f\" code -5 Up Enter Esc", "2\nBob\n"},
-        {"\"f\" \"1\" Enter \"f\" code -5 Enter Esc", "3\nCid\n"},
-        {"\"f\" \"1\" Enter \"f\" code -5 Up Esc Esc", "1\nAnn\n"},
-        {"\"f\" \"2\" Enter Esc", "2\nBob\n"},
-        {"\"f\" \"1\" Enter \"f\" \"2\" Enter Esc", "2\nBob\n"},
-        {"\"e\" \"9\" Enter \"Dan\" Enter Esc \"f\" \"2\" Enter Esc", "2\nBob\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        engine_root root;
-        std::filesystem::create_directories(root.root() + "/data");
-        scripted_run r = run_scripted(root, "lookups/own_table.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, c.params) << r.transcript;
-    }
+    expect_params_for_keys(
+        "lookups/own_table.spl",
+        {
+            {"\"f\" \"1\" Enter \"f\" code -5 Up Enter Esc", "2\nBob\n"},
+            {"\"f\" \"1\" Enter \"f\" code -5 Enter Esc", "3\nCid\n"},
+            {"\"f\" \"1\" Enter \"f\" code -5 Up Esc Esc", "1\nAnn\n"},
+            {"\"f\" \"2\" Enter Esc", "2\nBob\n"},
+            {"\"f\" \"1\" Enter \"f\" \"2\" Enter Esc", "2\nBob\n"},
+            {"\"e\" \"9\" Enter \"Dan\" Enter Esc \"f\" \"2\" Enter Esc", "2\nBob\n"},
+        },
+        nullptr, [](engine_root& root) { std::filesystem::create_directories(root.root() + "/data"); });
 }
 
 // A look-up that fails on a field whose help is its own ON HELP-KEY block places the codes at
@@ -107,22 +96,12 @@ TEST(lookup_faults, a_failed_look_up_places_the_object_at_the_key_before_its_hel
 // A number that is there is taken, typed at once, typed after the generated list that a failed
 // look-up brings up was left with Escape, or chosen in that list.
 TEST(lookup_faults, after_the_help_list_an_existing_key_is_taken) {
-    struct {
-        const char* keys;
-        const char* params;
-    } cases[] = {
+    expect_params_for_keys("lookups/help_list.spl", {
         // The message box of the failed look-up is answered with Enter; the list opens on its
         // last row (Ely, 40), and the number it hands back is checked again as it is entered.
         {"\"25\" Enter Enter Esc \"20\" Enter", "20\n"},
         {"\"25\" Enter Enter Enter Enter", "40\n"},
         {"\"25\" Enter Enter Up Up Enter Enter", "20\n"},
         {"\"30\" Enter", "30\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        engine_root root;
-        scripted_run r = run_scripted(root, "lookups/help_list.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, c.params) << r.transcript;
-    }
+    });
 }

@@ -128,9 +128,7 @@ TEST(menu, a_confirmed_option_runs_and_one_not_confirmed_does_not) {
 
 TEST(menu, a_menu_in_batch_mode_cannot_wait) {
     engine_root root(5);
-    scripted_run r = run_scripted(root, "menu/pick.spl", "", "-b ");
-    EXPECT_EQ(r.status, 255) << r.output;
-    EXPECT_NE(root.error_log().find("Menu OPTION in batched program"), std::string::npos) << root.error_log();
+    expect_refused_in_batch(root, "menu/pick.spl", "Menu OPTION in batched program");
 }
 
 TEST(menu, a_log_line_across_midnight_carries_both_dates) {

@@ -6,6 +6,8 @@
 
 #include "tests/screen_rt/screen_run.h"
 
+using transcript_text::count_of;
+
 TEST(message, three_acknowledges_make_one_window_and_the_program_goes_on) {
     engine_root root;
     scripted_run r = run_scripted(root, "message/ack.spl", "\"n\" Enter \"y\" Enter");
@@ -13,9 +15,8 @@ TEST(message, three_acknowledges_make_one_window_and_the_program_goes_on) {
     EXPECT_EQ(r.params, "after\n") << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "win_show 'Acknowledge Window'"), 1) << r.transcript;
     // Lines on rows 2 to 4, the prompt on the window's row 9 - 3: nine rows.
-    for (const char* text : {"row=2 col=2 'First line", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third line",
-                             "row=6 col=9 'Enter Y to acknowledge:'"})
-        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"row=2 col=2 'First line", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third line",
+                                        "row=6 col=9 'Enter Y to acknowledge:'"});
     expect_golden(r.transcript, "message/ack.golden");
 }
 

@@ -27,7 +27,9 @@ scr_object* button(const mode_screens& s, const char* name) {
     return n ? sobj_find(s.window, SK_BUTTON, n->button_id, -1, -1) : nullptr;
 }
 
-constexpr uint32_t DISABLED = 0x1000000, HIDDEN = 0x400000, MARKED = 0x1000;
+// A mode's button: greyed (shown display-only), hidden (disabled), marked as the current mode
+// (the default button).
+constexpr uint32_t DISABLED = SO_DISPLAY_ONLY, HIDDEN = SO_DISABLED, MARKED = SO_CURRENT;
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/screen_frame.h"
 
 namespace {
 
@@ -62,24 +63,17 @@ TEST(option_mode, an_option_run_in_entry_mode_enters_its_field) {
 
         // The screen's current mode only shows its record.
         proc_frame frame;
-        frame.procedure = image.proc("viewer");
-        frame.previous = cur_frame;
-        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
+        proc_frame* saved = enter_own_frame(frame, image.proc("viewer"), nullptr, true);
         mode_node showing;
         showing.flags = MF_SHOW;
         showing.name = "show";
         frame.mode_list = frame.cur_mode = &showing;
-        proc_frame* saved = cur_frame;
-        cur_frame = &frame;
-        cur_prog->stack = &frame;
         int performed = 0;
         run_option_key(KEY_FKEY_BASE + 5, use_entry_mode, &performed);
         EXPECT_EQ(performed, 1);
         EXPECT_EQ(frame.cur_mode, &showing) << "the screen's mode is back";
         EXPECT_EQ(frame.mode_list, &showing);
-        cur_frame = saved;
-        cur_prog->stack = saved;
-        win_delete(frame.window);
+        leave_own_frame(frame, saved, true);
         EXPECT_EQ(field_text("note"), use_entry_mode ? "memo" : "none");
 
         unload_table(first_level);

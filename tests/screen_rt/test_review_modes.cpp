@@ -11,6 +11,8 @@
 
 #include "tests/screen_rt/screen_run.h"
 
+using transcript_text::count_of;
+
 namespace {
 
 // The transcript from the first appearance of `text` on (empty when it does not appear).
@@ -101,20 +103,11 @@ TEST(review_modes, the_arrow_keys_draw_and_mark_the_row_they_reach) {
 // A function key of one of the screen's options runs the option from the mode bar, as it does
 // while a field is entered (F5 inside Correct).
 TEST(review_modes, an_options_function_key_works_on_the_mode_bar) {
-    struct {
-        const char* keys;
-        const char* params;  // the times the option ran
-    } cases[] = {
+    // The parameters: the times the option ran.
+    expect_params_for_keys("review_modes/keyed.spl", {
         {"F5 F5 Esc", "2\nBolt\n"},
         {"F5 Right Right Enter F5 Esc Esc", "2\nBolt\n"},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        engine_root root;
-        scripted_run r = run_scripted(root, "review_modes/keyed.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, c.params) << r.output << r.transcript;
-    }
+    });
 }
 
 // The Remove CONFIRM box offers Cancel (no default answer), which shows it again. Once input is

@@ -7,6 +7,7 @@
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "foundation/hooks.h"
 #include "records/obj_info.h"
@@ -48,8 +49,11 @@ public:
     uint32_t saved = 0;
 };
 
-constexpr uint32_t REWRITTEN = 0x0100, ADDED = 0x0200, REMOVED = 0x0400, NO_CURRENT = 0x4000;
-constexpr int ENTRY = 0x4002, CORRECT = 0x4005, SHOW = 0x1001;
+// The change marks of the primary object's state, and the modes' flags.
+constexpr uint32_t REWRITTEN = OST_DIR_REWRITE, ADDED = OST_DIR_INSERT, REMOVED = OST_DIR_DELETE,
+                   NO_CURRENT = OST_BEFORE_NEXT;
+constexpr int ENTRY = MF_PROCESS | MF_ENTRY, CORRECT = MF_PROCESS | MF_CORRECT | MF_CURRENCY,
+              SHOW = MF_SHOW | MF_CURRENCY;
 
 }  // namespace
 
@@ -66,12 +70,12 @@ TEST(review_refresh, the_rows_follow_the_change_marks) {
     } cases[] = {
         {"a rewritten row outside the modes that enter fields: the rows scroll down, the last one is current",
          REWRITTEN, SHOW, 1, 3, true, 8},
-        {"a rewritten row in entry stays as it is", REWRITTEN, ENTRY | 0x0004, 1, 1, false, 6},
+        {"a rewritten row in entry stays as it is", REWRITTEN, ENTRY | MF_CORRECT, 1, 1, false, 6},
         {"a row rewritten by a correction stays as it is: it shows its new values", REWRITTEN, CORRECT, 1, 1, false, 6},
         {"a removed row outside correct is redrawn", REMOVED, SHOW, 2, 2, true, 7},
         {"a removed row in correct is not", REMOVED, CORRECT, 2, 2, false, 7},
         {"no current record: the mark goes", NO_CURRENT, SHOW, 2, 2, false, 0},
-        {"both redisplay bits in sequential entry redraw the chain", 0x1800, ENTRY, 0, 0, true, 5},
+        {"both redisplay bits in sequential entry redraw the chain", OST_DIR_BOTH, ENTRY, 0, 0, true, 5},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

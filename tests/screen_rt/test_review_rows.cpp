@@ -17,6 +17,13 @@ namespace {
 
 using rows = std::vector<std::string>;
 
+// The page the list shows, the review row current on it and the item the program holds.
+void expect_page(const review_list& l, const rows& names, int review_row, const std::string& current) {
+    EXPECT_EQ(l.names(), names) << l.calls();
+    EXPECT_EQ(l.state.review_row, review_row) << l.calls();
+    EXPECT_EQ(l.current_name(), current) << l.calls();
+}
+
 }  // namespace
 
 // Three items on a page of five: they are drawn, the two rows below are left blank, the end of
@@ -36,9 +43,7 @@ TEST(review_rows, a_select_with_fewer_rows_than_a_page) {
 TEST(review_rows, next_steps_a_row_and_stops_at_the_end) {
     review_list l(12);
     page_forward(l.screen, 0, 0);
-    EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
-    EXPECT_EQ(l.state.review_row, 4);
-    EXPECT_EQ(l.current_name(), "item 5");
+    expect_page(l, {"item 1", "item 2", "item 3", "item 4", "item 5"}, 4, "item 5");
     l.gui.status.clear();
     EXPECT_EQ(review_next_row(l.screen), 1);
     EXPECT_EQ(l.state.review_row, 4);
@@ -218,13 +223,9 @@ TEST(review_rows, pages_moved_over_backward_and_forward) {
     EXPECT_EQ(review_prev_row(l.screen), 1);
     EXPECT_EQ(l.state.review_row, 2);
     page_backward(l.screen, 0, 1);
-    EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
-    EXPECT_EQ(l.state.review_row, 4);
-    EXPECT_EQ(l.current_name(), "item 5");
+    expect_page(l, {"item 1", "item 2", "item 3", "item 4", "item 5"}, 4, "item 5");
     page_forward(l.screen, 0, 1);
-    EXPECT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
-    EXPECT_EQ(l.state.review_row, 4);
-    EXPECT_EQ(l.current_name(), "item 10");
+    expect_page(l, {"item 6", "item 7", "item 8", "item 9", "item 10"}, 4, "item 10");
     l.gui.status.clear();
     page_forward(l.screen, 0, 1);
     EXPECT_EQ(l.names(), (rows{"item 11", "item 12", "", "", ""})) << l.calls();
@@ -233,9 +234,7 @@ TEST(review_rows, pages_moved_over_backward_and_forward) {
     EXPECT_EQ(l.current_name(), "item 12");
     // Nothing beyond the last row: the page stays.
     page_forward(l.screen, 0, 1);
-    EXPECT_EQ(l.names(), (rows{"item 11", "item 12", "", "", ""})) << l.calls();
-    EXPECT_EQ(l.state.review_row, 1);
-    EXPECT_EQ(l.current_name(), "item 12");
+    expect_page(l, {"item 11", "item 12", "", "", ""}, 1, "item 12");
     EXPECT_EQ(review_prev_row(l.screen), 1);
     EXPECT_EQ(l.current_name(), "item 11");
 }

@@ -22,9 +22,8 @@ TEST(screen_loop, a_procedure_enters_its_fields_and_confirms) {
     scripted_run r = run_scripted(root, "screen_loop/order.spl", std::string(order_keys) + "\"y\"");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "Ann\n12.5\n7\nyes\n");
-    for (const char* text : {"'Field is mandatory'", "'Maximum decimal places is: 2'", "'Re-entry of field is mandatory'",
-                             "'Confirm?                            '"})
-        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    expect_in_transcript(r.transcript, {"'Field is mandatory'", "'Maximum decimal places is: 2'", "'Re-entry of field is mandatory'",
+                                        "'Confirm?                            '"});
     expect_golden(r.transcript, "screen_loop/order.golden");
 }
 
@@ -42,9 +41,7 @@ TEST(screen_loop, not_confirmed_stops_the_chain_and_escape_leaves_it) {
 
 TEST(screen_loop, a_procedure_in_batch_mode_cannot_accept) {
     engine_root root;
-    scripted_run r = run_scripted(root, "screen_loop/order.spl", "", "-b ");
-    EXPECT_EQ(r.status, 255) << r.output;
-    EXPECT_NE(root.error_log().find("ACCEPT in batched program"), std::string::npos) << root.error_log();
+    scripted_run r = expect_refused_in_batch(root, "screen_loop/order.spl", "ACCEPT in batched program");
     EXPECT_EQ(r.params, "");
 }
 

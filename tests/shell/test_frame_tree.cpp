@@ -662,9 +662,7 @@ TEST_F(frame_tree_test, the_hot_key_prompt_runs_the_entry_typed_into_its_window)
     temp_dir dir;
     std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    const char* old = std::getenv("TVXCMND");
-    std::string kept = old ? old : "";
-    setenv("TVXCMND", TVX_TEST_DATA "/tvxcmnd", 1);
+    scoped_env commands("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
     hotkey_prompt_option = 1;
     start();
     backend->frame().show_main();
@@ -675,8 +673,6 @@ TEST_F(frame_tree_test, the_hot_key_prompt_runs_the_entry_typed_into_its_window)
     });
     int ran = shell_menu();
     std::filesystem::current_path(cwd);
-    if (old) setenv("TVXCMND", kept.c_str(), 1);
-    else unsetenv("TVXCMND");
     ASSERT_NE(typed_into, nullptr);
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "hotkey_marker"));

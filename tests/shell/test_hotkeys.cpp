@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,28 +21,6 @@ std::vector<command_entry> entries() {
     for (command_entry* e = cmd_head; e; e = e->next) v.push_back(*e);
     return v;
 }
-
-// Sets or unsets an environment variable for the life of the object.
-class env_var {
-public:
-    env_var(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~env_var() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 class hotkeys : public input_test {
 protected:
@@ -57,7 +34,7 @@ protected:
 };
 
 TEST_F(hotkeys, the_fixture_parses_with_either_separator_and_by_level) {
-    env_var file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
+    scoped_env file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
     security_level = 4;
     load_command_file();
     auto v = entries();
@@ -107,7 +84,7 @@ TEST_F(hotkeys, level_fields_that_are_not_digits_count_as_zero) {
 TEST_F(hotkeys, a_missing_named_file_is_the_only_one_tried) {
     temp_dir dir;
     std::string missing = dir.str() + "/none";
-    env_var file("TVXCMND", missing.c_str());
+    scoped_env file("TVXCMND", missing.c_str());
     play("{ack}");
     load_command_file();
     EXPECT_EQ(cmd_count, 0);
@@ -117,10 +94,10 @@ TEST_F(hotkeys, a_missing_named_file_is_the_only_one_tried) {
 
 TEST_F(hotkeys, the_interpreter_is_the_login_shell_else_bin_sh) {
     {
-        env_var shell("SHELL", nullptr);
+        scoped_env shell("SHELL", nullptr);
         EXPECT_EQ(command_interpreter(), "/bin/sh");
     }
-    env_var shell("SHELL", "/bin/bash");
+    scoped_env shell("SHELL", "/bin/bash");
     EXPECT_EQ(command_interpreter(), "/bin/bash");
 }
 
@@ -142,7 +119,7 @@ protected:
 };
 
 TEST_F(hotkey_run, two_typed_letters_run_the_only_entry_they_begin) {
-    env_var file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
+    scoped_env file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
     play("\"t\" \"o\"");
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_TRUE(marker());
@@ -150,7 +127,7 @@ TEST_F(hotkey_run, two_typed_letters_run_the_only_entry_they_begin) {
 }
 
 TEST_F(hotkey_run, escape_runs_nothing_and_f2_shows_the_menu) {
-    env_var file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
+    scoped_env file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
     play("Esc");
     EXPECT_EQ(shell_menu(), 0);
     EXPECT_FALSE(marker());
@@ -165,7 +142,7 @@ TEST_F(hotkey_run, escape_runs_nothing_and_f2_shows_the_menu) {
 }
 
 TEST_F(hotkey_run, a_letter_that_matches_nothing_beeps_and_stays) {
-    env_var file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
+    scoped_env file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
     int beeps = gui.beeps;
     play("\"q\" Backspace Backspace \"t\" Esc");
     EXPECT_EQ(shell_menu(), 0);
@@ -174,7 +151,7 @@ TEST_F(hotkey_run, a_letter_that_matches_nothing_beeps_and_stays) {
 }
 
 TEST_F(hotkey_run, without_the_prompt_the_menu_comes_first) {
-    env_var file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
+    scoped_env file("TVXCMND", TVX_TEST_DATA "/tvxcmnd");
     hotkey_prompt_option = 0;
     play("Enter");
     EXPECT_EQ(shell_menu(), 1);
@@ -183,7 +160,7 @@ TEST_F(hotkey_run, without_the_prompt_the_menu_comes_first) {
 
 TEST_F(hotkey_run, a_directory_that_cannot_be_entered_runs_nothing) {
     std::string file = dir.write("cmds", "Touch it|touch hotkey_marker|0|/no/such/dir|C|x\n");
-    env_var named("TVXCMND", file.c_str());
+    scoped_env named("TVXCMND", file.c_str());
     play("\"t\" {ack}");
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_FALSE(marker());
@@ -195,7 +172,7 @@ TEST_F(hotkey_run, a_directory_that_cannot_be_entered_runs_nothing) {
 TEST_F(hotkey_run, an_entry_runs_in_its_directory_and_comes_back) {
     temp_dir other;
     std::string file = dir.write("cmds", "Touch it|touch hotkey_marker|0|" + other.str() + "|C|x\n");
-    env_var named("TVXCMND", file.c_str());
+    scoped_env named("TVXCMND", file.c_str());
     play("\"t\"");
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_TRUE(std::filesystem::exists(other.path() / "hotkey_marker"));
@@ -234,7 +211,7 @@ TEST_F(hotkeys, names_show_without_their_hot_letter_markers) {
 
 TEST_F(hotkey_run, a_hot_letter_marker_is_not_typed_in_the_prompt) {
     std::string file = dir.write("cmds", "&Touch it|touch hotkey_marker|0||C|x\nT&ape|ls|0||C|y\n");
-    env_var named("TVXCMND", file.c_str());
+    scoped_env named("TVXCMND", file.c_str());
     play("\"t\" \"o\"");
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_TRUE(marker());
@@ -245,9 +222,9 @@ TEST_F(hotkey_run, a_hot_letter_marker_is_not_typed_in_the_prompt) {
 namespace {
 
 TEST_F(hotkey_run, a_file_entry_named_like_a_built_in_runs_its_own_command) {
-    env_var shell("SHELL", "/bin/true");
+    scoped_env shell("SHELL", "/bin/true");
     std::string file = dir.write("cmds", "shell|touch hotkey_marker|0||C|mine\n");
-    env_var named("TVXCMND", file.c_str());
+    scoped_env named("TVXCMND", file.c_str());
     hotkey_prompt_option = 0;
     play("Enter");  // the file's entry comes first
     EXPECT_EQ(shell_menu(), 1);
@@ -256,7 +233,7 @@ TEST_F(hotkey_run, a_file_entry_named_like_a_built_in_runs_its_own_command) {
 
 TEST_F(hotkey_run, the_command_entry_asks_for_a_line_and_runs_it) {
     std::string file = dir.write("cmds", "");
-    env_var named("TVXCMND", file.c_str());
+    scoped_env named("TVXCMND", file.c_str());
     hotkey_prompt_option = 0;
     // The menu holds "shell" and "Command": Down to the second, then the command line.
     play("Down Enter \"touch hotkey_marker\" Enter");
