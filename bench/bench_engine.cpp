@@ -304,6 +304,34 @@
 // ~40 instructions a SET); bubble sort: dec_run 40%, element reads 28% (~48 instructions each,
 // their calls included), the FOR step 10%.
 //
+// Ninth round (SETs whose programs store their values, money steps fused), same build, callgrind at
+// the fifth round's arguments (lua5.4 measured again the same way), millions of instructions
+// before -> after, then tvxrun over lua5.4:
+//   FOR-loop sum       123 -> 123 (0.89x)      bubble sort         93 ->  90 (1.42x)
+//   AND/OR conditions   83 ->  83 (1.14x)      text building      392 -> 393 (1.40x)
+//   WHILE arithmetic   161 -> 137 (1.24x)      procedure calls    229 -> 229 (1.42x)
+//   Collatz steps      368 -> 355 (1.29x)      money arithmetic   122 -> 106 (1.39x)
+//   matrix product      70 ->  71 (0.75x)      SWITCH             107 -> 105 (1.10x)
+//   memory-file GET    318 -> 317 (6.20x; lua5.4 51.1)
+//   geometric mean of the instruction ratios 1.42 -> 1.37 (1.38 with the extras: built-ins in
+//   conditions 180, 1.38x; digit sums 222, 1.42x). Goals not met: the GET above 1.5x, the mean
+//   above 1.0.
+// What changed: a SET of a plain binary field whose tree has a flat program (a money program on
+// the target's units, or a whole tree that is neither f = f + v nor assign_pair's shape) gets a
+// program of its own whose last step stores the value in the target's form, sets curr_sub and
+// makes the joins (I_STORE), and the record calls it through assign_pair's slot: dec_run's code
+// did not change, and the steps of assign_number (the accum, subscript and stack tests, the
+// node's call, the store by pointer; ~40 instructions a SET) are gone. A value that leaves a
+// bound still stores nothing and the SET runs as before (on the doubles). In a money program a
+// plain field added or subtracted is read by the operation with its bound (I_ADDFB, I_SUBFB, as
+// the whole programs' I_ADDF), and a product by a constant is bounded in the same step (I_MULKB):
+// 18 -> 15 steps a pass of the money program.
+// Profile after it (callgrind, self): money: run_code 62% (15 steps and four entries a pass, ~12
+// instructions each entry and exit), dec_run 32% (the FOR step, the IF, the GOTO, and ~19 a SET
+// to reach its program); WHILE: run_code 53%, dec_run 28%, the WHILE's condition on whole numbers
+// 8%; bubble sort: dec_run 36%, element reads 18%, the FOR step 10%; text building: run_op 21%
+// and dec_run 15% (texts still go operation by operation), join 10%; calls: dec_run 38%, the
+// frame's making and leaving 45% (call_here::enter and leave).//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 //

@@ -122,8 +122,20 @@ enum icode : uint8_t {
     I_ROWCOL_Z1,              // + form: I_ROWCOL then I_ELEMZ1 (the element's field local4, storage4)
     I_BOUND = I_ROWCOL_Z1 + 8,  // fails when the value on top is not below k in magnitude
     I_LOADB,                  // + form: I_LOAD then I_BOUND in one step
-    I_COUNT = I_LOADB + 8
+    // + form: the end of a SET's program storing into its plain target (local, storage; k:
+    // signed, for eight bytes) as store_whole does, then its joins (local2: fld_desc storage3).
+    I_STORE = I_LOADB + 8,
+    // Money programs' steps (see emit_scaled), on values below SCALED_BOUND: + form, a plain
+    // field (its bound k) added to or subtracted from the value on top; I_MULKB: I_MULK, then
+    // the product's bound.
+    I_ADDFB = I_STORE + 8,
+    I_SUBFB = I_ADDFB + 8,
+    I_MULKB = I_SUBFB + 8,
+    I_COUNT
 };
+// Money programs: bounds of their operands and products, the number of their terms (see emit_scaled).
+constexpr int SCALED_MAX_DEC = 4, SCALED_TERMS = 16;
+constexpr int64_t SCALED_BOUND = int64_t(1) << 40;
 struct iop {
     uint8_t code = I_END;
     uint8_t local = 0;
@@ -203,7 +215,8 @@ struct dop {
     slot source;              // K_COPY; K_ASSIGN with assign_pair: the left operand
     // K_ASSIGN of t = x + y or t = x - y on plain binary fields, y a field of x's form or a whole
     // constant (k): the whole statement, chosen for the forms and the operator; false (nothing
-    // stored) when a value is not whole below 2^53.
+    // stored) when a value is not whole below 2^53. A plain binary field with decimals set from
+    // its money program: that program and its store (assign_units).
     bool (*assign_pair)(const dop* o, const bases& b) = nullptr;
     slot right;
     int64_t k = 0;
@@ -221,10 +234,11 @@ struct dop {
     // K_ASSIGN to a binary field: the store of a whole value, chosen for the field's form.
     void (*put_whole)(const slot& s, unsigned char* p, int64_t whole) = nullptr;
     // K_ASSIGN to a binary field with decimals: the tree as a program on its units (see
-    // emit_scaled; index into the table's programs, 0 none, and its address once made).
+    // emit_scaled), or to a plain binary field: its whole tree's (see choose_program); index
+    // into the table's programs, 0 none, and its address once made. An element's store.
     uint32_t scaled_prog = 0;
     const iop* scaled_code = nullptr;
-    void (*put_units)(const slot& s, unsigned char* p, int64_t units) = nullptr;  // by scaled_form
+    void (*put_units)(const slot& s, unsigned char* p, int64_t units) = nullptr;
     // Carried out in the interpreter's own walk, on whole numbers (each falls back to the forms
     // above when a value is not whole):
     // - K_WHILE with for_step_fn, the bound a whole constant or a plain binary field (for_shape,
@@ -1250,6 +1264,64 @@ template <int N>
     }
 }
 
+// The steps of run_code made for each form (N), each a label of it.
+#define FIELD(N, v, at)                                     \
+    int64_t v = load_int<N>(at);                            \
+    if (!small_whole(OK_FIELD + N) && !exact(v)) return false;
+// A money sum's terms are below SCALED_TERMS times the bound: no check after the sum.
+#define BOUNDED(P, N, OP)                                                                     \
+    P##N: {                                                                                   \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        if (v <= -c->k || v >= c->k) return false;                                            \
+        t OP v;                                                                               \
+        STEP();                                                                               \
+    }
+#define FORM(N)                                                                               \
+    load##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        *++below = t, t = v;                                                                  \
+        STEP();                                                                               \
+    }                                                                                         \
+    loadb##N: {                                                                               \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        if (v <= -c->k || v >= c->k) return false;                                            \
+        *++below = t, t = v;                                                                  \
+        STEP();                                                                               \
+    }                                                                                         \
+    elem##N: {                                                                                \
+        if (t < 1 || t > c->occurs) return false;                                             \
+        curr_sub = int32_t(t - 1);                                                            \
+        FIELD(N, v, b.area[c->local] + c->storage + size_t(c->element) * size_t(t - 1))       \
+        t = v;                                                                                \
+        STEP();                                                                               \
+    }                                                                                         \
+    addf##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        t += v;                                                                               \
+        if (!exact(t)) return false;                                                          \
+        STEP();                                                                               \
+    }                                                                                         \
+    subf##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        t -= v;                                                                               \
+        if (!exact(t)) return false;                                                          \
+        STEP();                                                                               \
+    }                                                                                         \
+    mulf##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        if (__builtin_mul_overflow(t, v, &t) || !exact(t)) return false;                      \
+        STEP();                                                                               \
+    }                                                                                         \
+    BOUNDED(addfb, N, +=) BOUNDED(subfb, N, -=)
+#define STORE(N)                                                                              \
+    store##N: {                                                                               \
+        uint64_t u = t < 0 ? 0 - uint64_t(t) : uint64_t(t);                                   \
+        if (t < 0 && (N == F_B2S || N == F_B4S || N == F_B6S || (N == F_B8 && c->k))) u = ~u + 1; \
+        write_be<N <= F_B2U ? 2 : N <= F_B4U ? 4 : N <= F_B6U ? 6 : 8>(b.area[c->local] + c->storage, u); \
+        curr_sub = 0;                                                                         \
+        if (c->local2) join_field(c->storage3, nullptr);                                      \
+        return true;                                                                          \
+    }
 // The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
 // in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
 // reports the subscript). Only curr_sub is touched before that, and evaluating again sets it.
@@ -1258,7 +1330,7 @@ bool run_code(const iop* c, const bases& b, int64_t* out) {
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z), &&bound, FORMS(loadb)};
+        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1309,6 +1381,9 @@ mulk:
 bound:
     if (t <= -c->k || t >= c->k) return false;
     STEP();
+mulkb:
+    if (__builtin_mul_overflow(t, c->k, &t) || t <= -SCALED_BOUND || t >= SCALED_BOUND) return false;
+    STEP();
 modk:
     // By a constant: its reciprocal, made at load.
     if (c->k) {
@@ -1319,48 +1394,8 @@ modk:
         t = remainder_by(kd, t);
     }
     STEP();
-#define FIELD(N, v, at)                                     \
-    int64_t v = load_int<N>(at);                            \
-    if (!small_whole(OK_FIELD + N) && !exact(v)) return false;
-#define FORM(N)                                                                               \
-    load##N: {                                                                                \
-        FIELD(N, v, b.area[c->local] + c->storage)                                            \
-        *++below = t, t = v;                                                                  \
-        STEP();                                                                               \
-    }                                                                                         \
-    loadb##N: {                                                                               \
-        FIELD(N, v, b.area[c->local] + c->storage)                                            \
-        if (v <= -c->k || v >= c->k) return false;                                            \
-        *++below = t, t = v;                                                                  \
-        STEP();                                                                               \
-    }                                                                                         \
-    elem##N: {                                                                                \
-        if (t < 1 || t > c->occurs) return false;                                             \
-        curr_sub = int32_t(t - 1);                                                            \
-        FIELD(N, v, b.area[c->local] + c->storage + size_t(c->element) * size_t(t - 1))       \
-        t = v;                                                                                \
-        STEP();                                                                               \
-    }                                                                                         \
-    addf##N: {                                                                                \
-        FIELD(N, v, b.area[c->local] + c->storage)                                            \
-        t += v;                                                                               \
-        if (!exact(t)) return false;                                                          \
-        STEP();                                                                               \
-    }                                                                                         \
-    subf##N: {                                                                                \
-        FIELD(N, v, b.area[c->local] + c->storage)                                            \
-        t -= v;                                                                               \
-        if (!exact(t)) return false;                                                          \
-        STEP();                                                                               \
-    }                                                                                         \
-    mulf##N: {                                                                                \
-        FIELD(N, v, b.area[c->local] + c->storage)                                            \
-        if (__builtin_mul_overflow(t, v, &t) || !exact(t)) return false;                      \
-        STEP();                                                                               \
-    }
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
-#undef FORM
-#undef FIELD
+    STORE(1) STORE(2) STORE(3) STORE(4) STORE(5) STORE(6) STORE(7)
     // Row times width plus column (and a constant) in one step.
 #define ROWCOL(N)                                                                             \
     rowcol##N: {                                                                              \
@@ -1402,6 +1437,10 @@ elemz:
     STEP();
 #undef STEP
 }
+#undef STORE
+#undef FORM
+#undef BOUNDED
+#undef FIELD
 bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) { return run_code(n.code, b, out); }
 
 // Whether the tree at i is f * g + h or f * g + h + k, f, g and h plain binary fields of one form
@@ -1512,8 +1551,6 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
 // a tree has at most SCALED_TERMS of those, so the exact result is a whole number of units below
 // 2^45 and the doubles' evaluation lies within a twentieth of a unit of it: the rounding of their
 // store gives the same number. A value beyond the bound falls back to the doubles.
-constexpr int SCALED_MAX_DEC = 4, SCALED_TERMS = 16;
-constexpr int64_t SCALED_BOUND = int64_t(1) << 40;
 constexpr int64_t ten_units[SCALED_MAX_DEC + 1] = {1, 10, 100, 1000, 10000};
 
 // The form whose whole numbers are a binary field with decimals' units, as load_scaled reads
@@ -1555,10 +1592,14 @@ void emit_op(std::vector<iop>& out, uint8_t code, int64_t k = 0) {
     c.k = k;
     out.push_back(c);
 }
-// I_ADD, I_SUB or I_MUL of the operand emitted from `right` on: a constant there is the
-// operation's own (I_ADDK, I_SUBK, I_MULK).
+// I_ADD, I_SUB or I_MUL of the operand emitted from `right` on: a constant or a plain field
+// there (bounded or not) is the operation's own (I_ADDK, I_ADDF, I_ADDFB and the like).
 void emit_binary(std::vector<iop>& out, size_t right, uint8_t code) {
-    if (out.size() == right + 1 && out[right].code == I_CONST) out[right].code = uint8_t(code - I_ADD + I_ADDK);
+    int op = code - I_ADD;  // add, subtract, multiply
+    iop* r = out.size() == right + 1 ? &out[right] : nullptr;
+    if (r && r->code == I_CONST) r->code = uint8_t(I_ADDK + op);
+    else if (uint8_t f = r ? r->code - I_LOAD : 0; f >= F_B2S && f <= F_B8) r->code = uint8_t(I_ADDF + 8 * op + f);
+    else if (uint8_t g = r ? r->code - I_LOADB : 0; op < 2 && g >= F_B2S && g <= F_B8) r->code = uint8_t(I_ADDFB + 8 * op + g);
     else emit_op(out, code);
 }
 
@@ -1621,7 +1662,8 @@ bool emit_scaled(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out,
         out.back().k = SCALED_BOUND;
         return true;
     }
-    emit_op(out, I_BOUND, SCALED_BOUND);
+    if (out.back().code == I_MULK) out.back().code = I_MULKB;  // of the product just made
+    else emit_op(out, I_BOUND, SCALED_BOUND);
     return true;
 }
 
@@ -1927,18 +1969,39 @@ constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_seque
 }
 constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
 
-// SET of a binary field with decimals from a tree with a program on its units.
-void choose_scaled(dop& o, const std::vector<xnode>& X, std::vector<iop>& code) {
-    int t = fld_decimals(o.target.size), terms = 0;
-    if (o.kind != K_ASSIGN || !o.x || !o.target.scaled_bytes || t > SCALED_MAX_DEC) return;
-    size_t start = code.size();
-    if (emit_scaled(X, o.x, code, 0, t, &terms)) {
-        code.emplace_back();  // I_END
-        o.scaled_prog = uint32_t(start);
-        o.put_units = put_whole_fns[scaled_form(o.target)];
-    } else {
-        code.resize(start);
+// SET of a plain binary field from its program, which stores the value (I_STORE) as assign_number
+// does; false, nothing done, when a value leaves its bound (in assign_pair's place).
+bool assign_units(const dop* o, const bases& b) { return run_code(o->scaled_code, b, nullptr); }
+// The end of a SET's program emitted from start on, the value in the form F: an element's
+// program leaves the store to put_units, a plain target's stores it itself.
+void end_program(dop& o, std::vector<iop>& code, size_t start, int f) {
+    o.scaled_prog = uint32_t(start);
+    iop& end = code.emplace_back();  // I_END
+    if (o.sub) {
+        o.put_units = put_whole_fns[f];
+        return;
     }
+    end.code = uint8_t(I_STORE + f);
+    end.local = o.target.local;
+    end.storage = o.target.storage;
+    end.k = fld_is_signed(o.target.size);
+    end.local2 = o.target.joins;
+    end.storage3 = o.target.fld;
+    o.assign_pair = assign_units;
+}
+
+// SET of a binary field with decimals from a tree with a program on its units; SET of a plain
+// binary field from a whole tree with a flat program (neither f = f + v nor assign_pair's).
+void choose_program(dop& o, const std::vector<xnode>& X, std::vector<iop>& code) {
+    int t = fld_decimals(o.target.size), terms = 0;
+    if (o.kind != K_ASSIGN || !o.x) return;
+    size_t start = code.size();
+    if (o.target.scaled_bytes && t <= SCALED_MAX_DEC && emit_scaled(X, o.x, code, 0, t, &terms))
+        return end_program(o, code, start, scaled_form(o.target));
+    code.resize(start);
+    if (o.target.form != F_GENERAL && !o.sub && !o.accum && !o.assign_pair && X[o.x].ifn && emit_code(X, o.x, code, 0))
+        return end_program(o, code, start, o.target.form);
+    code.resize(start);
 }
 // See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one.
 template <int F, int OP, int L, bool K>
@@ -2114,28 +2177,10 @@ template <int S>
 }
 
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
-// The money program's value stored in units of the target, as store_scaled stores it; false,
-// nothing stored, when a value on the way leaves its bound.
-inline bool put_scaled(const dop* o, unsigned char* p, const bases& b) {
-    int64_t v;
-    if (!run_code(o->scaled_code, b, &v)) return false;
-    o->put_units(o->target, p, v);
-    return true;
-}
-
 inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
     if (X[i].last_plain) curr_sub = 0;
     return v;
-}
-
-// SET of a plain binary field with decimals from its money program, as assign_number does it;
-// false, nothing done, when the program leaves its bound.
-inline bool assign_scaled(const dop* o, const bases& b) {
-    if (o->sub || expr_stack.top != -1 || !put_scaled(o, b.at(o->target) + o->target.storage, b)) return false;
-    curr_sub = 0;  // as a plain target leaves it
-    if (o->target.joins) join_field(o->target.fld, nullptr);
-    return true;
 }
 
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
@@ -2163,8 +2208,8 @@ inline bool assign_scaled(const dop* o, const bases& b) {
     } else if (o->put_whole && X[o->x].ifn && X[o->x].ifn(X, X[o->x], b, &whole)) {
         // A whole value stored into a binary field (the chain's curr_sub is overwritten below).
         o->put_whole(t, target, whole);
-    } else if (o->scaled_code && put_scaled(o, target, b)) {
-        // money in scaled units (curr_sub likewise)
+    } else if (o->put_units && run_code(o->scaled_code, b, &whole)) {
+        o->put_units(t, target, whole);  // money in the element's units, as store_scaled stores it
     } else {
         store(t, target, run_chain(X, o->x, b));
     }
@@ -2422,9 +2467,9 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
-        choose_scaled(o, d->nodes, d->code);
         if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
         choose_assign_pair(o, d->nodes);
+        choose_program(o, d->nodes, d->code);
         choose_inline(o, d->nodes);
         if (o.kind == K_CALL) {
             for (call_arg& g : d->calls[o.call].args)
@@ -3140,7 +3185,6 @@ while_pass:
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
-    if (o->scaled_code && assign_scaled(o, B)) NEXT();
     assign_number(o, X, B);
     NEXT();
 copy:

@@ -1,0 +1,106 @@
+// Statements whose flat program stores its value itself: money into fields with decimals and
+// whole numbers into binary fields, plain fields whose copies other records hold (the copies must
+// follow every store) and elements (stored after the program), with values that leave the
+// programs' bounds on the way (stored through the doubles instead). The results worked out here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/engine/engine_run.h"
+
+namespace {
+
+const char* const source =
+    "field tot pic s9(9).99\n"
+    "field cnt pic 9(9)\n"
+    "field mixed pic s9(15)\n"
+    "field acct_no pic 9(4)\n"
+    "object acct type memory record acct_no tot cnt mixed end-record key is acct_no unique\n"
+    "object book type memory record acct_no tot cnt mixed end-record key is acct_no unique\n"
+    "procedure main\n"
+    "parameters n pic 9(6) big pic s9(15)\n"
+    "returning r_total pic s9(9).99 r_count pic 9(9) r_mixed pic s9(15) lost pic 9(4)\n"
+    "          c1 pic s9(7).99 c2 pic s9(7).99 c3 pic s9(7).99 w pic s9(15) far pic s9(18)\n"
+    "local field i pic 9(6) cell pic s9(7).99 occurs 3 times\n"
+    "  open acct create\n"
+    "  set tot = 0\n"
+    "  set cnt = 0\n"
+    "  set mixed = 0\n"
+    "  for i = 1 to 3\n"
+    "    set cell[i] = 0\n"
+    "  end-for\n"
+    "  for i = 1 to n\n"
+    "    set tot = tot + i * 0.25 - 0.10\n"
+    "    set cnt = (cnt * 3 + i) % 1000\n"
+    "    set mixed = big * 2 - i * 3\n"
+    "    set cell[i % 3 + 1] = cell[i % 3 + 1] + i * 0.35 - 1.05\n"
+    "    set w = (i * 7 + 2) % 11 - 5\n"
+    "    set far = big * 1024 + i\n"
+    "  end-for\n"
+    "  // the first record holds the fields' copies: written, then read back over other values\n"
+    "  set acct_no = 1\n"
+    "  insert acct\n"
+    "  set tot = 1.5\n"
+    "  set cnt = 2\n"
+    "  set mixed = 3\n"
+    "  set acct_no = 1\n"
+    "  get acct on error\n"
+    "    set lost = 1\n"
+    "  end-on\n"
+    "  set r_total = tot\n"
+    "  set r_count = cnt\n"
+    "  set r_mixed = mixed\n"
+    "  set c1 = cell[1]\n"
+    "  set c2 = cell[2]\n"
+    "  set c3 = cell[3]\n"
+    "end-procedure\n";
+
+// A number as the -p file shows it: no trailing zeros after the point, no point for a whole one.
+std::string shown(long long units, int places) {
+    long long scale = places ? 100 : 1;
+    long long whole = std::llabs(units) / scale, frac = std::llabs(units) % scale;
+    std::string text = (units < 0 ? "-" : "") + std::to_string(whole);
+    if (frac) {
+        std::string f = std::to_string(frac + scale).substr(1);
+        while (f.back() == '0') f.pop_back();
+        text += "." + f;
+    }
+    return text;
+}
+
+// far: big * 1024 + i on doubles past 2^53, stored as the doubles give it.
+std::string expected(long long n, long long big) {
+    long long total = 0, count = 0, mixed = 0, w = 0, cell[3] = {0, 0, 0};
+    double far = 0;
+    for (long long i = 1; i <= n; ++i) {
+        total += i * 25 - 10;
+        count = (count * 3 + i) % 1000;
+        mixed = big * 2 - i * 3;
+        cell[i % 3] += i * 35 - 105;
+        w = (i * 7 + 2) % 11 - 5;
+        far = double(big) * 1024 + double(i);
+    }
+    std::string out;
+    for (auto [v, places] : {std::pair{total, 2}, {count, 0}, {mixed, 0}, {0LL, 0}, {cell[0], 2}, {cell[1], 2},
+                             {cell[2], 2}, {w, 0}})
+        out += shown(v, places) + "\n";
+    long long f = n ? (long long)far : 0;
+    return out + std::to_string(f) + "\n";
+}
+
+TEST(decoded_stores, ProgramsStoreIntoJoinedFieldsAndElements) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/stores.spl") << source;
+    ASSERT_EQ(root.compile("stores.spl"), 0);
+    // big: small, negative, and so large that big * 1024 leaves the whole numbers exact on doubles
+    for (long long n : {0, 1, 5, 400})
+        for (long long big : {0LL, 7LL, -123456LL, 9000000000000LL}) {
+            run_result r = root.run("stores", {std::to_string(n), std::to_string(big)});
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(r.params, expected(n, big)) << n << " " << big;
+        }
+}
+
+}  // namespace
