@@ -113,6 +113,8 @@ enum : uint32_t {
     SO_DATA = 0x2000,
     SO_CENTRE = 0x4000,
     SO_UPPER = 0x8000,        // entry field: typing kept in capitals
+    SO_MIN_WIDTH = 0x8000,    // entry field and text under 5 columns: its control a column wider
+    SO_BOX_ON_EDGES = 0x8000,  // box: lines on the cell edges, not the cell middles
     SO_LOWER = 0x10000,       // entry field: typing kept in small letters
     SO_RIGHT = 0x20000,
     SO_LEFT = 0x40000,        // text: left-aligned even when inverse
