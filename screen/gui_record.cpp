@@ -271,14 +271,7 @@ int gui_recorder::sobj_modify(scr_object* object, int mode, uint32_t bits, doubl
             if (text && object->size_pct >= 1) cells[{object, int(object->size_pct)}] = text;
         }
     } else {
-        if (row >= 0) {
-            object->row = row;
-            object->row_c = uint8_t(row);
-        }
-        if (col >= 0) {
-            object->col = col;
-            object->col_c = uint8_t(col);
-        }
+        sobj_place(object, row, col);
     }
     char buf[96];
     std::snprintf(buf, sizeof buf, "sobj_modify kind=%d mode=%d bits=0x%x row=%d col=%d '", object->kind, mode,

@@ -139,6 +139,13 @@ inline int sobj_key_kind(const scr_object* o) {
     return !o ? 0 : (o->flags & SO_OWN_KEYS) ? 2 : o->height_c >= 2 ? 3 : 1;
 }
 
+// Moves an object to the row and the column that are not negative (the byte copies follow);
+// what a back end's sobj_modify does with a move.
+inline void sobj_place(scr_object* o, double row, double col) {
+    if (row >= 0) o->row = row, o->row_c = uint8_t(row);
+    if (col >= 0) o->col = col, o->col_c = uint8_t(col);
+}
+
 // Identity masks: the flag bits that must agree when an object is considered for reuse.
 constexpr uint32_t SO_ENTRY_IDENTITY = 0x0703E200;
 constexpr uint32_t SO_OTHER_IDENTITY = 0xD77FEFFF;
