@@ -139,6 +139,17 @@ void trim_trailing_zeros(std::string& number) {
     number.erase(end);
 }
 
+bool equal_nocase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool ends_with_nocase(const std::string& text, const char* tail) {
     size_t n = std::strlen(tail);
     return text.size() >= n && strncasecmp(text.c_str() + text.size() - n, tail, n) == 0;

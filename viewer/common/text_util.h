@@ -15,6 +15,8 @@ size_t escape_wide_text(const std::u16string& in, std::string& out);
 bool to_lower_ascii(std::string& text);  // true when a letter changed
 // True when text ends with tail, the ASCII letters compared case-blind.
 bool ends_with_nocase(const std::string& text, const char* tail);
+// True when the texts are equal, the ASCII letters compared case-blind.
+bool equal_nocase(const std::string& a, const std::string& b);
 bool to_upper_ascii(std::string& text);
 // Removes the leading blanks; a text of blanks only stays. The new length + 1.
 int trim_leading_spaces(std::string& text);
