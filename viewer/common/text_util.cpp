@@ -64,6 +64,16 @@ int trim_leading_spaces(std::string& text) {
     return static_cast<int>(text.size()) + 1;
 }
 
+size_t closing_bracket(const std::string& text, size_t open, char close) {
+    const char opener = text[open];
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        if (text[i] == opener) ++depth;
+        else if (text[i] == close && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
 void bracket_items(const std::string& text, std::vector<std::string>& out) {
     out.clear();
     int depth = 0;

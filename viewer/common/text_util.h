@@ -20,6 +20,9 @@ bool equal_nocase(const std::string& a, const std::string& b);
 bool to_upper_ascii(std::string& text);
 // Removes the leading blanks; a text of blanks only stays. The new length + 1.
 int trim_leading_spaces(std::string& text);
+// Where the bracket that closes the one at `open` stands (brackets like text[open] nest);
+// npos when it is not closed.
+size_t closing_bracket(const std::string& text, size_t open, char close);
 // The contents of every top-level "<...>" group (inner brackets count nesting, not copied).
 void bracket_items(const std::string& text, std::vector<std::string>& out);
 // The part after the last '/' or '\', cut at its last '.'.
