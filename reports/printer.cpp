@@ -208,7 +208,7 @@ int printer_open(const char* name) {
 
 int formtype_prompt(const char* stored) {
     if (batch_mode || scr_max_cols() < 80 || scr_max_rows() < 24) return 0;
-    scr_window* w = win_create(scr_root, 0x800, 5, 79, 18, 0);
+    scr_window* w = win_create(scr_root, SW_POPUP, 5, 79, 18, 0);
     if (!w) {
         msg_printf("Error allocating window");
         status_flush();
@@ -307,7 +307,7 @@ int printer_in_use(const char* name) {
         status_flush();
         std::string text = std::string("PRINTER ") + name + " (" + (e->dev ? e->dev : "") + ") IS IN USE";
         if (batch_mode) status_show(text.c_str());
-        else win_print(scr_default_window(""), 0x100, last, 0, text.c_str());
+        else win_print(scr_default_window(""), SO_BLINK, last, 0, text.c_str());
         in_use_shown = true;
     }
     if (in_use_waits++ <= 4) {
@@ -318,7 +318,7 @@ int printer_in_use(const char* name) {
     if (batch_mode) return 0;
     scr_window* w = scr_default_window("");
     scr_beep();
-    win_print(w, 0x20, last, 63, " RETRY (Y/N)?");
+    win_print(w, SO_REVERSE, last, 63, " RETRY (Y/N)?");
     char answer[2] = "Y";
     int rc = win_input(w, 0, last, 77, answer, 1);
     win_print(w, 0, last, 63, "                 ");

@@ -141,23 +141,17 @@ int printer_set_attrs(uint16_t word) {
         if ((word & b) == (old & b)) return 0;
         return printer_escape((word & b) ? on : off);
     };
-    if ((word ^ old) & PA_UNDERLINE) {
-        if (!und) {
-            if (printer_escape(e->und0)) return -1;
-        } else if (e->und) {
-            if (printer_escape(e->und)) return -1;
-        } else if (!e->sgr) {
-            passes |= PA_UNDERLINE;
-        }
-    }
+    // Underline and bold that change: the escape that ends or starts them; a printer with neither
+    // that escape nor sgr prints the line again over itself (the pass bit).
+    auto overstruck = [&](uint16_t b, const char* on, const char* off) -> int {
+        if (!(word & b)) return printer_escape(off) ? -1 : 0;
+        if (on) return printer_escape(on) ? -1 : 0;
+        if (!e->sgr) passes |= b;
+        return 0;
+    };
+    if (((word ^ old) & PA_UNDERLINE) && overstruck(PA_UNDERLINE, e->und, e->und0)) return -1;
     if ((word ^ old) & PA_BOLD) {
-        if (!bold) {
-            if (printer_escape(e->bold0)) return -1;
-        } else if (e->bold) {
-            if (printer_escape(e->bold)) return -1;
-        } else if (!e->sgr) {
-            passes |= PA_BOLD;
-        }
+        if (overstruck(PA_BOLD, e->bold, e->bold0)) return -1;
     } else if (change(PA_DIM, e->dim, e->dim0)) {
         return -1;
     }

@@ -159,11 +159,7 @@ int xml_line(xml_doc* doc, char* chars, uint16_t* attrs, drill_spec** drills) {
             bool opens = (a & (XA_UNDERLINE | XA_BOLD | XA_ITALIC | XA_SUB | XA_SUPER)) || font || d;
             if (opens || !text_open) {
                 if (text_open) s += "</text>";
-                if (a & XA_UNDERLINE) s += "<u>";
-                if (a & XA_BOLD) s += "<b>";
-                if (a & XA_ITALIC) s += "<i>";
-                if (a & XA_SUB) s += "<sub>";
-                if (a & XA_SUPER) s += "<sup>";
+                xml_open_styles(s, a);
                 if (font) s += "<font" + std::to_string(font) + ">";
                 if (d) {
                     s += "<";
@@ -197,11 +193,7 @@ int xml_line(xml_doc* doc, char* chars, uint16_t* attrs, drill_spec** drills) {
                 s += ">";
             }
             if (font) s += "</font" + std::to_string(font) + ">";
-            if (a & XA_SUPER) s += "</sup>";
-            if (a & XA_SUB) s += "</sub>";
-            if (a & XA_ITALIC) s += "</i>";
-            if (a & XA_BOLD) s += "</b>";
-            if (a & XA_UNDERLINE) s += "</u>";
+            xml_close_styles(s, a);
             c = end;
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 #include "foundation/memory.h"
@@ -40,6 +41,23 @@ size_t xml_name(const char* name, char* out, size_t size) {
 void xml_append_name(std::string& s, const char* name) {
     char buf[256];
     s.append(buf, xml_name(name, buf, sizeof buf));
+}
+
+namespace {
+const struct {
+    uint16_t bit;
+    const char* tag;
+} style_tags[] = {{XA_UNDERLINE, "u"}, {XA_BOLD, "b"}, {XA_ITALIC, "i"}, {XA_SUB, "sub"}, {XA_SUPER, "sup"}};
+}  // namespace
+
+void xml_open_styles(std::string& s, uint16_t attr) {
+    for (const auto& t : style_tags)
+        if (attr & t.bit) s += std::string("<") + t.tag + ">";
+}
+
+void xml_close_styles(std::string& s, uint16_t attr) {
+    for (size_t i = std::size(style_tags); i-- > 0;)
+        if (attr & style_tags[i].bit) s += std::string("</") + style_tags[i].tag + ">";
 }
 
 std::string colour_text(uint16_t colour) {

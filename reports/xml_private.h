@@ -16,6 +16,11 @@ void xml_append_name(std::string& s, const char* name);
 // "#rrggbb" of a 15-bit colour.
 std::string colour_text(uint16_t colour);
 
+// The style tags of an attribute word (underline, bold, italic, subscript, superscript):
+// opened in that order and closed in the reverse.
+void xml_open_styles(std::string& s, uint16_t attr);
+void xml_close_styles(std::string& s, uint16_t attr);
+
 // Writes raw bytes through the buffer (no substitution); 0 or -1.
 int xml_write(xml_doc* doc, const char* data, size_t length);
 inline int xml_write(xml_doc* doc, const std::string& s) { return xml_write(doc, s.data(), s.size()); }

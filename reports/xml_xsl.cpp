@@ -481,11 +481,7 @@ void section_template(std::string& s, xml_doc* doc, report_section* sec) {
             int column = f->column;
             if (image && column < 3) column = 3;
             s += ' ';
-            if (f->attr & XA_UNDERLINE) s += "<u>";
-            if (f->attr & XA_BOLD) s += "<b>";
-            if (f->attr & XA_ITALIC) s += "<i>";
-            if (f->attr & XA_SUB) s += "<sub>";
-            if (f->attr & XA_SUPER) s += "<sup>";
+            xml_open_styles(s, f->attr);
             s += "<div style=\"left: " + ex_units(column - 1) + "; position: absolute";
             if (f->attr & XA_RIGHT) s += "; text-align:right; width: " + ex_units(f->width);
             if (f->fg) {
@@ -510,11 +506,7 @@ void section_template(std::string& s, xml_doc* doc, report_section* sec) {
                 if (f->drill) s += "</a>";
             }
             s += "</div>";
-            if (f->attr & XA_SUPER) s += "</sup>";
-            if (f->attr & XA_SUB) s += "</sub>";
-            if (f->attr & XA_ITALIC) s += "</i>";
-            if (f->attr & XA_BOLD) s += "</b>";
-            if (f->attr & XA_UNDERLINE) s += "</u>";
+            xml_close_styles(s, f->attr);
             s += '\n';
             int end = f->column + f->width - 1;
             if (end > doc->real_width) doc->real_width = end;

@@ -36,6 +36,18 @@ bool before(const form_field* fields, int a, int b) {
     return a < b;
 }
 
+// The field after the current one in reading order (forward) or before it, wrapping round.
+int step(const form_field* fields, int count, int current, bool forward) {
+    if (current < 0 || current >= count) return current;
+    auto precedes = [&](int a, int b) { return forward ? before(fields, a, b) : before(fields, b, a); };
+    int best = -1, end = 0;
+    for (int i = 0; i < count; ++i) {
+        if (precedes(i, end)) end = i;
+        if (precedes(current, i) && (best < 0 || precedes(i, best))) best = i;
+    }
+    return best >= 0 ? best : end;
+}
+
 // The field on the chosen row (nearest above or below the current row, wrapping to the other
 // end) whose column is closest to the current column.
 int vertical(const form_field* fields, int count, int current, bool up) {
@@ -93,25 +105,9 @@ void form_show_fields(scr_window* window, form_field* fields, int count) {
     }
 }
 
-int field_next(const form_field* fields, int count, int current) {
-    if (current < 0 || current >= count) return current;
-    int next = -1, first = 0;
-    for (int i = 0; i < count; ++i) {
-        if (before(fields, i, first)) first = i;
-        if (before(fields, current, i) && (next < 0 || before(fields, i, next))) next = i;
-    }
-    return next >= 0 ? next : first;
-}
+int field_next(const form_field* fields, int count, int current) { return step(fields, count, current, true); }
 
-int field_prev(const form_field* fields, int count, int current) {
-    if (current < 0 || current >= count) return current;
-    int prev = -1, last = 0;
-    for (int i = 0; i < count; ++i) {
-        if (before(fields, last, i)) last = i;
-        if (before(fields, i, current) && (prev < 0 || before(fields, prev, i))) prev = i;
-    }
-    return prev >= 0 ? prev : last;
-}
+int field_prev(const form_field* fields, int count, int current) { return step(fields, count, current, false); }
 
 int field_up(const form_field* fields, int count, int current) { return vertical(fields, count, current, true); }
 

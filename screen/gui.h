@@ -142,6 +142,20 @@ enum : int {
 int gui_edit_end_rule(int key, uint32_t window_flags);
 // The end-key indicator bit of a key that kept the typing (see gui_backend::end_key).
 int gui_edit_end_move(int key);
+// How the last field entry that gave its text ended, as a back end keeps it for end_key: the
+// end-key indicator and, when a function key ended it, that key.
+struct gui_entry_end {
+    int move = 0, fkey = 0;
+    void clear() { move = fkey = 0; }
+    void by_key(int key) {
+        move = gui_edit_end_move(key);
+        if (move == MOVE_BY_FKEY) fkey = key;
+    }
+    int get(int* key) const {
+        if (key) *key = fkey;
+        return move;
+    }
+};
 // The text an entry gives, copied into the buffer (at most length characters and a NUL): its
 // count, or 0 when it is the starting text unchanged and neither option 0x1 asks for it nor
 // (option 0x20) Down ended it; a field that showed a text and was cleared gives one blank.

@@ -271,14 +271,7 @@ int gui_recorder::sobj_modify(scr_object* object, int mode, uint32_t bits, doubl
             if (text && object->size_pct >= 1) cells[{object, int(object->size_pct)}] = text;
         }
     } else {
-        if (row >= 0) {
-            object->row = row;
-            object->row_c = uint8_t(row);
-        }
-        if (col >= 0) {
-            object->col = col;
-            object->col_c = uint8_t(col);
-        }
+        sobj_place(object, row, col);
     }
     char buf[96];
     std::snprintf(buf, sizeof buf, "sobj_modify kind=%d mode=%d bits=0x%x row=%d col=%d '", object->kind, mode,
@@ -439,7 +432,7 @@ int gui_recorder::edit_loop(scr_object* object, std::string& text, int length, i
 
 int gui_recorder::edit_result(scr_object* object, bool one_row, const std::string& start, std::string& text, int key,
                               char* buffer, int length, int options) {
-    end_key_ = end_fkey_ = 0;
+    end_.clear();
     if (key != 0) {
         int rule = gui_edit_end_rule(key, object->window ? object->window->flags : 0);
         if (rule == EDIT_END_RESTORE && one_row) text = start;
@@ -451,15 +444,11 @@ int gui_recorder::edit_result(scr_object* object, bool one_row, const std::strin
     int n = gui_edit_result(from.data(), from.size(), text.data(), text.size(), length, options, key, buffer);
     if (key == 0) return n;
     if (n == 0) return key;
-    end_key_ = gui_edit_end_move(key);
-    if (end_key_ == MOVE_BY_FKEY) end_fkey_ = key;
+    end_.by_key(key);
     return n;
 }
 
-int gui_recorder::end_key(int* fkey) {
-    if (fkey) *fkey = end_fkey_;
-    return end_key_;
-}
+int gui_recorder::end_key(int* fkey) { return end_.get(fkey); }
 
 int gui_recorder::edit_field(scr_object* object, char* buffer, int length, int options) {
     // The entry starts from the text the field shows.

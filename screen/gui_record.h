@@ -160,7 +160,7 @@ private:
     // row shows its starting text again after a key that leaves it the other way).
     int edit_result(scr_object* object, bool one_row, const std::string& start, std::string& text, int key, char* buffer,
                     int length, int options);
-    int end_key_ = 0, end_fkey_ = 0;  // how the last entry that gave its text ended
+    gui_entry_end end_;  // how the last entry that gave its text ended
     void type_into_edit(int c);
     bool edit_default_key(int vk);
     struct edit_state {

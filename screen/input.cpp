@@ -102,33 +102,35 @@ int input_loop(int options, Edit edit) {
     }
 }
 
+// One wait for the user with no help shown and the input timer running; the key after steps 5
+// and 6.
+template <class Wait>
+int timed_wait(scr_window* window, Wait wait) {
+    show_help(nullptr);
+    input_timer_start();
+    int key = wait();
+    clean_up();
+    input_timer_stop();
+    return end_rule(window, key);
+}
+
 }  // namespace
 
 int input_event_code(scr_window* window) {
+    // The events in the order they are answered, after an accept and before a key.
+    static constexpr struct {
+        uint16_t event;
+        int code;
+    } codes[] = {{EV_MOUSE, -20}, {EV_BUTTON, -26}, {EV_DOWN, -8}, {EV_UP, -7},
+                 {EV_LEFT, -10},  {EV_RIGHT, -9},   {EV_BACKTAB, -25}};
     uint16_t raised = events_raised & events_accepted;
-    int code;
-    if (raised & (EV_ACCEPT | EV_ACCEPT2))
-        code = window && (window->flags & SW_CANCEL) ? -3 : -4;
-    else if (raised & EV_MOUSE)
-        code = -20;
-    else if (raised & EV_BUTTON)
-        code = -26;
-    else if (raised & EV_DOWN)
-        code = -8;
-    else if (raised & EV_UP)
-        code = -7;
-    else if (raised & EV_LEFT)
-        code = -10;
-    else if (raised & EV_RIGHT)
-        code = -9;
-    else if (raised & EV_BACKTAB)
-        code = -25;
-    else if (raised & EV_KEY) {
-        code = event_key ? event_key : -1;
-        event_key = 0;
-    } else
-        code = -1;
     events_accepted = events_raised = 0;
+    if (raised & (EV_ACCEPT | EV_ACCEPT2)) return window && (window->flags & SW_CANCEL) ? -3 : -4;
+    for (const auto& c : codes)
+        if (raised & c.event) return c.code;
+    if (!(raised & EV_KEY)) return -1;
+    int code = event_key ? event_key : -1;
+    event_key = 0;
     return code;
 }
 
@@ -245,23 +247,13 @@ int win_activate(scr_window* window) {
     if (!window) return -1;
     events_accepted = events_raised = 0;
     if (refused()) return -1;
-    show_help(nullptr);
-    input_timer_start();
-    int key = gui_activate(window);
-    clean_up();
-    input_timer_stop();
-    return end_rule(window, key);
+    return timed_wait(window, [&] { return gui_activate(window); });
 }
 
 int win_get_key(scr_window* window, int id) {
     if (refused()) return -1;
     events_accepted = events_raised = 0;
-    show_help(nullptr);
-    input_timer_start();
-    int key = gui_get_key(window, id);
-    clean_up();
-    input_timer_stop();
-    return end_rule(window, key);
+    return timed_wait(window, [&] { return gui_get_key(window, id); });
 }
 
 int win_press_button(scr_window* window, uint32_t id, int kind) {
@@ -271,12 +263,7 @@ int win_press_button(scr_window* window, uint32_t id, int kind) {
     scr_object* object = sobj_find_ext(window, kind ? kind : SK_RADIO, id, -1, -1, 0, 0, 0);
     if (!object) return -1;
     events_accepted = events_raised = 0;
-    show_help(nullptr);
-    input_timer_start();
-    int key = gui_check_input(object);
-    clean_up();
-    input_timer_stop();
-    return end_rule(window, key);
+    return timed_wait(window, [&] { return gui_check_input(object); });
 }
 
 void input_timer_start() {

@@ -61,6 +61,20 @@ int first_selectable(menu_item* items, int count, int start) {
 
 bool before(const menu_item& a, const menu_item& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); }
 
+// The visible item after the current one in reading order (forward) or before it, else the
+// first (last) visible item; the current one when none is visible.
+int menu_step(menu_item* items, int count, int current, bool forward) {
+    auto precedes = [&](int a, int b) { return forward ? before(items[a], items[b]) : before(items[b], items[a]); };
+    int best = -1, end = -1;
+    for (int i = 0; i < count; ++i) {
+        if (!menu_item_visible(items[i])) continue;
+        if (end < 0 || precedes(i, end)) end = i;
+        if (current >= 0 && precedes(current, i) && (best < 0 || precedes(i, best))) best = i;
+    }
+    if (best >= 0) return best;
+    return end >= 0 ? end : current;
+}
+
 // One key wait of a menu loop, with the input-active flag raised for its length.
 int menu_wait(scr_window* window, int id) {
     win_refresh(window);
@@ -216,27 +230,9 @@ static void hot_letter_move(menu_item* items, int count, int key, int* cur, int*
         *cur = i;
 }
 
-int menu_next(menu_item* items, int count, int current) {
-    int best = -1, lowest = -1;
-    for (int i = 0; i < count; ++i) {
-        if (!menu_item_visible(items[i])) continue;
-        if (lowest < 0 || before(items[i], items[lowest])) lowest = i;
-        if (current >= 0 && before(items[current], items[i]) && (best < 0 || before(items[i], items[best]))) best = i;
-    }
-    if (best >= 0) return best;
-    return lowest >= 0 ? lowest : current;
-}
+int menu_next(menu_item* items, int count, int current) { return menu_step(items, count, current, true); }
 
-int menu_prev(menu_item* items, int count, int current) {
-    int best = -1, highest = -1;
-    for (int i = 0; i < count; ++i) {
-        if (!menu_item_visible(items[i])) continue;
-        if (highest < 0 || before(items[highest], items[i])) highest = i;
-        if (current >= 0 && before(items[i], items[current]) && (best < 0 || before(items[best], items[i]))) best = i;
-    }
-    if (best >= 0) return best;
-    return highest >= 0 ? highest : current;
-}
+int menu_prev(menu_item* items, int count, int current) { return menu_step(items, count, current, false); }
 
 // The nearest item below (down) or above in exactly the same column; from the end of the
 // column, the item at its other end.

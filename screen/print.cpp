@@ -85,12 +85,12 @@ intptr_t win_print_at(scr_window* window, uint32_t flags, double row, double col
     row = window->cursor_row;
     col = window->cursor_col;
     if (control) return win_put(window, flags, int(row), int(col), piece.c_str(), int(len));
-    if ((flags & ~0x2000u) == 0 && piece.find_first_not_of(' ') == std::string::npos) {
+    if ((flags & ~uint32_t(SO_DATA)) == 0 && piece.find_first_not_of(' ') == std::string::npos) {
         win_clear_area(window, row, col, 1, len, 1, 0, 0);
         window->cursor_col = cell(window->cursor_col + len);
         return reinterpret_cast<intptr_t>(window);
     }
-    scr_object* o = sobj_create(2, window, 0, flags, 1, len, row, col, size_pct, fg, bg);
+    scr_object* o = sobj_create(SK_TEXT, window, 0, flags, 1, len, row, col, size_pct, fg, bg);
     if (!o) return 0;
     sobj_set_text(o, piece.c_str(), 0);
     window->cursor_col = cell(window->cursor_col + o->width_c);

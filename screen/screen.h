@@ -113,6 +113,8 @@ enum : uint32_t {
     SO_DATA = 0x2000,
     SO_CENTRE = 0x4000,
     SO_UPPER = 0x8000,        // entry field: typing kept in capitals
+    SO_MIN_WIDTH = 0x8000,    // entry field and text under 5 columns: its control a column wider
+    SO_BOX_ON_EDGES = 0x8000,  // box: lines on the cell edges, not the cell middles
     SO_LOWER = 0x10000,       // entry field: typing kept in small letters
     SO_RIGHT = 0x20000,
     SO_LEFT = 0x40000,        // text: left-aligned even when inverse
@@ -135,6 +137,13 @@ enum : uint32_t {
 // 2 with SO_OWN_KEYS, 3 of several rows, else 1.
 inline int sobj_key_kind(const scr_object* o) {
     return !o ? 0 : (o->flags & SO_OWN_KEYS) ? 2 : o->height_c >= 2 ? 3 : 1;
+}
+
+// Moves an object to the row and the column that are not negative (the byte copies follow);
+// what a back end's sobj_modify does with a move.
+inline void sobj_place(scr_object* o, double row, double col) {
+    if (row >= 0) o->row = row, o->row_c = uint8_t(row);
+    if (col >= 0) o->col = col, o->col_c = uint8_t(col);
 }
 
 // Identity masks: the flag bits that must agree when an object is considered for reuse.

@@ -15,6 +15,7 @@
 #include "foundation/dirsearch.h"
 #include "foundation/iserrno.h"
 #include "foundation/signals.h"
+#include "platform/fd/unique_fd.h"
 
 int remote_reports = 0;
 int report_srv_slot = 0;
@@ -119,16 +120,7 @@ int local_binary(int op, int flags, int handle, void* buffer, int length) {
             iserrno = ISE_BAD_ARG;
             break;
         }
-        const char* p = static_cast<const char*>(buffer);
-        size_t left = size_t(length);
-        while (left > 0) {
-            ssize_t n = ::write(handle, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            p += n;
-            left -= size_t(n);
-        }
-        r = left == 0 ? 0 : -1;
+        r = write_all(handle, buffer, size_t(length)) ? 0 : -1;
         break;
     }
     case IO_ERASE:

@@ -591,20 +591,16 @@ struct pgsql_conn : db_conn {
         refused_since = {};
     }
 
-    int commit() override {
-        if (!in_txn) return 0;
-        drain_all();
-        end_locks();
-        in_txn = false;
-        return simple("commit");
-    }
+    int commit() override { return end_txn("commit"); }
+    int rollback() override { return end_txn("rollback"); }
 
-    int rollback() override {
+    // Ends the open transaction with the statement ("commit" or "rollback"); 0 when none is open.
+    int end_txn(const char* statement) {
         if (!in_txn) return 0;
         drain_all();
         end_locks();
         in_txn = false;
-        return simple("rollback");
+        return simple(statement);
     }
 };
 

@@ -43,3 +43,17 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Writes all `size` bytes, again after an interruption; false when a write fails or writes
+// nothing (errno then tells why).
+inline bool write_all(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}

@@ -143,18 +143,10 @@ bool store(const std::string& dir, const ks_tree& tree, mode_t mode) {
     if (!file) return false;
     int fd = file.get();
     set_mode(fd, mode);
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            file.reset();
-            unlink(tmpl.c_str());
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
+    if (!write_all(fd, text.data(), text.size())) {
+        file.reset();
+        unlink(tmpl.c_str());
+        return false;
     }
     if (fsync(fd) != 0 || file.close() != 0 || rename(tmpl.c_str(), tree_file(dir).c_str()) != 0) {
         unlink(tmpl.c_str());

@@ -14,7 +14,7 @@ int16_t px_round(double v) {
 rect_px calc_rect(const rect_metrics& m, rect_object& o) {
     const uint32_t F = o.F;
     int cw = m.Wn, ch = m.H, th = m.Tn;
-    if (F & 0x2000000) cw = m.Wf, th = m.Tf;
+    if (F & SO_FIXED_FONT) cw = m.Wf, th = m.Tf;
     if (o.P != 0 && o.P != 100 && o.hB < 2) {
         cw = o.P * cw / 100;
         ch = o.P * m.H / 100;
@@ -25,7 +25,7 @@ rect_px calc_rect(const rect_metrics& m, rect_object& o) {
     r.y = px_round(double(m.H) * o.r);
     r.width = px_round(double(cw) * o.w);
     r.height = px_round(double(ch) * o.h);
-    bool review = (F & 0x2000) && o.in_review;
+    bool review = (F & SO_DATA) && o.in_review;
     bool E = false;
     if (review) {
         r.x -= o.review_x + 4;
@@ -35,39 +35,39 @@ rect_px calc_rect(const rect_metrics& m, rect_object& o) {
     }
     uint16_t& L = o.L;
     int mw = 0;
-    if (!(L & LF_JOIN_RIGHT) && !E && o.wB < 5 && (F & 0x8000)) {
+    if (!(L & LF_JOIN_RIGHT) && !E && o.wB < 5 && (F & SO_MIN_WIDTH)) {
         mw = (o.wB + 1) * m.Wn;
         L |= LF_MIN_WIDTH;
         if (review) mw -= 1;
     }
     uint32_t G = F;
-    if ((o.K == 1 || o.K == 13) && !(G & 0x200F)) G |= 0x2;
-    bool text_like = o.K == 1 || o.K == 2 || o.K == 13;
-    if (text_like && (G & 0x2000)) {
+    if ((o.K == SK_ENTRY || o.K == SK_RADIO) && !(G & (SO_DATA | SO_APART | SO_FRAMES))) G |= SO_SUNKEN;
+    bool text_like = o.K == SK_ENTRY || o.K == SK_TEXT || o.K == SK_RADIO;
+    if (text_like && (G & SO_DATA)) {
         r.y += 2;
         r.height -= 1;
         if (E) {
             if (m.M != m.Wn) r.width -= 1;
-        } else if (o.wB == 1 && (o.K == 1 || !(L & LF_JOIN_RIGHT))) {
+        } else if (o.wB == 1 && (o.K == SK_ENTRY || !(L & LF_JOIN_RIGHT))) {
             r.width = 2 * cw - 1;
         } else if (mw > 0) {
             r.width = mw;
         }
-    } else if (text_like && ((G & 4) || ((G & 2) && o.K != 2))) {
-        if ((G & 4) && r.y > 0) r.y -= 1, r.height += 1;
+    } else if (text_like && ((G & SO_RAISED) || ((G & SO_SUNKEN) && o.K != SK_TEXT))) {
+        if ((G & SO_RAISED) && r.y > 0) r.y -= 1, r.height += 1;
         if (o.hB < 2) r.width += 4;
-        if (!(L & LF_JOIN_RIGHT) && o.K == 1) r.width += 2;
+        if (!(L & LF_JOIN_RIGHT) && o.K == SK_ENTRY) r.width += 2;
         mw = std::max(mw, 16);
         r.width = std::max(r.width, mw);
         if (o.hB > 1) {
             int n = std::max(1, (r.height - 4) / (m.Tn + 1));
             r.height = n * (m.Tn + 1) + 4;
-            if ((F & 0x2000000) && o.K == 1) {
+            if ((F & SO_FIXED_FONT) && o.K == SK_ENTRY) {
                 if (o.wB < o.win_cols) r.width += cw;
                 r.width += m.vscroll;
             }
         }
-    } else if (text_like && !(G & 0x7)) {
+    } else if (text_like && !(G & SO_FRAMES)) {
         if (L & LF_JOIN_LEFT) r.width -= 1, r.x += 1;
         if (!(L & LF_JOIN_RIGHT)) {
             if (mw == 0) mw = 2 * cw - 1;
@@ -82,8 +82,8 @@ rect_px calc_rect(const rect_metrics& m, rect_object& o) {
             r.height = o.hB * m.Tn;
         }
     } else if (text_like) {
-        if (!(G & 6)) r.height -= 2, r.y += 1;
-        if (!(o.K == 2 && (G & 6) && (L & LF_JOIN_RIGHT))) r.width += 1;
+        if (!(G & (SO_SUNKEN | SO_RAISED))) r.height -= 2, r.y += 1;
+        if (!(o.K == SK_TEXT && (G & (SO_SUNKEN | SO_RAISED)) && (L & LF_JOIN_RIGHT))) r.width += 1;
         if (mw == 0) mw = std::min(3 * cw / 2, m.M + 4);
         mw = std::max(mw, 16);
         if (!(L & LF_JOIN_RIGHT)) {
@@ -94,40 +94,40 @@ rect_px calc_rect(const rect_metrics& m, rect_object& o) {
             r.width += 3;
             r.width = std::max(r.width, mw);
         }
-    } else if (o.K == 3) {
+    } else if (o.K == SK_BUTTON) {
         if (o.pic_w <= 0 || o.pic_h <= 0) {
             r.width += 6;
         } else if (o.wB <= 1 && o.hB <= 1) {
             r.width = o.pic_w + (o.pressed_pic ? 0 : 4);
             r.height = o.pic_h + (o.pressed_pic ? 0 : 4);
-        } else if (!(F & 0x100)) {
+        } else if (!(F & SO_PICTURE_STRETCH)) {
             int a = o.pic_w * 100 / o.pic_h, b = r.width * 100 / std::max(1, r.height);
             if (a > b) r.height = r.width * 100 / a;
             if (a < b) r.width = r.height * a / 100;
         }
-    } else if (o.K == 4) {
-        if (!(F & 0x8000)) r.x += m.Wn / 2, r.y += m.H / 2;
+    } else if (o.K == SK_BOX) {
+        if (!(F & SO_BOX_ON_EDGES)) r.x += m.Wn / 2, r.y += m.H / 2;
         r.width = o.w > 1 ? r.width - m.Wn + 2 : 2;
         r.height = o.h > 1 ? r.height - m.H + 2 : 2;
-    } else if (o.K == 5) {
+    } else if (o.K == SK_REVIEW) {
         if (r.y > 0) r.y -= 1;
         r.x += 1;
         r.height += 1;
         r.width += m.vscroll;
-    } else if (o.K == 7 && o.pic_w > 0 && o.pic_h > 0) {
-        int a = (F & 6) ? 4 : (F & 1) ? 2 : 0;
+    } else if (o.K == SK_PICTURE && o.pic_w > 0 && o.pic_h > 0) {
+        int a = (F & (SO_SUNKEN | SO_RAISED)) ? 4 : (F & SO_BORDER) ? 2 : 0;
         if ((o.h <= 1 && o.w <= 1) || (o.pic_h <= r.height && o.pic_w <= r.width)) {
             if (o.h <= 1) r.height = o.pic_h + a;
             if (o.w <= 1) r.width = o.pic_w + a;
             if (o.win_h > 0 && r.y + r.height > o.win_h) r.height = o.win_h - r.y;
             if (o.win_w > 0 && r.x + r.width > o.win_w) r.width = o.win_w - r.x;
         }
-    } else if (o.K == 11) {
+    } else if (o.K == SK_GRID_COLUMN) {
         if (o.wB > 0 && o.wB < 5) r.width += cw / o.wB;
     }
-    if (F & 0x800000) {
-        if (F & 0x20000) r.x -= r.width - m.Wn;
-        else if (F & 0x4000) r.x -= r.width / 2;
+    if (F & SO_ALIGN) {
+        if (F & SO_RIGHT) r.x -= r.width - m.Wn;
+        else if (F & SO_CENTRE) r.x -= r.width / 2;
     }
     return r;
 }
@@ -148,7 +148,7 @@ bool update_joins(std::vector<join_item>& items, size_t index) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (i == index) continue;
         join_item& q = items[i];
-        if ((q.kind != 1 && q.kind != 2) || (q.flags & SO_APART)) continue;
+        if ((q.kind != SK_ENTRY && q.kind != SK_TEXT) || (q.flags & SO_APART)) continue;
         if (!(std::fabs(q.row - o.row) < q.height)) continue;
         double ql = left_col(q);
         if (ql + q.width == left) {

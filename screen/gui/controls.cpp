@@ -309,14 +309,7 @@ int qt_gui::sobj_modify(scr_object* o, int mode, uint32_t bits, double row, doub
     const QRect kept(o->ctl_x, o->ctl_y, o->ctl_width, o->ctl_height);
     const double old_col = o->col;
     const bool in_area = review_area_of(o) != nullptr;
-    if (row >= 0) {
-        o->row = row;
-        o->row_c = uint8_t(row);
-    }
-    if (col >= 0) {
-        o->col = col;
-        o->col_c = uint8_t(col);
-    }
+    sobj_place(o, row, col);
     set_text(o, text);
     apply_colours(o);
     join_neighbours(o);

@@ -193,7 +193,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     }
     input_mode = 0;
     active_edit_ = nullptr;
-    end_key_ = end_fkey_ = 0;
+    end_.clear();
     field_button_delete();
     uint32_t reason = key_state;
     key_state = 0;
@@ -231,18 +231,14 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     if (n == 0) return k;
     if (k == KEY_BUTTON) {
         if (c && c->id == CANCEL_BUTTON) return -1;
-        end_key_ = c && c->id == OK_BUTTON ? MOVE_BY_OK : MOVE_BY_BUTTON;
+        end_.move = c && c->id == OK_BUTTON ? MOVE_BY_OK : MOVE_BY_BUTTON;
     } else {
-        end_key_ = gui_edit_end_move(k);
-        if (end_key_ == MOVE_BY_FKEY) end_fkey_ = k;
+        end_.by_key(k);
     }
     return n;
 }
 
-int qt_gui::end_key(int* fkey) {
-    if (fkey) *fkey = end_fkey_;
-    return end_key_;
-}
+int qt_gui::end_key(int* fkey) { return end_.get(fkey); }
 
 // A field takes the focus (a click, or the focus moving on its own).
 void qt_gui::focus_in(scr_object* o) {
@@ -296,10 +292,8 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
             return mouse()->button() == Qt::LeftButton;
         case QEvent::ContextMenu: {
             cancel_macro_capture();
-            QMenu* menu = term_menu(o->window, nullptr);
-            if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
-                command(o->window, nullptr, chosen->data().toInt());
-            delete menu;
+            run_menu(term_menu(o->window, nullptr), static_cast<QContextMenuEvent*>(event)->globalPos(), o->window,
+                     nullptr);
             return true;
         }
         default:
@@ -366,10 +360,8 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
     case QEvent::ContextMenu: {
         if (o->window != scr_input_window) return true;
         if (!entry) cancel_macro_capture();  // the window's menu, not the field's editing menu
-        QMenu* menu = entry ? edit_menu(o) : term_menu(o->window, o);
-        if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
-            command(o->window, o, chosen->data().toInt());
-        delete menu;
+        run_menu(entry ? edit_menu(o) : term_menu(o->window, o), static_cast<QContextMenuEvent*>(event)->globalPos(),
+                 o->window, o);
         return true;
     }
     default:

@@ -187,6 +187,11 @@ void term_window::wheelEvent(QWheelEvent* event) {
     for (int i = wheel_steps(delta); i > 0; --i) key_push(code, 0);
 }
 
+void qt_gui::run_menu(QMenu* menu, const QPoint& at, scr_window* window, scr_object* source) {
+    if (QAction* chosen = menu->exec(at)) command(window, source, chosen->data().toInt());
+    delete menu;
+}
+
 void term_window::contextMenuEvent(QContextMenuEvent* event) {
     if (window_ != scr_input_window) return;
     cancel_macro_capture();

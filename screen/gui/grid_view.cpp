@@ -178,8 +178,7 @@ int grid_view::modify(int mode, uint32_t bits, double row, double col) {
     scr_object* o = object_;
     int rows = std::max(1, int(o->height_c));
     if (row >= 0 && col >= 0 && (o->row != row || o->col != col)) {
-        o->row = row, o->col = col;
-        o->row_c = uint8_t(row), o->col_c = uint8_t(col);
+        sobj_place(o, row, col);
         show_grid(true);
     } else if (row >= 0 && col < 0 && (bits & SO_REVERSE) && !marks_.empty()) {
         int n = int(row);

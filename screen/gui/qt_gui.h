@@ -234,6 +234,9 @@ public:
     // the entry field or text whose text Copy takes; null when none). The caller owns the menu.
     QMenu* edit_menu(scr_object* field);
     QMenu* term_menu(scr_window* window, scr_object* source);
+    // Shows the menu at the point, runs the command chosen (for the window and the source
+    // object) and deletes the menu.
+    void run_menu(QMenu* menu, const QPoint& at, scr_window* window, scr_object* source);
     // Carries out a command of a context menu; false (and a beep) when it is not enabled now.
     bool command(scr_window* window, scr_object* source, int id);
     bool command_enabled(scr_window* window, scr_object* source, int id) const;
@@ -367,7 +370,7 @@ private:
     int maximised_ = 0;  // shown maximised terminal windows
     scr_object* active_edit_ = nullptr;
     bool keep_default_ = false;
-    int end_key_ = 0, end_fkey_ = 0;  // how the last entry that returned text ended
+    gui_entry_end end_;  // how the last entry that gave its text ended
     std::string paste_;                // pasted text still to be typed
     size_t paste_at_ = 0;
     term_window* caret_owner_ = nullptr;

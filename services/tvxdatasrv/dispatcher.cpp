@@ -196,22 +196,17 @@ void odbc_dispatcher::serve(const odbc_msg& request, odbc_msg& reply) {
             execute(*s, request, reply);
             return;
         }
-        case OP_FETCH: {
-            stmt_rec* s = select_statement(id);
-            if (!s) {
-                set_msg_header(reply, -1, 0, nullptr, 0);
-                return;
-            }
-            fetch(*s, reply);
-            return;
-        }
+        case OP_FETCH:
         case OP_COL_INFO: {
             stmt_rec* s = select_statement(id);
             if (!s) {
                 set_msg_header(reply, -1, 0, nullptr, 0);
                 return;
             }
-            col_info(*s, reply);
+            if (op == OP_FETCH)
+                fetch(*s, reply);
+            else
+                col_info(*s, reply);
             return;
         }
         default:

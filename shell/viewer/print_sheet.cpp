@@ -64,6 +64,20 @@ const char* margin_default(int unit, int side) {  // side 0 top/bottom, 1 left/r
 page_margins margins_of(const print_setting& s) { return {s.orientation, s.unit, s.left, s.right, s.top, s.bottom}; }
 QLineEdit* edit(QWidget* parent) { return new QLineEdit(parent); }
 
+// A form row of two radio buttons side by side, a choice of their own.
+void radio_pair(QFormLayout* form, const char* label, QRadioButton*& first, const char* first_text,
+                QRadioButton*& second, const char* second_text, QWidget* parent) {
+    first = new QRadioButton(first_text, parent);
+    second = new QRadioButton(second_text, parent);
+    auto* row = new QHBoxLayout;
+    row->addWidget(first);
+    row->addWidget(second);
+    auto* group = new QButtonGroup(parent);
+    group->addButton(first);
+    group->addButton(second);
+    form->addRow(label, row);
+}
+
 // An edit with an up and a down arrow beside it (named after the edit: "<name>_up",
 // "<name>_down"); disabling the row disables the arrows with the edit.
 QWidget* with_arrows(QLineEdit* field, const char* name, QWidget* parent) {
@@ -112,12 +126,7 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     end_page = edit(g);
     gl->addRow("Start page:", start_page);
     gl->addRow("End page:", end_page);
-    portrait = new QRadioButton("Portrait", g);
-    landscape = new QRadioButton("Landscape", g);
-    auto* go = new QHBoxLayout;
-    go->addWidget(portrait);
-    go->addWidget(landscape);
-    gl->addRow("Orientation:", go);
+    radio_pair(gl, "Orientation:", portrait, "Portrait", landscape, "Landscape", g);
     copies = edit(g);
     gl->addRow("Copies:", copies);
     scaling = new QComboBox(g);
@@ -134,24 +143,8 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     line_height = edit(a);
     al->addRow("Font size:", with_arrows(font_size, "font_size", a));
     al->addRow("Line height:", with_arrows(line_height, "line_height", a));
-    a_portrait = new QRadioButton("Portrait", a);
-    a_landscape = new QRadioButton("Landscape", a);
-    auto* ao = new QHBoxLayout;
-    ao->addWidget(a_portrait);
-    ao->addWidget(a_landscape);
-    auto* orient_group = new QButtonGroup(a);
-    orient_group->addButton(a_portrait);
-    orient_group->addButton(a_landscape);
-    al->addRow("Orientation:", ao);
-    inches = new QRadioButton("Inches", a);
-    millimetres = new QRadioButton("Millimeters", a);
-    auto* au = new QHBoxLayout;
-    au->addWidget(inches);
-    au->addWidget(millimetres);
-    auto* unit_group = new QButtonGroup(a);
-    unit_group->addButton(inches);
-    unit_group->addButton(millimetres);
-    al->addRow("Margins in:", au);
+    radio_pair(al, "Orientation:", a_portrait, "Portrait", a_landscape, "Landscape", a);
+    radio_pair(al, "Margins in:", inches, "Inches", millimetres, "Millimeters", a);
     left = edit(a);
     right = edit(a);
     top = edit(a);

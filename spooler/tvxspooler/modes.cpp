@@ -129,6 +129,14 @@ void manager_mode(int argc, char** argv, bool named, const std::string& cmd_dir)
     report_manager(argc, argv, named);
 }
 
+// A batch run over every report of the user who runs it.
+void batch_start() {
+    batch_mode = 1;
+    spool_setup();
+    set_pattern("?*", 10);
+    set_user(login_name);
+}
+
 bool no_reports() {
     if (report_count() > 0) return false;
     spool_msg(msg_text(SM_NO_REPORTS));
@@ -137,10 +145,7 @@ bool no_reports() {
 
 void remove_mode(int argc, char** argv) {
     if (argc > 4) usage();
-    batch_mode = 1;
-    spool_setup();
-    set_pattern("?*", 10);
-    set_user(login_name);
+    batch_start();
     int days = 0;
     bool all = false;
     for (int i = 2; i < argc; i++) {
@@ -159,10 +164,7 @@ void remove_mode(int argc, char** argv) {
 }
 
 void print_mode(int argc, char** argv) {
-    batch_mode = 1;
-    spool_setup();
-    set_pattern("?*", 10);
-    set_user(login_name);
+    batch_start();
     need_report_dir();
     std::string printer = argc > 2 ? argv[2] : user_settings.default_printer;
     scan_reports();
@@ -170,10 +172,7 @@ void print_mode(int argc, char** argv) {
 }
 
 void batch_mode_run(int argc, char** argv) {
-    batch_mode = 1;
-    spool_setup();
-    set_pattern("?*", 10);
-    set_user(login_name);
+    batch_start();
     need_report_dir();
     bool mailing = argc > 2 && std::strcmp(argv[2], "-m") == 0;
     std::string recipients;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/fd/unique_fd.h"
+
 namespace {
 
 constexpr mode_t FILE_MODE = 0644;
@@ -29,13 +31,7 @@ bool put_new_file(const std::string& path, const std::string& text) {
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
-    bool ok = fchmod(fd, FILE_MODE & ~current_umask()) == 0;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
+    bool ok = fchmod(fd, FILE_MODE & ~current_umask()) == 0 && write_all(fd, text.data(), text.size());
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     // link() never replaces: a file that appeared meanwhile is kept.

@@ -69,7 +69,7 @@ void show_frame(const table_settings& s) {
     std::time_t now = std::time(nullptr);
     char date[64] = "";
     if (ctime_r(&now, date)) date[std::strcspn(date, "\n")] = 0;
-    win_print(window, 0x20000, 0, 56, date);
+    win_print(window, SO_RIGHT, 0, 56, date);
     win_box_i(window, 0, 1, 0, 1, 80);
     open_dictionaries(s.dict.empty() ? nullptr : s.dict.c_str(), 0);
     win_box_i(window, 0, 19, 1, 4, 79);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/fd/unique_fd.h"
+
 namespace {
 
 bool starts_digit(const char* w) { return std::isdigit(static_cast<unsigned char>(w[0])) != 0; }
@@ -327,13 +329,7 @@ int text_save(const std::string& name, const std::string& text, std::string* mes
         if (c == '\n') data += '\r';
         data += c;
     }
-    bool ok = true;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t w = write(fd, data.data() + done, data.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        ok = w > 0;
-        if (ok) done += static_cast<size_t>(w);
-    }
+    bool ok = write_all(fd, data.data(), data.size());
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     if (!ok) {

@@ -123,11 +123,11 @@ bool open_log(const std::string& path, bool rotate) {
 void show_heading(int title_msg) {
     if (!cst.window) return;
     win_clear(cst.window);
-    win_print(cst.window, 0xD0, 0, 1, msg_text(title_msg));
+    win_print(cst.window, SO_BOLD | SO_UNDERLINE | SO_DIM, 0, 1, msg_text(title_msg));
     char text[300];
     std::snprintf(text, sizeof text, "Dict: %s", cset.dict_name.c_str());
     int col = 72 - static_cast<int>(cset.dict_name.size());
-    win_print(cst.window, 0x20000, 0, col < 0 ? 0 : col, text);
+    win_print(cst.window, SO_RIGHT, 0, col < 0 ? 0 : col, text);
     std::snprintf(text, sizeof text, "%s %s", msg_text(5000), cst.cur_dir.c_str());
     col = 67 - static_cast<int>(cst.cur_dir.size());
     win_print(cst.window, 0, 1, col < 0 ? 0 : col, text);

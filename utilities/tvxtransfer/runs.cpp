@@ -34,6 +34,7 @@
 #include "screen/input.h"
 #include "screen/msg.h"
 #include "screen/print.h"
+#include "screen/screen.h"
 #include "screen/state.h"
 
 namespace {
@@ -604,10 +605,10 @@ void copy_data_area(const std::string& src_arg, const std::string& dest_dir) {
                  cset.dict_name.c_str(), cst.cur_dir.c_str(), dest_dir.c_str());
     if (cst.window) {
         win_clear(cst.window);
-        win_print(cst.window, 0xD0, 0, 1, msg_text(14027));
+        win_print(cst.window, SO_BOLD | SO_UNDERLINE | SO_DIM, 0, 1, msg_text(14027));
         char text[400];
         std::snprintf(text, sizeof text, "Dict: %s", cset.dict_name.c_str());
-        win_print(cst.window, 0x20010, 0, std::max(0, 72 - static_cast<int>(cset.dict_name.size())), text);
+        win_print(cst.window, SO_RIGHT | SO_DIM, 0, std::max(0, 72 - static_cast<int>(cset.dict_name.size())), text);
         std::snprintf(text, sizeof text, "%s %s", msg_text(14028), cst.cur_dir.c_str());
         win_print(cst.window, 0, 1, std::max(0, 60 - static_cast<int>(src_arg.size())), text);
         std::snprintf(text, sizeof text, "%s %s", msg_text(14029), dest_dir.c_str());

@@ -2,6 +2,7 @@
 
 #include "platform/process/spawn.h"
 #include "platform/registry/keystore.h"
+#include "viewer/common/text_util.h"
 #include "viewer/common/util.h"
 
 #include <cctype>
@@ -28,13 +29,6 @@ std::string folder_of(const std::string& path) {
 
 long number(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
 
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 }  // namespace
 
 std::string channel_base_name(const std::string& xml_path) {
@@ -258,7 +252,7 @@ bool viewer_channel::set_end_flag(int code) {
 
 std::string viewer_channel::purge_stale(std::time_t now) {
     for (const std::string& other : ks_subkey_names(user, channel_root)) {
-        if (same_name(other, name_)) continue;
+        if (equal_nocase(other, name_)) continue;
         std::string date;
         bool stale;
         if (read_reg_string(user, channel_key(other), "XmlDate", date) != 0 || date.empty()) {

@@ -164,18 +164,7 @@ bool read_view_settings(const std::string& args, const std::function<int(const s
     }
     s.copies = std::max(1, cmdline_number(args, "copy"));
     s.orien = cmdline_number(args, "orien");
-    if (s.orien > 0) {
-        s.font_name = cmdline_value(args, "fontname");
-        s.font_size = cmdline_value(args, "fontsize");
-        s.line_height = cmdline_value(args, "lineheight");
-        if (s.line_height.empty() && s.orien == 2) s.line_height = "1.2";
-        s.unit = cmdline_number(args, "unit");
-        s.left = cmdline_value(args, "left");
-        s.right = cmdline_value(args, "right");
-        s.top = cmdline_value(args, "top");
-        s.bottom = cmdline_value(args, "bottom");
-        s.col_print = cmdline_number(args, "colprint");
-    }
+    if (s.orien > 0) cmdline_layout(args, s.orien, s, s.col_print);
     s.spool = !cmdline_value(args, "flag").empty();
     s.keep_xml = cmdline_value(args, "pMode") == "FALSE";
     std::string info = cmdline_value(args, "info");

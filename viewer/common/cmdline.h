@@ -12,6 +12,22 @@
 std::string cmdline_value(const std::string& args, const char* key);
 // Leading decimal integer of the value (optional sign); 0 when empty or not a number.
 int cmdline_number(const std::string& args, const char* key);
+// The page layout of a print command line whose orientation is above 0: font, line height
+// (1.2 in landscape when none is given), unit and margins into the settings' fields of those
+// names, and colprint into `colour`.
+template <class Settings>
+void cmdline_layout(const std::string& args, int orien, Settings& s, int& colour) {
+    s.font_name = cmdline_value(args, "fontname");
+    s.font_size = cmdline_value(args, "fontsize");
+    s.line_height = cmdline_value(args, "lineheight");
+    if (s.line_height.empty() && orien == 2) s.line_height = "1.2";
+    s.unit = cmdline_number(args, "unit");
+    s.left = cmdline_value(args, "left");
+    s.right = cmdline_value(args, "right");
+    s.top = cmdline_value(args, "top");
+    s.bottom = cmdline_value(args, "bottom");
+    colour = cmdline_number(args, "colprint");
+}
 // The folder of the viewer program named by the first quoted path, whose file name must be
 // "leafscope" in any case; false when there is none.
 bool cmdline_folder(const std::string& args, std::string& folder);

@@ -1,21 +1,9 @@
 #include "viewer/common/strbuf.h"
 
+#include "viewer/common/text_util.h"
 #include "viewer/common/util.h"
 
 #include <cstdlib>
-
-namespace {
-bool same_nocase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-}  // namespace
 
 void strbuf::clear() {
     text_.clear();
@@ -90,7 +78,7 @@ int strbuf::find(const std::string& t) const {
 int strbuf::find_nocase(const std::string& t) const {
     if (mode_ != list_mode || t.empty()) return -1;
     for (size_t i = 0; i < items_.size(); ++i)
-        if (same_nocase(items_[i], t)) return static_cast<int>(i);
+        if (equal_nocase(items_[i], t)) return static_cast<int>(i);
     return -1;
 }
 

@@ -64,6 +64,16 @@ int trim_leading_spaces(std::string& text) {
     return static_cast<int>(text.size()) + 1;
 }
 
+size_t closing_bracket(const std::string& text, size_t open, char close) {
+    const char opener = text[open];
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        if (text[i] == opener) ++depth;
+        else if (text[i] == close && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
 void bracket_items(const std::string& text, std::vector<std::string>& out) {
     out.clear();
     int depth = 0;
@@ -137,6 +147,17 @@ void trim_trailing_zeros(std::string& number) {
     size_t end = number.size();
     while (end > dot + 2 && number[end - 1] == '0') --end;
     number.erase(end);
+}
+
+bool equal_nocase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
 }
 
 bool ends_with_nocase(const std::string& text, const char* tail) {

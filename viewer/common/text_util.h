@@ -15,9 +15,14 @@ size_t escape_wide_text(const std::u16string& in, std::string& out);
 bool to_lower_ascii(std::string& text);  // true when a letter changed
 // True when text ends with tail, the ASCII letters compared case-blind.
 bool ends_with_nocase(const std::string& text, const char* tail);
+// True when the texts are equal, the ASCII letters compared case-blind.
+bool equal_nocase(const std::string& a, const std::string& b);
 bool to_upper_ascii(std::string& text);
 // Removes the leading blanks; a text of blanks only stays. The new length + 1.
 int trim_leading_spaces(std::string& text);
+// Where the bracket that closes the one at `open` stands (brackets like text[open] nest);
+// npos when it is not closed.
+size_t closing_bracket(const std::string& text, size_t open, char close);
 // The contents of every top-level "<...>" group (inner brackets count nesting, not copied).
 void bracket_items(const std::string& text, std::vector<std::string>& out);
 // The part after the last '/' or '\', cut at its last '.'.

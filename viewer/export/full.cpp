@@ -4,6 +4,7 @@
 #include "viewer/program/page_parse.h"
 #include "viewer/program/page_rewrite.h"
 #include "viewer/program/run_state.h"
+#include "viewer/common/text_util.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,13 +12,6 @@
 
 namespace {
 
-bool same_nocase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 void fill_head(full_export& m, const std::string& from) {
     std::string t;
@@ -98,7 +92,7 @@ void full_export_split(full_export& m, std::string& message) {
         for (int s = 0; s < m.grouped.size();) {
             export_section* sec = m.grouped.get(s);
             strbuf p = section_top_down(*sec);
-            if (p.size() >= 2 && same_nocase(*p.get(0), "report") && same_nocase(*p.get(1), "page_header")) {
+            if (p.size() >= 2 && equal_nocase(*p.get(0), "report") && equal_nocase(*p.get(1), "page_header")) {
                 for (const std::string& c : sec->columns.items())
                     if (std::find(m.page_header_names.begin(), m.page_header_names.end(), c) == m.page_header_names.end())
                         m.page_header_names.push_back(c);

@@ -3,6 +3,7 @@
 #include "viewer/program/page_rewrite.h"
 #include "viewer/program/sax.h"
 
+#include "viewer/common/text_util.h"
 #include "viewer/common/util.h"
 
 #include <cstdio>
@@ -556,15 +557,10 @@ std::vector<std::string> full_line_items(const std::string& line) {
     std::vector<std::string> out;
     size_t i = 0;
     while ((i = line.find('<', i)) != std::string::npos) {
-        int depth = 0;
-        size_t start = i + 1;
-        for (; i < line.size(); ++i) {
-            if (line[i] == '<') ++depth;
-            else if (line[i] == '>' && --depth == 0) break;
-        }
-        if (i >= line.size()) break;
-        out.push_back(line.substr(start, i - start));
-        ++i;
+        size_t end = closing_bracket(line, i, '>');
+        if (end == std::string::npos) break;
+        out.push_back(line.substr(i + 1, end - i - 1));
+        i = end + 1;
     }
     return out;
 }

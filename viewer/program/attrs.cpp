@@ -54,16 +54,7 @@ bool print_layout(const std::string& args) {
     int orien = cmdline_number(args, "orien");
     if (orien > 0) {
         ps.orientation = orien;
-        ps.font_name = cmdline_value(args, "fontname");
-        ps.font_size = cmdline_value(args, "fontsize");
-        ps.line_height = cmdline_value(args, "lineheight");
-        if (ps.line_height.empty() && orien == 2) ps.line_height = "1.2";
-        ps.unit = cmdline_number(args, "unit");
-        ps.left = cmdline_value(args, "left");
-        ps.right = cmdline_value(args, "right");
-        ps.top = cmdline_value(args, "top");
-        ps.bottom = cmdline_value(args, "bottom");
-        ps.colour = cmdline_number(args, "colprint");
+        cmdline_layout(args, orien, ps, ps.colour);
         return true;
     }
     printer_metrics m;

@@ -181,13 +181,19 @@ void buildXmlPagesDuringRun(const std::string& report, const std::string& page_f
     }
 }
 
-void load_head_text(page_context& c) {
+// Opens the report's file for reading; a missing file, or one that cannot be opened (the text
+// after the name says which), refuses the request.
+static void open_report(page_context& c, file_closer& in, const char* cannot_open) {
     std::string path = report_file_of(c);
-    c.head.clear();
     if (!file_exists(path)) refuse(c, "Can't find " + path + ".");
-    file_closer in;
     in.f = std::fopen(path.c_str(), "rb");
-    if (!in.f) refuse(c, "Can't open " + path + ".");
+    if (!in.f) refuse(c, "Can't open " + path + cannot_open);
+}
+
+void load_head_text(page_context& c) {
+    c.head.clear();
+    file_closer in;
+    open_report(c, in, ".");
     char line[512];
     std::string text;
     while (std::fgets(line, sizeof line, in.f)) {
@@ -204,12 +210,9 @@ void load_head_text(page_context& c) {
 }
 
 void load_report_info_text(page_context& c) {
-    std::string path = report_file_of(c);
     c.info.clear();
-    if (!file_exists(path)) refuse(c, "Can't find " + path + ".");
     file_closer in;
-    in.f = std::fopen(path.c_str(), "rb");
-    if (!in.f) refuse(c, "Can't open " + path + " to read.");
+    open_report(c, in, " to read.");
     std::string seen, info;
     bool inside = false;
     int ch;

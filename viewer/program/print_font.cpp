@@ -119,13 +119,8 @@ void get_print_font_style(const std::string& xsl, std::string& family, std::stri
         b += 4;
     }
     if (brace == std::string::npos) return;
-    int depth = 1;
-    size_t k = brace + 1;
-    for (; k < section.size(); ++k) {
-        if (section[k] == '{') ++depth;
-        else if (section[k] == '}' && --depth == 0) break;
-    }
-    if (k >= section.size()) return;
+    size_t k = closing_bracket(section, brace, '}');
+    if (k == std::string::npos) return;
     std::string body = section.substr(brace + 1, k - brace - 1), lbody = lower.substr(brace + 1, k - brace - 1);
     size_t p = 0;
     while (p < lbody.size()) {

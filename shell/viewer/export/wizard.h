@@ -56,6 +56,10 @@ private:
     void steps_from(int step);  // steps 1 and 2
     void later_steps(const std::string* received);
     void finish_early(const std::string* received);
+    // Reads the received file (or the pages at hand) into the model: the whole export when
+    // finishing, else what the later steps show. The file is removed; on an error the wizard is
+    // ended as cancelled and false returned.
+    bool load(const std::string* received, bool finishing);
     // Asks the engine for the model's page range, then calls `then` with the received file.
     void ask_engine(int kind, void (export_wizard::*then)(const std::string*));
     void send_request();

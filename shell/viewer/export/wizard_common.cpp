@@ -483,37 +483,34 @@ void export_wizard::poll_answer() {
     (this->*then_)(&file);
 }
 
-void export_wizard::finish_early(const std::string* received) {
+bool export_wizard::load(const std::string* received, bool finishing) {
     std::string msg;
     {
         status("Loading ...");
         wait_cursor w;
-        if (basic_) received ? basic_export_prepare_xml(x_.basic, *received, msg) : basic_export_prepare_pages(x_.basic, msg);
-        else received ? full_export_load_xml(x_.full, *received, msg) : full_export_load_pages(x_.full, msg);
+        if (basic_ && finishing)
+            received ? basic_export_prepare_xml(x_.basic, *received, msg) : basic_export_prepare_pages(x_.basic, msg);
+        else if (basic_)
+            received ? basic_export_load_xml(x_.basic, *received, msg) : basic_export_load_pages(x_.basic, msg);
+        else if (finishing)
+            received ? full_export_load_xml(x_.full, *received, msg) : full_export_load_pages(x_.full, msg);
+        else
+            received ? full_export_read_xml(x_.full, *received, msg) : full_export_read_pages(x_.full, msg);
         status("");
     }
     if (received) std::remove(received->c_str());  // also when the build did not take it
-    if (!msg.empty()) {
-        box(msg, box_error);
-        return end(result_cancel);
-    }
-    end(result_finish);
+    if (msg.empty()) return true;
+    box(msg, box_error);
+    end(result_cancel);
+    return false;
+}
+
+void export_wizard::finish_early(const std::string* received) {
+    if (load(received, true)) end(result_finish);
 }
 
 void export_wizard::later_steps(const std::string* received) {
-    std::string msg;
-    {
-        status("Loading ...");
-        wait_cursor w;
-        if (basic_) received ? basic_export_load_xml(x_.basic, *received, msg) : basic_export_load_pages(x_.basic, msg);
-        else received ? full_export_read_xml(x_.full, *received, msg) : full_export_read_pages(x_.full, msg);
-        status("");
-    }
-    if (received) std::remove(received->c_str());
-    if (!msg.empty()) {
-        box(msg, box_error);
-        return end(result_cancel);
-    }
+    if (!load(received, false)) return;
     if (pages_.size() == 2) {
         if (basic_) {
             pages_.emplace_back(new heading_lines_page(parent_, x_.basic));
