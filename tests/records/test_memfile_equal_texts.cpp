@@ -69,6 +69,20 @@ TEST_P(equal_texts, DeleteTakesTheEntryOutOfEveryIndex) {
     expect_live(h, {1, 2, 4});
 }
 
+// A saved position names the record by its number: restored on the name key it finds the
+// record's entry, which a search by the name misses.
+TEST_P(equal_texts, ARestoredPositionFindsTheRecordOnAnyKey) {
+    int h = create("p");
+    ASSERT_EQ(put(h, y_rec(1)), 0);
+    ASSERT_EQ(put(h, plain_rec(2)), 0);
+    ASSERT_EQ(put(h, x_rec(3)), 0);
+    ASSERT_EQ(read(h, 0, 1, rec(3, "")), 3);
+    ASSERT_EQ(call(IO_SAVE_POS, 0, h, nullptr, 0, 0), 0);
+    EXPECT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 2), 0);
+    EXPECT_EQ(read(h, IOF_CURRENT, 2), 3);
+    EXPECT_EQ(read(h, IOF_NEXT, 2), -1) << "the last entry of the name key";
+}
+
 TEST_P(equal_texts, RefusedWriteTakesBackTheEntriesItMade) {
     op_table_base = name_first.base();
     int h = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("w"), 0, 0, name_first.obj());
