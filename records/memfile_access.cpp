@@ -57,6 +57,28 @@ same_key_entry entry_to_refresh(mf_inst* i, const mf_key& k, int index, uint32_t
     return e;
 }
 
+// An entry a write or rewrite inserted: where the insertion put it (set only for the indexes
+// that took one).
+struct made_entry {
+    mf_node* leaf;
+    int pos;
+};
+
+// Takes out the entries of record recno made in the indexes below count (those marked in which,
+// or all without it) before an insertion was refused, each at the place its insertion gave it:
+// among texts that compare equal without being alike a search by the key need not lead back
+// there. Each index took one insertion, so the places still hold.
+void take_back(const made_entry* made, const bool* which, int count, uint32_t recno) {
+    for (int j = count - 1; j >= 0; --j) {
+        if (which && !which[j]) continue;
+        const made_entry& e = made[j];
+        if (e.pos < e.leaf->count && e.leaf->recs[e.pos] == recno)
+            mf_remove_entry(e.leaf, e.pos, j);
+        else
+            mf_remove_key(recno, j);
+    }
+}
+
 void refresh_entry(const mf_key& k, const same_key_entry& e, const unsigned char* image) {
     if (k.kept) mf_pack_key(k, mf_kept(e.leaf, k, e.pos), image);
     if (e.pos == 0) mf_set_low_key(k, e.leaf, image);
@@ -249,16 +271,19 @@ int memfile_write(const char* buffer, int length) {
     b->pinned = 1;
     mf_node* leaf = nullptr;
     int pos = 0;
+    made_entry made[mf_max_keys];
     for (int k = 0; k < mf->key_count; ++k) {
         mf_node* l;
         int p;
         if (mf_insert_key(mf->keys[k], b->recno, mf_data(b), k, &l, &p) < 0) {
             int err = iserrno;
-            mf_free_record(b);
+            take_back(made, nullptr, k, b->recno);
+            mf_chain_free(b);
             i->recno = 0;
             iserrno = err;
             return -1;
         }
+        made[k] = {l, p};
         if (k == i->index) {
             leaf = l;
             pos = p;
@@ -307,14 +332,14 @@ int memfile_rewrite(const char* buffer, int length) {
     std::memcpy(mf_data(b), image, mf->reclen);
     mf_node* leaf = nullptr;
     int pos = 0;
+    made_entry made[mf_max_keys];
     for (int k = 0; k < mf->key_count; ++k) {
         if (!changed[k]) continue;
         mf_node* l;
         int p;
         if (mf_insert_key(mf->keys[k], recno, mf_data(b), k, &l, &p) < 0) {
             int err = iserrno;
-            for (int j = 0; j < k; ++j)
-                if (changed[j]) mf_remove_key(recno, j);
+            take_back(made, changed, k, recno);
             std::memcpy(mf_data(b), old, mf->reclen);
             for (int j = 0; j < mf->key_count; ++j)
                 if (changed[j] && mf_insert_key(mf->keys[j], recno, mf_data(b), j, &l, &p) == 0 && j == i->index) {
@@ -331,6 +356,7 @@ int memfile_rewrite(const char* buffer, int length) {
             iserrno = err;
             return -1;
         }
+        made[k] = {l, p};
         if (k == i->index) {
             leaf = l;
             pos = p;

@@ -219,6 +219,11 @@ void mf_free_record(mf_buffer* b) {
     memfile* mf = mf_cur;
     b->pinned = 1;
     for (int i = 0; i < mf->key_count; ++i) mf_remove_key(b->recno, i);
+    mf_chain_free(b);
+}
+
+void mf_chain_free(mf_buffer* b) {
+    memfile* mf = mf_cur;
     put_be32(mf_data(b), static_cast<int32_t>(mf->free_head));
     mf->free_head = b->recno;
     b->dirty = 1;

@@ -207,6 +207,8 @@ mf_buffer* mf_new_record();  // free list first, else a new number; null with is
 int mf_open_work();
 void mf_close_work(memfile* mf);  // closes the work file; it reopens on demand
 void mf_free_record(mf_buffer* buf);
+// Puts a record that no index holds on the free list.
+void mf_chain_free(mf_buffer* buf);
 void mf_reset(memfile* mf);
 void mf_free_buffers(memfile* mf);
 
@@ -222,6 +224,8 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* search, int index, int 
 mf_node* mf_find_entry(int index, int* pos, uint32_t recno);
 int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int index, mf_node** leaf_out, int* pos_out);
 void mf_remove_key(uint32_t recno, int index);
+// Takes out the entry at pos of a leaf of the index, as mf_remove_key does once it has found it.
+void mf_remove_entry(mf_node* leaf, int pos, int index);
 mf_node* mf_leftmost(mf_node* n);
 mf_node* mf_rightmost(mf_node* n);
 void mf_free_tree(mf_node* n);

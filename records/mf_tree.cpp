@@ -410,6 +410,27 @@ int search_leaf(const search_key& s, mf_node* n, int mode, int* found, int* pos)
     return mid;
 }
 
+// Whether equal keys always lie together, so that a search by a record's key finds its entry:
+// binary integers only. Texts equal a text followed by characters below a blank while those
+// differ among themselves, and numbers compare within a tolerance.
+bool orders_totally(const mf_key& k) {
+    for (const mf_keypart& p : k.parts)
+        if (!p.int_len) return false;
+    return true;
+}
+
+// The entry of a record found by its number alone, leaf by leaf: for keys whose equal entries
+// need not lie together, once the search by the key has missed it.
+mf_node* scan_for_record(mf_node* root, uint32_t recno, int* pos) {
+    for (mf_node* leaf = root ? first_leaf(root) : nullptr; leaf; leaf = leaf->next)
+        for (int i = 0; i < leaf->count; ++i)
+            if (leaf->recs[i] == recno) {
+                *pos = i;
+                return leaf;
+            }
+    return nullptr;
+}
+
 }  // namespace
 
 bool mf_append_in_order = true;
@@ -482,6 +503,7 @@ mf_node* mf_find_entry(int index, int* pos, uint32_t recno) {
         ++p;
     }
     b->pinned = was_pinned;
+    if (!leaf && k && !orders_totally(*k)) leaf = scan_for_record(mf_cur->roots[index], recno, &p);
     if (!leaf) {
         if (inst) inst->recno = 0;
         return nullptr;
@@ -545,6 +567,10 @@ void mf_remove_key(uint32_t recno, int index) {
         if (cur) cur->recno = keep;  // a failed search here says nothing about the instance
         if (!leaf) return;
     }
+    mf_remove_entry(leaf, pos, index);
+}
+
+void mf_remove_entry(mf_node* leaf, int pos, int index) {
     std::memmove(&leaf->recs[pos], &leaf->recs[pos + 1], sizeof(uint32_t) * (leaf->count - pos - 1));
     const mf_key& k = mf_cur->keys[index];
     if (k.packed) std::memmove(&leaf->vals[pos], &leaf->vals[pos + 1], sizeof(int64_t) * (leaf->count - pos - 1));
