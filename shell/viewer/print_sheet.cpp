@@ -117,7 +117,28 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
 
-    // General
+    build_general_page();
+    build_advanced_page();
+    build_routing_page();
+    build_information_and_buttons(layout);
+    const print_setting& s = record();
+    init_general_page(s);
+    init_routing_page(s);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == current_) return;
+        if (!leave_page(current_)) {
+            QSignalBlocker block(tabs_);
+            tabs_->setCurrentIndex(current_);
+            return;
+        }
+        current_ = page;
+        page_changed(page);
+    });
+}
+
+
+// The General page: printer, page range, orientation, copies and scaling.
+void printer_sheet::build_general_page() {
     auto* g = new QWidget;
     auto* gl = new QFormLayout(g);
     printer = new QComboBox(g);
@@ -133,8 +154,10 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     scaling->addItems({"None", "Fit to paper", "Shrink large report"});
     gl->addRow("Page scaling:", scaling);
     tabs_->addTab(g, "General");
+}
 
-    // Advanced
+// The Advanced page: font, line height, orientation, margins, colour and scaling.
+void printer_sheet::build_advanced_page() {
     auto* a = new QWidget;
     auto* al = new QFormLayout(a);
     font = new QComboBox(a);
@@ -168,8 +191,10 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     tabs_->addTab(a, "Advanced");
     if (the_view.report_kind != 1)
         for (const QString& family : QFontDatabase::families()) font->addItem(family);
+}
 
-    // Print Report Setting
+// The Print Report Setting page: how the report goes to the printer.
+void printer_sheet::build_routing_page() {
     auto* r = new QWidget;
     auto* rl = new QFormLayout(r);
     option = new QComboBox(r);
@@ -183,8 +208,10 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     rl->addRow(monitor);
     rl->addRow(queue);
     tabs_->addTab(r, "Print Report Setting");
+}
 
-    // Information
+// The Information page and the OK, Cancel and Save buttons.
+void printer_sheet::build_information_and_buttons(QVBoxLayout* layout) {
     info = new QTextEdit;
     info->setReadOnly(true);
     tabs_->addTab(info, "Information");
@@ -196,9 +223,10 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] { ok(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
+}
 
-    // General page initialisation
-    const print_setting& s = record();
+// The General page's values from the stored setting, and its signals.
+void printer_sheet::init_general_page(const print_setting& s) {
     end_page->setText(QString::number(s.last_page));
     start_page->setText(QString::number(s.first_page));
     limit_ = s.last_page;
@@ -219,8 +247,10 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     connect(inches, &QRadioButton::clicked, this, [this] { unit_clicked(1); });
     connect(millimetres, &QRadioButton::clicked, this, [this] { unit_clicked(0); });
     connect(a_scaling, &QComboBox::activated, this, [this] { advanced_scaling_changed(); });
+}
 
-    // Print Report Setting initialisation
+// The Print Report Setting page's values from the stored setting.
+void printer_sheet::init_routing_page(const print_setting& s) {
     int o = s.page_option;
     if (o == 2) {
         port_state_ = the_view.work_folder.empty() ? 2 : 1;
@@ -234,17 +264,6 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     monitor->setChecked(s.monitor != 0);
     queue->setChecked(s.report_queue != 0);
     connect(option, &QComboBox::activated, this, [this] { option_changed(); });
-
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page == current_) return;
-        if (!leave_page(current_)) {
-            QSignalBlocker block(tabs_);
-            tabs_->setCurrentIndex(current_);
-            return;
-        }
-        current_ = page;
-        page_changed(page);
-    });
 }
 
 void printer_sheet::show_page(int page) {

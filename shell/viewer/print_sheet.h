@@ -18,6 +18,8 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTextEdit;
+class QVBoxLayout;
+struct print_setting;
 
 // The printers offered for a print: the print system's, the user's own port printer left out,
 // the chosen one first (the last printer of the run, else the default printer).
@@ -65,6 +67,12 @@ public:
     void enable_font_fields(bool on);
 
 private:
+    void build_general_page();
+    void build_advanced_page();
+    void build_routing_page();
+    void build_information_and_buttons(QVBoxLayout* layout);
+    void init_general_page(const print_setting& s);
+    void init_routing_page(const print_setting& s);
     void page_changed(int page);
     bool leave_page(int page);
     void printer_changed();
