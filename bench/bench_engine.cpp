@@ -331,7 +331,8 @@
 // to reach its program); WHILE: run_code 53%, dec_run 28%, the WHILE's condition on whole numbers
 // 8%; bubble sort: dec_run 36%, element reads 18%, the FOR step 10%; text building: run_op 21%
 // and dec_run 15% (texts still go operation by operation), join 10%; calls: dec_run 38%, the
-// frame's making and leaving 45% (call_here::enter and leave).//
+// frame's making and leaving 45% (call_here::enter and leave).
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 //
