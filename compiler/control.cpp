@@ -34,7 +34,7 @@ const int stops_end_switch[] = {KW_END_SWITCH, 0};
 const int stops_end_end_switch[] = {KW_END, KW_END_SWITCH, 0};
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
-uint32_t last_emitted() { return nest_levels[nest_top].last; }
+uint32_t last_emitted() { return nest_levels()[nest_top].last; }
 
 int32_t word(const char* w) { return lex_keyword(w); }
 

@@ -359,9 +359,9 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
         begin_scope();
         t = compile_body(else_stops);
         end_scope();
-        put_be24(rec(goto_off) + OPR_A, nest_levels[nest_top].last);
+        put_be24(rec(goto_off) + OPR_A, nest_levels()[nest_top].last);
     } else {
-        put_be24(rec(op_off) + OPR_B, nest_levels[nest_top].last);
+        put_be24(rec(op_off) + OPR_B, nest_levels()[nest_top].last);
     }
     if (t != TOK_EOF && (is_word(t, end_on) || is_word(t, KW_END))) {
         consume_keyword();

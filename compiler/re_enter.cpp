@@ -29,7 +29,7 @@ uint32_t predecessor(uint32_t target, bool& found) {
     found = false;
     for (int level = 0; level <= nest_top; ++level) {
         uint32_t prev = 0;
-        for (uint32_t op = nest_levels[level].first; op; prev = op, op = get_be24(op_addr(op) + OPR_NEXT)) {
+        for (uint32_t op = nest_levels()[level].first; op; prev = op, op = get_be24(op_addr(op) + OPR_NEXT)) {
             if (op == target) {
                 found = true;
                 return prev;

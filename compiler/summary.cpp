@@ -45,7 +45,7 @@ void compile_summary(long seconds) {
     }
     if (seconds < 2) seconds = 1;
     line("Elapsed time = %ld seconds", seconds);
-    long per_minute = lex_lines * 600 / seconds;
+    long per_minute = lex_lines() * 600 / seconds;
     line("Average lines processed per minute = %ld.%ld", per_minute / 10, per_minute % 10);
     if (opt_version != 3) line("Operations table version = 6.%d (base version = 6.%d)", opt_version, 3);
     else line("Operations table version = 6.%d", opt_version);
@@ -53,8 +53,8 @@ void compile_summary(long seconds) {
     line("Fields = %u", static_cast<unsigned>(get_be16(hdr + OPH_FIELD_COUNT)));
     line("Objects = %u", static_cast<unsigned>(get_be16(hdr + OPH_OBJECT_COUNT)));
     line("Screens = %u", static_cast<unsigned>(get_be16(hdr + OPH_SCREEN_COUNT)));
-    line("Source Lines = %d", static_cast<int>(lex_lines));
-    line("Source Words = %d", static_cast<int>(lex_words));
+    line("Source Lines = %d", static_cast<int>(lex_lines()));
+    line("Source Words = %d", static_cast<int>(lex_words()));
     if (!diag_errors) {
         line("SIZES:");
         line("Operations Table = %ld", table_bytes_written);

@@ -25,10 +25,10 @@ uint32_t displayed_proc = 0;
 uint16_t displayed_number = 0;
 char listing_line[LISTING_LINE_MAX + 1] = {};
 const char* listing_note = nullptr;
-char list_text[LISTING_TEXT_MAX + 1] = {};
 
 namespace {
 
+char list_text[LISTING_TEXT_MAX + 1] = {};
 int text_length = 0;  // characters in list_text
 
 uint32_t be24_at(uint32_t off, int pos) { return get_be24(table_at(off) + pos); }

@@ -32,7 +32,6 @@ list_result list_statement(uint32_t op, int n);
 // The text stack on which expressions are rendered: a 256-byte buffer of fragments that follow
 // one another, the last fragment ending the text. The fragment start positions use the slots of
 // the expression stack, which are free while the program is stopped.
-extern char list_text[LISTING_TEXT_MAX + 1];
 // Empties the text stack: one empty fragment at the start of the buffer.
 void text_reset();
 // Renders an operation chain onto the text stack.

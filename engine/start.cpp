@@ -75,7 +75,7 @@ int data_area_check() {
     // A free or read-only data area met again shows nothing; a locked one is refused every time.
     if (state == last_area_state && (state == 0 || state == 2)) return 0;
     last_area_state = state;
-    const char* reason = srv_dir_text;
+    const char* reason = srv_dir_text();
     scr_window* w = win_create(scr_root, 0x800, reason[0] ? 7 : 6, 79, reason[0] ? 16 : 17, 0);
     if (!w) {
         msg_printf("Error allocating window");

@@ -28,7 +28,7 @@ extern int remote_mode;
 // The 16-bit answer of the last level check.
 extern int srv_level;
 // Set when a level answer asks that files of types I and D use the local database connection.
-extern int srv_local_db;
+int srv_local_db();
 // Set when the file server has flagged the database as locked or read-only: the object layer
 // then refuses creates and writes.
 extern int srv_db_locked;

@@ -18,7 +18,8 @@
 
 int remote_mode = -1;
 int srv_level = 0;
-int srv_local_db = 0;
+int srv_local_db_set = 0;
+int srv_local_db() { return srv_local_db_set; }
 int srv_db_locked = 0;
 int srv_sockets[SRV_SLOTS] = {-1, -1, -1, -1, -1, -1, -1};
 char srv_hosts[SRV_SLOTS][40];

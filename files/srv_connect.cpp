@@ -135,7 +135,7 @@ int srv_connect(const char* text) {
         if (remote_mode == -1) srv_set_remote_mode(1);
         return slot;
     }
-    if (level >= 0 && (level & 4)) srv_local_db = 1;
+    if (level >= 0 && (level & 4)) srv_local_db_set = 1;
     connect_failed(slot, name, "CHECK SERVER LEVEL", SRV_NO_SERVER, level >= 0);
 }
 
@@ -256,6 +256,6 @@ void srv_reset() {
     srv_default_host[0] = '\0';
     srv_set_remote_mode(-1);
     srv_level = 0;
-    srv_local_db = 0;
+    srv_local_db_set = 0;
     srv_cur_slot = 0;
 }

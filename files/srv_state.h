@@ -7,6 +7,7 @@ extern int srv_sockets[SRV_SLOTS];      // -1 never connected, -2 failed or brok
 extern char srv_hosts[SRV_SLOTS][40];   // host name of each slot
 extern char srv_default_host[40];       // slot 0's name
 extern int srv_cur_slot;                // slot of the call in progress
+extern int srv_local_db_set;            // what srv_local_db() answers
 
 // Sets the remote mode, and the path layer's view of it.
 void srv_set_remote_mode(int mode);

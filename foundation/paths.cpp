@@ -10,7 +10,7 @@
 char current_dir[261];
 bool srv_remote_mode = false;
 int16_t srv_dir_value = 0;
-char srv_dir_text[61];
+static char dir_text[61];
 int (*srv_getcwd_hook)(int16_t*, char*, int) = nullptr;
 
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
@@ -155,9 +155,11 @@ void set_cur_dir_to_cwd() {
 
 void srv_getcwd() {
     srv_dir_value = 0;
-    srv_dir_text[0] = '\0';
-    if (srv_remote_mode && srv_getcwd_hook) srv_getcwd_hook(&srv_dir_value, srv_dir_text, sizeof srv_dir_text);
+    dir_text[0] = '\0';
+    if (srv_remote_mode && srv_getcwd_hook) srv_getcwd_hook(&srv_dir_value, dir_text, sizeof dir_text);
 }
+
+const char* srv_dir_text() { return dir_text; }
 
 std::vector<std::string> dir_list_entries(const std::string& list) {
     std::vector<std::string> entries;

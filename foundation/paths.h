@@ -16,7 +16,7 @@ extern bool srv_remote_mode;
 
 // What the file server last reported of its directory (remote mode only).
 extern int16_t srv_dir_value;
-extern char srv_dir_text[61];
+const char* srv_dir_text();
 
 // Asks the file server for its directory; installed by the server client (null: no server).
 extern int (*srv_getcwd_hook)(int16_t* value, char* text, int size);

@@ -27,11 +27,12 @@
 extern char** environ;
 
 int last_process = -1;
-uint64_t busy_start = 0;
 namespace {
+uint64_t busy_since = 0;
 int child_thread = 0;
 int refocus_timer = 0;
 }  // namespace
+uint64_t busy_start() { return busy_since; }
 int waited_child() { return child_thread; }
 int refocus_timer_id() { return refocus_timer; }
 
@@ -233,7 +234,7 @@ int run_program(const char* program, const char* const* args, const char* const*
         }
         last_process = pid;
         child_thread = 0;
-        if (!waited) busy_start = tick_ms();
+        if (!waited) busy_since = tick_ms();
         return pid;
     }
     std::string app;
@@ -254,10 +255,10 @@ int run_program(const char* program, const char* const* args, const char* const*
     if (!waited) {
         child_thread = 0;
         proc_reap_in_background(pid, bring_back);
-        busy_start = tick_ms();
+        busy_since = tick_ms();
     } else {
         child_thread = pid;
-        busy_start = 0;
+        busy_since = 0;
     }
     return pid;
 }
@@ -273,7 +274,7 @@ int wait_process(int handle, int* status) {
     if (r < 0) return -1;
     if (status) *status = code << 8;
     child_thread = 0;
-    busy_start = 0;
+    busy_since = 0;
     if (!screen_calls.batch()) {
         screen_calls.to_front(0);
         refocus_start();

@@ -10,7 +10,7 @@
 
 // Process globals.
 extern int last_process;         // handle of the process started last, -1 when none
-extern uint64_t busy_start;      // tick when a not-waited child was started, 0 otherwise
+uint64_t busy_start();          // tick when a not-waited child was started, 0 otherwise
 // The waited program child (its pid), 0 when no wait is running.
 int waited_child();
 // The one-second timer after a wait (its id), 0 when none runs.

@@ -14,7 +14,8 @@
 #include "frontend/expr_internal.h"
 #include "frontend/lexer.h"
 
-nest_level nest_levels[NEST_LEVELS];
+nest_level nest_stack[NEST_LEVELS];
+const nest_level* nest_levels() { return nest_stack; }
 int nest_top = -1;
 int32_t oper_stack[OPER_STACK_SIZE];
 int oper_top = -1;
@@ -34,7 +35,7 @@ void emit_reset() {
 unsigned char* genop(int opcode) {
     if (opcode >= 0 && opcode < 255) ++op_counts[opcode];
     if (nest_top < 0) compile_fatal("Internal compiler error in genop", nullptr);
-    nest_level& lv = nest_levels[nest_top];
+    nest_level& lv = nest_stack[nest_top];
     if (opcode == OP_LABEL && lv.first) return nullptr;
     int length = op_length(opcode, debug_compile);
     if (length == 0) compile_fatal("Internal compiler error in genop", nullptr);
@@ -50,24 +51,24 @@ unsigned char* genop(int opcode) {
 
 void push_level() {
     if (nest_top >= NEST_LEVELS - 1) syntax_fatal(28);
-    nest_level& lv = nest_levels[++nest_top];
+    nest_level& lv = nest_stack[++nest_top];
     lv = nest_level{0, 0, oper_top, 0, 0};
 }
 
 uint32_t pop_level() {
     if (nest_top < 0) return 0;
-    oper_top = nest_levels[nest_top].oper_base;
-    return nest_levels[nest_top--].first;
+    oper_top = nest_stack[nest_top].oper_base;
+    return nest_stack[nest_top--].first;
 }
 
 void flip_flag(uint32_t bits) {
     if (nest_top < 0) return;
-    uint32_t& f = nest_levels[nest_top].flags;
+    uint32_t& f = nest_stack[nest_top].flags;
     if (f & bits) f &= ~bits;
     else f |= bits;
 }
 
-static uint32_t current_flags() { return nest_top >= 0 ? nest_levels[nest_top].flags : 0; }
+static uint32_t current_flags() { return nest_top >= 0 ? nest_stack[nest_top].flags : 0; }
 
 int rel_code(int relation) {
     uint32_t flags = current_flags();
@@ -83,7 +84,7 @@ namespace {
 // Pushes a condition operation on the level's condition stack (chained through its slot A).
 void push_condition(unsigned char* op) {
     if (diag_errors) return;
-    nest_level& lv = nest_levels[nest_top];
+    nest_level& lv = nest_stack[nest_top];
     put_be24(op + OPR_A, lv.cond);
     lv.cond = op_offset(op);
 }
@@ -91,7 +92,7 @@ void push_condition(unsigned char* op) {
 // Takes the two latest conditions as operands of the AND or OR just emitted.
 void link_operands(unsigned char* parent) {
     if (diag_errors) return;
-    nest_level& lv = nest_levels[nest_top];
+    nest_level& lv = nest_stack[nest_top];
     bool is_or = parent[OPR_OPCODE] == OP_LINK_FALSE;
     for (int i = 0; i < 2 && lv.cond; ++i) {
         unsigned char* c = op_addr(lv.cond);
@@ -150,7 +151,7 @@ void putop(int32_t next) {
 
 void end_conditions() {
     if (nest_top < 0) return;
-    nest_level& lv = nest_levels[nest_top];
+    nest_level& lv = nest_stack[nest_top];
     if (lv.cond && !diag_errors) put_be24(op_addr(lv.cond) + OPR_A, 0);
     lv.cond = 0;
 }
@@ -171,7 +172,7 @@ void put_debug_op(int32_t token) {
 
 void end_definition_chain() {
     last_marker = 0;
-    if (nest_top >= 0) nest_levels[0].first = nest_levels[0].last = 0;
+    if (nest_top >= 0) nest_stack[0].first = nest_stack[0].last = 0;
 }
 
 int num_operand_val(unsigned char* operand, int limit, bool* literal, double* value) {

@@ -35,7 +35,7 @@ struct nest_level {
     uint32_t cond;    // most recent condition operation not yet taken by an AND or OR
 };
 
-extern nest_level nest_levels[NEST_LEVELS];
+const nest_level* nest_levels();           // the levels: nest_levels()[nest_top] is the current one
 extern int nest_top;                       // current level, -1 when none
 extern unsigned char* cur_op;              // the operation emitted last
 extern long op_counts[255];                // operations emitted per opcode

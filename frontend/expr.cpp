@@ -68,7 +68,7 @@ int oper_precedence(int32_t token) {
     return 0;
 }
 
-uint32_t& level_flags() { return nest_levels[nest_top].flags; }
+uint32_t& level_flags() { return nest_stack[nest_top].flags; }
 
 int push_operator(int32_t token) {
     int prec = oper_precedence(token);
@@ -77,7 +77,7 @@ int push_operator(int32_t token) {
         skip_statement();
         return 1;
     }
-    int base = nest_levels[nest_top].oper_base;
+    int base = nest_stack[nest_top].oper_base;
     bool is_close = token != OPER_END && keyword_token(token) == KW_RPAREN;
     if (token == OPER_END || keyword_token(token) != KW_LPAREN) {
         while (oper_top > base) {
@@ -115,7 +115,7 @@ int end_expr() {
         compile_error("AND missing from BETWEEN test", nullptr);
     }
     if (push_operator(OPER_END) != 0) return -1;
-    int base = nest_levels[nest_top].oper_base;
+    int base = nest_stack[nest_top].oper_base;
     if (oper_top == base + 1 && oper_stack[oper_top] == OPER_END) {
         --oper_top;
         if (level_flags() & LVL_INVERT) compile_fatal("Internal compiler error - invertion", nullptr);

@@ -11,6 +11,9 @@
 extern int32_t oper_stack[OPER_STACK_SIZE];
 extern int oper_top;  // its top index, -1 when empty
 
+// The levels that nest_levels() gives (only emit.cpp and the expression compiler change them).
+extern nest_level nest_stack[NEST_LEVELS];
+
 void expr_type_clear();
 // The type of a truth value: numeric with one digit.
 void expr_type_truth();

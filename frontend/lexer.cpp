@@ -7,6 +7,7 @@
 #include "foundation/date.h"
 #include "foundation/keywords.h"
 #include "frontend/diag.h"
+#include "frontend/lex_counts.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ int32_t gettok() {
     }
     lex_prev_text[prev_length] = 0;
     lex_prev_line = lex_line;
-    ++lex_words;
+    ++lex_word_count;
 
     bool literal = false;
     for (;;) {

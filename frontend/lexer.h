@@ -45,8 +45,8 @@ extern int lex_prev_line;                // line of the previous token
 extern char lex_file[LEX_FILE_SIZE];     // current file name (line markers change it)
 extern const char* lex_pos;              // read position in the current line
 extern line_reader lex_reader;           // installed line reader
-extern long lex_words;                   // words read
-extern long lex_lines;                   // source lines read
+long lex_words();                        // words read
+long lex_lines();                        // source lines read
 extern bool lex_ended;                   // the input has ended: the EOF token is sticky
 
 // Whether the numeric literal just read is a whole number without a sign.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontend/diag.h"
+#include "frontend/lex_counts.h"
 #include "frontend/lexer.h"
 
 uint32_t lex_flags = 0;
@@ -20,8 +21,10 @@ int lex_prev_line = 0;
 char lex_file[LEX_FILE_SIZE];
 const char* lex_pos = "";
 line_reader lex_reader = nullptr;
-long lex_words = 0;
-long lex_lines = 0;
+long lex_word_count = 0;
+static long lines_read = 0;
+long lex_words() { return lex_word_count; }
+long lex_lines() { return lines_read; }
 bool lex_ended = false;
 lex_option_set lex_options;
 
@@ -109,7 +112,7 @@ const char* next_src_line() {
         lex_line = number;
         if (!read_line(&cut)) return nullptr;
     }
-    ++lex_lines;
+    ++lines_read;
     if (cut) compile_warning("Line too long", nullptr);
     return line_buf;
 }
@@ -125,7 +128,7 @@ int open_source(const char* path) {
     lex_text[0] = 0;
     lex_prev_text[0] = 0;
     lex_line = lex_prev_line = 0;
-    lex_words = lex_lines = 0;
+    lex_word_count = lines_read = 0;
     lex_ended = false;
     line_buf[0] = 0;
     lex_pos = line_buf;

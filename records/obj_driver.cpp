@@ -86,6 +86,6 @@ void set_rdbms_local(const unsigned char* obj, obj_info* info) {
     if (remote_mode == -1) srv_connect(nullptr);
     int kind = obj_kind(obj, info);
     if (kind != 'I' && kind != 'D') return;
-    if ((info->state & OST_LOCAL) || (remote_mode == 0 && !(info->state & OST_SLOT)) || srv_local_db)
+    if ((info->state & OST_LOCAL) || (remote_mode == 0 && !(info->state & OST_SLOT)) || srv_local_db())
         info->state |= OST_DB_LOCAL;
 }

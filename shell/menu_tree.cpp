@@ -58,7 +58,7 @@ constexpr uint32_t END_REASONS = 0xFF;  // clicked, Tab/Enter, character, comman
 
 qt_gui* the_gui = nullptr;
 
-bool busy_elapsed() { return busy_start == 0 || tick_ms() - busy_start >= BUSY_MS; }
+bool busy_elapsed() { return busy_start() == 0 || tick_ms() - busy_start() >= BUSY_MS; }
 
 // The tree frame: closing the first one asks the main frame to close; another navigates its
 // tree back to the root.

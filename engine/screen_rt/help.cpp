@@ -344,7 +344,7 @@ void session_window() {
     prog_ctx* level = first_level;
     if (level) {
         std::string cwd = level->cwd;
-        if (srv_remote_mode) cwd = std::string(srv_dir_text) + ":" + cwd;
+        if (srv_remote_mode) cwd = std::string(srv_dir_text()) + ":" + cwd;
         line("CWD     :", cwd);
         line("PROGRAM :", level->table_path);
         win_print(w, LABEL_ATTRS, row, 2, "PARAMS  :");

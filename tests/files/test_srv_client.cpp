@@ -275,7 +275,7 @@ TEST_F(SrvClient, PathLayerSeesTheServerDirectory) {
     EXPECT_TRUE(srv_remote_mode);
     srv_getcwd();
     EXPECT_EQ(srv_dir_value, 7);
-    EXPECT_STREQ(srv_dir_text, "/srv/work");
+    EXPECT_STREQ(srv_dir_text(), "/srv/work");
     srv_reset();
     EXPECT_FALSE(srv_remote_mode);
 }
@@ -520,7 +520,7 @@ TEST_F(SrvClient, ConnectionFailuresAreReported) {
         if (c.disconnects) {
             EXPECT_EQ(server.requests(2).back().op, IO_DISCONNECT);
         }
-        EXPECT_EQ(srv_local_db, c.level > 0 && (c.level & 4) ? 1 : 0);
+        EXPECT_EQ(srv_local_db(), c.level > 0 && (c.level & 4) ? 1 : 0);
     }
     // Unset TVXSERVER is no error that is reported.
     srv_reset();

@@ -133,7 +133,7 @@ TEST_F(process, a_child_not_waited_for_is_reaped_in_the_background) {
     const char* args[] = {"/bin/true", nullptr};
     int h = run_program("/bin/true", args, nullptr);
     ASSERT_GT(h, 0);
-    EXPECT_GT(busy_start, 0u);
+    EXPECT_GT(busy_start(), 0u);
     for (int i = 0; i < 10000 && !gone(h); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(gone(h));
     int status = -1;

@@ -48,7 +48,7 @@ TEST_F(emitter, ChainsAreLinkedPerLevel) {
     uint32_t inner = emitted(OP_MUL);
     EXPECT_EQ(pop_level(), inner);
     EXPECT_EQ(next_of(b), 0u) << "the inner chain does not touch the outer one";
-    EXPECT_EQ(nest_levels[nest_top + 1].first, inner) << "the closed level stays readable";
+    EXPECT_EQ(nest_levels()[nest_top + 1].first, inner) << "the closed level stays readable";
     uint32_t c = emitted(OP_IF);
     EXPECT_EQ(next_of(b), c);
     EXPECT_EQ(op_addr(c) + op_length(OP_IF, false), op_break()) << "12 bytes, zero-filled";
@@ -65,7 +65,7 @@ TEST_F(emitter, LabelOnlyOpensAChain) {
     unsigned char* brk = op_break();
     EXPECT_EQ(genop(OP_LABEL), nullptr);
     EXPECT_EQ(op_break(), brk);
-    EXPECT_EQ(nest_levels[nest_top].last, label);
+    EXPECT_EQ(nest_levels()[nest_top].last, label);
 }
 
 TEST_F(emitter, OperationSizesAndCounts) {
@@ -126,7 +126,7 @@ TEST_F(emitter, NotOfAnOrGivesUnequalRelationsJoinedByAnd) {
     EXPECT_EQ(parent_of(c1), joined);
     EXPECT_EQ(parent_of(c2), joined);
     EXPECT_EQ(parent_of(joined), 0u);
-    EXPECT_EQ(nest_levels[nest_top].flags & LVL_INVERT, 0u);
+    EXPECT_EQ(nest_levels()[nest_top].flags & LVL_INVERT, 0u);
 }
 
 TEST_F(emitter, OrOperandsAreMarkedAndAndBindsTighter) {
@@ -234,7 +234,7 @@ TEST_F(emitter, RelationCodes) {
     };
     push_level();
     for (const auto& c : cases) {
-        nest_levels[nest_top].flags = c.flags;
+        level_flags() = c.flags;
         cond_in_value = c.in_value;
         EXPECT_EQ(rel_code(c.relation), c.code) << std::hex << c.relation << " " << c.flags;
     }
@@ -283,7 +283,7 @@ TEST_F(emitter, StatementMarkersLinkBothWays) {
     EXPECT_EQ(next_of(m1), m2);
     end_definition_chain();
     EXPECT_EQ(last_marker, 0u);
-    EXPECT_EQ(nest_levels[0].first, 0u);
+    EXPECT_EQ(nest_levels()[0].first, 0u);
     put_debug_op(keyword_lookup("set"));
     EXPECT_EQ(get_be24(op_addr(last_marker) + OPR_B), 0u) << "a new definition starts a new marker chain";
 }

@@ -179,7 +179,7 @@ TEST_F(lexer, LineMarkersSetLineAndFile) {
     }
     syntax_error(0);
     EXPECT_EQ(diag_lines(), std::vector<std::string>{"d/e.spl, line 7: ERROR  Syntax error - 'f'"});
-    EXPECT_EQ(lex_lines, 4) << "marker lines are not counted";
+    EXPECT_EQ(lex_lines(), 4) << "marker lines are not counted";
 }
 
 TEST_F(lexer, PreprocessorMarkerNamesAreShownWithoutQuotes) {
