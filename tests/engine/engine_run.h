@@ -2,10 +2,26 @@
 // (its own user file and "error.log"), and reads what they left.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/support/support.h"
+
+// A number of units with `places` decimals as the -p file shows it: no trailing zeros after the
+// point, no point for a whole one.
+inline std::string shown_units(long long units, int places) {
+    long long scale = 1;
+    for (int i = 0; i < places; ++i) scale *= 10;
+    long long whole = std::llabs(units) / scale, frac = std::llabs(units) % scale;
+    std::string text = (units < 0 ? "-" : "") + std::to_string(whole);
+    if (frac) {
+        std::string f = std::to_string(frac + scale).substr(1);
+        while (f.back() == '0') f.pop_back();
+        text += "." + f;
+    }
+    return text;
+}
 
 struct run_result {
     int status = 0;       // exit status of tvxrun (0 to 255)

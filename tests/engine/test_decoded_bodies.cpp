@@ -119,20 +119,6 @@ const char* const money_source =
     "  set last_amount = amount\n"
     "end-procedure\n";
 
-// A number as the -p file shows it: no trailing zeros after the point, no point for a whole one.
-std::string shown(long long units, int places) {
-    long long scale = 1;
-    for (int i = 0; i < places; ++i) scale *= 10;
-    long long whole = std::llabs(units) / scale, frac = std::llabs(units) % scale;
-    std::string text = (units < 0 ? "-" : "") + std::to_string(whole);
-    if (frac) {
-        std::string f = std::to_string(frac + scale).substr(1);
-        while (f.back() == '0') f.pop_back();
-        text += "." + f;
-    }
-    return text;
-}
-
 std::string money_expected(long long n, long long base) {
     long long sum = 0, fee = 0, left = 0, fine = 0, big = 0, mixed = 0, amount = 0, tiny = 0;
     for (long long i = 1; i <= n; ++i) {
@@ -149,7 +135,7 @@ std::string money_expected(long long n, long long base) {
     std::string out;
     for (auto [v, places] : {std::pair{sum, 2}, {fee, 2}, {left, 2}, {fine, 4}, {big, 2}, {mixed, 2}, {amount, 2},
                              {tiny, 2}})
-        out += shown(v, places) + "\n";
+        out += shown_units(v, places) + "\n";
     return out;
 }
 
@@ -159,7 +145,7 @@ TEST(decoded_bodies, MoneyOnFieldsWithDecimalsIsExact) {
     // base in cents: none, a few, past the scaled bound once multiplied, large and negative
     for (long long n : {0, 1, 7, 1001, 2500})
         for (long long base : {0LL, -250LL, 1234LL, 500000000025LL, -99999999999LL}) {
-            std::string b = shown(base, 2);
+            std::string b = shown_units(base, 2);
             run_result r = root.run("money", {std::to_string(n), b});
             ASSERT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(r.params, money_expected(n, base)) << n << " " << b;

@@ -57,19 +57,6 @@ const char* const source =
     "  set c3 = cell[3]\n"
     "end-procedure\n";
 
-// A number as the -p file shows it: no trailing zeros after the point, no point for a whole one.
-std::string shown(long long units, int places) {
-    long long scale = places ? 100 : 1;
-    long long whole = std::llabs(units) / scale, frac = std::llabs(units) % scale;
-    std::string text = (units < 0 ? "-" : "") + std::to_string(whole);
-    if (frac) {
-        std::string f = std::to_string(frac + scale).substr(1);
-        while (f.back() == '0') f.pop_back();
-        text += "." + f;
-    }
-    return text;
-}
-
 // far: big * 1024 + i on doubles past 2^53, stored as the doubles give it.
 std::string expected(long long n, long long big) {
     long long total = 0, count = 0, mixed = 0, w = 0, cell[3] = {0, 0, 0};
@@ -85,7 +72,7 @@ std::string expected(long long n, long long big) {
     std::string out;
     for (auto [v, places] : {std::pair{total, 2}, {count, 0}, {mixed, 0}, {0LL, 0}, {cell[0], 2}, {cell[1], 2},
                              {cell[2], 2}, {w, 0}})
-        out += shown(v, places) + "\n";
+        out += shown_units(v, places) + "\n";
     long long f = n ? (long long)far : 0;
     return out + std::to_string(f) + "\n";
 }
