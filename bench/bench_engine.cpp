@@ -333,6 +333,24 @@
 // and dec_run 15% (texts still go operation by operation), join 10%; calls: dec_run 38%, the
 // frame's making and leaving 45% (call_here::enter and leave).
 //
+// Tenth round (a call's frame), same build, callgrind at the fifth round's arguments, millions of
+// instructions before -> after: procedure calls 229.3 -> 212.8 (1.42x -> 1.32x lua5.4's 161.6),
+// text building 392.6 -> 392.1, every other program of the suite and both extras unchanged to the
+// instruction (123.0, 83.4, 136.7, 354.5, 70.5, 89.9, 105.6, 105.4, 311.7; 180.2, 222.4); the
+// geometric mean of the instruction ratios 1.37 -> 1.36. What changed: call_here::enter is
+// inlined into dec_run (its out-of-line call saved and restored six registers and copied the
+// caller's areas through memory, ~30 instructions a call), copy_bytes is always inlined (dec_run
+// called it for the argument), and the general store of a call's results (not all plain copies)
+// is a function of its own, so call_here::leave, still out of line, needs less stack. Tried and
+// not kept: leave inlined too (calls 229 -> 201, but dec_run's register allocation changed and
+// cost the loops without calls 1-2%: the FOR-loop sum 123 -> 125, Collatz 355 -> 358, digit sums
+// 222 -> 226; the same with the general argument passing out of line).
+// Profile after it (callgrind, per call, ~425 instructions a pass): the entry in dec_run ~120
+// with the DO's tests (that the call may run here, the frame's fields, the local image copied,
+// the counters), leave ~84 (the screen run time's statements_ended through its hook ~11, the
+// frame's counters, the result copied, the storage kept for the next call); the FOR step and the
+// two SETs the rest.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 //

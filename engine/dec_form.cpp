@@ -2577,7 +2577,7 @@ bool dec_number(uint32_t chain, double* out) {
 namespace {
 
 // A field's bytes copied: the usual widths without a call.
-inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n) {
+[[gnu::always_inline]] inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n) {
     switch (n) {
         case 2: std::memcpy(to, from, 2); return;
         case 4: std::memcpy(to, from, 4); return;
@@ -2668,6 +2668,39 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     }
 }
 
+// The results of a call that are not all plain copies, each stored in the caller's field (b)
+// and its joined copies.
+[[gnu::noinline]] void take_results(const call_rec& c, const xnode* X, const proc_frame& frame, const bases& b) {
+    for (const call_result& g : c.results) {
+        const unsigned char* src = (g.src.local ? frame.locals : b.area[0]) + g.src.storage;
+        if (g.copy) {
+            copy_bytes(b.at(g.dest) + g.dest.storage, src, g.bytes);
+            if (g.dest.joins)
+                for (int i = 0; i < g.occurs; ++i) {
+                    curr_sub = i;
+                    join_field(g.dest.fld, nullptr);
+                }
+            curr_sub = 0;
+            continue;
+        }
+        unsigned char* dest;
+        if (g.sub) {
+            dest = element_at(g.dest, X, g.sub, b);
+        } else {
+            dest = b.at(g.dest) + g.dest.storage;
+            curr_sub = 0;
+        }
+        int64_t whole;
+        // A whole number below 2^53 is stored as its double would be.
+        if (g.get_whole && exact(whole = g.get_whole(src)))
+            g.put_whole(g.dest, dest, whole);
+        else
+            store(g.dest, dest, load(g.src, src));
+        if (g.dest.joins) join_field(g.dest.fld, nullptr);
+        curr_sub = 0;
+    }
+}
+
 // The first half of a call carried out here, as run_procedure carries it out for such a
 // procedure in a frame with modes: the frame made in `space` (current from now on) and the
 // arguments passed (b: the caller's areas); null (nothing done) when the call must go through
@@ -2739,35 +2772,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             copy_bytes(b.at(g.dest) + g.dest.storage, (g.src.local ? frame.locals : b.area[0]) + g.src.storage, g.bytes);
         curr_sub = 0;
     } else if (c.local_size && c.returns) {
-        // The results, each stored in the caller's field and its joined copies.
-        for (const call_result& g : c.results) {
-            const unsigned char* src = (g.src.local ? frame.locals : b.area[0]) + g.src.storage;
-            if (g.copy) {
-                copy_bytes(b.at(g.dest) + g.dest.storage, src, g.bytes);
-                if (g.dest.joins)
-                    for (int i = 0; i < g.occurs; ++i) {
-                        curr_sub = i;
-                        join_field(g.dest.fld, nullptr);
-                    }
-                curr_sub = 0;
-                continue;
-            }
-            unsigned char* dest;
-            if (g.sub) {
-                dest = element_at(g.dest, X, g.sub, b);
-            } else {
-                dest = b.at(g.dest) + g.dest.storage;
-                curr_sub = 0;
-            }
-            int64_t whole;
-            // A whole number below 2^53 is stored as its double would be.
-            if (g.get_whole && exact(whole = g.get_whole(src)))
-                g.put_whole(g.dest, dest, whole);
-            else
-                store(g.dest, dest, load(g.src, src));
-            if (g.dest.joins) join_field(g.dest.fld, nullptr);
-            curr_sub = 0;
-        }
+        take_results(c, X, frame, b);
     }
     if (frame.locals) {
         if (c.storage) std::free(c.storage);
@@ -2914,7 +2919,7 @@ struct call_here {
 
     // The frame made (*b then the procedure's areas); false when the call must run through
     // run_procedure.
-    bool enter(call_rec& c, const xnode* X, bases* b) {
+    [[gnu::always_inline]] bool enter(call_rec& c, const xnode* X, bases* b) {
         if (!(frame = call_enter(c, X, *b, space))) return false;
         caller = *b;
         b->area[1] = frame->locals ? frame->locals : b->area[0];
