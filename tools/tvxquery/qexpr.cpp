@@ -168,81 +168,82 @@ bool is_aggregate(int kw) {
     return kw == KW_COUNT || kw == KW_SUM || kw == KW_AVERAGE || kw == KW_MAX || kw == KW_MIN;
 }
 
-void function_call(chain& c, qc_type& t, int32_t code) {
-    int kw = kw_of(code);
-    if (is_aggregate(kw)) {
-        if (qc.in_aggregate) fail_syntax(106);
-        if (!qc.in_select_list && !qc.in_having) fail_syntax(91);
-        bool distinct = false;
-        query_op* argument = nullptr;
-        uint16_t size = 0x2000 | 9 << 5;
-        char letter = 'N';
-        int32_t n = qc_next();
-        if (kw_of(n) != KW_LPAREN) {
-            if (kw != KW_COUNT) fail_syntax(55);
-            qc_pushback();
-        } else {
+// COUNT, SUM, AVERAGE, MAX or MIN and its argument: an aggregate of the query.
+void aggregate_call(chain& c, qc_type& t, int kw) {
+    if (qc.in_aggregate) fail_syntax(106);
+    if (!qc.in_select_list && !qc.in_having) fail_syntax(91);
+    bool distinct = false;
+    query_op* argument = nullptr;
+    uint16_t size = 0x2000 | 9 << 5;
+    char letter = 'N';
+    int32_t n = qc_next();
+    if (kw_of(n) != KW_LPAREN) {
+        if (kw != KW_COUNT) fail_syntax(55);
+        qc_pushback();
+    } else {
+        n = qc_next();
+        if (kw_of(n) == KW_DISTINCT) {
+            if (kw != KW_COUNT && kw != KW_SUM && kw != KW_AVERAGE) {
+                compile_error("DISTINCT invalid for this function", qc.tok.text.c_str());
+                throw expr_failed{};
+            }
+            distinct = true;
             n = qc_next();
-            if (kw_of(n) == KW_DISTINCT) {
-                if (kw != KW_COUNT && kw != KW_SUM && kw != KW_AVERAGE) {
-                    compile_error("DISTINCT invalid for this function", qc.tok.text.c_str());
-                    throw expr_failed{};
-                }
-                distinct = true;
-                n = qc_next();
-                if (n != TOK_NAME) {
-                    compile_error("DISTINCT only applies to fields", nullptr);
-                    throw expr_failed{};
-                }
+            if (n != TOK_NAME) {
+                compile_error("DISTINCT only applies to fields", nullptr);
+                throw expr_failed{};
             }
-            if (kw_of(n) == KW_MUL && kw == KW_COUNT) {
-                n = qc_next();
-            } else if (kw_of(n) == KW_RPAREN && kw == KW_COUNT) {
-            } else {
-                if (kw == KW_COUNT && !distinct) fail_syntax(56);
-                qc_pushback();
-                ++qc.in_aggregate;
-                qc_type saved = qc.type;
-                bool select_allowed = qc.select_allowed;
-                qc.select_allowed = false;
-                value_info v = value_expr();
-                qc.select_allowed = select_allowed;
-                --qc.in_aggregate;
-                qc.type = saved;
-                if (distinct && (v.c.count != 1 || v.c.first->type != QOP_FIELD)) {
-                    compile_error("DISTINCT only applies to fields", nullptr);
-                    throw expr_failed{};
-                }
-                if (distinct && v.c.first->extra) {
-                    compile_error("DISTINCT field cannot be subscripted", nullptr);
-                    throw expr_failed{};
-                }
-                argument = v.c.first;
-                if (kw != KW_COUNT) {
-                    if (v.t.alpha && (kw == KW_SUM || kw == KW_AVERAGE)) fail_syntax(57);
-                    if (v.t.alpha) {
-                        size = static_cast<uint16_t>(v.t.alpha);
-                        letter = 'A';
-                    } else {
-                        size = static_cast<uint16_t>(0x2000 | 0x0400 | std::min(18, v.t.digits + (kw == KW_SUM ? 4 : 0)) << 5 |
-                                                     v.t.decimals);
-                        letter = v.t.letter ? v.t.letter : 'N';
-                    }
-                }
-                n = qc_next();
-            }
-            if (kw_of(n) != KW_RPAREN) fail_message(21102);
         }
-        aggr_rec* a = qc_put_aggr(kw, distinct, argument);
-        a->size_word = size;
-        query_op* op = new_query_op(QOP_AGGREGATE);
-        op->operand = a;
-        op->code = size;
-        op->vtype = letter;
-        merge(t, size, letter);
-        c.add(op);
-        return;
+        if (kw_of(n) == KW_MUL && kw == KW_COUNT) {
+            n = qc_next();
+        } else if (kw_of(n) == KW_RPAREN && kw == KW_COUNT) {
+        } else {
+            if (kw == KW_COUNT && !distinct) fail_syntax(56);
+            qc_pushback();
+            ++qc.in_aggregate;
+            qc_type saved = qc.type;
+            bool select_allowed = qc.select_allowed;
+            qc.select_allowed = false;
+            value_info v = value_expr();
+            qc.select_allowed = select_allowed;
+            --qc.in_aggregate;
+            qc.type = saved;
+            if (distinct && (v.c.count != 1 || v.c.first->type != QOP_FIELD)) {
+                compile_error("DISTINCT only applies to fields", nullptr);
+                throw expr_failed{};
+            }
+            if (distinct && v.c.first->extra) {
+                compile_error("DISTINCT field cannot be subscripted", nullptr);
+                throw expr_failed{};
+            }
+            argument = v.c.first;
+            if (kw != KW_COUNT) {
+                if (v.t.alpha && (kw == KW_SUM || kw == KW_AVERAGE)) fail_syntax(57);
+                if (v.t.alpha) {
+                    size = static_cast<uint16_t>(v.t.alpha);
+                    letter = 'A';
+                } else {
+                    size = static_cast<uint16_t>(0x2000 | 0x0400 | std::min(18, v.t.digits + (kw == KW_SUM ? 4 : 0)) << 5 |
+                                                 v.t.decimals);
+                    letter = v.t.letter ? v.t.letter : 'N';
+                }
+            }
+            n = qc_next();
+        }
+        if (kw_of(n) != KW_RPAREN) fail_message(21102);
     }
+    aggr_rec* a = qc_put_aggr(kw, distinct, argument);
+    a->size_word = size;
+    query_op* op = new_query_op(QOP_AGGREGATE);
+    op->operand = a;
+    op->code = size;
+    op->vtype = letter;
+    merge(t, size, letter);
+    c.add(op);
+}
+
+// A built-in function and its argument list.
+void builtin_call(chain& c, qc_type& t, int32_t code, int kw) {
     const builtin_entry* e = builtin_find(code);
     if (!e) {
         compile_error("Function not implemented", qc.tok.text.c_str());
@@ -350,6 +351,15 @@ void function_call(chain& c, qc_type& t, int32_t code) {
     op->vtype = letter;
     merge(t, size, letter);
     c.add(op);
+}
+
+void function_call(chain& c, qc_type& t, int32_t code) {
+    int kw = kw_of(code);
+    if (is_aggregate(kw)) {
+        aggregate_call(c, t, kw);
+        return;
+    }
+    builtin_call(c, t, code, kw);
 }
 
 void input_operand(chain& c, qc_type& t, query_op** lone) {

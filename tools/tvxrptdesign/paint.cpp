@@ -1046,10 +1046,9 @@ int mouse_command(int key) {
     return 0;
 }
 
-// One command key: 0 to go on, else the loop's result.
-int command(int key) {
-    if (key == KEY_MOUSE_POS || key == KEY_AREA_CLICK || key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK)
-        return mouse_command(key);
+// A count typed before a command key: the count, with the key after it in key; 0 (and a
+// message) when that key takes no count.
+int read_count(int& key) {
     int count = 1;
     if (key >= '1' && key <= '9') {
         count = key - '0';
@@ -1063,17 +1062,11 @@ int command(int key) {
             return 0;
         }
     }
-    if (ps.transfer && !std::strchr("FBhjnpklTt", key)) {
-        message_n(20075);
-        return 0;
-    }
-    if (ps.swap && key != 's') {
-        message_n(20074);
-        return 0;
-    }
-    uint16_t here = cell_code(ps.cur_row, ps.cur_col);
-    uint16_t kind = here & ITEM_KIND_MASK;
-    bool item = kind == ITEM_TEXT || kind == ITEM_EXPR;
+    return count;
+}
+
+// A key that moves the cursor or the view: false when the key is not one of them.
+bool move_command(int key) {
     switch (key) {
         case 'h': move_left(); break;
         case 'l': move_right(); break;
@@ -1102,24 +1095,17 @@ int command(int key) {
                 ps.cur_row = ps.top_row + VIEW_ROWS - 1;
             }
             break;
-        case 'Q': case 'q': win_clear(ps.win); break;
-        case 'N': case 'n': next_item(1); break;
-        case 'P': case 'p': next_item(-1); break;
-        case 'S': list_text(); break;
-        case 'W':
-            // The other terminal width: the window is made again, the painting goes on.
-            ps.view_width = ps.view_width == 80 ? 132 : 80;
-            return 70;
-        case 'V': case 'v': ps.help_line_on = !ps.help_line_on; break;
-        case 'g': {
-            cell_queue& q = cell_queues[ps.cur_row + 1][ps.cur_col + 1];
-            if (q.count >= 2) {
-                queue_rotate(q, 1);
-                uint16_t top = queue_top(q);
-                place_item(ps.cur_row + 1, ps.cur_col + 1, top & ITEM_KIND_MASK, top & ITEM_INDEX_MASK);
-            }
-            break;
-        }
+        default: return false;
+    }
+    return true;
+}
+
+// A key that changes the painting at the cursor, repeated count times where it takes a count:
+// false when the key is not one of them.
+bool edit_command(int key, int count, uint16_t here) {
+    uint16_t kind = here & ITEM_KIND_MASK;
+    bool item = kind == ITEM_TEXT || kind == ITEM_EXPR;
+    switch (key) {
         case ' ':
             if (count > 1 || item) {
                 if (shift_row(ps.cur_row, ps.cur_col, count)) ps.changed = 1;
@@ -1213,6 +1199,46 @@ int command(int key) {
             }
             if (remove_row(ps.cur_row)) ps.changed = 1;
             break;
+        default: return false;
+    }
+    return true;
+}
+
+// One command key: 0 to go on, else the loop's result.
+int command(int key) {
+    if (key == KEY_MOUSE_POS || key == KEY_AREA_CLICK || key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK)
+        return mouse_command(key);
+    int count = read_count(key);
+    if (count == 0) return 0;
+    if (ps.transfer && !std::strchr("FBhjnpklTt", key)) {
+        message_n(20075);
+        return 0;
+    }
+    if (ps.swap && key != 's') {
+        message_n(20074);
+        return 0;
+    }
+    uint16_t here = cell_code(ps.cur_row, ps.cur_col);
+    if (move_command(key) || edit_command(key, count, here)) return 0;
+    switch (key) {
+        case 'Q': case 'q': win_clear(ps.win); break;
+        case 'N': case 'n': next_item(1); break;
+        case 'P': case 'p': next_item(-1); break;
+        case 'S': list_text(); break;
+        case 'W':
+            // The other terminal width: the window is made again, the painting goes on.
+            ps.view_width = ps.view_width == 80 ? 132 : 80;
+            return 70;
+        case 'V': case 'v': ps.help_line_on = !ps.help_line_on; break;
+        case 'g': {
+            cell_queue& q = cell_queues[ps.cur_row + 1][ps.cur_col + 1];
+            if (q.count >= 2) {
+                queue_rotate(q, 1);
+                uint16_t top = queue_top(q);
+                place_item(ps.cur_row + 1, ps.cur_col + 1, top & ITEM_KIND_MASK, top & ITEM_INDEX_MASK);
+            }
+            break;
+        }
         case 'E': edit_statement(); break;
         case 'w': within_section(); break;
         case 'M': case 'm':

@@ -821,6 +821,48 @@ void note_end(item_pos& p) {
     p.last = last;
 }
 
+// The text item of a print statement: counted, and when the items are built placed at col.
+void add_text_item(const item_scan& it, int16_t attrs, const item_pos& pos, int col) {
+    ++rm.n_texts;
+    if (rm.build_items) {
+        auto* ti = static_cast<text_item*>(pool_alloc(sizeof(text_item)));
+        std::snprintf(ti->text, sizeof ti->text, "%s", it.literal.c_str());
+        ti->attrs = attrs;
+        ti->stmt = int16_t(rm.n_texts);
+        ti->flags = int16_t((it.quote == '\'' ? TEXT_SINGLE_QUOTES : 0) | (it.repeat ? TEXT_REPEAT : 0));
+        ti->pos = pos;
+        int slot = rm.text_slots++;
+        rm.text_items[slot] = ti;
+        place_item(rm.print_row, col, ITEM_TEXT, slot);
+        rm.print_col += int(std::strlen(ti->text));
+    }
+}
+
+// The expression item of a print statement: counted, and when the items are built placed at col
+// with the source text it was read from.
+void add_expr_item(const item_scan& it, const item_pos& pos, int col) {
+    ++rm.n_exprs;
+    if (rm.build_items) {
+        auto* ei = static_cast<expr_item*>(pool_alloc(sizeof(expr_item)));
+        std::string src;
+        if (it.line < int(sc.lines.size())) {
+            const std::string& l = sc.lines[size_t(it.line)];
+            size_t end = it.end_line == it.line ? size_t(it.end_col) : l.size();
+            if (size_t(it.col) < l.size()) src = l.substr(size_t(it.col), end - size_t(it.col));
+        }
+        while (!src.empty() && std::isspace((unsigned char)src.back())) src.pop_back();
+        std::snprintf(ei->text, sizeof ei->text, "%s", src.c_str());
+        int width = it.input_width_one ? 1 : field_width(it.type, it.size, 0);
+        ei->width = int16_t(width < 1 ? 1 : width);
+        ei->stmt = int16_t(rm.n_exprs);
+        ei->pos = pos;
+        int slot = rm.expr_slots++;
+        rm.expr_items[slot] = ei;
+        place_item(rm.print_row, col, ITEM_EXPR, slot);
+        rm.print_col += ei->width;
+    }
+}
+
 // One print statement; -1 when an item table is full (the load stops).
 int read_print_stmt(int stmt_line, int stmt_col) {
     rpt_token& first = next_tok();
@@ -932,42 +974,8 @@ int read_print_stmt(int stmt_line, int stmt_col) {
         pos.open = item_open;
         pos.has_col = has_col;
         note_end(pos);
-        if (text) {
-            ++rm.n_texts;
-            if (rm.build_items) {
-                auto* ti = static_cast<text_item*>(pool_alloc(sizeof(text_item)));
-                std::snprintf(ti->text, sizeof ti->text, "%s", it.literal.c_str());
-                ti->attrs = attrs;
-                ti->stmt = int16_t(rm.n_texts);
-                ti->flags = int16_t((it.quote == '\'' ? TEXT_SINGLE_QUOTES : 0) | (it.repeat ? TEXT_REPEAT : 0));
-                ti->pos = pos;
-                int slot = rm.text_slots++;
-                rm.text_items[slot] = ti;
-                place_item(rm.print_row, col, ITEM_TEXT, slot);
-                rm.print_col += int(std::strlen(ti->text));
-            }
-        } else {
-            ++rm.n_exprs;
-            if (rm.build_items) {
-                auto* ei = static_cast<expr_item*>(pool_alloc(sizeof(expr_item)));
-                std::string src;
-                if (it.line < int(sc.lines.size())) {
-                    const std::string& l = sc.lines[size_t(it.line)];
-                    size_t end = it.end_line == it.line ? size_t(it.end_col) : l.size();
-                    if (size_t(it.col) < l.size()) src = l.substr(size_t(it.col), end - size_t(it.col));
-                }
-                while (!src.empty() && std::isspace((unsigned char)src.back())) src.pop_back();
-                std::snprintf(ei->text, sizeof ei->text, "%s", src.c_str());
-                int width = it.input_width_one ? 1 : field_width(it.type, it.size, 0);
-                ei->width = int16_t(width < 1 ? 1 : width);
-                ei->stmt = int16_t(rm.n_exprs);
-                ei->pos = pos;
-                int slot = rm.expr_slots++;
-                rm.expr_items[slot] = ei;
-                place_item(rm.print_row, col, ITEM_EXPR, slot);
-                rm.print_col += ei->width;
-            }
-        }
+        if (text) add_text_item(it, attrs, pos, col);
+        else add_expr_item(it, pos, col);
     }
     if (!open_line) {
         ++rm.print_row;

@@ -577,6 +577,102 @@ void parse_block_stmt() {
     }
 }
 
+namespace {
+
+// The values of an ALLOW or DISALLOW clause, "a to b" ranges included, as one text in list.
+void read_value_list(std::string& list) {
+    for (;;) {
+        list += expression_text(true);
+        next_tok();
+        if (kw(KW_TO)) {
+            list += "to ";
+            continue;
+        }
+        push_back();
+        if (is_clause(rd.tok) || is_statement(rd.tok) || rd.tok == TK_END) break;
+        next_tok();
+        if (rd.tok != TK_NAME && rd.tok != TK_NUMBER && rd.tok != TK_ALPHA && rd.tok != TK_REPEAT &&
+            !text_is("-")) {
+            push_back();
+            break;
+        }
+        push_back();
+    }
+    list = cut(list, 511);
+}
+
+// A HELP SCREEN clause and its options: read and passed over.
+void skip_help_screen() {
+    for (;;) {
+        next_tok();
+        if (text_is("@")) {
+            int r, c;
+            read_position(&r, &c);
+        } else if (kw(KW_PRIMARY) || kw(KW_USING)) {
+            next_tok();
+        } else if (kw(KW_SHOWING)) {
+            for (;;) {
+                next_tok();
+                if (rd.tok == TK_NAME || rd.tok == TK_ALPHA) continue;
+                if (text_is("[")) {
+                    push_back();
+                    scan_subscript_value();
+                    continue;
+                }
+                push_back();
+                break;
+            }
+        } else if (kw(KW_OCCURS)) {
+            int n;
+            if (!whole_number(&n)) report_syntax(9);
+            next_tok();
+            if (kw(KW_BY)) {
+                if (!whole_number(&n)) report_syntax(9);
+            } else {
+                push_back();
+            }
+        } else {
+            push_back();
+            break;
+        }
+    }
+}
+
+// The field item of an ACCEPT statement read, with the cells of the field and its prompt.
+void add_field_item(const std::string& name, int subscript, int stmt, int row, int col, bool picture_given) {
+    int i = new_item(ITEM_FIELD);
+    if (i < 0) return;
+    field_item f;
+    f.name = name;
+    f.width = picture_given ? (cl.pic_size ? (picture_width > 0 ? picture_width : field_width(cur_field.type, cl.pic_size, 0)) : 1)
+                            : field_width(cur_field.type, cur_field.size, cur_field.subtype);
+    f.subscript = subscript;
+    f.stmt = stmt;
+    f.flags = current_item_flags;
+    f.prompt = cl.prompt;
+    f.prompt_row = cl.prompt_row;
+    f.prompt_col = cl.prompt_col;
+    f.type = cur_field.type;
+    f.size = cur_field.size;
+    f.subtype = cur_field.subtype;
+    f.pic_size = picture_given ? cl.pic_size : 0;
+    f.picture = cl.picture;
+    f.attrs = cl.attrs;
+    pm.fields.push_back(f);
+    int ro = row_off(), co = col_off();
+    int frow = row + ro, fcol = col + co;
+    int prow = cl.prompt_row + ro, pcol = cl.prompt_col + co;
+    if (!cl.prompt.empty() && cl.prompt_row == 0 && cl.prompt_col == 0) {
+        place_cells(uint16_t(ITEM_PROMPT | i), frow, fcol, int(cl.prompt.size()));
+        place_cells(uint16_t(ITEM_FIELD | i), frow, fcol + int(cl.prompt.size()), f.width);
+    } else {
+        place_cells(uint16_t(ITEM_FIELD | i), frow, fcol, f.width);
+        if (!cl.prompt.empty()) place_cells(uint16_t(ITEM_PROMPT | i), prow, pcol, int(cl.prompt.size()));
+    }
+}
+
+}  // namespace
+
 void parse_field_clauses() {
     cl = clause_buffers{};
     cl.stmt_line = rd.cur_line;
@@ -634,24 +730,7 @@ void parse_field_clauses() {
             cl.when = cut(expression_text(false), 79);
         } else if (kw(KW_ALLOW) || kw(KW_DISALLOW)) {
             std::string& list = kw(KW_ALLOW) ? cl.allowed : cl.disallowed;
-            for (;;) {
-                list += expression_text(true);
-                next_tok();
-                if (kw(KW_TO)) {
-                    list += "to ";
-                    continue;
-                }
-                push_back();
-                if (is_clause(rd.tok) || is_statement(rd.tok) || rd.tok == TK_END) break;
-                next_tok();
-                if (rd.tok != TK_NAME && rd.tok != TK_NUMBER && rd.tok != TK_ALPHA && rd.tok != TK_REPEAT &&
-                    !text_is("-")) {
-                    push_back();
-                    break;
-                }
-                push_back();
-            }
-            list = cut(list, 511);
+            read_value_list(list);
         } else if (kw(KW_LOOK_UP)) {
             next_tok();
             if (kw(KW_NOT)) cl.lookup += "not ", next_tok();
@@ -689,39 +768,7 @@ void parse_field_clauses() {
             if (!kw(KW_LEADING) && !kw(KW_TRAILING)) push_back();
             next_tok();
         } else if (kw(KW_HELP_SCREEN)) {
-            for (;;) {
-                next_tok();
-                if (text_is("@")) {
-                    int r, c;
-                    read_position(&r, &c);
-                } else if (kw(KW_PRIMARY) || kw(KW_USING)) {
-                    next_tok();
-                } else if (kw(KW_SHOWING)) {
-                    for (;;) {
-                        next_tok();
-                        if (rd.tok == TK_NAME || rd.tok == TK_ALPHA) continue;
-                        if (text_is("[")) {
-                            push_back();
-                            scan_subscript_value();
-                            continue;
-                        }
-                        push_back();
-                        break;
-                    }
-                } else if (kw(KW_OCCURS)) {
-                    int n;
-                    if (!whole_number(&n)) report_syntax(9);
-                    next_tok();
-                    if (kw(KW_BY)) {
-                        if (!whole_number(&n)) report_syntax(9);
-                    } else {
-                        push_back();
-                    }
-                } else {
-                    push_back();
-                    break;
-                }
-            }
+            skip_help_screen();
         } else if (kw(KW_BEFORE_ACCEPT)) {
             // Statements run before the entry: passed over to their end word.
             for (;;) {
@@ -753,35 +800,7 @@ void parse_field_clauses() {
     if (search_hit(ITEM_FIELD, stmt)) {
         return;
     }
-    int i = new_item(ITEM_FIELD);
-    if (i < 0) return;
-    field_item f;
-    f.name = name;
-    f.width = picture_given ? (cl.pic_size ? (picture_width > 0 ? picture_width : field_width(cur_field.type, cl.pic_size, 0)) : 1)
-                            : field_width(cur_field.type, cur_field.size, cur_field.subtype);
-    f.subscript = subscript;
-    f.stmt = stmt;
-    f.flags = current_item_flags;
-    f.prompt = cl.prompt;
-    f.prompt_row = cl.prompt_row;
-    f.prompt_col = cl.prompt_col;
-    f.type = cur_field.type;
-    f.size = cur_field.size;
-    f.subtype = cur_field.subtype;
-    f.pic_size = picture_given ? cl.pic_size : 0;
-    f.picture = cl.picture;
-    f.attrs = cl.attrs;
-    pm.fields.push_back(f);
-    int ro = row_off(), co = col_off();
-    int frow = row + ro, fcol = col + co;
-    int prow = cl.prompt_row + ro, pcol = cl.prompt_col + co;
-    if (!cl.prompt.empty() && cl.prompt_row == 0 && cl.prompt_col == 0) {
-        place_cells(uint16_t(ITEM_PROMPT | i), frow, fcol, int(cl.prompt.size()));
-        place_cells(uint16_t(ITEM_FIELD | i), frow, fcol + int(cl.prompt.size()), f.width);
-    } else {
-        place_cells(uint16_t(ITEM_FIELD | i), frow, fcol, f.width);
-        if (!cl.prompt.empty()) place_cells(uint16_t(ITEM_PROMPT | i), prow, pcol, int(cl.prompt.size()));
-    }
+    add_field_item(name, subscript, stmt, row, col, picture_given);
 }
 
 int parse_box_stmt() {
