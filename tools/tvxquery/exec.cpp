@@ -29,6 +29,7 @@
 #include "tools/tvxquery/batch.h"
 #include "tools/tvxquery/builtins.h"
 #include "tools/tvxquery/excel.h"
+#include "tools/tvxquery/exec.h"
 #include "tools/tvxquery/exec_parts.h"
 #include "tools/tvxquery/handoff.h"
 #include "tools/tvxquery/messages.h"

@@ -2,6 +2,7 @@
 // section; keywords are classed by the file kind's masks. The query part, header statements,
 // field definitions and section headings build the file model; print and skip statements of a
 // loaded section become items on the canvas.
+#include "tools/tvxrptdesign/reader.h"
 #include "tools/tvxrptdesign/reader_parts.h"
 
 #include <cctype>

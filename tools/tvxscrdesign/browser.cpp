@@ -1,4 +1,5 @@
 // The object list of the source file.
+#include "tools/tvxscrdesign/browser.h"
 #include "tools/tvxscrdesign/browser_parts.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The statement parsers of the screen painter. The grammar is tolerant: clauses the painter does
 // not need are skipped, and errors are reported by number and passed over.
+#include "tools/tvxscrdesign/parser.h"
 #include "tools/tvxscrdesign/parser_parts.h"
 
 #include <cctype>
