@@ -1,6 +1,7 @@
 // The data browser over the dictionary in use: the object list, the FIELDS IN OBJECT list, their
 // grid of two columns of 13 rows, the selection rules and the information windows.
 #include "tools/tvxbuilder/browser.h"
+#include "tools/tvxbuilder/browser_parts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,16 +18,13 @@
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
-#include "screen/msg.h"
 #include "screen/print.h"
-#include "screen/screen.h"
 #include "tools/tvxbuilder/convert.h"
-#include "tools/tvxbuilder/dialogs.h"
 #include "tools/tvxbuilder/messages.h"
 
 namespace builder {
 
-namespace {
+namespace browser_parts {
 
 constexpr int FIRST_ROW = 2, LAST_ROW = 14, ROWS = 13, PAGE = 26;
 constexpr int LEFT = 38, RIGHT = 78, TEXT_WIDTH = 36;  // a cell's text starts 36 columns left of its end
@@ -132,7 +130,7 @@ void page_marks(scr_window* w, const grid& g) {
     if (g.first + PAGE < g.count) win_print(w, 0x20, 0, 75, " --> ");
 }
 
-std::string text30(const unsigned char* p, int n = 30) {
+std::string text30(const unsigned char* p, int n) {
     std::string s(reinterpret_cast<const char*>(p), size_t(n));
     size_t end = s.find('\0');
     if (end != std::string::npos) s.resize(end);
@@ -288,97 +286,6 @@ void show_field_info(scr_window* w, const std::string& name) {
     put_value(w, 21, 54, std::to_string(decs), 5);
     put_value(w, 21, 62, sign, 1);
     put_value(w, 21, 69, std::to_string(int16_t(get_be16(rec + DF_OCCURS))), 6);
-}
-
-// ---- Information windows ----
-
-// Documentation of kind 1 (object), 2 (field) or 3 (field validations) for the id.
-void show_documentation(int kind, int id) {
-    std::vector<std::string> lines;
-    unsigned char rec[DICT_DOC_LEN] = {};
-    for (int line = 1; dict_count() > 0; line++) {
-        std::memset(rec, 0, sizeof rec);
-        put_be16(rec + DD_TYPE, uint16_t(kind));
-        put_be16(rec + DD_ID, uint16_t(id));
-        put_be16(rec + DD_LINE_NO, uint16_t(line));
-        if (dict_documentation_read(-1, rec, 1) < 0) break;
-        lines.push_back(text30(rec + DD_LINE, int(DICT_DOC_LEN) - int(DD_LINE)).substr(0, 76));
-    }
-    if (lines.empty()) {
-        status_show(msg(kind == 1 ? 16145 : kind == 2 ? 16146 : 16147));
-        return;
-    }
-    scr_window* w = dialog_window(scr_default_window(nullptr), 10, 80, 14, 0);
-    if (!w) return;
-    win_box_i(w, 0, 1, 0, 8, 80);
-    int row = 2;
-    for (size_t i = 0; i < lines.size(); i++) {
-        win_print(w, 0, row++, 2, lines[i].c_str());
-        if (row == 8 && i + 1 < lines.size()) {
-            if (win_wait_ok(w) < 0) {
-                win_delete(w);
-                return;
-            }
-            win_clear_area_i(w, 2, 1, 6, 78, 0);
-            row = 2;
-        }
-    }
-    win_wait_ok(w);
-    win_delete(w);
-}
-
-void show_key_info(const std::string& object) {
-    unsigned char obj[DICT_OBJECT_LEN];
-    if (!object_record(object, obj)) return;
-    if (obj[DO_TYPE] != 'I') {
-        status_show(msg(16148));
-        return;
-    }
-    scr_window* w = dialog_window(scr_default_window(nullptr), 12, 80, 11, 0);
-    if (!w) return;
-    int id = int16_t(get_be16(obj + DO_ID));
-    for (int index = 1;; index++) {
-        unsigned char key[DICT_KEY_LEN] = {};
-        put_be16(key + DK_OBJ_ID, uint16_t(id));
-        put_be16(key + DK_INDEX_NO, uint16_t(index));
-        if (dict_key_read(-1, key, 1) < 0) break;
-        win_clear(w);
-        win_print(w, 0x20, 1, 2, msg(16149));
-        win_print(w, 0x20, 1, 12, msg(16150));
-        win_print(w, 0x20, 1, 19, msg(16151));
-        win_print(w, 0x20, 1, 33, msg(16152));
-        win_print(w, 0x20, 1, 65, msg(16153));
-        int n = int16_t(get_be16(key + DK_NUM_FIELDS));
-        win_print(w, 0, 2, 9, std::to_string(index).c_str());
-        win_print(w, 0, 2, 16, get_be16(key + DK_FLAGS) & 0x01 ? "N" : "Y");
-        win_print(w, 0, 2, 29, std::to_string(n).c_str());
-        for (int k = 0; k < n && k < 8; k++) {
-            unsigned char fld[DICT_FIELD_BUF] = {};
-            put_be16(fld + DF_ID, get_be16(key + DK_FLD_ID + 2 * k));
-            if (dict_field_read(-1, fld, 2) >= 0) put_value(w, 2 + k, 33, text30(fld + DF_NAME), 30);
-            if (key[DK_DESC_FLAG + k] == 'Y' || key[DK_DESC_FLAG + k] == 1) win_print(w, 0, 2 + k, 69, "Y");
-        }
-        if (win_wait_ok(w) < 0) break;
-    }
-    win_delete(w);
-}
-
-// A question window of 5 rows at row 18: 1 yes, 0 no, or the leaving key.
-int ask_in_window(int message, int col) {
-    scr_window* w = win_create(scr_default_window(nullptr), 0, 5, 80, 18, 0);
-    if (!w) {
-        show_box(msg(16029));
-        return KEY_HOME;
-    }
-    win_set_title(w, "");
-    win_box_i(w, 0, 0, 0, 5, 80);
-    win_print(w, 0, 2, 2, msg(message));
-    dlg.accept_rest = false;
-    int n;
-    do n = ask_yes_no(w, 2, col, 0);
-    while (n == KEY_UP);
-    win_delete(w);
-    return n;
 }
 
 // ---- Fields of one object ----
@@ -788,7 +695,9 @@ struct object_list {
     }
 };
 
-}  // namespace
+}  // namespace browser_parts
+
+using namespace browser_parts;
 
 void show_index_list(const std::string& object) { show_key_info(object); }
 

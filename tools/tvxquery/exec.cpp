@@ -14,9 +14,6 @@
 
 #include "engine/builtins.h"
 #include "records/dict_object.h"
-#include "format/bigendian.h"
-#include "format/op_layout.h"
-#include "files/io.h"
 #include "foundation/iserrno.h"
 #include "foundation/keywords.h"
 #include "screen/collate.h"
@@ -26,34 +23,19 @@
 #include "foundation/num_rules.h"
 #include "foundation/paths.h"
 #include "foundation/extsort.h"
-#include "foundation/tempfile.h"
-#include "foundation/hooks.h"
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "frontend/expr.h"
 #include "tools/tvxquery/batch.h"
 #include "tools/tvxquery/builtins.h"
-#include "tools/tvxquery/compile.h"
 #include "tools/tvxquery/excel.h"
 #include "tools/tvxquery/exec.h"
+#include "tools/tvxquery/exec_parts.h"
 #include "tools/tvxquery/handoff.h"
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/optimise.h"
-#include "tools/tvxquery/run.h"
 
-namespace {
-
-// The operation texts of the I/O error screen.
-constexpr int QM_OP_INSERT = 21057, QM_OP_UPDATE = 21058, QM_OP_DELETE = 21059;
-// Messages of the error screens.
-constexpr int QM_SUBSCRIPTING_ERROR = 21045, QM_FIELD_NAME = 21046, QM_SUBSCRIPT_VALUE = 21047,
-              QM_NO_OBJECT_NAME = 21048, QM_IO_ERROR = 21049, QM_OPERATION = 21050, QM_IO_OBJECT = 21051,
-              QM_IO_FILE = 21052, QM_VERSION = 21053, QM_STATUS = 21054, QM_KEY_IS = 21056;
-// Messages of sub-queries.
-constexpr int QM_SUBQUERY_RETURNED = 21040, QM_USE_ALL_ANY = 21041, QM_PUSHSELECT_ERROR = 21042,
-              QM_CANT_RECREATE = 21044;
-// Messages of the sort stage.
-constexpr int QM_ERROR_SEEKING = 21033, QM_ERROR_READING = 21034, QM_SORT_MISMATCH = 21036;
+namespace query_exec {
 
 long records_tested = 0;
 FILE* text_file = nullptr;  // the Lotus or external file; null: standard output
@@ -63,12 +45,6 @@ const run_settings* settings = nullptr;
 bool to_spreadsheet = false;  // FORMAT IS EXCEL: rows go into the sheet's cells
 int sheet_row = 0;            // rows poked so far
 
-// The rows of a query kept for DISTINCT and for the sort stage.
-struct query_rows {
-    std::set<std::string> written;          // DISTINCT: every row written so far
-    bool ran = false;
-    long produced = 0;                      // combinations that reached record processing
-};
 std::vector<std::pair<query_header*, query_rows>> rows_of;
 
 query_rows& rows(query_header* h) {
@@ -78,20 +54,12 @@ query_rows& rows(query_header* h) {
     return rows_of.back().second;
 }
 
-
 int key_number(const query_object* o) {
     if (o->chosen_key) return o->chosen_key->key_number;
     return o->keys ? o->keys->key_number : 0;
 }
 
 // --- expressions --------------------------------------------------------------------------------
-
-void run_ops(query_header* h, const query_op* op);
-void join_loop(query_header* h, query_object* o);
-void sort_stage(query_header* h);
-void write_sort_row(query_header* h);
-void write_work_row(query_header* sub);
-const query_op* pushselect(query_header* h, const query_op* op);
 
 unsigned char* field_address(query_header* h, const query_field* f, int element) {
     if ((f->f_flags & QF_CALCULATED) || !f->object || group_mode)
@@ -355,7 +323,6 @@ std::string output_line(query_header* h, bool commas) {
     return line + "\r\n";
 }
 
-
 // --- groups and aggregates ----------------------------------------------------------------------
 
 // Takes the row of the output record into every aggregate of the query.
@@ -433,7 +400,7 @@ void emit(query_header* h);
 
 // A row for the output stage. A grouped query holds its group back until the next group starts
 // (the previous-row record holds the group's latest row) or until the final flush.
-void process_records(query_header* h, bool final = false) {
+void process_records(query_header* h, bool final) {
     if (!grouped(h)) {
         if (!final) emit(h);
         return;
@@ -604,603 +571,9 @@ void proc_rec(query_header* h) {
     process_records(h);
 }
 
-void blank_record(query_object* o) {
-    for (query_field* f = o->field_chain; f && f != QF_UNLINKED; f = f->f_fldobj) {
-        unsigned char* at = o->record + f->record_offset;
-        size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
-        if (size_is_numeric(f->size_word)) {
-            double zero = 0;
-            for (int e = 0; e < f->occurs; ++e) double_to_fld(&zero, f->size_word, at + e * f->element_length);
-        } else {
-            std::memset(at, ' ', n);
-        }
-        // A field joined to one of an object read earlier takes its partner's value.
-        query_field* partner = f->f_join;
-        if (partner && partner != f && partner->object && partner->object != o && partner->size_word == f->size_word &&
-            (f->f_flags & QF_JOINED))
-            std::memcpy(at, partner->object->record + partner->record_offset, n);
-    }
-}
+}  // namespace query_exec
 
-// The field of an object read before o (or of the enclosing query's row) that f is joined to.
-const query_field* joined_partner(const query_header* h, const query_object* o, const query_field* f) {
-    for (const query_field* q = f->f_join; q && q != f; q = q->f_join) {
-        if (!q->object) continue;
-        if (q->object->o_flags & QO_OUTER_COPY) return q;
-        for (const query_object* e = h->h_objects; e && e != o; e = e->o_next)
-            if (e == q->object) return q;
-    }
-    return nullptr;
-}
-
-// Stores the partner's value into the key part's place in the record.
-void take_partner_value(unsigned char* at, const query_field* f, const query_field* from) {
-    const unsigned char* src = from->object->record + from->record_offset;
-    if (size_is_numeric(f->size_word)) {
-        double v;
-        fld_to_double(src, from->size_word, &v);
-        double_to_fld(&v, f->size_word, at);
-    } else {
-        std::memset(at, ' ', static_cast<size_t>(f->element_length));
-        std::memcpy(at, src, static_cast<size_t>(std::min(f->element_length, from->element_length)));
-    }
-}
-
-// A leading part of the chosen key that positions the object: joined to a field read earlier
-// (the partner), or limited to ranges by the condition.
-struct key_step {
-    query_field* field;
-    const query_field* partner;  // null: ranged
-    // The partner's value in the part's form, taken once when the object's loop starts: the
-    // partner belongs to an object read earlier (or to the enclosing query's row), which stays as
-    // it is while this object is read. An UPDATE may change it meanwhile and takes it every time.
-    std::vector<unsigned char> partner_value;
-    bool fixed = false;
-};
-
-// The joined partner's value in the key part's form.
-const unsigned char* partner_value(const key_step& s, unsigned char* scratch) {
-    if (s.fixed) return s.partner_value.data();
-    take_partner_value(scratch, s.field, s.partner);
-    return scratch;
-}
-
-// The steps of the object's chosen key: its leading parts while joined or ranged.
-std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
-    std::vector<key_step> steps;
-    if (!o->chosen_key || o->key_prefix <= 0) return steps;
-    for (key_part* p = o->chosen_key->parts; p && p->field->occurs == 1; p = p->next) {
-        query_field* f = p->field;
-        const query_field* partner = (f->f_flags & QF_JOINED) ? joined_partner(h, o, f) : nullptr;
-        if (partner) steps.push_back({f, partner, {}, false});
-        else if ((f->f_flags & QF_RANGED) && f->ranges) steps.push_back({f, nullptr, {}, false});
-        else break;
-    }
-    if (!(h->h_flags & QH_UPDATE))
-        for (key_step& s : steps)
-            if (s.partner) {
-                s.partner_value.resize(static_cast<size_t>(s.field->element_length));
-                take_partner_value(s.partner_value.data(), s.field, s.partner);
-                s.fixed = true;
-            }
-    return steps;
-}
-
-// Stores a range bound (a literal or constant operation) into the key part's place.
-void store_bound(query_header* h, unsigned char* at, const query_field* f, const query_op* bound) {
-    int top = expr_stack.top;
-    query_op one = *bound;
-    one.next = nullptr;
-    run_ops(h, &one);
-    int i = expr_stack.top;
-    if (size_is_numeric(f->size_word)) {
-        double v = fld_is_number(expr_stack.size[i]) ? expr_stack.value[i].number : 0;
-        double_to_fld(&v, f->size_word, at);
-    } else {
-        size_t n = fld_is_number(expr_stack.size[i]) ? 0 : std::min<size_t>(expr_text_length(i), f->element_length);
-        std::memset(at, ' ', static_cast<size_t>(f->element_length));
-        if (n) std::memcpy(at, expr_stack.value[i].text, n);
-    }
-    expr_stack.top = top;
-}
-
-// The key part's value in the record against a bound: below (-1), equal (0) or above (1).
-int part_vs_bound(query_header* h, const unsigned char* at, const query_field* f, const query_op* bound) {
-    int top = expr_stack.top;
-    auto holds = [&](uint16_t relation) {
-        expr_push(at, f->size_word, static_cast<uint16_t>(f->type));
-        query_op one = *bound;
-        one.next = nullptr;
-        run_ops(h, &one);
-        int r = expr_compare(static_cast<uint16_t>(relation | CMP_KEEP));
-        expr_stack.top = top;
-        return r != 0;
-    };
-    if (holds(CMP_LESS)) return -1;
-    return holds(CMP_EQUAL) ? 0 : 1;
-}
-
-// Fills the key parts from step FROM on with their start values: kind 1 positions at or after
-// the key, kind 2 after it (an exclusive low bound, or skipping the rest of a value). The parts
-// after FROM start again at their first range.
-int set_start(query_header* h, query_object* o, const std::vector<key_step>& steps, size_t from, int kind) {
-    for (size_t i = from; i < steps.size(); ++i) {
-        query_field* f = steps[i].field;
-        unsigned char* at = o->record + f->record_offset;
-        if (i > from) f->current_range = nullptr;
-        if (kind == 2) {
-            fld_high_value(at, f->size_word, static_cast<uint16_t>(f->type));
-        } else if (steps[i].partner) {
-            if (steps[i].fixed) std::memcpy(at, steps[i].partner_value.data(), static_cast<size_t>(f->element_length));
-            else take_partner_value(at, f, steps[i].partner);
-        } else {
-            if (!f->current_range) f->current_range = f->ranges;
-            const range_node* r = f->current_range;
-            if (!r->low) {
-                fld_low_value(at, f->size_word, static_cast<uint16_t>(f->type));
-            } else {
-                store_bound(h, at, f, r->low);
-                if (!(r->flags & RN_LOW_INCLUSIVE)) kind = 2;
-            }
-        }
-    }
-    bool past = false;
-    for (key_part* p = o->chosen_key->parts; p; p = p->next) {
-        if (past) {
-            unsigned char* at = o->record + p->field->record_offset;
-            if (kind == 2) fld_high_value(at, p->field->size_word, static_cast<uint16_t>(p->field->type));
-            else fld_low_value(at, p->field->size_word, static_cast<uint16_t>(p->field->type));
-        }
-        if (!steps.empty() && p->field == steps.back().field) past = true;
-    }
-    return kind;
-}
-
-// Where the record read stands against the key steps.
-struct key_check {
-    enum { INSIDE, BEYOND, REPOSITION } answer;
-    size_t from = 0;  // REPOSITION: the step to position from
-    int kind = 1;
-};
-
-key_check check_from(query_header* h, query_object* o, const std::vector<key_step>& steps, size_t i) {
-    if (i >= steps.size()) return {key_check::INSIDE};
-    query_field* f = steps[i].field;
-    const unsigned char* at = o->record + f->record_offset;
-    if (steps[i].partner) {
-        unsigned char scratch[4096];
-        if (std::memcmp(at, partner_value(steps[i], scratch), static_cast<size_t>(f->element_length)) != 0)
-            return {key_check::BEYOND};
-    } else {
-        const range_node* start = f->current_range ? f->current_range : f->ranges;
-        const range_node* r = start;
-        for (;;) {
-            if (!r) {
-                f->current_range = nullptr;
-                return {key_check::BEYOND};
-            }
-            if (r->high) {
-                int c = part_vs_bound(h, at, f, r->high);
-                if (c > 0 || (c == 0 && !(r->flags & RN_HIGH_INCLUSIVE))) {
-                    r = r->next;
-                    continue;
-                }
-            }
-            int c = r->low ? part_vs_bound(h, at, f, r->low) : 1;
-            if (c > 0 || (c == 0 && (r->flags & RN_LOW_INCLUSIVE))) {
-                f->current_range = const_cast<range_node*>(r);
-                break;
-            }
-            // Below this range: a value of an earlier part moved on, so the ranges start again.
-            if (r == start && r != f->ranges) {
-                r = start = f->ranges;
-                continue;
-            }
-            f->current_range = const_cast<range_node*>(r);
-            return {key_check::REPOSITION, i, (r->flags & RN_LOW_INCLUSIVE) ? 1 : 2};
-        }
-    }
-    key_check next = check_from(h, o, steps, i + 1);
-    if (next.answer == key_check::BEYOND && i + 1 < steps.size()) return {key_check::REPOSITION, i + 1, 2};
-    return next;
-}
-
-// The object an UPDATE or DELETE changes: its records are read with a lock.
-bool changes_records(const query_header* h, const query_object* o) {
-    return (h->h_flags & (QH_UPDATE | QH_DELETE)) && o == h->h_objects;
-}
-
-int read_object(query_object* o, int mode, int key) { return dobj_read(*o->access, mode, key); }
-
-int position_object(query_object* o, int kind, int key) { return dobj_position(*o->access, kind == 2, key); }
-
-void join_loop(query_header* h, query_object* o) {
-    while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
-    if (!o) {
-        if (innermost_test(h)) proc_rec(h);
-        return;
-    }
-    long count = rows(h).produced;
-    int key = key_number(o);
-    int next = changes_records(h, o) ? IOF_NEXT | IOF_LOCK : IOF_NEXT;
-    // Positioned by key when leading parts of the chosen key are joined or ranged: only the
-    // records inside the joined values and the ranges are read.
-    std::vector<key_step> steps = key_steps(h, o);
-    if (steps.empty()) {
-        for (int mode = IOF_FIRST | (next & IOF_LOCK); read_object(o, mode, key) >= 0; mode = next)
-            join_loop(h, o->o_next);
-    } else {
-        for (const key_step& s : steps) s.field->current_range = nullptr;
-        size_t from = 0;
-        int kind = 1;
-        bool positioned = true;
-        while (positioned) {
-            kind = set_start(h, o, steps, from, kind);
-            const range_node* aimed = steps[from].field->current_range;
-            size_t aimed_from = from;
-            if (position_object(o, kind, key) < 0) break;
-            positioned = false;
-            while (read_object(o, next, key) >= 0) {
-                key_check c = check_from(h, o, steps, 0);
-                if (c.answer == key_check::BEYOND) break;
-                if (c.answer == key_check::REPOSITION) {
-                    // The key order put this record where the position aimed, yet the value
-                    // compares below the bound (a collation the file orders differently): read
-                    // on instead of positioning at the same place again.
-                    if (c.from == aimed_from && steps[c.from].field->current_range == aimed && aimed) continue;
-                    from = c.from;
-                    kind = c.kind;
-                    positioned = true;
-                    break;
-                }
-                join_loop(h, o->o_next);
-            }
-        }
-    }
-    if ((o->o_flags & QO_OPTIONAL) && rows(h).produced == count) {
-        blank_record(o);
-        join_loop(h, o->o_next);
-    }
-}
-
-// The sort stage: the rows wait in the query's sort file (whole output records); the external
-// sort orders their numbers by the ORDER BY keys, and the rows are read back in that order and
-// passed on to the output stage.
-query_header* sorting = nullptr;  // the query whose rows are being sorted (the sort's callbacks)
-
-[[noreturn]] void sort_file_error(int message, const query_header* h, int error) {
-    fatal_error("%s '%s' (%s=%d)", msg_text(message), h->sort_file_name ? h->sort_file_name : "", msg_text(QM_ERRNO),
-                error);
-}
-
-// A work file the run cannot go on without: its descriptor, with its name kept in *saved; one
-// that cannot be made ends the run.
-int16_t needed_work_file(const char* prefix, char** saved) {
-    std::string name;
-    int fd = make_work_file(prefix, name);
-    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
-    *saved = query_strsave(name.c_str());
-    return static_cast<int16_t>(fd);
-}
-
-// Prepares the query's sort file: made on first use, emptied when the query runs again.
-void prepare_sort_file(query_header* h) {
-    if (h->sort_fd >= 0) {
-        if (::ftruncate(h->sort_fd, 0) != 0) sort_file_error(QM_ERROR_WRITING, h, errno);
-        return;
-    }
-    h->sort_fd = needed_work_file("SS", &h->sort_file_name);
-}
-
-void write_sort_row(query_header* h) {
-    if (h->sort_fd < 0) prepare_sort_file(h);
-    size_t size = static_cast<size_t>(h->full_size);
-    off_t at = static_cast<off_t>(h->h_numrecs) * static_cast<off_t>(size);
-    if (::pwrite(h->sort_fd, h->h_outbuf, size, at) != static_cast<ssize_t>(size))
-        sort_file_error(QM_ERROR_WRITING, h, errno);
-}
-
-// Row n of the sort file into the output record.
-void read_sort_row(query_header* h, int n) {
-    size_t size = static_cast<size_t>(h->full_size);
-    off_t at = static_cast<off_t>(n) * static_cast<off_t>(size);
-    if (::lseek(h->sort_fd, at, SEEK_SET) != at) sort_file_error(QM_ERROR_SEEKING, h, errno);
-    ssize_t got = ::read(h->sort_fd, h->h_outbuf, size);
-    if (got != static_cast<ssize_t>(size)) sort_file_error(QM_ERROR_READING, h, got < 0 ? errno : 0);
-}
-
-int sort_key_size(const query_header* h) {
-    int n = 0;
-    for (const field_list* l = h->order_list; l; l = l->fl_next) n += l->fl_field->element_length;
-    return n;
-}
-
-int sort_fetch(int rec, char* key) {
-    query_header* h = sorting;
-    if (rec >= h->h_numrecs) return 0;
-    read_sort_row(h, rec);
-    int at = 0;
-    for (const field_list* l = h->order_list; l; l = l->fl_next) {
-        const query_field* f = l->fl_field;
-        std::memcpy(key + at, h->h_outbuf + f->output_offset, static_cast<size_t>(f->element_length));
-        at += f->element_length;
-    }
-    return at;
-}
-
-int sort_compare(const char* a, const char* b) {
-    int at = 0;
-    for (const field_list* l = sorting->order_list; l; l = l->fl_next) {
-        const query_field* f = l->fl_field;
-        const char* x = a + at;
-        const char* y = b + at;
-        at += f->element_length;
-        int c;
-        if (size_is_numeric(f->size_word)) {
-            double dx, dy;
-            fld_to_double(x, f->size_word, &dx);
-            fld_to_double(y, f->size_word, &dy);
-            c = value_compare(&dx, &dy, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
-        } else {
-            c = str_collate_cmp(x, y, f->element_length, f->element_length);
-        }
-        if (c != 0) return (f->f_flags & QF_DESCENDING) ? -c : c;
-    }
-    return 0;
-}
-
-void remove_sort_file(query_header* h) {
-    if (h->sort_fd < 0) return;
-    ::close(h->sort_fd);
-    h->sort_fd = -1;
-    if (h->sort_file_name) ::unlink(h->sort_file_name);
-}
-
-void sort_stage(query_header* h) {
-    int count = h->h_numrecs;
-    sorting = h;
-    sort_file(sort_key_size(h), count, sort_fetch, sort_compare);
-    h->sorted_by = h->order_list;
-    h->order_list = nullptr;
-    h->h_numrecs = 0;
-    int passed = 0;
-    for (int n; (n = sort_next()) >= 0; ++passed) {
-        read_sort_row(h, n);
-        process_records(h);
-    }
-    sort_cleanup();
-    sorting = nullptr;
-    remove_sort_file(h);
-    if (passed != count) fatal_error("%s", msg_text(QM_SORT_MISMATCH));
-}
-
-// Output offsets: the output columns first (the extraction layout for the main query), then
-// the hidden columns and every other field the output record needs.
-void lay_out(query_header* h) {
-    int offset = 0;
-    std::set<query_field*> placed;
-    if (!h->parent && (h->h_flags & QH_SELECT) && !(h->h_flags & QH_INSERT)) {
-        extract_layout layout;
-        extraction_layout(h, layout, XF_MAX_RECORD_LENGTH);
-        offset = h->h_xtrsize;
-        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) placed.insert(f);
-    } else {
-        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) {
-            f->output_offset = static_cast<int16_t>(offset);
-            offset += f->occurs * f->element_length;
-            placed.insert(f);
-        }
-        h->h_xtrsize = static_cast<int16_t>(offset);
-    }
-    auto place = [&](query_field* f) {
-        if (placed.count(f)) return;
-        placed.insert(f);
-        f->output_offset = static_cast<int16_t>(offset);
-        offset += f->occurs * f->element_length;
-    };
-    for (query_field* f = h->h_selected; f; f = f->f_selected) place(f);
-    for (query_field* f = h->h_fields; f; f = f->f_next)
-        if (f->f_flags & (QF_NEEDED | QF_CALCULATED)) place(f);
-    h->full_size = static_cast<int16_t>(std::max(offset, 1));
-    h->h_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
-    h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
-}
-
-// A read-only object's descriptor keeps as members only the fields the program reads from it
-// (through any query, sub-queries' copies included) and the fields of its keys, so that a table
-// driver transfers those columns alone. Objects loaded whole keep every member.
-void keep_needed_members(query_object* o) {
-    unsigned char* d = o->descriptor;
-    if (!d || (o->o_flags & (QO_ALL_FIELDS | QO_OUTER_COPY))) return;
-    std::set<int> offsets;
-    for (query_header* q = qstate.program; q; q = q->h_headers) {
-        for (query_object* p = q->h_objects; p; p = p->o_next) {
-            if (p->descriptor != d) continue;
-            if (p->o_flags & QO_ALL_FIELDS) return;
-            for (query_field* f = p->field_chain; f && f != QF_UNLINKED; f = f->f_fldobj) offsets.insert(f->record_offset);
-        }
-        if (q->target && q->target->descriptor == d) return;
-    }
-    std::set<uint32_t> key_fields;
-    for (uint32_t kd = get_be24(d + OBJ_KEYS); kd; kd = get_be24(d + kd + KEY_NEXT))
-        for (uint32_t kp = get_be24(d + kd + KEY_PARTS); kp; kp = get_be24(d + kp + KPART_NEXT))
-            key_fields.insert(get_be24(d + kp + KPART_FIELD));
-    unsigned char* link = d + OBJ_MEMBERS;
-    for (uint32_t m = get_be24(link); m;) {
-        uint32_t next = get_be24(d + m + RECF_NEXT_OBJ);
-        bool keep = offsets.count(get_be16(d + m + RECF_POS)) || key_fields.count(get_be24(d + m + RECF_FIELD));
-        if (keep) {
-            put_be24(link, m);
-            link = d + m + RECF_NEXT_OBJ;
-        }
-        m = next;
-    }
-    put_be24(link, 0);
-}
-
-// Opens one object: read only, unless the query writes to it.
-int open_one(query_object* o, bool writes) {
-    if (!o->descriptor) return -1;
-    if (!writes) keep_needed_members(o);
-    auto* access = new dict_object;
-    access->name = o->o_name;
-    access->descriptor = o->descriptor;
-    access->file_name = o->file_name;
-    access->keys = o->key_descriptions;
-    access->record = o->record;
-    access->record_size = o->record_size;
-    if (dobj_open(*access, o->file_type, writes) != 0) {
-        delete access;
-        runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
-        return -1;
-    }
-    o->access = access;
-    o->o_fd = static_cast<int16_t>(access->handle);
-    return 0;
-}
-
-int open_objects(query_header* program) {
-    for (query_header* q = program; q; q = q->h_headers) {
-        for (query_object* o = q->h_objects; o; o = o->o_next) {
-            if (o->o_flags & QO_OUTER_COPY) continue;
-            if (open_one(o, changes_records(q, o)) != 0) return -1;
-        }
-        if (q->target) {
-            q->target->o_fd = -1;
-            if (open_one(q->target, true) != 0) return -1;
-            blank_record(q->target);
-        }
-    }
-    return 0;
-}
-
-void close_one(query_object* o) {
-    if (!o->access || (o->o_flags & QO_OUTER_COPY)) return;
-    dobj_close(*o->access);
-    delete o->access;
-    o->access = nullptr;
-    o->o_fd = -1;
-}
-
-void close_objects(query_header* program) {
-    for (query_header* q = program; q; q = q->h_headers) {
-        for (query_object* o = q->h_objects; o; o = o->o_next) close_one(o);
-        if (q->target) close_one(q->target);
-    }
-}
-
-
-// A sub-query's work file: its output records (record length each, no header), made at its
-// first run and emptied before every other.
-void prepare_work_file(query_header* sub) {
-    if (sub->h_fd > 0) {
-        if (::ftruncate(sub->h_fd, 0) != 0)
-            fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_RECREATE), sub->file_name, msg_text(QM_ERRNO), errno);
-        return;
-    }
-    sub->h_fd = needed_work_file("SE", &sub->file_name);
-}
-
-void write_work_row(query_header* sub) {
-    size_t size = static_cast<size_t>(sub->h_xtrsize);
-    off_t at = static_cast<off_t>(sub->h_numrecs - 1) * static_cast<off_t>(size);
-    if (::pwrite(sub->h_fd, sub->h_outbuf, size, at) != static_cast<ssize_t>(size))
-        fatal_error("%s '%s' (%s=%d)", msg_text(QM_ERROR_WRITING), sub->file_name, msg_text(QM_ERRNO), errno);
-}
-
-void remove_work_file(query_header* sub) {
-    if (!sub->parent || sub->h_fd <= 0) return;
-    ::close(sub->h_fd);
-    sub->h_fd = -1;
-    if (sub->file_name && !(settings && settings->keep_work_files)) ::unlink(sub->file_name);
-}
-
-// Runs a sub-query: once, or before every use when it refers to the enclosing query's row. The
-// expression stack of the enclosing chain is kept aside meanwhile.
-void sub_query(query_header* sub) {
-    query_rows& r = rows(sub);
-    if (r.ran && !(sub->h_flags & QH_CORRELATED)) return;
-    static expr_stack_area saved[16];
-    static int depth = 0;
-    if (depth >= 16) fatal_error("Internal error in sub_query");
-    saved[depth++] = expr_stack;
-    prepare_work_file(sub);
-    r.written.clear();
-    r.ran = true;
-    sub->h_numrecs = 0;
-    sub->h_flags |= QH_NO_ROW_YET;
-    join_loop(sub, sub->h_objects);
-    field_list* order = sub->order_list;
-    if (sub->order_list && sub->h_numrecs > 0) sort_stage(sub);
-    if (order) sub->order_list = order;
-    process_records(sub, true);
-    expr_stack = saved[--depth];
-}
-
-const query_field* sub_column(const query_header* sub) { return sub->h_selected; }
-
-// Row n of the sub-query's work file into its output record, and its first column on the stack.
-void push_column(query_header* sub, int n) {
-    size_t size = static_cast<size_t>(sub->h_xtrsize);
-    if (::pread(sub->h_fd, sub->h_outbuf, size, static_cast<off_t>(n) * static_cast<off_t>(size)) !=
-        static_cast<ssize_t>(size))
-        fatal_error("%s", msg_text(QM_PUSHSELECT_ERROR));
-    const query_field* f = sub_column(sub);
-    expr_push(sub->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
-}
-
-[[noreturn]] void not_one_row(const query_header* sub) {
-    fatal_error("%s %d %s, %s", msg_text(QM_SUBQUERY_RETURNED), static_cast<int>(sub->h_numrecs), msg_text(QM_RECORDS),
-                msg_text(QM_USE_ALL_ANY));
-}
-
-// The sub-query operation: EXISTS, a single value, or ALL / ANY / IN with the relational test
-// that follows (which it consumes). The operation the chain goes on after.
-const query_op* pushselect(query_header*, const query_op* op) {
-    query_header* sub = static_cast<query_header*>(op->operand);
-    sub_query(sub);
-    int kind = op->code;
-    if (kind == SQ_EXISTS) {
-        push_number(static_cast<double>(sub->h_numrecs));
-        return op;
-    }
-    const query_op* t = op->next;
-    if (kind == SQ_VALUE && (!t || t->type != QOP_TEST)) {
-        if (sub->h_numrecs != 1) not_one_row(sub);
-        push_column(sub, 0);
-        return op;
-    }
-    if (!t || t->type != QOP_TEST) fatal_error("%s", msg_text(QM_PUSHSELECT_ERROR));
-    if (kind == SQ_VALUE && sub->h_numrecs != 1) not_one_row(sub);
-    uint16_t code = t->code;
-    bool negated = (code & QR_NEGATED) != 0;
-    uint16_t flags = static_cast<uint16_t>(code & QR_RELATION);
-    bool all = kind == SQ_ALL || (kind == SQ_IN && false);
-    if (kind == SQ_IN) all = !(flags & CMP_EQUAL);
-    bool outcome = all;
-    int left = expr_stack.top;
-    for (int row = 0; row < sub->h_numrecs; ++row) {
-        expr_copy_slot(left + 1, left);
-        expr_stack.top = left + 1;
-        push_column(sub, row);
-        bool ok = expr_compare(static_cast<uint16_t>(flags | CMP_KEEP)) != 0;
-        expr_stack.top = left;
-        if (all && !ok) {
-            outcome = false;
-            break;
-        }
-        if (!all && ok) {
-            outcome = true;
-            break;
-        }
-    }
-    if (kind == SQ_IN && negated) outcome = !outcome;
-    expr_stack.top = left - 1;
-    push_number(outcome ? 1 : 0);
-    return t;
-}
-
-}  // namespace
+using namespace query_exec;
 
 long query_records_tested() { return records_tested; }
 

@@ -434,44 +434,144 @@ void extra_menu() {
     win_delete(w);
 }
 
+namespace {
+
+// Draws what the last command left to redraw (qd.redraw: 1 the panel, 2 its tables too, 4 all
+// of it); false when the query has no column left, after writing it.
+bool redraw_screen(scr_window* w) {
+    if (qd.redraw >= 1) {
+        win_clear_area_i(w, 2, 0, 19, W, 1);
+        if (qd.redraw >= 2) {
+            status_printf("%s", qd_msg(QD_LOADING));
+            // The picker tables follow the select list, which the commands may have changed;
+            // the field picker leaves them up to date itself.
+            if (qd.redraw == 4 || !picker_fresh) build_object_fields();
+            picker_fresh = false;
+            build_selected_items();
+            status_clear();
+            if (columns.empty()) {
+                qd_write();
+                return false;
+            }
+        }
+        if (qd.redraw == 4) {
+            draw_format();
+            qd.cur_column = qd.first_column = 0;
+            for (auto& c : columns) c.pane = list_pane{};
+        }
+        if (qd.cur_column >= int(columns.size())) qd.cur_column = 0;
+        draw_panel();
+    }
+    return true;
+}
+
+// The commands of the bar for the kind of query (its flags).
+std::vector<std::pair<int, command>> command_bar(uint16_t kind) {
+    std::vector<std::pair<int, command>> bar;
+    if (kind & QF_UPDATE) {
+        bar = {{17, C_FIELDS}, {15004, C_WHERE}, {15000, C_MODIFY}, {15012, C_COMMENT}, {15014, C_EDIT}};
+    } else if (kind & QF_DELETE) {
+        bar = {{17, C_FIELDS}, {15004, C_WHERE}, {15012, C_COMMENT}, {15014, C_EDIT}};
+    } else {
+        bar = {{17, C_FIELDS},    {15002, C_MODIFY},  {15004, C_WHERE}, {15006, C_GROUP},  {15008, C_HAVING},
+               {15010, C_ORDER},  {15012, C_COMMENT}, {15014, C_EDIT},  {15016, C_REPORT}, {15018, C_EXTRA}};
+    }
+    return bar;
+}
+
+// One command of the bar: true when it ends the screen.
+bool run_command(scr_window* w, command cmd) {
+    switch (cmd) {
+        case C_FIELDS:
+            if (pick_object_fields(nullptr, nullptr)) qd.redraw = std::max(qd.redraw, 2);
+            picker_fresh = true;
+            break;
+        case C_MODIFY: modify_field(); break;
+        case C_WHERE: conditions_window(true); break;
+        case C_HAVING: conditions_window(false); break;
+        case C_GROUP:
+            display_order_screen(0x01);
+            qd.q.modified = true;
+            break;
+        case C_ORDER:
+            display_order_screen(0x02);
+            qd.q.modified = true;
+            break;
+        case C_COMMENT: comments_window(); break;
+        case C_EDIT:
+            if (edit_command()) return true;
+            break;
+        case C_REPORT:
+            if (qd.q.rpt_format) report_painter();
+            else qd.redraw = report_menu(w);
+            break;
+        case C_EXTRA: extra_menu(); break;
+    }
+    return false;
+}
+
+// A click or double click on the panel: the arrows of its header page the columns; a double
+// click on a column's header opens the field picker on its object; in a column the item under
+// the pointer becomes the current one, and a double click changes it.
+void panel_click(int r) {
+    if (r == KEY_MOUSE_POS && mouse_row == 2) {
+        if (mouse_col >= 75 && mouse_col <= 79 && qd.first_column + qd.visible_columns < int(columns.size())) {
+            int old = qd.cur_column;
+            qd.first_column += qd.visible_columns;
+            qd.cur_column = qd.first_column;
+            carry_row(old, qd.cur_column);
+            qd.redraw = std::max(qd.redraw, 1);
+        } else if (mouse_col >= 69 && mouse_col <= 72 && qd.first_column > 0) {
+            qd.cur_column = qd.first_column;
+            move_left();
+        }
+        return;
+    }
+    if (r == KEY_TEXT_DBLCLICK && !(qd.q.query_flags & QF_INSERT)) {
+        // A double click on a column's header opens the field picker on its object.
+        bool opened = false;
+        for (int i = qd.first_column; i < qd.first_column + qd.visible_columns; ++i) {
+            panel_column& c = columns[size_t(i)];
+            if (c.calculation || mouse_row < 3 || mouse_row >= c.pane.row || mouse_col < c.col - 2 ||
+                mouse_col > c.col + c.width + 1)
+                continue;
+            opened = true;
+            qd.q.modified = true;
+            int changed = pick_object_fields(c.name.c_str(), c.alias.c_str());
+            picker_fresh = true;
+            if (changed) {
+                qd.cur_column = qd.first_column = 0;
+                qd.redraw = std::max(qd.redraw, 2);
+            } else {
+                qd.redraw = std::max(qd.redraw, 1);
+            }
+            break;
+        }
+        if (opened) return;
+    }
+    for (int i = qd.first_column; i < qd.first_column + qd.visible_columns; ++i) {
+        panel_column& c = columns[size_t(i)];
+        if (list_hit_test(c.pane, int(c.items.size()), c.width)) {
+            int old = qd.cur_column;
+            qd.cur_column = i;
+            paint_column(size_t(old), true);
+            paint_column(size_t(i), true);
+            if (r == KEY_TEXT_DBLCLICK) modify_field();
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 int qd_main_screen() {
     scr_window* w = qd.main_window;
     qd.redraw = 4;
     qd_draw_header();
     for (;;) {
-        if (qd.redraw >= 1) {
-            win_clear_area_i(w, 2, 0, 19, W, 1);
-            if (qd.redraw >= 2) {
-                status_printf("%s", qd_msg(QD_LOADING));
-                // The picker tables follow the select list, which the commands may have changed;
-                // the field picker leaves them up to date itself.
-                if (qd.redraw == 4 || !picker_fresh) build_object_fields();
-                picker_fresh = false;
-                build_selected_items();
-                status_clear();
-                if (columns.empty()) {
-                    qd_write();
-                    return 0;
-                }
-            }
-            if (qd.redraw == 4) {
-                draw_format();
-                qd.cur_column = qd.first_column = 0;
-                for (auto& c : columns) c.pane = list_pane{};
-            }
-            if (qd.cur_column >= int(columns.size())) qd.cur_column = 0;
-            draw_panel();
-        }
+        if (!redraw_screen(w)) return 0;
         uint16_t kind = qd.q.query_flags;
-        std::vector<std::pair<int, command>> bar;
-        if (kind & QF_UPDATE) {
-            bar = {{17, C_FIELDS}, {15004, C_WHERE}, {15000, C_MODIFY}, {15012, C_COMMENT}, {15014, C_EDIT}};
-        } else if (kind & QF_DELETE) {
-            bar = {{17, C_FIELDS}, {15004, C_WHERE}, {15012, C_COMMENT}, {15014, C_EDIT}};
-        } else {
-            bar = {{17, C_FIELDS},    {15002, C_MODIFY},  {15004, C_WHERE}, {15006, C_GROUP},  {15008, C_HAVING},
-                   {15010, C_ORDER},  {15012, C_COMMENT}, {15014, C_EDIT},  {15016, C_REPORT}, {15018, C_EXTRA}};
-        }
+        std::vector<std::pair<int, command>> bar = command_bar(kind);
         static const int help_of[] = {15001, 15003, 15005, 15007, 15009, 15011, 15013, 15015, 15017, 15019};
         std::vector<menu_item> items;
         for (auto& [label, cmd] : bar)
@@ -487,32 +587,7 @@ int qd_main_screen() {
                 status_printf("%s", qd_msg(QD_INVALID_FOR_INSERT));
                 continue;
             }
-            switch (cmd) {
-                case C_FIELDS:
-                    if (pick_object_fields(nullptr, nullptr)) qd.redraw = std::max(qd.redraw, 2);
-                    picker_fresh = true;
-                    break;
-                case C_MODIFY: modify_field(); break;
-                case C_WHERE: conditions_window(true); break;
-                case C_HAVING: conditions_window(false); break;
-                case C_GROUP:
-                    display_order_screen(0x01);
-                    qd.q.modified = true;
-                    break;
-                case C_ORDER:
-                    display_order_screen(0x02);
-                    qd.q.modified = true;
-                    break;
-                case C_COMMENT: comments_window(); break;
-                case C_EDIT:
-                    if (edit_command()) return 0;
-                    break;
-                case C_REPORT:
-                    if (qd.q.rpt_format) report_painter();
-                    else qd.redraw = report_menu(w);
-                    break;
-                case C_EXTRA: extra_menu(); break;
-            }
+            if (run_command(w, cmd)) return 0;
             if (qd.redraw == 4) qd_draw_header();
             continue;
         }
@@ -534,52 +609,7 @@ int qd_main_screen() {
             case KEY_END: modify_field(); break;
             case KEY_MOUSE_POS:
             case KEY_TEXT_DBLCLICK:
-                if (r == KEY_MOUSE_POS && mouse_row == 2) {
-                    if (mouse_col >= 75 && mouse_col <= 79 && qd.first_column + qd.visible_columns < int(columns.size())) {
-                        int old = qd.cur_column;
-                        qd.first_column += qd.visible_columns;
-                        qd.cur_column = qd.first_column;
-                        carry_row(old, qd.cur_column);
-                        qd.redraw = std::max(qd.redraw, 1);
-                    } else if (mouse_col >= 69 && mouse_col <= 72 && qd.first_column > 0) {
-                        qd.cur_column = qd.first_column;
-                        move_left();
-                    }
-                    break;
-                }
-                if (r == KEY_TEXT_DBLCLICK && !(qd.q.query_flags & QF_INSERT)) {
-                    // A double click on a column's header opens the field picker on its object.
-                    bool opened = false;
-                    for (int i = qd.first_column; i < qd.first_column + qd.visible_columns; ++i) {
-                        panel_column& c = columns[size_t(i)];
-                        if (c.calculation || mouse_row < 3 || mouse_row >= c.pane.row || mouse_col < c.col - 2 ||
-                            mouse_col > c.col + c.width + 1)
-                            continue;
-                        opened = true;
-                        qd.q.modified = true;
-                        int changed = pick_object_fields(c.name.c_str(), c.alias.c_str());
-                        picker_fresh = true;
-                        if (changed) {
-                            qd.cur_column = qd.first_column = 0;
-                            qd.redraw = std::max(qd.redraw, 2);
-                        } else {
-                            qd.redraw = std::max(qd.redraw, 1);
-                        }
-                        break;
-                    }
-                    if (opened) break;
-                }
-                for (int i = qd.first_column; i < qd.first_column + qd.visible_columns; ++i) {
-                    panel_column& c = columns[size_t(i)];
-                    if (list_hit_test(c.pane, int(c.items.size()), c.width)) {
-                        int old = qd.cur_column;
-                        qd.cur_column = i;
-                        paint_column(size_t(old), true);
-                        paint_column(size_t(i), true);
-                        if (r == KEY_TEXT_DBLCLICK) modify_field();
-                        break;
-                    }
-                }
+                panel_click(r);
                 break;
             case KEY_HOME:
                 if (qd.q.modified) {

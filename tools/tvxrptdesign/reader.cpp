@@ -3,6 +3,7 @@
 // field definitions and section headings build the file model; print and skip statements of a
 // loaded section become items on the canvas.
 #include "tools/tvxrptdesign/reader.h"
+#include "tools/tvxrptdesign/reader_parts.h"
 
 #include <cctype>
 #include <cstdio>
@@ -12,15 +13,12 @@
 
 #include "files/dict.h"
 #include "format/bigendian.h"
-#include "format/builtin_codes.h"
 #include "foundation/catalogue.h"
 #include "foundation/date.h"
 #include "foundation/hooks.h"
 #include "foundation/keywords.h"
 #include "foundation/value.h"
-#include "frontend/builtin.h"
 #include "frontend/diag.h"
-#include "tools/tvxrptdesign/model.h"
 #include "tools/tvxrptdesign/pool.h"
 #include "frontend/names.h"
 
@@ -35,32 +33,12 @@ rpt_output rpt_out = {default_message, default_ask, nullptr};
 
 bool word_char(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 128; }
 
-namespace {
-
-constexpr uint16_t ONE_DIGIT = 0x4020;  // size word of an unknown field: one integer digit
-constexpr uint16_t DATE_SIZE_WORD = 0x4080;  // size word of a date literal
+namespace reader_parts {
 
 // ---- tokenizer -------------------------------------------------------------------------------
 
-struct scan_state {
-    std::vector<std::string> lines;
-    int line = 0;
-    size_t pos = 0;
-    rpt_token tok;
-    bool pending = false;
-    bool loading = false;   // diagnostics are shown
-    bool section = false;   // reading a loaded section's code
-    int used_line = 0, used_end = 0;  // where the last token taken (not pushed back) ends
-    int kept_line = 0, kept_end = 0;  // the same before it, for a push back
-} sc;
+scan_state sc;
 
-struct scan_mark {
-    int line;
-    size_t pos;
-    rpt_token tok;
-    bool pending;
-    int used_line, used_end, kept_line, kept_end;
-};
 scan_mark mark_here() { return {sc.line, sc.pos, sc.tok, sc.pending, sc.used_line, sc.used_end, sc.kept_line, sc.kept_end}; }
 void go_back(const scan_mark& m) {
     sc.line = m.line;
@@ -97,7 +75,6 @@ void report_syntax_error(int n) {
     std::snprintf(text, sizeof text, "%d: %s '%s' (line %d)", n, what, sc.tok.text.c_str(), sc.tok.line + 1);
     rpt_out.message(text);
 }
-
 
 rpt_token& next_tok() {
     if (sc.pending) {
@@ -218,21 +195,6 @@ void skip_stmt() {
 
 // ---- fields ---------------------------------------------------------------------------------
 
-struct item_scan {
-    char type = 'N';
-    uint16_t size = ONE_DIGIT;
-    bool is_signed = false;
-    bool unknown = false;
-    int operands = 0;   // primaries other than literals
-    int literals = 0;   // quoted or repeat literals
-    int operators = 0;
-    std::string literal;
-    char quote = 0;
-    bool repeat = false;
-    bool input_width_one = false;
-    int line = 0, col = 0, end_line = 0, end_col = 0;
-};
-
 field_node* find_field(const std::string& name) {
     for (field_node* f = rm.field_list; f; f = f->next)
         if (name == f->name) return f;
@@ -271,197 +233,6 @@ field_node* add_field(const std::string& name, char type, uint16_t size) {
     else rm.field_list = f;
     rm.field_tail = f;
     return f;
-}
-
-// ---- expressions ----------------------------------------------------------------------------
-
-void scan_expr(item_scan& it, int depth = 0);
-
-bool is_operator(const rpt_token& t) {
-    static const char* const ops[] = {"/", "=", ">", ">=", "<", "<=", "-", "*", "!=", "<>", "+", "%"};
-    if (t.code == RT_PUNCT) {
-        for (const char* o : ops)
-            if (t.text == o) return true;
-        return false;
-    }
-    return is_word(t, "between") || is_word(t, "and") || is_word(t, "or") || is_word(t, "like");
-}
-
-void combine(item_scan& it, const item_scan& right, const std::string& op) {
-    bool compare = op == "=" || op == ">" || op == ">=" || op == "<" || op == "<=" || op == "!=" || op == "<>" ||
-                   op == "and" || op == "or" || op == "like" || op == "between";
-    if (compare) {
-        it.type = 'N';
-        it.size = ONE_DIGIT;
-    } else if (fld_is_number(it.size) && fld_is_number(right.size)) {
-        int ints = std::max(fld_integers(it.size), fld_integers(right.size));
-        int decs = std::max(fld_decimals(it.size), fld_decimals(right.size));
-        it.size = fld_number_size(FLD_FLOAT, ints, decs, fld_is_signed(it.size) || fld_is_signed(right.size));
-    } else if (!fld_is_number(it.size) && !fld_is_number(right.size) && op == "+") {
-        it.size = uint16_t(std::min(2047, int(it.size) + int(right.size)));
-    }
-    it.unknown = it.unknown || right.unknown;
-}
-
-void scan_primary(item_scan& it, int depth) {
-    rpt_token t = next_tok();
-    if (is_word(t, "not")) {
-        scan_primary(it, depth);
-        ++it.operands;
-        return;
-    }
-    if (is_punct(t, "-")) {
-        scan_primary(it, depth);
-        it.is_signed = true;
-        if (fld_is_number(it.size)) it.size |= FLD_SIGNED;
-        ++it.operands;
-        return;
-    }
-    if (t.code == RT_NUMBER && t.date) {
-        it.type = 'D';
-        it.size = DATE_SIZE_WORD;
-        ++it.operands;
-    } else if (t.code == RT_NUMBER) {
-        size_t dot = t.text.find('.');
-        int ints = int(dot == std::string::npos ? t.text.size() : dot);
-        int decs = dot == std::string::npos ? 0 : int(t.text.size() - dot - 1);
-        it.type = 'N';
-        it.size = fld_number_size(FLD_FLOAT, std::max(1, ints), decs, false);
-        ++it.operands;
-    } else if (t.code == RT_ALPHA || t.code == RT_REPEAT) {
-        it.type = 'A';
-        it.size = uint16_t(std::min<size_t>(t.text.size(), 2047));
-        it.literal = t.text;
-        it.quote = t.quote;
-        it.repeat = t.code == RT_REPEAT;
-        ++it.literals;
-    } else if (is_punct(t, "(")) {
-        scan_expr(it, depth + 1);
-        if (!is_punct(next_tok(), ")")) {
-            push_back();
-            report_syntax_error(22);
-        }
-        ++it.operands;
-    } else if (is_punct(t, "{")) {
-        for (;;) {
-            rpt_token& u = next_tok();
-            if (is_punct(u, "}")) break;
-            if (u.code == RT_END || is_stmt(u)) {
-                push_back();
-                report_syntax_error(22);
-                break;
-            }
-        }
-        it.type = 'N';
-        it.size = ONE_DIGIT;
-        ++it.operands;
-    } else if (is_word(t, "input")) {
-        char type = 0;
-        int decs = 0;
-        for (;;) {
-            rpt_token& u = next_tok();
-            if (is_word(u, "alpha") || is_word(u, "string") || is_word(u, "date") || is_word(u, "time") ||
-                is_word(u, "money") || is_word(u, "decimal") || is_word(u, "number")) {
-                if (!type) type = u.text == "alpha" ? 'A' : u.text == "string" ? 'S' : u.text == "date" ? 'D'
-                                : u.text == "time" ? 'T' : u.text == "money" ? '1' : 'N';
-                if (u.text == "money") decs = 2;
-            } else if (is_word(u, "lower_case") || is_word(u, "upper_case")) {
-            } else if (is_word(u, "justify")) {
-                next_tok();
-            } else if (is_word(u, "help")) {
-                if (!is_word(next_tok(), "is")) push_back();
-                next_tok();
-            } else if (is_word(u, "prompt")) {
-                if (!is_word(next_tok(), "is")) push_back();
-                if (next_tok().code != RT_ALPHA) report_syntax_error(0);
-                break;
-            } else {
-                push_back();
-                report_syntax_error(0);
-                break;
-            }
-        }
-        it.type = type ? type : 'N';
-        if (it.type == 'A' || it.type == 'S') {
-            it.size = 1;
-            it.input_width_one = true;
-        } else {
-            it.size = fld_number_size(FLD_FLOAT, 8 - decs, decs, true);
-        }
-        ++it.operands;
-    } else if (is_verb(t) && builtin_find(t.code)) {
-        const builtin_entry* b = builtin_find(t.code);
-        const bi_entry* r = bi_code(b->code);
-        if (!is_punct(next_tok(), "(")) {
-            push_back();
-            report_syntax_error(22);
-        } else {
-            item_scan widest;
-            bool any = false;
-            rpt_token& first = next_tok();
-            if (!(is_word(first, "distinct") || is_word(first, "unique"))) push_back();
-            for (;;) {
-                rpt_token& u = next_tok();
-                if (is_punct(u, ")")) break;
-                if (is_punct(u, ",")) continue;
-                if (is_punct(u, "*")) continue;
-                if (u.code == RT_END || is_stmt(u)) {
-                    push_back();
-                    report_syntax_error(22);
-                    break;
-                }
-                push_back();
-                item_scan arg;
-                scan_expr(arg, depth + 1);
-                if (!any || fld_integers(arg.size) > fld_integers(widest.size) ||
-                    (!fld_is_number(arg.size) && arg.size > widest.size))
-                    widest = arg;
-                any = true;
-            }
-            if (r && r->result) {
-                it.type = r->result;
-                it.size = r->size;
-            } else if (any) {
-                it.type = widest.type;
-                it.size = widest.size;
-            }
-        }
-        ++it.operands;
-    } else if (t.code == RT_NAME || (is_kw(t) && !is_stmt(t) && !is_clause(t))) {
-        lookup_field(t.text, it);
-        if (is_punct(next_tok(), "[")) {
-            item_scan sub;
-            scan_expr(sub, depth + 1);
-            if (!is_punct(next_tok(), "]")) push_back();
-        } else {
-            push_back();
-        }
-        ++it.operands;
-    } else {
-        push_back();
-        return;
-    }
-    it.end_line = sc.used_line;
-    it.end_col = sc.used_end;
-}
-
-void scan_expr(item_scan& it, int depth) {
-    scan_primary(it, depth);
-    for (;;) {
-        rpt_token t = next_tok();
-        if (is_word(t, "not")) t = next_tok();
-        if (!is_operator(t)) {
-            push_back();
-            return;
-        }
-        item_scan right;
-        scan_primary(right, depth);
-        combine(it, right, t.text);
-        it.operands += right.operands + right.literals;
-        ++it.operators;
-        it.end_line = right.end_line;
-        it.end_col = right.end_col;
-    }
 }
 
 // ---- header, fields and sections ------------------------------------------------------------
@@ -772,262 +543,9 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-// ---- section layout -------------------------------------------------------------------------
+}  // namespace reader_parts
 
-struct nest_level {
-    bool saved;  // a print row was saved for this level
-};
-std::vector<nest_level> levels;
-int saved_rows = 0;
-
-void enter_level(bool save_row) {
-    bool saved = save_row && saved_rows < MAX_SAVED_ROWS;
-    if (saved) rm.nest_rows[saved_rows++] = rm.print_row;
-    levels.push_back({saved});
-}
-
-bool leave_level(const rpt_token& t) {
-    if (levels.empty()) {
-        skip_stmt();
-        if (next_tok().code != RT_END) {
-            char text[200];
-            std::snprintf(text, sizeof text, "%s %d", msg_text(20168), t.line);
-            rpt_out.message(text);
-        }
-        push_back();
-        return false;
-    }
-    if (levels.back().saved) --saved_rows;
-    levels.pop_back();
-    return true;
-}
-
-enum { ITEM_OK = 0, ITEM_STOP = -1 };
-
-bool ends_print_items(const rpt_token& t) {
-    return t.code == RT_END || (is_clause(t) && !is_verb(t) && !is_word(t, "input"));
-}
-
-// Notes where the item's text ends and what follows it.
-void note_end(item_pos& p) {
-    p.end_line = int16_t(sc.used_line);
-    p.end_col = int16_t(sc.used_end);
-    scan_mark m = mark_here();
-    rpt_token& n = next_tok();
-    p.next_line = int16_t(n.code == RT_END ? int(sc.lines.size()) : n.line);
-    p.next_col = int16_t(n.code == RT_END ? 0 : n.col);
-    bool last = ends_print_items(n);
-    go_back(m);
-    p.last = last;
-}
-
-// One print statement; -1 when an item table is full (the load stops).
-int read_print_stmt(int stmt_line, int stmt_col) {
-    rpt_token& first = next_tok();
-    if (is_word(first, "box")) {
-        skip_stmt();
-        return ITEM_OK;
-    }
-    push_back();
-    int first_line = first.line, first_col = first.col;
-    bool open_line = false;
-    for (;;) {
-        rpt_token t = next_tok();
-        if (ends_print_items(t)) {
-            push_back();
-            break;
-        }
-        push_back();
-        // Every item may take a slot: the tables are checked before each one.
-        if (rm.text_slots >= TEXT_LIMIT) {
-            rpt_out.message(msg_text(20170));
-            return ITEM_STOP;
-        }
-        if (rm.expr_slots >= EXPR_LIMIT) {
-            rpt_out.message(msg_text(20171));
-            return ITEM_STOP;
-        }
-        item_scan it;
-        it.line = t.line;
-        it.col = t.col;
-        it.end_line = t.line;
-        it.end_col = t.end_col;
-        scan_expr(it);
-        int expr_line = sc.used_line, expr_col = sc.used_end;
-        if (it.operands == 0 && it.literals == 0) {
-            // Not an item: pass the word over.
-            rpt_token& u = next_tok();
-            if (u.code == RT_END || is_stmt(u)) {
-                push_back();
-                break;
-            }
-            continue;
-        }
-        rm.print_col += 1;
-        bool placed = true, item_open = false, has_col = false;
-        int16_t attrs = 0;
-        for (;;) {
-            rpt_token u = next_tok();
-            if (is_word(u, "no")) {
-                if (is_word(next_tok(), "new_line")) open_line = item_open = true;
-                else push_back();
-            } else if (is_word(u, "no_new_line")) {
-                item_open = true;
-                if (!rm.flat_branches) open_line = true;
-            } else if (is_punct(u, "@")) {
-                item_scan a, b;
-                scan_expr(a);
-                if (!is_punct(next_tok(), ",")) push_back();
-                scan_expr(b);
-                placed = false;
-            } else if (is_word(u, "col") || is_word(u, "in")) {
-                if (u.text == "in" && !is_word(next_tok(), "col")) {
-                    push_back();
-                    continue;
-                }
-                scan_mark before = mark_here();
-                rpt_token n = next_tok();
-                scan_mark after_number = mark_here();
-                rpt_token after = next_tok();
-                if (n.code == RT_NUMBER && !is_operator(after)) {
-                    go_back(after_number);
-                    rm.print_col = int(n.value);
-                    has_col = true;
-                } else {
-                    go_back(before);
-                    item_scan c;
-                    scan_expr(c);
-                    placed = false;
-                }
-            } else if (is_word(u, "bold")) {
-                attrs |= TEXT_BOLD;
-            } else if (is_word(u, "underline") || is_word(u, "underlined")) {
-                attrs |= TEXT_UNDERLINE;
-            } else if (is_word(u, "blink") || is_word(u, "dim") || is_word(u, "inverse") || is_word(u, "italic") ||
-                       is_word(u, "sub_script") || is_word(u, "super_script") || is_word(u, "bell")) {
-            } else if (is_word(u, "font")) {
-                next_tok();
-            } else if (is_word(u, "pic") || is_word(u, "picture")) {
-                if (!is_word(next_tok(), "is")) push_back();
-                rpt_token p = next_tok();
-                if (it.unknown && p.text.find_first_of("xXaA") != std::string::npos) it.type = 'A';
-                rpt_token& r = next_tok();
-                if (!(is_word(r, "round") || is_word(r, "rounded"))) push_back();
-            } else {
-                push_back();
-                break;
-            }
-        }
-        if (!placed) continue;
-        bool text = it.literals == 1 && it.operands == 0 && it.operators == 0;
-        int col = rm.print_col + rm.rpt_margin;
-        item_pos pos{};
-        pos.stmt_line = int16_t(stmt_line);
-        pos.stmt_col = int16_t(stmt_col);
-        pos.line = int16_t(it.line);
-        pos.col = int16_t(it.col);
-        pos.expr_line = int16_t(expr_line);
-        pos.expr_col = int16_t(expr_col);
-        pos.first = it.line == first_line && it.col == first_col;
-        pos.open = item_open;
-        pos.has_col = has_col;
-        note_end(pos);
-        if (text) {
-            ++rm.n_texts;
-            if (rm.build_items) {
-                auto* ti = static_cast<text_item*>(pool_alloc(sizeof(text_item)));
-                std::snprintf(ti->text, sizeof ti->text, "%s", it.literal.c_str());
-                ti->attrs = attrs;
-                ti->stmt = int16_t(rm.n_texts);
-                ti->flags = int16_t((it.quote == '\'' ? TEXT_SINGLE_QUOTES : 0) | (it.repeat ? TEXT_REPEAT : 0));
-                ti->pos = pos;
-                int slot = rm.text_slots++;
-                rm.text_items[slot] = ti;
-                place_item(rm.print_row, col, ITEM_TEXT, slot);
-                rm.print_col += int(std::strlen(ti->text));
-            }
-        } else {
-            ++rm.n_exprs;
-            if (rm.build_items) {
-                auto* ei = static_cast<expr_item*>(pool_alloc(sizeof(expr_item)));
-                std::string src;
-                if (it.line < int(sc.lines.size())) {
-                    const std::string& l = sc.lines[size_t(it.line)];
-                    size_t end = it.end_line == it.line ? size_t(it.end_col) : l.size();
-                    if (size_t(it.col) < l.size()) src = l.substr(size_t(it.col), end - size_t(it.col));
-                }
-                while (!src.empty() && std::isspace((unsigned char)src.back())) src.pop_back();
-                std::snprintf(ei->text, sizeof ei->text, "%s", src.c_str());
-                int width = it.input_width_one ? 1 : field_width(it.type, it.size, 0);
-                ei->width = int16_t(width < 1 ? 1 : width);
-                ei->stmt = int16_t(rm.n_exprs);
-                ei->pos = pos;
-                int slot = rm.expr_slots++;
-                rm.expr_items[slot] = ei;
-                place_item(rm.print_row, col, ITEM_EXPR, slot);
-                rm.print_col += ei->width;
-            }
-        }
-    }
-    if (!open_line) {
-        ++rm.print_row;
-        rm.print_col = 0;
-    }
-    return ITEM_OK;
-}
-
-void read_skip_stmt(int stmt_line, int stmt_col) {
-    if (rm.print_col != 0) {
-        ++rm.print_row;
-        rm.print_col = 0;
-    }
-    int count = 1;
-    bool to = false;
-    rpt_token t = next_tok();
-    if (t.code == RT_END || is_stmt(t)) {
-        push_back();
-    } else {
-        if (is_word(t, "to")) {
-            to = true;
-            rpt_token& u = next_tok();
-            if (!(is_word(u, "line") || is_word(u, "lines") || is_word(u, "row") || is_word(u, "rows"))) push_back();
-        } else {
-            push_back();
-        }
-        int n = 0;
-        if (!read_integer(n)) {
-            next_tok();
-            report_syntax_error(10);
-            skip_stmt();
-            return;
-        }
-        rpt_token& u = next_tok();
-        if (!(is_word(u, "line") || is_word(u, "lines") || is_word(u, "row") || is_word(u, "rows"))) push_back();
-        count = to ? n - rm.print_row : n;
-    }
-    if (count <= 0 && rm.build_items) {
-        report_syntax_error(10);
-        return;
-    }
-    int start = rm.print_row;
-    rm.print_row += count;
-    ++rm.n_skips;
-    if (rm.build_items) {
-        auto* s = static_cast<skip_item*>(pool_alloc(sizeof(skip_item)));
-        s->lines = int16_t(count);
-        s->stmt = int16_t(rm.n_skips);
-        s->flags = to ? SKIP_TO : 0;
-        s->pos.stmt_line = s->pos.line = int16_t(stmt_line);
-        s->pos.stmt_col = s->pos.col = int16_t(stmt_col);
-        s->pos.first = 1;
-        note_end(s->pos);
-        int slot = rm.skip_slots++;
-        rm.skip_items[slot] = s;
-        place_item(start, 1, ITEM_SKIP, slot);
-    }
-}
-
-}  // namespace
+using namespace reader_parts;
 
 bool set_file_kind(const std::string& path) {
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";

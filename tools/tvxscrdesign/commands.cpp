@@ -84,16 +84,13 @@ void display_settings() {
     ed.refresh_status = true;
 }
 
-// The commands of the key table, after the checks of the pending states.
-int run_key(int key) {
-    uint16_t kind = cursor_kind();
-    obj_node* o = current_object();
-    bool menu = o && o->kind == OBJ_MENU;
+// The result of item_command for a key that is not one of its own.
+constexpr int NOT_ITEM_COMMAND = -1;
+
+// The commands that add, change, move or remove the item at the cursor (kind is its kind, o
+// the object painted): the result of run_key, or NOT_ITEM_COMMAND.
+int item_command(int key, uint16_t kind, obj_node* o, bool menu) {
     switch (key) {
-        case ' ':
-            shift_region(ed.cursor_row, ed.cursor_col, ed.cursor_row, CANVAS_COLS - 1, 0, ed.count);
-            ed.redraw = true;
-            break;
         case 'A': case 'a':
             if (kind != ITEM_TEXT) return invalid(), 0;
             checkpoint();
@@ -109,9 +106,6 @@ int run_key(int key) {
             checkpoint();
             add_box();
             break;
-        case 'C':
-            edit_confirm();
-            break;
         case 'd': {
             int second = read_key();
             if (second <= 0) break;
@@ -121,9 +115,6 @@ int run_key(int key) {
             delete_item_at_cursor();
             break;
         }
-        case 'E':
-            edit_statement();
-            break;
         case 'e':
             if (kind && kind != ITEM_EXPR) return invalid(), 0;
             checkpoint();
@@ -137,14 +128,6 @@ int run_key(int key) {
             if (kind) modify_accept_field();
             else add_field_browse();
             break;
-        case 'G': case 'g':
-            cycle_overlap();
-            ed.redraw = true;
-            break;
-        case 'H': case 'h': cursor_left(); break;
-        case 'J': case 'j': cursor_down(); break;
-        case 'K': case 'k': cursor_up(); break;
-        case 'L': case 'l': cursor_right(); break;
         case 'I': case 'c': case 'i': case 'r':
             if (kind && kind != ITEM_TEXT) return invalid(), 0;
             checkpoint();
@@ -157,25 +140,6 @@ int run_key(int key) {
             if (kind) modify_menu_option();
             else add_menu_option();
             break;
-        case 'N': case 'n': next_item(1); break;
-        case 'p': next_item(-1); break;
-        case 'O': case 'o':
-            checkpoint();
-            open_rows(key);
-            break;
-        case 'P': display_settings(); break;
-        case 'Q': case 'q':
-            reload_object();
-            redraw_canvas(1);
-            break;
-        case 'R':
-            checkpoint();
-            remove_rows();
-            break;
-        case 'S':
-            page_text();
-            ed.redraw = true;
-            break;
         case 's':
             if (ed.swap_pending) {
                 if (!kind || kind == ITEM_BOX) return invalid(), 0;
@@ -185,10 +149,6 @@ int run_key(int key) {
             if (!kind || kind == ITEM_BOX) return invalid(), 0;
             checkpoint();
             swap_items();
-            break;
-        case 'T':
-            if (ed.corner_pending) finish_corner_move();
-            else block_move();
             break;
         case 't':
             if (ed.lang_view) break;
@@ -208,13 +168,6 @@ int run_key(int key) {
             } else {
                 invalid();
             }
-            break;
-        case 'U':
-            if (ed.undo_ready) undo_change();
-            break;
-        case 'W':
-            toggle_wide();
-            ed.redraw = true;
             break;
         case 'X': case 'x':
             if (kind == ITEM_TEXT || kind == ITEM_PROMPT) {
@@ -239,6 +192,67 @@ int run_key(int key) {
             if (kind == ITEM_FIELD) translate_field_help();
             else if (kind == ITEM_OPTION) translate_option_help();
             else return invalid(), 0;
+            break;
+        default: return NOT_ITEM_COMMAND;
+    }
+    return 0;
+}
+
+// The commands of the key table, after the checks of the pending states.
+int run_key(int key) {
+    uint16_t kind = cursor_kind();
+    obj_node* o = current_object();
+    bool menu = o && o->kind == OBJ_MENU;
+    int r = item_command(key, kind, o, menu);
+    if (r != NOT_ITEM_COMMAND) return r;
+    switch (key) {
+        case ' ':
+            shift_region(ed.cursor_row, ed.cursor_col, ed.cursor_row, CANVAS_COLS - 1, 0, ed.count);
+            ed.redraw = true;
+            break;
+        case 'C':
+            edit_confirm();
+            break;
+        case 'E':
+            edit_statement();
+            break;
+        case 'G': case 'g':
+            cycle_overlap();
+            ed.redraw = true;
+            break;
+        case 'H': case 'h': cursor_left(); break;
+        case 'J': case 'j': cursor_down(); break;
+        case 'K': case 'k': cursor_up(); break;
+        case 'L': case 'l': cursor_right(); break;
+        case 'N': case 'n': next_item(1); break;
+        case 'p': next_item(-1); break;
+        case 'O': case 'o':
+            checkpoint();
+            open_rows(key);
+            break;
+        case 'P': display_settings(); break;
+        case 'Q': case 'q':
+            reload_object();
+            redraw_canvas(1);
+            break;
+        case 'R':
+            checkpoint();
+            remove_rows();
+            break;
+        case 'S':
+            page_text();
+            ed.redraw = true;
+            break;
+        case 'T':
+            if (ed.corner_pending) finish_corner_move();
+            else block_move();
+            break;
+        case 'U':
+            if (ed.undo_ready) undo_change();
+            break;
+        case 'W':
+            toggle_wide();
+            ed.redraw = true;
             break;
         case 'v':
             ed.lang_view = !ed.lang_view;

@@ -1,0 +1,67 @@
+// What the parts of the query executor share: the message numbers of its screens, the state of
+// a run and the steps that call each other across the parts.
+#pragma once
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "tools/tvxquery/compile.h"
+#include "tools/tvxquery/run.h"
+
+namespace query_exec {
+
+// The operation texts of the I/O error screen.
+constexpr int QM_OP_INSERT = 21057, QM_OP_UPDATE = 21058, QM_OP_DELETE = 21059;
+// Messages of the error screens.
+constexpr int QM_SUBSCRIPTING_ERROR = 21045, QM_FIELD_NAME = 21046, QM_SUBSCRIPT_VALUE = 21047,
+              QM_NO_OBJECT_NAME = 21048, QM_IO_ERROR = 21049, QM_OPERATION = 21050, QM_IO_OBJECT = 21051,
+              QM_IO_FILE = 21052, QM_VERSION = 21053, QM_STATUS = 21054, QM_KEY_IS = 21056;
+// Messages of sub-queries.
+constexpr int QM_SUBQUERY_RETURNED = 21040, QM_USE_ALL_ANY = 21041, QM_PUSHSELECT_ERROR = 21042,
+              QM_CANT_RECREATE = 21044;
+// Messages of the sort stage.
+constexpr int QM_ERROR_SEEKING = 21033, QM_ERROR_READING = 21034, QM_SORT_MISMATCH = 21036;
+
+// The run's settings (the work files they keep).
+extern const run_settings* settings;
+// The query whose rows are being sorted (the sort's callbacks).
+extern query_header* sorting;
+
+// The rows of a query kept for DISTINCT and for the sort stage.
+struct query_rows {
+    std::set<std::string> written;          // DISTINCT: every row written so far
+    bool ran = false;
+    long produced = 0;                      // combinations that reached record processing
+};
+query_rows& rows(query_header* h);
+
+// exec.cpp: the steps of one row.
+int key_number(const query_object* o);
+void push_number(double v);
+void run_ops(query_header* h, const query_op* op);
+bool innermost_test(query_header* h);
+void proc_rec(query_header* h);
+// A row for the output stage; final flushes a grouped query's last group.
+void process_records(query_header* h, bool final = false);
+
+// exec_join.cpp: the nested loop over the objects from o on.
+void blank_record(query_object* o);
+bool changes_records(const query_header* h, const query_object* o);
+void join_loop(query_header* h, query_object* o);
+
+// exec_files.cpp: the sort stage, the output layout, the objects and the work files.
+void sort_stage(query_header* h);
+void write_sort_row(query_header* h);
+void remove_sort_file(query_header* h);
+void lay_out(query_header* h);
+int open_objects(query_header* program);
+void close_objects(query_header* program);
+void prepare_work_file(query_header* sub);
+void write_work_row(query_header* sub);
+void remove_work_file(query_header* sub);
+
+// exec_subquery.cpp: a sub-query run where the chain pushes its value or its test.
+const query_op* pushselect(query_header* h, const query_op* op);
+
+}  // namespace query_exec
