@@ -58,16 +58,7 @@ int file_of(scroll_list* l) {
 }
 
 bool write_at(int fd, off_t at, const void* data, size_t n) {
-    if (lseek(fd, at, SEEK_SET) != at) return false;
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
+    return lseek(fd, at, SEEK_SET) == at && write_all(fd, data, n);
 }
 
 bool read_at(int fd, off_t at, void* data, size_t n) {
