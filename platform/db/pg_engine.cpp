@@ -14,7 +14,6 @@
 #include "platform/db/varnum.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <set>
@@ -152,14 +151,13 @@ struct pgsql_conn : db_conn {
     std::map<std::string, std::vector<std::string>> columns;
     // The types the server reads the placeholders of a statement as, by the statement's text.
     std::map<std::string, std::vector<unsigned>> param_types;
-    // Lock waits of a transaction that holds locks (it has written or locked rows): its
-    // "nowait" lock waits in the server a little longer than the server's deadlock check
-    // takes to start, so that the server sees a deadlock among such waits and ends one of
-    // them (answered as a deadlock, which the caller never waits for again); refusals that go
-    // on past a bound answer as a deadlock too.
+    // Lock waits of a transaction that holds locks (it has written or locked rows): its "nowait"
+    // lock waits in the server, for up to held_wait_bound_s, so that the server's deadlock check
+    // sees every cycle among such waits and ends one of them (answered as a deadlock, which the
+    // caller never waits for again); a wait that runs out answers as a deadlock too. Waiting in
+    // slices with the caller's pauses between them hid cycles from the server: transactions
+    // holding rows went on refusing each other for minutes.
     bool holds_locks = false;
-    std::chrono::steady_clock::time_point refused_since{};  // first refusal of the wait, or none
-    int deadlock_check_ms = -1;  // the server's deadlock_timeout, -1 until read
     static constexpr int held_wait_bound_s = 10;
     ~pgsql_conn() override {
         unlink_unsent();
@@ -525,7 +523,8 @@ struct pgsql_conn : db_conn {
             if (int e = simple("savepoint tvx_stmt")) return e;
         // nowait also covers the table lock a statement takes before its rows
         bool held_wait = p.nowait && in_txn && holds_locks;
-        if (p.nowait) simple(held_wait ? "set lock_timeout = " + std::to_string(held_lock_wait_ms()) : "set lock_timeout = 1");
+        if (p.nowait)
+            simple(held_wait ? "set lock_timeout = " + std::to_string(held_wait_bound_s * 1000) : "set lock_timeout = 1");
         int e = 0;
         for (size_t i = 0; i < p.texts.size() && !e; ++i) {
             bool last = i + 1 == p.texts.size();
@@ -533,15 +532,9 @@ struct pgsql_conn : db_conn {
                         last && portal);
         }
         if (held_wait && e == DBE_BUSY) {
-            auto now = std::chrono::steady_clock::now();
-            if (refused_since == std::chrono::steady_clock::time_point{}) refused_since = now;
-            else if (now - refused_since >= std::chrono::seconds(held_wait_bound_s)) {
-                e = DBE_DEADLOCK;
-                message = "lock wait of more than " + std::to_string(held_wait_bound_s) +
-                          " seconds while holding locks";
-            }
+            e = DBE_DEADLOCK;
+            message = "lock wait of more than " + std::to_string(held_wait_bound_s) + " seconds while holding locks";
         }
-        if (e != DBE_BUSY) refused_since = {};
         if (!e && in_txn && (p.lock || !p.query)) holds_locks = true;
         std::string keep = message;
         if (p.nowait) simple("set lock_timeout = 0");
@@ -564,21 +557,6 @@ struct pgsql_conn : db_conn {
         return 0;
     }
 
-    // How long a lock of a transaction that holds locks waits in the server: past the
-    // server's deadlock check.
-    int held_lock_wait_ms() {
-        if (deadlock_check_ms < 0) {
-            deadlock_check_ms = 1000;
-            settle();
-            PGresult* r = PQexec(pg, "select setting from pg_settings where name = 'deadlock_timeout'");
-            if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-                deadlock_check_ms = static_cast<int>(std::strtol(PQgetvalue(r, 0, 0), nullptr, 10));
-            PQclear(r);
-            if (deadlock_check_ms < 1 || deadlock_check_ms > 5000) deadlock_check_ms = 1000;
-        }
-        return deadlock_check_ms + 500;
-    }
-
     // A lock statement as it waits (for lock_timeout): without "nowait", which would refuse at once.
     static std::string waiting_form(const std::string& sql) {
         std::vector<sql_token> t = sql_tokens(sql);
@@ -586,10 +564,7 @@ struct pgsql_conn : db_conn {
         return sql_join(t);
     }
 
-    void end_locks() {
-        holds_locks = false;
-        refused_since = {};
-    }
+    void end_locks() { holds_locks = false; }
 
     int commit() override { return end_txn("commit"); }
     int rollback() override { return end_txn("rollback"); }
