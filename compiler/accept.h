@@ -68,6 +68,14 @@ bool in_dict_validations();
 // screen and stores its entry at ACD_HELP_SCREEN. 0, or -1 when the statement was given up.
 int compile_help_screen(accept_desc& a, uint32_t accept_op);
 
+// Where a CHECK-BOX or RADIO-BUTTON operation finds its record (the operand) and where that
+// record keeps the parts both statements have.
+struct choice_places {
+    int record_operand;
+    int prev, field, object, subscript, flags, help, default_value, validations, before, when;
+};
+extern const choice_places check_box_places, radio_button_places;
+
 // The first ACCEPT-like operation of the chain from `start` that matches: any, or the one of
 // `field` (with `object`, 0 for none). `skip_suppressed_only`: only SUPPRESS entries are
 // passed over; otherwise READ-ONLY ones and those made from a DISPLAY too. 0 when none.

@@ -101,12 +101,7 @@ int compile_unlock(int32_t keyword) {
         put_be24(op + OPR_A, object);
         note_access(object, false);
     }
-    t = gettok();
-    if (!at_statement_end(t)) {
-        syntax_error(5);
-        return skip_statement();
-    }
-    return 0;
+    return statement_ends(gettok(), 5);
 }
 
 int compile_serial(int32_t keyword) {
@@ -190,12 +185,7 @@ int compile_save(int32_t keyword) {
     unsigned char* op = genop(OP_SAVE);
     put_be24(op + OPR_A, object);
     put_be16(op + OPR_W, push ? SAVE_PUSH : 0);
-    int32_t t = gettok();
-    if (!at_statement_end(t)) {
-        syntax_error(5);
-        return skip_statement();
-    }
-    return 0;
+    return statement_ends(gettok(), 5);
 }
 
 int compile_restore(int32_t keyword) {
@@ -228,12 +218,7 @@ int compile_restore(int32_t keyword) {
             return skip_statement();
         }
         put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags | RESTOREF_LEAVING_ALL));
-        t = gettok();
-        if (!at_statement_end(t)) {
-            syntax_error(5);
-            return skip_statement();
-        }
-        return 0;
+        return statement_ends(gettok(), 5);
     }
     return leaving_fields(tg.object, rec(op_off) + OPR_B);
 }

@@ -46,6 +46,9 @@ int trailing_clauses(uint32_t op_off, int list_place, F own) {
     }
 }
 
+// The statement's end at token `t`: 0, or syntax error `error` and the statement skipped.
+int statement_ends(int32_t t, int error);
+
 uint32_t object_operation(int opcode, uint32_t* object);
 int only_on_error(uint32_t op_off, int list_place);
 int leaving_fields(uint32_t object, unsigned char* head);

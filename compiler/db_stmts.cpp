@@ -143,6 +143,12 @@ uint32_t object_operation(int opcode, uint32_t* object) {
     return op_offset(op);
 }
 
+int statement_ends(int32_t t, int error) {
+    if (at_statement_end(t)) return 0;
+    syntax_error(error);
+    return skip_statement();
+}
+
 // Reads the rest of a statement that takes only ON ERROR.
 int only_on_error(uint32_t op_off, int list_place) {
     return trailing_clauses(op_off, list_place, [](int32_t) { return 0; });
@@ -214,10 +220,20 @@ bool primary_object(uint32_t object) { return prog.entry && get_be24(rec(prog.en
 using namespace db_parts;
 
 int compile_open(int32_t keyword) {
-    static const int file = w("file"), append = w("append"), local = w("local"), truncate = w("truncate"),
-                     create = w("create"), read_only = w("read-only"), private_ = w("private"),
-                     index_on_close = w("index-on-close"), temporary = w("temporary"), permanent = w("permanent"),
-                     lock = w("lock");
+    static const int file = w("file"), temporary = w("temporary"), permanent = w("permanent"), lock = w("lock");
+    // The clauses that only set their flag.
+    static const struct {
+        int word;
+        int flag;
+    } plain[] = {{w("append"), OPENF_APPEND}, {w("local"), OPENF_LOCAL},
+                 {w("truncate"), OPENF_TRUNCATE}, {w("create"), OPENF_CREATE},
+                 {w("read-only"), OPENF_READ_ONLY}, {w("private"), OPENF_PRIVATE},
+                 {w("index-on-close"), OPENF_INDEX_ON_CLOSE}};
+    auto plain_flag = [](int32_t t) {
+        for (const auto& p : plain)
+            if (is_word(t, p.word)) return p.flag;
+        return 0;
+    };
     put_debug_op(keyword);
     uint32_t object = read_object();
     if (!object) return skip_statement();
@@ -233,7 +249,9 @@ int compile_open(int32_t keyword) {
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
-        if (is_word(t, file)) {
+        if (int flag = plain_flag(t)) {
+            flags |= flag;
+        } else if (is_word(t, file)) {
             skip_is();
             uint32_t chain = 0;
             int text = text_expression(chain);
@@ -241,20 +259,6 @@ int compile_open(int32_t keyword) {
             if (!text) continue;
             put_be24(rec(orec_off) + OPEN_FILE, chain);
             has_file = true;
-        } else if (is_word(t, append)) {
-            flags |= OPENF_APPEND;
-        } else if (is_word(t, local)) {
-            flags |= OPENF_LOCAL;
-        } else if (is_word(t, truncate)) {
-            flags |= OPENF_TRUNCATE;
-        } else if (is_word(t, create)) {
-            flags |= OPENF_CREATE;
-        } else if (is_word(t, read_only)) {
-            flags |= OPENF_READ_ONLY;
-        } else if (is_word(t, private_)) {
-            flags |= OPENF_PRIVATE;
-        } else if (is_word(t, index_on_close)) {
-            flags |= OPENF_INDEX_ON_CLOSE;
         } else if (is_word(t, temporary)) {
             if (has_permanent || (flags & (OPENF_APPEND | OPENF_CREATE | OPENF_READ_ONLY))) syntax_error(41);
             else flags |= OPENF_TEMPORARY | OPENF_TRUNCATE;
@@ -303,11 +307,7 @@ int compile_close(int32_t keyword) {
             max_opt_ver(5);
             t = gettok();
         }
-        if (!at_statement_end(t)) {
-            syntax_error(41);
-            return skip_statement();
-        }
-        return 0;
+        return statement_ends(t, 41);
     }
     lex_flags |= LEX_PUSHBACK;
     uint32_t object = 0;
