@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "compiler/stmt_helpers.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 
@@ -12,8 +13,6 @@ extern int choice_group_depth;
 
 // Word tests and texts that the entry statements (ACCEPT, CHECK-BOX, RADIO-BUTTON) share.
 namespace entry_words {
-// Whether a token is the keyword `token` (names, literals and the end never are).
-bool is_keyword(int32_t t, int token);
 // The keyword token of a token, or -1 for a name, literal or the end.
 int word_of(int32_t t);
 // Reads an optional keyword: anything else is pushed back.

@@ -18,9 +18,6 @@
 namespace {
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 void next_is(int token) {
     if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
 }
@@ -34,7 +31,6 @@ bool ends_list(int32_t t) {
     int token = keyword_token(t);
     return token != KW_LPAREN && token != KW_MINUS;
 }
-
 
 }  // namespace
 

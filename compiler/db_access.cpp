@@ -55,21 +55,17 @@ bool next_field_name(char (&name)[LEX_TEXT_SIZE]) {
 
 }  // namespace
 
-bool is_word(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 bool ends_section_block(int32_t t, int end_word) {
-    return t == TOK_EOF || is_word(t, KW_END) || is_word(t, end_word) ||
-           ((t & KWC_STATEMENT) && (t & KWC_BLOCK) && !is_word(t, KW_BEFORE) && !is_word(t, KW_AFTER) &&
-            !is_word(t, KW_DETAIL));
+    return t == TOK_EOF || is_keyword(t, KW_END) || is_keyword(t, end_word) ||
+           ((t & KWC_STATEMENT) && (t & KWC_BLOCK) && !is_keyword(t, KW_BEFORE) && !is_keyword(t, KW_AFTER) &&
+            !is_keyword(t, KW_DETAIL));
 }
 
 int word_token(const char* w) { return keyword_token(lex_keyword(w)); }
 
 bool next_word(int token) {
     int32_t t = gettok();
-    if (is_word(t, token)) {
+    if (is_keyword(t, token)) {
         if (t & KWC_STATEMENT) consume_keyword();
         return true;
     }
@@ -80,7 +76,7 @@ bool next_word(int token) {
 void skip_is() {
     static const int is = word_token("is"), are = word_token("are");
     int32_t t = gettok();
-    if (!is_word(t, is) && !is_word(t, are)) lex_flags |= LEX_PUSHBACK;
+    if (!is_keyword(t, is) && !is_keyword(t, are)) lex_flags |= LEX_PUSHBACK;
 }
 
 bool object_has_field(uint32_t object, uint32_t field) { return field_in_obj(object, field) != 0; }
@@ -122,7 +118,7 @@ int compile_key_values(uint32_t access) {
     for (uint32_t part : parts) {
         int32_t t = gettok();
         bool value = !at_statement_end(t) && !(t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && (t & KWC_CLAUSE)) &&
-                     !(t == TOK_NAME && !is_field_name(lex_text)) && !is_word(t, last);
+                     !(t == TOK_NAME && !is_field_name(lex_text)) && !is_keyword(t, last);
         lex_flags |= LEX_PUSHBACK;
         if (!value) break;
         if (limit && given >= limit) {
@@ -253,7 +249,7 @@ int compile_on_index(uint32_t access, bool after_key_values) {
 int compile_next_prev(uint32_t access) {
     static const int same = word_token("same"), different = word_token("different");
     int32_t t = gettok();
-    int bit = is_word(t, same) ? ACCM_SAME : is_word(t, different) ? ACCM_DIFFERENT : 0;
+    int bit = is_keyword(t, same) ? ACCM_SAME : is_keyword(t, different) ? ACCM_DIFFERENT : 0;
     if (!bit) {
         lex_flags |= LEX_PUSHBACK;
         return 0;
@@ -348,7 +344,7 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
     begin_scope();
     int32_t t = compile_body(stops);
     end_scope();
-    if (t != TOK_EOF && is_word(t, KW_ELSE)) {
+    if (t != TOK_EOF && is_keyword(t, KW_ELSE)) {
         if (!else_allowed) compile_error("ELSE not allowed here", nullptr);
         consume_keyword();
         unsigned char* g = genop(OP_GOTO);
@@ -363,7 +359,7 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
     } else {
         put_be24(rec(op_off) + OPR_B, nest_levels()[nest_top].last);
     }
-    if (t != TOK_EOF && (is_word(t, end_on) || is_word(t, KW_END))) {
+    if (t != TOK_EOF && (is_keyword(t, end_on) || is_keyword(t, KW_END))) {
         consume_keyword();
     } else {
         compile_error("END-ON missing", nullptr);

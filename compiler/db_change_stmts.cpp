@@ -42,7 +42,7 @@ int compile_insert(int32_t keyword) {
     add_object_flags(object, OBJF_WRITTEN);
     note_access(object, false);
     return trailing_clauses(op_off, ERRLIST_C, [](int32_t t) {
-        if (!is_word(t, lock)) return 0;
+        if (!is_keyword(t, lock)) return 0;
         syntax_error(130);  // a new record is never locked
         return 1;
     });
@@ -63,7 +63,7 @@ int compile_update(int32_t keyword) {
     if (!next_word(no_warning)) check_locked(object);
     add_object_flags(object, OBJF_UPDATED);
     return trailing_clauses(op_off, ERRLIST_D, [&](int32_t t) {
-        if (!is_word(t, lock)) return 0;
+        if (!is_keyword(t, lock)) return 0;
         put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
         note_access(object, true);
         return 1;
@@ -89,7 +89,7 @@ int compile_unlock(int32_t keyword) {
     static const int local = w("local");
     put_debug_op(keyword);
     int32_t t = gettok();
-    if (is_word(t, KW_ALL)) {
+    if (is_keyword(t, KW_ALL)) {
         unsigned char* op = genop(OP_UNLOCK);
         clear_lock_states();
         if (next_word(local)) put_be16(op + OPR_W, CLOSEF_LOCAL);
@@ -142,9 +142,9 @@ int compile_serial(int32_t keyword) {
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
-        if (is_word(t, KW_KEY)) {
+        if (is_keyword(t, KW_KEY)) {
             compile_key_values(acc);
-        } else if (is_word(t, KW_ON)) {
+        } else if (is_keyword(t, KW_ON)) {
             if (on_error_follows()) {
                 on_error = true;
                 break;
@@ -170,7 +170,7 @@ int compile_initialise(int32_t keyword) {
     put_be24(op + OPR_A, object);
     int32_t t = gettok();
     if (at_statement_end(t)) return 0;
-    if (!is_word(t, KW_LEAVING)) {
+    if (!is_keyword(t, KW_LEAVING)) {
         syntax_error(5);
         return skip_statement();
     }
@@ -204,7 +204,7 @@ int compile_restore(int32_t keyword) {
     put_be16(op + OPR_W, static_cast<uint16_t>(flags));
     int32_t t = gettok();
     if (at_statement_end(t)) return 0;
-    if (!is_word(t, KW_LEAVING)) {
+    if (!is_keyword(t, KW_LEAVING)) {
         syntax_error(5);
         return skip_statement();
     }
@@ -234,13 +234,13 @@ int begin_work_body(int32_t keyword) {
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
-        if (is_word(t, free_locks)) {
+        if (is_keyword(t, free_locks)) {
             flags |= BEGINF_FREE_LOCKS;
-        } else if (is_word(t, KW_LEAVING) || (is_word(t, KW_ON) && !on_error_follows())) {
-            if (is_word(t, KW_LEAVING)) flags |= BEGINF_LEAVING;
+        } else if (is_keyword(t, KW_LEAVING) || (is_keyword(t, KW_ON) && !on_error_follows())) {
+            if (is_keyword(t, KW_LEAVING)) flags |= BEGINF_LEAVING;
             int count = 0;
             if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
-        } else if (is_word(t, KW_ON)) {
+        } else if (is_keyword(t, KW_ON)) {
             put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags));
             return compile_on_error(op_off, true, ERRLIST_C);
         } else {
@@ -288,15 +288,15 @@ int compile_transaction(int32_t) {
     int32_t t = gettok();
     if (t & KWC_STATEMENT) consume_keyword();
     clear_lock_states();
-    if (is_word(t, KW_BEGIN)) {
+    if (is_keyword(t, KW_BEGIN)) {
         next_word(KW_WORK);
         return begin_work_body(t);
     }
-    if (is_word(t, KW_COMMIT)) {
+    if (is_keyword(t, KW_COMMIT)) {
         next_word(KW_WORK);
         return simple_work(t, OP_COMMIT_WORK);
     }
-    if (is_word(t, KW_ROLL_BACK)) {
+    if (is_keyword(t, KW_ROLL_BACK)) {
         next_word(KW_WORK);
         return simple_work(t, OP_ROLLBACK_WORK);
     }
@@ -311,8 +311,8 @@ int compile_audit(int32_t keyword) {
     uint32_t op_off = op_offset(op);
     bool is_off = false;
     int32_t t = gettok();
-    if (is_word(t, off)) is_off = true;
-    else if (!is_word(t, KW_ON)) lex_flags |= LEX_PUSHBACK;
+    if (is_keyword(t, off)) is_off = true;
+    else if (!is_keyword(t, KW_ON)) lex_flags |= LEX_PUSHBACK;
     if (is_off) put_be16(rec(op_off) + OPR_W, AUDITF_OFF);
     int count = 0;
     if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
@@ -322,7 +322,7 @@ int compile_audit(int32_t keyword) {
     }
     t = gettok();
     if (at_statement_end(t)) return 0;
-    if (!is_word(t, KW_TO)) {
+    if (!is_keyword(t, KW_TO)) {
         syntax_error(5);
         return skip_statement();
     }
@@ -343,9 +343,9 @@ int compile_locking_method(int32_t keyword) {
     skip_is();
     int32_t t = gettok();
     int method;
-    if (is_word(t, wait)) method = LOCKM_WAIT;
-    else if (is_word(t, wait_timeout)) method = LOCKM_WAIT_TIMEOUT;
-    else if (is_word(t, no_wait)) method = LOCKM_NO_WAIT;
+    if (is_keyword(t, wait)) method = LOCKM_WAIT;
+    else if (is_keyword(t, wait_timeout)) method = LOCKM_WAIT_TIMEOUT;
+    else if (is_keyword(t, no_wait)) method = LOCKM_NO_WAIT;
     else {
         syntax_error(0);
         return skip_statement();

@@ -40,7 +40,7 @@ int trailing_clauses(uint32_t op_off, int list_place, F own) {
             if (taken < 0) return skip_statement();
             continue;
         }
-        if (is_word(t, KW_ON)) return compile_on_error(op_off, true, list_place);
+        if (is_keyword(t, KW_ON)) return compile_on_error(op_off, true, list_place);
         syntax_error(5);
         return skip_statement();
     }

@@ -68,7 +68,7 @@ int read_target(int joiner, target& out) {
     std::memcpy(first, lex_text, sizeof first);
     int32_t t2 = gettok();
     lex_flags |= LEX_PUSHBACK;
-    if (t2 != TOK_NAME && !is_word(t2, joiner)) {
+    if (t2 != TOK_NAME && !is_keyword(t2, joiner)) {
         out.object = find_object(first);
         return out.object ? 0 : -1;
     }
@@ -99,7 +99,7 @@ int read_target(int joiner, target& out) {
         if (t != TOK_NAME) break;
         std::memcpy(name, lex_text, sizeof name);
     }
-    if (!is_word(t, joiner)) {
+    if (!is_keyword(t, joiner)) {
         lex_flags |= LEX_PUSHBACK;
         syntax_error(0);
         return -1;
@@ -127,7 +127,7 @@ int read_target(int joiner, target& out) {
 bool on_error_follows() {
     int32_t t = gettok();
     lex_flags |= LEX_PUSHBACK;
-    return is_word(t, KW_ERROR);
+    return is_keyword(t, KW_ERROR);
 }
 
 // A statement on the object named next: its operation with the object in slot A, its offset
@@ -192,7 +192,7 @@ int object_list(unsigned char* head, int* count) {
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t) || (t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && (t & KWC_CLAUSE)) ||
-            is_word(t, KW_TO)) {
+            is_keyword(t, KW_TO)) {
             lex_flags |= LEX_PUSHBACK;
             return 0;
         }
@@ -231,7 +231,7 @@ int compile_open(int32_t keyword) {
                  {w("index-on-close"), OPENF_INDEX_ON_CLOSE}};
     auto plain_flag = [](int32_t t) {
         for (const auto& p : plain)
-            if (is_word(t, p.word)) return p.flag;
+            if (is_keyword(t, p.word)) return p.flag;
         return 0;
     };
     put_debug_op(keyword);
@@ -251,7 +251,7 @@ int compile_open(int32_t keyword) {
         if (at_statement_end(t)) break;
         if (int flag = plain_flag(t)) {
             flags |= flag;
-        } else if (is_word(t, file)) {
+        } else if (is_keyword(t, file)) {
             skip_is();
             uint32_t chain = 0;
             int text = text_expression(chain);
@@ -259,18 +259,18 @@ int compile_open(int32_t keyword) {
             if (!text) continue;
             put_be24(rec(orec_off) + OPEN_FILE, chain);
             has_file = true;
-        } else if (is_word(t, temporary)) {
+        } else if (is_keyword(t, temporary)) {
             if (has_permanent || (flags & (OPENF_APPEND | OPENF_CREATE | OPENF_READ_ONLY))) syntax_error(41);
             else flags |= OPENF_TEMPORARY | OPENF_TRUNCATE;
-        } else if (is_word(t, permanent)) {
+        } else if (is_keyword(t, permanent)) {
             if (flags & OPENF_TEMPORARY) syntax_error(41);
             else if (type == 'M') compile_info("PERMANENT ignored for MEMORY files", object_name(object));
             has_permanent = true;
-        } else if (is_word(t, lock)) {
+        } else if (is_keyword(t, lock)) {
             flags |= OPENF_LOCK;
             add_object_flags(object, OBJF_LOCKED);
             if (type != 'I' && type != 'M' && type != 'S') syntax_warning(50);
-        } else if (is_word(t, KW_ON) && on_error_follows()) {
+        } else if (is_keyword(t, KW_ON) && on_error_follows()) {
             on_error = true;
             break;
         } else {
@@ -298,11 +298,11 @@ int compile_close(int32_t keyword) {
     static const int remove = w("remove"), local = w("local");
     put_debug_op(keyword);
     int32_t t = gettok();
-    if (is_word(t, KW_ALL)) {
+    if (is_keyword(t, KW_ALL)) {
         unsigned char* op = genop(OP_CLOSE);
         clear_lock_states();
         t = gettok();
-        if (is_word(t, local)) {
+        if (is_keyword(t, local)) {
             put_be16(op + OPR_W, CLOSEF_LOCAL);
             max_opt_ver(5);
             t = gettok();
@@ -315,11 +315,11 @@ int compile_close(int32_t keyword) {
     if (!op_off) return -1;
     note_access(object, false);
     return trailing_clauses(op_off, ERRLIST_C, [&](int32_t t) {
-        if (is_word(t, KW_AND) && !next_word(remove)) {
+        if (is_keyword(t, KW_AND) && !next_word(remove)) {
             syntax_error(0);
             return -1;
         }
-        if (!is_word(t, KW_AND) && !is_word(t, remove)) return 0;
+        if (!is_keyword(t, KW_AND) && !is_keyword(t, remove)) return 0;
         put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
         return 1;
     });
@@ -349,33 +349,33 @@ int compile_get(int32_t keyword) {
         if (at_statement_end(t)) break;
         bool was_nowarn = nowarn;
         nowarn = false;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
-        } else if (is_word(t, next) || is_word(t, previous)) {
+        } else if (is_keyword(t, next) || is_keyword(t, previous)) {
             if (values() || (mode() & (ACCM_LOOKUP | directions))) {
                 syntax_error(41);
                 failed = true;
                 continue;
             }
-            bool prev = is_word(t, previous);
+            bool prev = is_keyword(t, previous);
             set_mode(prev ? ACCM_PREVIOUS : ACCM_NEXT);
             if (prev && type == 'I' && !was_nowarn && !accept_arrow_block && !primary_object(object)) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return -1;
-        } else if (is_word(t, first)) {
+        } else if (is_keyword(t, first)) {
             if (values() || (mode() & directions)) {
                 syntax_error(41);
                 failed = true;
                 continue;
             }
             set_mode(ACCM_FIRST);
-        } else if (is_word(t, last)) {
+        } else if (is_keyword(t, last)) {
             if (mode() & (ACCM_LOOKUP | directions)) {
                 syntax_error(41);
                 failed = true;
                 continue;
             }
             set_mode(ACCM_LAST);
-        } else if (is_word(t, current)) {
+        } else if (is_keyword(t, current)) {
             if (values() || (mode() & directions)) {
                 syntax_error(41);
                 failed = true;
@@ -383,7 +383,7 @@ int compile_get(int32_t keyword) {
             }
             set_mode(ACCM_CURRENT);
             if (!index_given) rec(acc)[ACC_KEY_NUMBER] = 0;
-        } else if (is_word(t, lock)) {
+        } else if (is_keyword(t, lock)) {
             if (mode() & ACCM_LOOKUP) {
                 syntax_error(41);
                 failed = true;
@@ -393,7 +393,7 @@ int compile_get(int32_t keyword) {
             add_object_flags(object, OBJF_READ_LOCK);
             if (type != 'I' && type != 'M' && type != 'S') syntax_error(50);
             locked = true;
-        } else if (is_word(t, lookup)) {
+        } else if (is_keyword(t, lookup)) {
             if ((mode() & ACCM_LOCK) || tg.fields) {
                 syntax_error(41);
                 failed = true;
@@ -401,7 +401,7 @@ int compile_get(int32_t keyword) {
             }
             set_mode(ACCM_LOOKUP);
             if (type != 'I' && type != 'M') syntax_error(50);
-        } else if (is_word(t, KW_KEY)) {
+        } else if (is_keyword(t, KW_KEY)) {
             if (mode() & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT)) {
                 syntax_error(41);
                 failed = true;
@@ -409,7 +409,7 @@ int compile_get(int32_t keyword) {
                 continue;
             }
             compile_key_values(acc);
-        } else if (is_word(t, KW_ON)) {
+        } else if (is_keyword(t, KW_ON)) {
             if (on_error_follows()) {
                 on_error = true;
                 break;
@@ -461,8 +461,8 @@ int compile_position(int32_t keyword) {
     put_debug_op(keyword);
     int32_t t = gettok();
     int side = 0;  // 1 AFTER, -1 BEFORE
-    if (is_word(t, KW_AFTER) || is_word(t, KW_BEFORE)) {
-        side = is_word(t, KW_AFTER) ? 1 : -1;
+    if (is_keyword(t, KW_AFTER) || is_keyword(t, KW_BEFORE)) {
+        side = is_keyword(t, KW_AFTER) ? 1 : -1;
         if (t & KWC_STATEMENT) consume_keyword();
     } else {
         lex_flags |= LEX_PUSHBACK;
@@ -481,18 +481,18 @@ int compile_position(int32_t keyword) {
         if (at_statement_end(t)) break;
         bool was_nowarn = nowarn;
         nowarn = false;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
-        } else if (is_word(t, first) || is_word(t, last)) {
+        } else if (is_keyword(t, first) || is_keyword(t, last)) {
             if (end || side || get_be24(rec(acc) + ACC_VALUES)) {
                 syntax_error(41);
                 continue;
             }
-            end = is_word(t, first) ? ACCM_FIRST : ACCM_LAST;
+            end = is_keyword(t, first) ? ACCM_FIRST : ACCM_LAST;
             if (end == ACCM_LAST && type == 'I' && !was_nowarn) syntax_warning(122);
-        } else if (is_word(t, KW_KEY)) {
+        } else if (is_keyword(t, KW_KEY)) {
             compile_key_values(acc);
-        } else if (is_word(t, KW_ON)) {
+        } else if (is_keyword(t, KW_ON)) {
             compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
         } else {
             syntax_error(5);

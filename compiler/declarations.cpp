@@ -16,10 +16,6 @@
 namespace {
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 
 }  // namespace
 

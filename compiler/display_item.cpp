@@ -27,9 +27,6 @@ namespace {
 constexpr int DATA_GRID = 0x0080;  // PROC_FLAGS_B: a DATA-GRID screen
 constexpr int DOC_TITLE = 4;       // documentation type of a field's column title
 
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 void skip_word(int token) {
     if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
 }

@@ -27,9 +27,6 @@
 namespace {
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 bool next_is(int token) {
     int32_t t = gettok();
     if (is_keyword(t, token)) {
@@ -39,7 +36,6 @@ bool next_is(int token) {
     lex_flags |= LEX_PUSHBACK;
     return false;
 }
-
 
 // Checks the arguments against the target's list, or builds the list from them.
 void match_list(unsigned char* list_head, const std::string& kinds, bool first_reference, bool is_params) {

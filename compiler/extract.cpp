@@ -53,17 +53,17 @@ uint32_t object_clause(uint32_t block) {
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
         bool was_nowarn = nowarn;
         nowarn = false;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
-        } else if (is_word(t, KW_ON)) {
+        } else if (is_keyword(t, KW_ON)) {
             compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
-        } else if (is_word(t, KW_INDEX)) {
+        } else if (is_keyword(t, KW_INDEX)) {
             lex_flags |= LEX_PUSHBACK;
             compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
-        } else if (is_word(t, KW_ALL)) {
+        } else if (is_keyword(t, KW_ALL)) {
             if (key || all) syntax_error(41);
             all = true;
-        } else if (is_word(t, finish)) {
+        } else if (is_keyword(t, finish)) {
             if (get_be24(rec(block) + EXB_FINISH)) {
                 syntax_error(41);
                 skip_clause();
@@ -71,7 +71,7 @@ uint32_t object_clause(uint32_t block) {
             }
             next_word(KW_WHEN);
             put_be24(rec(block) + EXB_FINISH, cond_chain());
-        } else if (is_word(t, KW_KEY)) {
+        } else if (is_keyword(t, KW_KEY)) {
             if (all || key) {
                 syntax_error(41);
                 skip_clause();
@@ -79,17 +79,17 @@ uint32_t object_clause(uint32_t block) {
             }
             key = true;
             compile_key_values(acc);
-        } else if (is_word(t, KW_NEXT) || is_word(t, KW_PREV)) {
-            bool previous = is_word(t, KW_PREV);
+        } else if (is_keyword(t, KW_NEXT) || is_keyword(t, KW_PREV)) {
+            bool previous = is_keyword(t, KW_PREV);
             if (mode_of(acc) & (ACCM_NEXT | ACCM_PREVIOUS)) syntax_error(41);
             add_mode(acc, previous ? ACCM_PREVIOUS : ACCM_NEXT);
             if (previous && (type == 'I' || type == 'D') && !was_nowarn) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return acc;
-        } else if (is_word(t, KW_LOCK)) {
+        } else if (is_keyword(t, KW_LOCK)) {
             add_mode(acc, ACCM_LOCK);
             object_add_flags(object, OBJF_READ_LOCK);
             if (type != 'I' && type != 'M' && type != 'S') syntax_error(50);
-        } else if (is_word(t, where)) {
+        } else if (is_keyword(t, where)) {
             if (get_be24(rec(block) + EXB_WHERE)) {
                 syntax_error(41);
                 skip_clause();
@@ -121,7 +121,7 @@ uint32_t break_fields(uint32_t acc) {
     for (;;) {
         int32_t t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
             continue;
         }
@@ -177,8 +177,8 @@ int compile_extract(int32_t keyword) {
             lex_flags |= LEX_PUSHBACK;
             break;
         }
-        if (is_word(t, KW_BEFORE) || is_word(t, KW_AFTER)) {
-            bool before = is_word(t, KW_BEFORE);
+        if (is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER)) {
+            bool before = is_keyword(t, KW_BEFORE);
             consume_keyword();
             unsigned char* g = alloc_op(GRP_SIZE);
             uint32_t group = op_offset(g);
@@ -190,7 +190,7 @@ int compile_extract(int32_t keyword) {
             compile_body(stops_sections);
             put_be24(rec(group) + GRP_CHAIN, pop_level());
         } else {
-            if (is_word(t, KW_DETAIL)) {
+            if (is_keyword(t, KW_DETAIL)) {
                 consume_keyword();
                 if (detail_seen) syntax_error(41);
             } else {

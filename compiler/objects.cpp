@@ -45,7 +45,6 @@ const char* field_name(uint32_t field) { return text_at(get_be24(rec(field) + FD
 void set_lookup_name(const char* name) { std::snprintf(diag_lookup_name, sizeof diag_lookup_name, "%s", name); }
 
 bool is_word(int32_t t) { return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF; }
-bool is_keyword(int32_t t, int token) { return is_word(t) && keyword_token(t) == token; }
 
 // Reads an optional IS (ARE).
 void skip_is() {

@@ -65,18 +65,18 @@ uint32_t new_query(const char* name) {
 // DISTINCT/ALL, *, and the select list up to FROM. False on an error (reported).
 bool select_list(uint32_t q) {
     int32_t t = gettok();
-    if (is_word(t, KW_DISTINCT) || is_word(t, KW_DISTINCTROW)) add_flags(q, SD_FLAGS, QD_DISTINCT);
-    else if (!is_word(t, KW_ALL)) lex_flags |= LEX_PUSHBACK;
+    if (is_keyword(t, KW_DISTINCT) || is_keyword(t, KW_DISTINCTROW)) add_flags(q, SD_FLAGS, QD_DISTINCT);
+    else if (!is_keyword(t, KW_ALL)) lex_flags |= LEX_PUSHBACK;
     t = gettok();
-    if (is_word(t, KW_MUL)) add_flags(q, SD_FLAGS, QD_STAR);
+    if (is_keyword(t, KW_MUL)) add_flags(q, SD_FLAGS, QD_STAR);
     else lex_flags |= LEX_PUSHBACK;
     for (;;) {
         t = gettok();
-        if (is_word(t, KW_FROM) || t == TOK_EOF || (t & KWC_STATEMENT)) break;
-        if (is_word(t, KW_COMMA)) continue;
+        if (is_keyword(t, KW_FROM) || t == TOK_EOF || (t & KWC_STATEMENT)) break;
+        if (is_keyword(t, KW_COMMA)) continue;
         if (select_item(t) != 0) return false;
     }
-    if (!is_word(t, KW_FROM)) {
+    if (!is_keyword(t, KW_FROM)) {
         lex_flags |= LEX_PUSHBACK;
         compile_error("FROM expected", nullptr);
         skip_statement();
@@ -91,12 +91,12 @@ bool query_clauses(uint32_t q, int32_t* t) {
     for (;;) {
         *t = gettok();
         int slot = 0;
-        if (is_word(*t, KW_WHEN)) {
+        if (is_keyword(*t, KW_WHEN)) {
             slot = SD_WHERE;
-        } else if (is_word(*t, KW_HAVING)) {
+        } else if (is_keyword(*t, KW_HAVING)) {
             slot = SD_HAVING;
-        } else if (is_word(*t, KW_GROUP) || is_word(*t, KW_ORDER)) {
-            bool order = is_word(*t, KW_ORDER);
+        } else if (is_keyword(*t, KW_GROUP) || is_keyword(*t, KW_ORDER)) {
+            bool order = is_keyword(*t, KW_ORDER);
             int pos = order ? SD_ORDER : SD_GROUP;
             if (be24(q, pos)) syntax_error(41);
             uint32_t list = by_list(order);
@@ -119,12 +119,12 @@ bool query_clauses(uint32_t q, int32_t* t) {
 
 // FOR UPDATE (one keyword or two) after the clauses; `t` is the token that ended them.
 void for_update_clause(uint32_t q, int32_t t) {
-    if (is_word(t, KW_FOR_UPDATE)) {
+    if (is_keyword(t, KW_FOR_UPDATE)) {
         add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
-    } else if (is_word(t, KW_FOR)) {
+    } else if (is_keyword(t, KW_FOR)) {
         consume_keyword();
         int32_t u = gettok();
-        if (is_word(u, KW_UPDATE)) {
+        if (is_keyword(u, KW_UPDATE)) {
             if (u & KWC_STATEMENT) consume_keyword();
         } else {
             syntax_error(0);
@@ -147,7 +147,7 @@ void update_rules(uint32_t q, bool screen_query) {
         // Withdrawn again when a UNION follows.
         int32_t next = gettok();
         lex_flags |= LEX_PUSHBACK;
-        if (!is_word(next, KW_UNION)) add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
+        if (!is_keyword(next, KW_UNION)) add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
     }
     flags = be16(q, SD_FLAGS);
     if (!(flags & QD_FOR_UPDATE)) return;
@@ -270,13 +270,13 @@ void union_rest(uint32_t q, uint32_t member, uint32_t union_head) {
     // compilation). The flags are a 16-bit word.
     if (be16(member, SD_FLAGS) & QD_FOR_UPDATE) syntax_error(135);
     int32_t t = gettok();
-    if (is_word(t, KW_ALL)) {
+    if (is_keyword(t, KW_ALL)) {
         set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
         t = gettok();
     }
-    bool paren = is_word(t, KW_LPAREN);
+    bool paren = is_keyword(t, KW_LPAREN);
     if (paren) t = gettok();
-    if (!is_word(t, KW_SELECT)) {
+    if (!is_keyword(t, KW_SELECT)) {
         compile_error("SELECT expected after UNION", nullptr);
         skip_statement();
         return;
@@ -313,9 +313,9 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     if (!query_clauses(q, &t)) return 0;
     for_update_clause(q, t);
     update_rules(q, screen_query);
-    if (opened_by_paren && !is_word(gettok(), KW_RPAREN)) lex_flags |= LEX_PUSHBACK;
+    if (opened_by_paren && !is_keyword(gettok(), KW_RPAREN)) lex_flags |= LEX_PUSHBACK;
     uint32_t member = 0;
-    if (is_word(gettok(), KW_UNION)) {
+    if (is_keyword(gettok(), KW_UNION)) {
         // The caller's record becomes the head; a copy of it the first member.
         member = op_offset(alloc_op(SD_SIZE));
         std::memcpy(rec(member), rec(q), SD_SIZE);

@@ -39,7 +39,7 @@ uint32_t section_breaks() {
     for (;;) {
         int32_t t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
-        if (is_word(t, KW_NO_TITLE)) continue;
+        if (is_keyword(t, KW_NO_TITLE)) continue;
         if (t != TOK_NAME) {
             syntax_error(13);
             skip_statement();
@@ -74,8 +74,8 @@ uint32_t section_body(int32_t keyword) {
 void skip_failed_query() {
     for (;;) {
         int32_t t = gettok();
-        if (ends_section_block(t, KW_END_SELECT) || is_word(t, KW_BEFORE) || is_word(t, KW_AFTER) ||
-            is_word(t, KW_DETAIL)) {
+        if (ends_section_block(t, KW_END_SELECT) || is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER) ||
+            is_keyword(t, KW_DETAIL)) {
             lex_flags |= LEX_PUSHBACK;
             return;
         }
@@ -106,8 +106,8 @@ int compile_select(int32_t keyword) {
             lex_flags |= LEX_PUSHBACK;
             break;
         }
-        if (is_word(t, KW_BEFORE) || is_word(t, KW_AFTER)) {
-            bool before = is_word(t, KW_BEFORE);
+        if (is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER)) {
+            bool before = is_keyword(t, KW_BEFORE);
             consume_keyword();
             uint32_t s = op_offset(alloc_op(SC_SIZE));
             int head = before ? OPR_C : OPR_D;
@@ -120,7 +120,7 @@ int compile_select(int32_t keyword) {
             if (!before) set24(s, SC_AGGRS, qs.section_aggrs);
             qs.in_section = false;
             any = true;
-        } else if (is_word(t, KW_DETAIL)) {
+        } else if (is_keyword(t, KW_DETAIL)) {
             consume_keyword();
             if (detail) syntax_error(41);
             detail = true;
@@ -293,7 +293,7 @@ int compile_primary_clause() {
         return skip_clause();
     }
     int32_t t = gettok();
-    if (is_word(t, same)) {
+    if (is_keyword(t, same)) {
         set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | PROCA_PRIMARY_SAME));
         t = gettok();
     }
@@ -312,7 +312,7 @@ int compile_primary_clause() {
     put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | ACCM_ALWAYS));
     for (;;) {
         t = gettok();
-        if (is_word(t, KW_ON)) {
+        if (is_keyword(t, KW_ON)) {
             compile_on_index(acc, false);
             continue;
         }

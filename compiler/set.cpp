@@ -13,6 +13,7 @@
 #include "compiler/program.h"
 #include "compiler/query.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "foundation/keywords.h"
@@ -27,9 +28,6 @@
 namespace {
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 
 // The operation of a compound assignment operator, 0 for a plain one, -1 for none.
 int assign_operator(int32_t t) {
