@@ -15,8 +15,6 @@ extern int choice_group_depth;
 namespace entry_words {
 // The keyword token of a token, or -1 for a name, literal or the end.
 int word_of(int32_t t);
-// Reads an optional keyword: anything else is pushed back.
-void skip_word(int token);
 // An alpha text whose lone literal becomes a translatable text item of the kind; 0 after an error.
 uint32_t text_value(char kind);
 }  // namespace entry_words

@@ -64,7 +64,7 @@ int compile_update(int32_t keyword) {
     add_object_flags(object, OBJF_UPDATED);
     return trailing_clauses(op_off, ERRLIST_D, [&](int32_t t) {
         if (!is_keyword(t, lock)) return 0;
-        put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
+        put_be16(op_addr(op_off) + OPR_W, UPDATEF_LOCK);
         note_access(object, true);
         return 1;
     });
@@ -120,7 +120,7 @@ int compile_serial(int32_t keyword) {
     char name[LEX_TEXT_SIZE];
     uint32_t field = find_token_field(name);
     if (!field) return skip_statement();
-    if (!size_is_numeric(static_cast<uint16_t>(get_be16(rec(field) + FD_SIZEWORD)))) {
+    if (!size_is_numeric(static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD)))) {
         syntax_error_ctx(86, name);
         return skip_statement();
     }
@@ -128,7 +128,7 @@ int compile_serial(int32_t keyword) {
         syntax_error_ctx(81, name);
         return skip_statement();
     }
-    uint32_t subscript = field_subscript(get_be16(rec(field) + FD_OCCURS));
+    uint32_t subscript = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
     unsigned char* op = genop(OP_SERIAL);
     uint32_t op_off = op_offset(op);
     unsigned char* srec = alloc_op(SER_SIZE);
@@ -136,8 +136,8 @@ int compile_serial(int32_t keyword) {
     put_be24(srec + SER_FIELD, field);
     put_be24(srec + SER_SUBSCRIPT, subscript);
     uint32_t acc = start_access(object);
-    put_be24(rec(srec_off) + SER_ACCESS, acc);
-    put_be24(rec(op_off) + OPR_A, srec_off);
+    put_be24(op_addr(srec_off) + SER_ACCESS, acc);
+    put_be24(op_addr(op_off) + OPR_A, srec_off);
     bool on_error = false;
     for (;;) {
         int32_t t = gettok();
@@ -149,14 +149,14 @@ int compile_serial(int32_t keyword) {
                 on_error = true;
                 break;
             }
-            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
+            compile_on_index(acc, get_be24(op_addr(acc) + ACC_VALUES) != 0);
         } else {
             syntax_error(5);
             return skip_statement();
         }
     }
     check_same_diff(acc);
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(get_be16(rec(acc) + ACC_MODE) | ACCM_LOOKUP | ACCM_LOCK));
+    put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(get_be16(op_addr(acc) + ACC_MODE) | ACCM_LOOKUP | ACCM_LOCK));
     add_object_flags(object, OBJF_READ_LOCK | OBJF_UPDATED);
     return on_error ? compile_on_error(op_off, true, ERRLIST_C) : 0;
 }
@@ -174,7 +174,7 @@ int compile_initialise(int32_t keyword) {
         syntax_error(5);
         return skip_statement();
     }
-    return leaving_fields(object, rec(op_off) + OPR_B);
+    return leaving_fields(object, op_addr(op_off) + OPR_B);
 }
 
 int compile_save(int32_t keyword) {
@@ -217,10 +217,10 @@ int compile_restore(int32_t keyword) {
             syntax_error(41);
             return skip_statement();
         }
-        put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags | RESTOREF_LEAVING_ALL));
+        put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(flags | RESTOREF_LEAVING_ALL));
         return statement_ends(gettok(), 5);
     }
-    return leaving_fields(tg.object, rec(op_off) + OPR_B);
+    return leaving_fields(tg.object, op_addr(op_off) + OPR_B);
 }
 
 namespace {
@@ -239,16 +239,16 @@ int begin_work_body(int32_t keyword) {
         } else if (is_keyword(t, KW_LEAVING) || (is_keyword(t, KW_ON) && !on_error_follows())) {
             if (is_keyword(t, KW_LEAVING)) flags |= BEGINF_LEAVING;
             int count = 0;
-            if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
+            if (object_list(op_addr(op_off) + OPR_A, &count) != 0) return -1;
         } else if (is_keyword(t, KW_ON)) {
-            put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags));
+            put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(flags));
             return compile_on_error(op_off, true, ERRLIST_C);
         } else {
             syntax_error(5);
             return skip_statement();
         }
     }
-    put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags));
+    put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(flags));
     return 0;
 }
 
@@ -313,9 +313,9 @@ int compile_audit(int32_t keyword) {
     int32_t t = gettok();
     if (is_keyword(t, off)) is_off = true;
     else if (!is_keyword(t, KW_ON)) lex_flags |= LEX_PUSHBACK;
-    if (is_off) put_be16(rec(op_off) + OPR_W, AUDITF_OFF);
+    if (is_off) put_be16(op_addr(op_off) + OPR_W, AUDITF_OFF);
     int count = 0;
-    if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
+    if (object_list(op_addr(op_off) + OPR_A, &count) != 0) return -1;
     if (!is_off && count == 0) {
         syntax_error(11);
         return skip_statement();
@@ -334,7 +334,7 @@ int compile_audit(int32_t keyword) {
     int text = text_expression(chain);
     if (text < 0) return -1;
     if (!text) return skip_statement();
-    put_be24(rec(op_off) + OPR_B, chain);
+    put_be24(op_addr(op_off) + OPR_B, chain);
     return 0;
 }
 

@@ -13,7 +13,6 @@
 
 namespace db_parts {
 
-unsigned char* rec(uint32_t off);
 void add_object_flags(uint32_t object, int bits);
 int w(const char* word);
 uint32_t read_object();

@@ -30,7 +30,6 @@
 
 namespace db_parts {
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
 
 void add_object_flags(uint32_t object, int bits) { object_add_flags(object, static_cast<uint16_t>(bits)); }
 
@@ -213,7 +212,7 @@ int object_list(unsigned char* head, int* count) {
 }
 
 // Whether the current screen's PRIMARY object is this one.
-bool primary_object(uint32_t object) { return prog.entry && get_be24(rec(prog.entry) + PROC_PRIMARY) == object; }
+bool primary_object(uint32_t object) { return prog.entry && get_be24(op_addr(prog.entry) + PROC_PRIMARY) == object; }
 
 }  // namespace db_parts
 
@@ -242,7 +241,7 @@ int compile_open(int32_t keyword) {
     unsigned char* orec = alloc_op(OPEN_SIZE);
     uint32_t orec_off = op_offset(orec);
     put_be24(orec + OPEN_OBJECT, object);
-    put_be24(rec(op_off) + OPR_A, orec_off);
+    put_be24(op_addr(op_off) + OPR_A, orec_off);
     int type = object_type(object);
     int flags = 0;
     bool has_file = false, has_permanent = false, on_error = false;
@@ -257,7 +256,7 @@ int compile_open(int32_t keyword) {
             int text = text_expression(chain);
             if (text < 0) return -1;
             if (!text) continue;
-            put_be24(rec(orec_off) + OPEN_FILE, chain);
+            put_be24(op_addr(orec_off) + OPEN_FILE, chain);
             has_file = true;
         } else if (is_keyword(t, temporary)) {
             if (has_permanent || (flags & (OPENF_APPEND | OPENF_CREATE | OPENF_READ_ONLY))) syntax_error(41);
@@ -287,7 +286,7 @@ int compile_open(int32_t keyword) {
             compile_info("PERMANENT assumed for TRUNCATE without FILE IS", object_name(object));
         }
     }
-    put_be16(rec(orec_off) + OPEN_FLAGS, static_cast<uint16_t>(flags));
+    put_be16(op_addr(orec_off) + OPEN_FLAGS, static_cast<uint16_t>(flags));
     if (flags & (OPENF_APPEND | OPENF_LOCAL | OPENF_TEMPORARY | OPENF_TRUNCATE | OPENF_CREATE))
         add_object_flags(object, OBJF_WRITTEN);
     note_access(object, (flags & (OPENF_LOCK | OPENF_TEMPORARY)) != 0);
@@ -320,7 +319,7 @@ int compile_close(int32_t keyword) {
             return -1;
         }
         if (!is_keyword(t, KW_AND) && !is_keyword(t, remove)) return 0;
-        put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
+        put_be16(op_addr(op_off) + OPR_W, CLOSEF_REMOVE);
         return 1;
     });
 }
@@ -336,14 +335,14 @@ int compile_get(int32_t keyword) {
     unsigned char* op = genop(OP_GET);
     uint32_t op_off = op_offset(op);
     uint32_t acc = start_access(object);
-    put_be24(rec(op_off) + OPR_A, acc);
-    put_be24(rec(acc) + ACC_FIELDS, tg.fields);
+    put_be24(op_addr(op_off) + OPR_A, acc);
+    put_be24(op_addr(acc) + ACC_FIELDS, tg.fields);
     int previous_state = note_access(object, false);
     const int directions = ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_LAST | ACCM_CURRENT;
     bool nowarn = false, index_given = false, failed = false, on_error = false, locked = false;
-    auto mode = [&]() { return static_cast<int>(get_be16(rec(acc) + ACC_MODE)); };
-    auto set_mode = [&](int bits) { put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(mode() | bits)); };
-    auto values = [&]() { return get_be24(rec(acc) + ACC_VALUES) != 0; };
+    auto mode = [&]() { return static_cast<int>(get_be16(op_addr(acc) + ACC_MODE)); };
+    auto set_mode = [&](int bits) { put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(mode() | bits)); };
+    auto values = [&]() { return get_be24(op_addr(acc) + ACC_VALUES) != 0; };
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
@@ -382,7 +381,7 @@ int compile_get(int32_t keyword) {
                 continue;
             }
             set_mode(ACCM_CURRENT);
-            if (!index_given) rec(acc)[ACC_KEY_NUMBER] = 0;
+            if (!index_given) op_addr(acc)[ACC_KEY_NUMBER] = 0;
         } else if (is_keyword(t, lock)) {
             if (mode() & ACCM_LOOKUP) {
                 syntax_error(41);
@@ -430,25 +429,25 @@ int compile_get(int32_t keyword) {
     if ((m & ACCM_LAST) && (m & ACCM_FULL_KEY)) {
         // The last value given must be for an alpha key part.
         uint32_t last_field = 0;
-        int number = rec(acc)[ACC_KEY_NUMBER] ? rec(acc)[ACC_KEY_NUMBER] : 1;
-        for (uint32_t k = get_be24(rec(object) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT)) {
-            if (rec(k)[KEY_NUMBER] != number) continue;
-            int n = rec(acc)[ACC_KEY_FIELDS], i = 0;
-            for (uint32_t p = get_be24(rec(k) + KEY_PARTS); p; p = get_be24(rec(p) + KPART_NEXT)) {
-                last_field = get_be24(rec(p) + KPART_FIELD);
+        int number = op_addr(acc)[ACC_KEY_NUMBER] ? op_addr(acc)[ACC_KEY_NUMBER] : 1;
+        for (uint32_t k = get_be24(op_addr(object) + OBJ_KEYS); k; k = get_be24(op_addr(k) + KEY_NEXT)) {
+            if (op_addr(k)[KEY_NUMBER] != number) continue;
+            int n = op_addr(acc)[ACC_KEY_FIELDS], i = 0;
+            for (uint32_t p = get_be24(op_addr(k) + KEY_PARTS); p; p = get_be24(op_addr(p) + KPART_NEXT)) {
+                last_field = get_be24(op_addr(p) + KPART_FIELD);
                 if (n && ++i >= n) break;
             }
         }
-        if (last_field && size_is_numeric(static_cast<uint16_t>(get_be16(rec(last_field) + FD_SIZEWORD))))
+        if (last_field && size_is_numeric(static_cast<uint16_t>(get_be16(op_addr(last_field) + FD_SIZEWORD))))
             compile_error("Cannot specify full key unless last field is alpha", nullptr);
     }
     if (m & ACCM_LOOKUP) {
-        uint32_t key = get_be24(rec(object) + OBJ_KEYS);
-        uint32_t part = key ? get_be24(rec(key) + KEY_PARTS) : 0;
+        uint32_t key = get_be24(op_addr(object) + OBJ_KEYS);
+        uint32_t part = key ? get_be24(op_addr(key) + KEY_PARTS) : 0;
         if (part) {
             unsigned char* node = alloc_op(FLN_SIZE);
-            put_be24(node + FLN_FIELD, get_be24(rec(part) + KPART_FIELD));
-            put_be24(rec(acc) + ACC_FIELDS, op_offset(node));
+            put_be24(node + FLN_FIELD, get_be24(op_addr(part) + KPART_FIELD));
+            put_be24(op_addr(acc) + ACC_FIELDS, op_offset(node));
         }
         if (!locked) set_access(object, previous_state);
     }
@@ -473,7 +472,7 @@ int compile_position(int32_t keyword) {
     unsigned char* op = genop(OP_POSITION);
     uint32_t op_off = op_offset(op);
     uint32_t acc = start_access(object);
-    put_be24(rec(op_off) + OPR_A, acc);
+    put_be24(op_addr(op_off) + OPR_A, acc);
     int end = 0;  // ACCM_FIRST or ACCM_LAST
     bool nowarn = false;
     for (;;) {
@@ -484,7 +483,7 @@ int compile_position(int32_t keyword) {
         if (is_keyword(t, no_warning)) {
             nowarn = true;
         } else if (is_keyword(t, first) || is_keyword(t, last)) {
-            if (end || side || get_be24(rec(acc) + ACC_VALUES)) {
+            if (end || side || get_be24(op_addr(acc) + ACC_VALUES)) {
                 syntax_error(41);
                 continue;
             }
@@ -493,14 +492,14 @@ int compile_position(int32_t keyword) {
         } else if (is_keyword(t, KW_KEY)) {
             compile_key_values(acc);
         } else if (is_keyword(t, KW_ON)) {
-            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
+            compile_on_index(acc, get_be24(op_addr(acc) + ACC_VALUES) != 0);
         } else {
             syntax_error(5);
             return skip_statement();
         }
     }
     check_same_diff(acc);
-    int mode = get_be16(rec(acc) + ACC_MODE) & (ACCM_PARTIAL_KEY | ACCM_ALWAYS);
+    int mode = get_be16(op_addr(acc) + ACC_MODE) & (ACCM_PARTIAL_KEY | ACCM_ALWAYS);
     if (end) {
         mode |= end;
     } else if (type != 'I' && type != 'M') {
@@ -508,6 +507,6 @@ int compile_position(int32_t keyword) {
     } else {
         mode |= side > 0 ? ACCM_AFTER : ACCM_NEXT;
     }
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(mode));
+    put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(mode));
     return 0;
 }

@@ -27,9 +27,6 @@ namespace {
 constexpr int DATA_GRID = 0x0080;  // PROC_FLAGS_B: a DATA-GRID screen
 constexpr int DOC_TITLE = 4;       // documentation type of a field's column title
 
-void skip_word(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
-}
 bool literal_operand(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
 // Size word of a computed numeric value: integer digits plus one, at most 18 with the decimals.

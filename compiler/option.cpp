@@ -20,10 +20,6 @@
 
 namespace {
 
-void skip_word(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
-}
-
 // A value whose lone literal becomes a translatable text item of the kind.
 uint32_t text_value(char kind) {
     uint32_t chain = value_chain(true);

@@ -97,7 +97,7 @@ int from_object(int level, int parent, bool outer) {
                 skip_statement();
                 return 1;
             }
-            rec(o)[FROM_HINT] = static_cast<unsigned char>(lex_value);
+            op_addr(o)[FROM_HINT] = static_cast<unsigned char>(lex_value);
             add_flags(qs.query, SD_FLAGS, QD_HINT);
             continue;
         }
@@ -126,8 +126,8 @@ int from_object(int level, int parent, bool outer) {
             }
             if (be24(side[0], SF_FROM) && be24(side[0], SF_FROM) == be24(side[1], SF_FROM))
                 compile_error("JOIN objects are the same", nullptr);
-            bool a0 = !size_is_numeric(get_be16(rec(be24(side[0], SF_FIELD)) + FD_SIZEWORD));
-            bool a1 = !size_is_numeric(get_be16(rec(be24(side[1], SF_FIELD)) + FD_SIZEWORD));
+            bool a0 = !size_is_numeric(get_be16(op_addr(be24(side[0], SF_FIELD)) + FD_SIZEWORD));
+            bool a1 = !size_is_numeric(get_be16(op_addr(be24(side[1], SF_FIELD)) + FD_SIZEWORD));
             if (a0 != a1) syntax_error(104);
             splice_rings(side[0], side[1]);
             t = gettok();
@@ -316,7 +316,7 @@ int select_item(int32_t t) {
         uint32_t chain = 0;
         uint16_t flags = 0;
         if (!computed_expression(nullptr, chain, flags)) return 1;
-        bool target_alpha = !size_is_numeric(get_be16(rec(be24(target, SF_FIELD)) + FD_SIZEWORD));
+        bool target_alpha = !size_is_numeric(get_be16(op_addr(be24(target, SF_FIELD)) + FD_SIZEWORD));
         if ((expr_type.alpha != 0) != target_alpha) syntax_error(23);
         set24(target, SF_EXPR, chain);
         add_flags(target, SF_FLAGS, flags);
@@ -342,8 +342,8 @@ int select_item(int32_t t) {
         int rc = parse_field_expr(name) != 0 || end_expr() != 0;
         chain = pop_level();
         if (rc) return 1;
-        uint16_t size = get_be16(rec(be24(e, SF_FIELD)) + FD_SIZEWORD);
-        int letter = rec(be24(e, SF_FIELD))[FD_TYPE];
+        uint16_t size = get_be16(op_addr(be24(e, SF_FIELD)) + FD_SIZEWORD);
+        int letter = op_addr(be24(e, SF_FIELD))[FD_TYPE];
         uint32_t te = calc_entry(copy, size, letter, chain);
         if (!te) return 1;
         add_flags(te, SF_FLAGS, QF_COMPUTED | QF_SELECTED);
@@ -497,7 +497,7 @@ void resolve_fields(bool union_order, bool warn_host) {
                 break;
             }
             uint32_t copy = op_offset(alloc_op(SF_SIZE));
-            std::memcpy(rec(copy), rec(e), SF_SIZE);
+            std::memcpy(op_addr(copy), op_addr(e), SF_SIZE);
             set24(copy, SF_FROM, o);
             set16(copy, SF_FLAGS, static_cast<uint16_t>(be16(e, SF_FLAGS) | QF_COPY));
             uint16_t count = be16(qs.query, SD_FIELD_COUNT);
@@ -516,7 +516,7 @@ void resolve_fields(bool union_order, bool warn_host) {
         if (first) {
             add_flags(e, SF_FLAGS, QF_HOST);
             set24(e, SF_HOST, field);
-            if (warn_host && get_be16(rec(field) + FD_DICT) < DICT_LOCAL)
+            if (warn_host && get_be16(op_addr(field) + FD_DICT) < DICT_LOCAL)
                 compile_warning("Host fields should have a colon (:) prefix", name_of_field(field));
         }
     }
@@ -574,7 +574,7 @@ void optimise() {
     for (uint32_t e : entries()) {
         uint16_t f = be16(e, SF_FLAGS);
         if (!(f & QF_ALWAYS) || (f & QF_HOST)) continue;
-        if (get_be16(rec(be24(e, SF_FIELD)) + FD_OCCURS) > 1) continue;
+        if (get_be16(op_addr(be24(e, SF_FIELD)) + FD_OCCURS) > 1) continue;
         list.push_back(e);
     }
     if (!where) return;

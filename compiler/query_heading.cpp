@@ -196,12 +196,12 @@ void check_union_fields(const std::vector<uint32_t>& a, const std::vector<uint32
     auto dated = [](int l) { return l == 'D' || l == 'J' || l == 'L' || l == 'T'; };
     for (size_t i = 0; i < a.size(); ++i) {
         uint32_t fa = be24(a[i], SF_FIELD), fb = be24(b[i], SF_FIELD);
-        bool na = size_is_numeric(get_be16(rec(fa) + FD_SIZEWORD)), nb = size_is_numeric(get_be16(rec(fb) + FD_SIZEWORD));
-        int la = rec(fa)[FD_TYPE], lb = rec(fb)[FD_TYPE];
+        bool na = size_is_numeric(get_be16(op_addr(fa) + FD_SIZEWORD)), nb = size_is_numeric(get_be16(op_addr(fb) + FD_SIZEWORD));
+        int la = op_addr(fa)[FD_TYPE], lb = op_addr(fb)[FD_TYPE];
         bool bad;
         if (na != nb) bad = true;
         else if (na && la != lb) bad = dated(la) || dated(lb);
-        else bad = get_be16(rec(fa) + FD_OCCURS) != get_be16(rec(fb) + FD_OCCURS);
+        else bad = get_be16(op_addr(fa) + FD_OCCURS) != get_be16(op_addr(fb) + FD_OCCURS);
         if (bad) compile_error("Incompatible fields in UNION", name_of_field(fb));
     }
 }
@@ -253,7 +253,7 @@ void order_to_head(uint32_t q, uint32_t member, uint32_t first_of_next, uint32_t
 // The head of a UNION: the first member's objects and fields, its flags plus DISTINCT and the
 // union mark.
 void make_union_head(uint32_t q, uint32_t member, const char* name) {
-    std::memset(rec(q), 0, SD_SIZE);
+    std::memset(op_addr(q), 0, SD_SIZE);
     for (int pos : {SD_FROM, SD_FIELDS}) set24(q, pos, be24(member, pos));
     for (int pos : {SD_FIELD_COUNT, SD_OBJECT_COUNT}) set16(q, pos, be16(member, pos));
     set16(q, SD_FLAGS, static_cast<uint16_t>(be16(member, SD_FLAGS) | QD_UNION | QD_DISTINCT));
@@ -318,7 +318,7 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     if (is_keyword(gettok(), KW_UNION)) {
         // The caller's record becomes the head; a copy of it the first member.
         member = op_offset(alloc_op(SD_SIZE));
-        std::memcpy(rec(member), rec(q), SD_SIZE);
+        std::memcpy(op_addr(member), op_addr(q), SD_SIZE);
         set24(member, SD_NEXT_NAMED, 0);
         set24(member, SD_NAME, 0);
     } else {

@@ -184,7 +184,7 @@ void put_same_fld(uint32_t part) {
     for (uint32_t e : {key_entry, host}) {
         unsigned char* op = genop(OP_PUSH_SELECT_FIELD);
         uint32_t fld = be24(e, SF_FIELD);
-        put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(rec(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
+        put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(op_addr(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
         put_be24(op + OPR_B, e);
     }
     unsigned char* cmp = genop(OP_COMPARE);
@@ -309,7 +309,7 @@ int compile_primary_clause() {
     if (object_flags(object) & OBJF_NO_ROWID) compile_error("PRIMARY objects cannot be NO-ROWID", lex_text);
     put_be24(cur_entry + PROC_PRIMARY, object);
     uint32_t acc = start_access(object);
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | ACCM_ALWAYS));
+    put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | ACCM_ALWAYS));
     for (;;) {
         t = gettok();
         if (is_keyword(t, KW_ON)) {
@@ -321,8 +321,8 @@ int compile_primary_clause() {
     }
     compile_next_prev(acc);
     check_same_diff(acc);
-    cur_entry[PROC_KEY_FIELDS] = rec(acc)[ACC_KEY_FIELDS];
-    cur_entry[PROC_KEY_NUMBER] = rec(acc)[ACC_KEY_NUMBER];
+    cur_entry[PROC_KEY_FIELDS] = op_addr(acc)[ACC_KEY_FIELDS];
+    cur_entry[PROC_KEY_NUMBER] = op_addr(acc)[ACC_KEY_NUMBER];
     uint16_t mode = be16(acc, ACC_MODE);
     uint16_t a = entry_flags_a();
     if (mode & ACCM_SAME) a |= PROCA_PRIMARY_SAME;
