@@ -50,15 +50,13 @@ int compile_insert(int32_t keyword) {
 
 int compile_update(int32_t keyword) {
     static const int lock = w("lock"), no_warning = w("no-warning");
-    put_debug_op(keyword);
     target tg;
-    if (read_target(KW_IN, tg) != 0) return skip_statement();
+    uint32_t op_off = target_operation(keyword, OP_UPDATE, KW_IN, tg);
+    if (!op_off) return -1;
     uint32_t object = tg.object;
     int type = object_type(object);
-    unsigned char* op = genop(OP_UPDATE);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
-    put_be24(op + OPR_C, tg.fields);
+    put_be24(op_addr(op_off) + OPR_A, object);
+    put_be24(op_addr(op_off) + OPR_C, tg.fields);
     if (type != 'I' && type != 'M' && type != 'S' && type != 'D') syntax_error(50);
     if (!next_word(no_warning)) check_locked(object);
     add_object_flags(object, OBJF_UPDATED);
@@ -189,12 +187,11 @@ int compile_save(int32_t keyword) {
 }
 
 int compile_restore(int32_t keyword) {
-    put_debug_op(keyword);
     bool pop = strcasecmp(statement_keyword_text(), "pop") == 0;
     target tg;
-    if (read_target(KW_FROM, tg) != 0) return skip_statement();
-    unsigned char* op = genop(OP_RESTORE);
-    uint32_t op_off = op_offset(op);
+    uint32_t op_off = target_operation(keyword, OP_RESTORE, KW_FROM, tg);
+    if (!op_off) return -1;
+    unsigned char* op = op_addr(op_off);
     put_be24(op + OPR_A, tg.object);
     int flags = pop ? RESTOREF_POP : 0;
     if (tg.fields) {

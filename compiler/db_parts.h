@@ -49,6 +49,9 @@ int trailing_clauses(uint32_t op_off, int list_place, F own) {
 int statement_ends(int32_t t, int error);
 
 uint32_t object_operation(int opcode, uint32_t* object);
+// The statement's marker, its target (after `joiner`) and its operation: the operation's
+// offset, 0 when the target is wrong (the statement is skipped).
+uint32_t target_operation(int32_t keyword, int opcode, int joiner, target& tg);
 int only_on_error(uint32_t op_off, int list_place);
 int leaving_fields(uint32_t object, unsigned char* head);
 int object_list(unsigned char* head, int* count);

@@ -142,6 +142,15 @@ uint32_t object_operation(int opcode, uint32_t* object) {
     return op_offset(op);
 }
 
+uint32_t target_operation(int32_t keyword, int opcode, int joiner, target& tg) {
+    put_debug_op(keyword);
+    if (read_target(joiner, tg) != 0) {
+        skip_statement();
+        return 0;
+    }
+    return op_offset(genop(opcode));
+}
+
 int statement_ends(int32_t t, int error) {
     if (at_statement_end(t)) return 0;
     syntax_error(error);
@@ -327,13 +336,11 @@ int compile_close(int32_t keyword) {
 int compile_get(int32_t keyword) {
     static const int next = w("next"), previous = w("previous"), first = w("first"), last = w("last"),
                      current = w("current"), lock = w("lock"), lookup = w("lookup"), no_warning = w("no-warning");
-    put_debug_op(keyword);
     target tg;
-    if (read_target(KW_FROM, tg) != 0) return skip_statement();
+    uint32_t op_off = target_operation(keyword, OP_GET, KW_FROM, tg);
+    if (!op_off) return -1;
     uint32_t object = tg.object;
     int type = object_type(object);
-    unsigned char* op = genop(OP_GET);
-    uint32_t op_off = op_offset(op);
     uint32_t acc = start_access(object);
     put_be24(op_addr(op_off) + OPR_A, acc);
     put_be24(op_addr(acc) + ACC_FIELDS, tg.fields);
