@@ -27,14 +27,8 @@
 
 namespace entry_words {
 
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 int word_of(int32_t t) {
     return (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_EOF) ? -1 : keyword_token(t);
-}
-void skip_word(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
 }
 
 // An alpha text whose lone literal becomes a translatable text item of the kind; 0 after an error.

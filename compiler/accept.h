@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "compiler/stmt_helpers.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 
@@ -12,12 +13,8 @@ extern int choice_group_depth;
 
 // Word tests and texts that the entry statements (ACCEPT, CHECK-BOX, RADIO-BUTTON) share.
 namespace entry_words {
-// Whether a token is the keyword `token` (names, literals and the end never are).
-bool is_keyword(int32_t t, int token);
 // The keyword token of a token, or -1 for a name, literal or the end.
 int word_of(int32_t t);
-// Reads an optional keyword: anything else is pushed back.
-void skip_word(int token);
 // An alpha text whose lone literal becomes a translatable text item of the kind; 0 after an error.
 uint32_t text_value(char kind);
 }  // namespace entry_words
@@ -67,6 +64,14 @@ bool in_dict_validations();
 // The HELP-SCREEN clause (its keyword read) for the ACCEPT being built: generates the help
 // screen and stores its entry at ACD_HELP_SCREEN. 0, or -1 when the statement was given up.
 int compile_help_screen(accept_desc& a, uint32_t accept_op);
+
+// Where a CHECK-BOX or RADIO-BUTTON operation finds its record (the operand) and where that
+// record keeps the parts both statements have.
+struct choice_places {
+    int record_operand;
+    int prev, field, object, subscript, flags, help, default_value, validations, before, when;
+};
+extern const choice_places check_box_places, radio_button_places;
 
 // The first ACCEPT-like operation of the chain from `start` that matches: any, or the one of
 // `field` (with `object`, 0 for none). `skip_suppressed_only`: only SUPPRESS entries are

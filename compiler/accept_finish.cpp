@@ -273,20 +273,17 @@ uint32_t find_accept(uint32_t start, uint32_t field, uint32_t object, bool skip_
                 op = get_be24(d + ACD_PREV);
                 break;
             }
-            case OP_CHECK_BOX: {
-                uint32_t desc = get_be24(o + OPR_A);
-                if (!desc) fatal_msg("Internal error in find_accept - check box");
-                const unsigned char* d = op_addr(desc);
-                if (!field || (get_be24(d + CHK_FIELD) == field && get_be24(d + CHK_OBJECT) == object)) return op;
-                op = get_be24(d + CHK_PREV);
-                break;
-            }
+            case OP_CHECK_BOX:
             case OP_RADIO_BUTTON: {
-                uint32_t desc = get_be24(o + OPR_C);
-                if (!desc) fatal_msg("Internal error in find_accept - radio button");
+                const bool box = o[OPR_OPCODE] == OP_CHECK_BOX;
+                const choice_places& at = box ? check_box_places : radio_button_places;
+                uint32_t desc = get_be24(o + at.record_operand);
+                if (!desc)
+                    fatal_msg(box ? "Internal error in find_accept - check box"
+                                  : "Internal error in find_accept - radio button");
                 const unsigned char* d = op_addr(desc);
-                if (!field || (get_be24(d + RAD_FIELD) == field && get_be24(d + RAD_OBJECT) == object)) return op;
-                op = get_be24(d + RAD_PREV);
+                if (!field || (get_be24(d + at.field) == field && get_be24(d + at.object) == object)) return op;
+                op = get_be24(d + at.prev);
                 break;
             }
             default:

@@ -17,13 +17,6 @@
 
 namespace {
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-void next_is(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
-}
 
 // Whether a token ends a list of values: a statement keyword, or a keyword that can start no
 // value (neither a function or named value, nor an opening parenthesis or a minus sign).
@@ -35,11 +28,10 @@ bool ends_list(int32_t t) {
     return token != KW_LPAREN && token != KW_MINUS;
 }
 
-
 }  // namespace
 
 int read_arguments(unsigned char* head, std::string& kinds) {
-    next_is(KW_ARE);
+    skip_word(KW_ARE);
     for (;;) {
         int32_t t = gettok();
         lex_flags |= LEX_PUSHBACK;
@@ -56,7 +48,7 @@ int read_arguments(unsigned char* head, std::string& kinds) {
         if (whole) {  // a whole array passes only as a plain field reference
             const unsigned char* op = op_addr(chain);
             if (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT)) return syntax_error(141);
-            occurs = get_be16(rec(get_be24(op + OPR_B)) + FD_OCCURS);
+            occurs = get_be16(op_addr(get_be24(op + OPR_B)) + FD_OCCURS);
         }
         unsigned char* node = append_node(head, ARGN_SIZE);
         put_be24(node + ARGN_CHAIN, chain);
@@ -68,7 +60,7 @@ int read_arguments(unsigned char* head, std::string& kinds) {
 }
 
 int read_results(unsigned char* head, std::string& kinds) {
-    next_is(KW_ARE);
+    skip_word(KW_ARE);
     for (;;) {
         int32_t t = gettok();
         if (ends_list(t)) {
@@ -82,7 +74,7 @@ int read_results(unsigned char* head, std::string& kinds) {
         char name[LEX_TEXT_SIZE];
         uint32_t field = find_token_field(name);
         if (!field) return skip_statement();
-        uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
+        uint16_t occurs = get_be16(op_addr(field) + FD_OCCURS);
         bool allowed = expr_entire_array_allowed;
         expr_entire_array_allowed = true;
         uint32_t sub = field_subscript(occurs);
@@ -90,7 +82,7 @@ int read_results(unsigned char* head, std::string& kinds) {
         unsigned char* node = append_node(head, RESN_SIZE);
         put_be24(node + RESN_FIELD, field);
         put_be24(node + RESN_SUBSCRIPT, sub);
-        bool numeric = (get_be16(rec(field) + FD_SIZEWORD) & 0x7800) != 0;
+        bool numeric = (get_be16(op_addr(field) + FD_SIZEWORD) & 0x7800) != 0;
         uint16_t n = sub ? 1 : occurs;
         kinds.push_back(numeric ? 'n' : 'a');
         kinds.push_back(static_cast<char>(n & 0xFF));

@@ -27,7 +27,6 @@
 
 namespace {
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
 bool is_literal(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
 void set_flag(int pos, uint16_t bit) { put_be16(cur_entry + pos, static_cast<uint16_t>(get_be16(cur_entry + pos) | bit)); }
@@ -227,7 +226,7 @@ int compile_export() {
     set_flag(PROC_FLAGS_C, PROCC_EXPORT);
     unsigned char* header = op_area();
     uint16_t ordinal = 0;
-    for (uint32_t n = get_be24(header + OPH_MAPS); n; n = get_be24(rec(n) + NODE_NEXT)) ++ordinal;
+    for (uint32_t n = get_be24(header + OPH_MAPS); n; n = get_be24(op_addr(n) + NODE_NEXT)) ++ordinal;
     unsigned char* node = alloc_op(LINKN_SIZE);
     put_be16(node + LINKN_ORDINAL, ordinal);
     put_be24(node + LINKN_TARGET, op_offset(cur_entry));
@@ -576,7 +575,7 @@ int compile_screen(int32_t keyword) {
     uint32_t e = find_proc(name, true);
     unsigned char* header = op_area();
     if (get_be24(header + OPH_ENTRY)) reset_accept_state(false);
-    cur_entry = rec(e);
+    cur_entry = op_addr(e);
     prog.entry = e;
     prog.scratch = false;
     prog.any_entry = true;

@@ -1,5 +1,6 @@
 // CHECK-BOX and RADIO-BUTTON: fields of a FORM-ENTRY screen set by ticking a box or by choosing
 // one of several labelled values. Each joins the screen's chain of ACCEPT-like operations.
+#include <cstddef>
 #include <cstring>
 
 #include "compiler/accept.h"
@@ -21,6 +22,14 @@
 #include "frontend/lexer.h"
 
 int choice_group_depth = 0;
+
+// The operand that holds each statement's record, then its places in that record.
+const choice_places check_box_places = {
+    OPR_A, CHK_PREV, CHK_FIELD, CHK_OBJECT, CHK_SUBSCRIPT, CHK_FLAGS, CHK_HELP, CHK_DEFAULT, CHK_VALIDATIONS,
+    CHK_BEFORE, CHK_WHEN};
+const choice_places radio_button_places = {
+    OPR_C, RAD_PREV, RAD_FIELD, RAD_OBJECT, RAD_SUBSCRIPT, RAD_FLAGS, RAD_HELP, RAD_DEFAULT, RAD_VALIDATIONS,
+    RAD_BEFORE, RAD_WHEN};
 
 using namespace entry_words;
 
@@ -88,18 +97,18 @@ int common_checks(bool radio) {
 
 // The field named by the current token, its object and subscript, into the descriptor: false
 // when the field is unknown (the statement is skipped).
-bool read_choice_field(uint32_t rec, int field_pos, int object_pos, int subscript_pos, int flags_pos) {
+bool read_choice_field(uint32_t rec, const choice_places& at) {
     uint32_t object = 0;
     uint32_t field = find_field(lex_text, &object);
     if (!field) {
         skip_statement();
         return false;
     }
-    put_be24(op_addr(rec) + field_pos, field);
-    put_be24(op_addr(rec) + object_pos, object);
-    if (section_marker != 0) put_be16(op_addr(rec) + flags_pos, CHOICE_IN_SECTION);
+    put_be24(op_addr(rec) + at.field, field);
+    put_be24(op_addr(rec) + at.object, object);
+    if (section_marker != 0) put_be16(op_addr(rec) + at.flags, CHOICE_IN_SECTION);
     uint32_t sub = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
-    put_be24(op_addr(rec) + subscript_pos, sub);
+    put_be24(op_addr(rec) + at.subscript, sub);
     return true;
 }
 
@@ -126,26 +135,66 @@ void read_when(uint32_t rec, int place) {
     else put_be24(op_addr(rec) + place, chain);
 }
 
+// The clauses both statements take, `before_word` ... `end_before` being their own BEFORE block:
+// 1 when the token began one, 0 for any other token, -1 when the statement is to be skipped.
+int shared_clause(int32_t t, uint32_t rec, const choice_places& at, uint32_t pred, int before_word, int end_before) {
+    const int word = word_of(t);
+    if (word == KW_READ_ONLY) {
+        add_flag(rec, at.flags, CHOICE_READ_ONLY);
+    } else if (word == KW_HELP) {
+        put_be24(op_addr(rec) + at.help, text_value('H'));
+    } else if (word == KW_DEFAULT) {
+        if (!read_default(rec, at.default_value, get_be24(op_addr(rec) + at.field))) return -1;
+    } else if (word == KW_VALIDATION) {
+        compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, at.validations);
+    } else if (word == before_word) {
+        compile_choice_block(true, pred, t, end_before, rec, at.before);
+    } else if (word == KW_WHEN) {
+        read_when(rec, at.when);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// The start both statements share: the record of `size` bytes at the operation's operand, the
+// screen's last ACCEPT-like operation as its predecessor (the operation takes its place), and the
+// field. False when the field is unknown (the statement is skipped).
+struct choice_start {
+    uint32_t rec = 0, op = 0, pred = 0, field = 0;
+};
+bool start_choice(int32_t keyword, int opcode, size_t size, const choice_places& at, choice_start& c) {
+    c.rec = op_offset(alloc_op(size));
+    put_debug_op(keyword);
+    unsigned char* op = genop(opcode);
+    c.op = op_offset(op);
+    put_be24(op + at.record_operand, c.rec);
+    c.pred = last_accept;
+    put_be24(op_addr(c.rec) + at.prev, c.pred);
+    last_accept = c.op;
+    if (!read_choice_field(c.rec, at)) return false;
+    c.field = get_be24(op_addr(c.rec) + at.field);
+    return true;
+}
+
 }  // namespace
 
 int compile_check_box(int32_t keyword) {
     if (common_checks(false) != 0) return 0;
-    uint32_t rec = op_offset(alloc_op(CHECK_BOX_SIZE));
-    put_debug_op(keyword);
-    unsigned char* op = genop(OP_CHECK_BOX);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, rec);
-    uint32_t pred = last_accept;
-    put_be24(op_addr(rec) + CHK_PREV, pred);
-    last_accept = op_off;
-    if (!read_choice_field(rec, CHK_FIELD, CHK_OBJECT, CHK_SUBSCRIPT, CHK_FLAGS)) return 0;
-    uint32_t field = get_be24(op_addr(rec) + CHK_FIELD);
+    choice_start c;
+    if (!start_choice(keyword, OP_CHECK_BOX, CHECK_BOX_SIZE, check_box_places, c)) return 0;
+    const uint32_t rec = c.rec, field = c.field;
 
     bool at_given = false;
     int32_t t = 0;
     for (;;) {
         t = gettok();
         if (at_statement_end(t)) break;
+        if (int shared =
+                shared_clause(t, rec, check_box_places, c.pred, KW_BEFORE_CHECK_BOX, KW_END_BEFORE_CHECK_BOX)) {
+            if (shared < 0) return skip_statement();
+            continue;
+        }
         switch (word_of(t)) {
             case KW_AT_SIGN:
                 if (at_given) syntax_error(41);
@@ -155,12 +204,6 @@ int compile_check_box(int32_t keyword) {
                 break;
             case KW_TITLE:
                 put_be24(op_addr(rec) + CHK_TITLE, text_value('D'));
-                break;
-            case KW_HELP:
-                put_be24(op_addr(rec) + CHK_HELP, text_value('H'));
-                break;
-            case KW_READ_ONLY:
-                add_flag(rec, CHK_FLAGS, CHOICE_READ_ONLY);
                 break;
             case KW_VALUE: {
                 if (get_be24(op_addr(rec) + CHK_TICKED) || get_be24(op_addr(rec) + CHK_UNTICKED)) {
@@ -173,18 +216,6 @@ int compile_check_box(int32_t keyword) {
                 put_be24(op_addr(rec) + CHK_UNTICKED, unticked);
                 break;
             }
-            case KW_DEFAULT:
-                if (!read_default(rec, CHK_DEFAULT, field)) return skip_statement();
-                break;
-            case KW_VALIDATION:
-                compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, CHK_VALIDATIONS);
-                break;
-            case KW_BEFORE_CHECK_BOX:
-                compile_choice_block(true, pred, t, KW_END_BEFORE_CHECK_BOX, rec, CHK_BEFORE);
-                break;
-            case KW_WHEN:
-                read_when(rec, CHK_WHEN);
-                break;
             default:
                 syntax_error(5);
                 return skip_statement();
@@ -197,17 +228,11 @@ int compile_check_box(int32_t keyword) {
 
 int compile_radio_button(int32_t keyword) {
     if (common_checks(true) != 0) return 0;
-    uint32_t rec = op_offset(alloc_op(RADIO_DESC_SIZE));
-    put_debug_op(keyword);
-    unsigned char* op = genop(OP_RADIO_BUTTON);
-    uint32_t first = op_offset(op);
-    put_be24(op + OPR_C, rec);
-    uint32_t pred = last_accept;
-    put_be24(op_addr(rec) + RAD_PREV, pred);
-    put_be24(op_addr(rec) + RAD_FIRST, first);
-    last_accept = first;
-    if (!read_choice_field(rec, RAD_FIELD, RAD_OBJECT, RAD_SUBSCRIPT, RAD_FLAGS)) return 0;
-    uint32_t field = get_be24(op_addr(rec) + RAD_FIELD);
+    choice_start c;
+    bool started = start_choice(keyword, OP_RADIO_BUTTON, RADIO_DESC_SIZE, radio_button_places, c);
+    put_be24(op_addr(c.rec) + RAD_FIRST, c.op);
+    if (!started) return 0;
+    const uint32_t rec = c.rec, first = c.op, field = c.field;
 
     unsigned char position[6] = {};
     bool position_given = false;
@@ -216,32 +241,16 @@ int compile_radio_button(int32_t keyword) {
     for (;;) {
         t = gettok();
         if (at_statement_end(t)) break;
-        switch (word_of(t)) {
-            case KW_READ_ONLY:
-                add_flag(rec, RAD_FLAGS, CHOICE_READ_ONLY);
-                continue;
-            case KW_HELP:
-                put_be24(op_addr(rec) + RAD_HELP, text_value('H'));
-                continue;
-            case KW_DEFAULT:
-                if (!read_default(rec, RAD_DEFAULT, field)) return skip_statement();
-                continue;
-            case KW_VALIDATION:
-                compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, RAD_VALIDATIONS);
-                continue;
-            case KW_BEFORE_RADIO_BUTTON:
-                compile_choice_block(true, pred, t, KW_END_BEFORE_RADIO_BUTTON, rec, RAD_BEFORE);
-                continue;
-            case KW_WHEN:
-                read_when(rec, RAD_WHEN);
-                continue;
-            case KW_AT_SIGN:
-                std::memset(position, 0, sizeof position);
-                position_given = true;
-                if (read_row(position, position + 3, true) == 0) check_review_row(position, position + 3, false);
-                continue;
-            default:
-                break;
+        if (int shared = shared_clause(t, rec, radio_button_places, c.pred, KW_BEFORE_RADIO_BUTTON,
+                                       KW_END_BEFORE_RADIO_BUTTON)) {
+            if (shared < 0) return skip_statement();
+            continue;
+        }
+        if (word_of(t) == KW_AT_SIGN) {
+            std::memset(position, 0, sizeof position);
+            position_given = true;
+            if (read_row(position, position + 3, true) == 0) check_review_row(position, position + 3, false);
+            continue;
         }
         // A value: its node takes the pending position.
         lex_flags |= LEX_PUSHBACK;

@@ -7,6 +7,7 @@
 #include "format/op_layout.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "foundation/keywords.h"
@@ -17,10 +18,6 @@
 #include "frontend/lexer.h"
 
 namespace {
-
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 
 const int block_words[] = {KW_BEFORE, KW_CONFIRM, KW_NOT_CONFIRMED, KW_AFTER, KW_END_CONFIRM, 0};
 

@@ -33,7 +33,6 @@ const int stops_case_else_end_switch[] = {KW_CASE, KW_ELSE, KW_END_SWITCH, 0};
 const int stops_end_switch[] = {KW_END_SWITCH, 0};
 const int stops_end_end_switch[] = {KW_END, KW_END_SWITCH, 0};
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
 uint32_t last_emitted() { return nest_levels()[nest_top].last; }
 
 int32_t word(const char* w) { return lex_keyword(w); }
@@ -70,8 +69,8 @@ uint32_t chain_goto(uint32_t& gotos) {
 void resolve_gotos(uint32_t gotos) {
     uint32_t end = last_emitted();
     while (gotos) {
-        uint32_t next = get_be24(rec(gotos) + OPR_A);
-        put_be24(rec(gotos) + OPR_A, end);
+        uint32_t next = get_be24(op_addr(gotos) + OPR_A);
+        put_be24(op_addr(gotos) + OPR_A, end);
         gotos = next;
     }
 }
@@ -82,7 +81,7 @@ void push_loop_field(const unsigned char* assign) {
     std::memcpy(p + OPR_A, assign + OPR_D, 3);
     std::memcpy(p + OPR_C, assign + OPR_C, 3);
     uint32_t field = get_be24(assign + OPR_B);
-    if (field) put_be16(p + OPR_W, get_be16(rec(field) + FD_SIZEWORD));
+    if (field) put_be16(p + OPR_W, get_be16(op_addr(field) + FD_SIZEWORD));
 }
 
 }  // namespace
@@ -92,7 +91,7 @@ int compile_if(int32_t keyword) {
     uint32_t gotos = 0, last_if = 0;
     int32_t marker = keyword;
     for (;;) {
-        if (last_if) put_be24(rec(last_if) + OPR_B, chain_goto(gotos));
+        if (last_if) put_be24(op_addr(last_if) + OPR_B, chain_goto(gotos));
         put_debug_op(marker);
         unsigned char* op = genop(OP_IF);
         last_if = op_offset(op);
@@ -106,12 +105,12 @@ int compile_if(int32_t keyword) {
     int32_t t = gettok();
     if (t != TOK_EOF && keyword_token(t) == KW_ELSE) {
         consume_keyword();
-        put_be24(rec(last_if) + OPR_B, chain_goto(gotos));
+        put_be24(op_addr(last_if) + OPR_B, chain_goto(gotos));
         put_debug_op(t);
         scoped_body(stops_end_if);
     } else {
         lex_flags |= LEX_PUSHBACK;
-        put_be24(rec(last_if) + OPR_B, last_emitted());
+        put_be24(op_addr(last_if) + OPR_B, last_emitted());
     }
     t = gettok();
     if (token_in(t, stops_end_end_if)) {
@@ -189,7 +188,7 @@ int compile_for(int32_t keyword) {
     put_debug_op(keyword);
     int assign_off = compile_assignment(true);
     if (!assign_off) return skip_statement();
-    const unsigned char* assign = rec(static_cast<uint32_t>(assign_off));
+    const unsigned char* assign = op_addr(static_cast<uint32_t>(assign_off));
     bool down = next_is(KW_DOWN);
     if (!next_is(KW_TO)) {
         syntax_error(0);
@@ -330,7 +329,7 @@ int compile_switch(int32_t keyword) {
         next_is(KW_OF);
         put_debug_op(t);
         unsigned char* c = genop(OP_CASE);
-        put_be24((last_case ? rec(last_case) : sw) + OPR_B, op_offset(c));
+        put_be24((last_case ? op_addr(last_case) : sw) + OPR_B, op_offset(c));
         last_case = op_offset(c);
         compile_case_values(c, alpha);
         scoped_body(stops_case_else_end_switch);

@@ -22,26 +22,25 @@
 
 namespace {
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
 
 // The SAME or DIFFERENT fields of the statement being compiled.
 std::vector<uint32_t> same_diff_fields;
 bool same_diff_given = false;
 
 uint32_t key_record(uint32_t object, int number) {
-    for (uint32_t k = get_be24(rec(object) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT))
-        if (rec(k)[KEY_NUMBER] == number) return k;
+    for (uint32_t k = get_be24(op_addr(object) + OBJ_KEYS); k; k = get_be24(op_addr(k) + KEY_NEXT))
+        if (op_addr(k)[KEY_NUMBER] == number) return k;
     return 0;
 }
 
 std::vector<uint32_t> key_parts(uint32_t key) {
     std::vector<uint32_t> parts;
-    for (uint32_t p = get_be24(rec(key) + KEY_PARTS); p; p = get_be24(rec(p) + KPART_NEXT)) parts.push_back(p);
+    for (uint32_t p = get_be24(op_addr(key) + KEY_PARTS); p; p = get_be24(op_addr(p) + KPART_NEXT)) parts.push_back(p);
     return parts;
 }
 
-uint16_t mode_of(uint32_t access) { return static_cast<uint16_t>(get_be16(rec(access) + ACC_MODE)); }
-void add_mode(uint32_t access, int bits) { put_be16(rec(access) + ACC_MODE, static_cast<uint16_t>(mode_of(access) | bits)); }
+uint16_t mode_of(uint32_t access) { return static_cast<uint16_t>(get_be16(op_addr(access) + ACC_MODE)); }
+void add_mode(uint32_t access, int bits) { put_be16(op_addr(access) + ACC_MODE, static_cast<uint16_t>(mode_of(access) | bits)); }
 
 // The next word when it names a field, copied to name; any other token is left for the caller.
 bool next_field_name(char (&name)[LEX_TEXT_SIZE]) {
@@ -55,21 +54,17 @@ bool next_field_name(char (&name)[LEX_TEXT_SIZE]) {
 
 }  // namespace
 
-bool is_word(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 bool ends_section_block(int32_t t, int end_word) {
-    return t == TOK_EOF || is_word(t, KW_END) || is_word(t, end_word) ||
-           ((t & KWC_STATEMENT) && (t & KWC_BLOCK) && !is_word(t, KW_BEFORE) && !is_word(t, KW_AFTER) &&
-            !is_word(t, KW_DETAIL));
+    return t == TOK_EOF || is_keyword(t, KW_END) || is_keyword(t, end_word) ||
+           ((t & KWC_STATEMENT) && (t & KWC_BLOCK) && !is_keyword(t, KW_BEFORE) && !is_keyword(t, KW_AFTER) &&
+            !is_keyword(t, KW_DETAIL));
 }
 
 int word_token(const char* w) { return keyword_token(lex_keyword(w)); }
 
 bool next_word(int token) {
     int32_t t = gettok();
-    if (is_word(t, token)) {
+    if (is_keyword(t, token)) {
         if (t & KWC_STATEMENT) consume_keyword();
         return true;
     }
@@ -80,7 +75,7 @@ bool next_word(int token) {
 void skip_is() {
     static const int is = word_token("is"), are = word_token("are");
     int32_t t = gettok();
-    if (!is_word(t, is) && !is_word(t, are)) lex_flags |= LEX_PUSHBACK;
+    if (!is_keyword(t, is) && !is_keyword(t, are)) lex_flags |= LEX_PUSHBACK;
 }
 
 bool object_has_field(uint32_t object, uint32_t field) { return field_in_obj(object, field) != 0; }
@@ -98,8 +93,8 @@ uint32_t start_access(uint32_t object) {
 }
 
 int compile_key_values(uint32_t access) {
-    uint32_t object = get_be24(rec(access) + ACC_OBJECT);
-    if (get_be24(rec(access) + ACC_VALUES)) {
+    uint32_t object = get_be24(op_addr(access) + ACC_OBJECT);
+    if (get_be24(op_addr(access) + ACC_VALUES)) {
         syntax_error(41);
         return skip_clause();
     }
@@ -109,20 +104,20 @@ int compile_key_values(uint32_t access) {
         syntax_error(50);
         return skip_clause();
     }
-    uint32_t key = key_record(object, rec(access)[ACC_KEY_NUMBER] ? rec(access)[ACC_KEY_NUMBER] : 1);
+    uint32_t key = key_record(object, op_addr(access)[ACC_KEY_NUMBER] ? op_addr(access)[ACC_KEY_NUMBER] : 1);
     if (!key) {
         syntax_error(49);
         return skip_clause();
     }
     std::vector<uint32_t> parts = key_parts(key);
-    int limit = rec(access)[ACC_KEY_FIELDS];
+    int limit = op_addr(access)[ACC_KEY_FIELDS];
     int given = 0;
-    unsigned char* link = rec(access) + ACC_VALUES;
+    unsigned char* link = op_addr(access) + ACC_VALUES;
     static const int last = word_token("last");
     for (uint32_t part : parts) {
         int32_t t = gettok();
         bool value = !at_statement_end(t) && !(t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && (t & KWC_CLAUSE)) &&
-                     !(t == TOK_NAME && !is_field_name(lex_text)) && !is_word(t, last);
+                     !(t == TOK_NAME && !is_field_name(lex_text)) && !is_keyword(t, last);
         lex_flags |= LEX_PUSHBACK;
         if (!value) break;
         if (limit && given >= limit) {
@@ -133,8 +128,8 @@ int compile_key_values(uint32_t access) {
         int failed = parse_expr() != 0 || end_expr() != 0;
         uint32_t chain = pop_level();
         if (failed) return -1;
-        uint32_t field = get_be24(rec(part) + KPART_FIELD);
-        bool alpha_field = !size_is_numeric(static_cast<uint16_t>(get_be16(rec(field) + FD_SIZEWORD)));
+        uint32_t field = get_be24(op_addr(part) + KPART_FIELD);
+        bool alpha_field = !size_is_numeric(static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD)));
         if ((expr_type.alpha != 0) != alpha_field) {
             syntax_error(49);
             return skip_clause();
@@ -152,7 +147,7 @@ int compile_key_values(uint32_t access) {
     if ((limit && given == limit) || (!limit && given == static_cast<int>(parts.size()))) {
         add_mode(access, ACCM_FULL_KEY);
     } else {
-        rec(access)[ACC_KEY_FIELDS] = static_cast<unsigned char>(given);
+        op_addr(access)[ACC_KEY_FIELDS] = static_cast<unsigned char>(given);
         add_mode(access, ACCM_PARTIAL_KEY);
     }
     return 0;
@@ -160,7 +155,7 @@ int compile_key_values(uint32_t access) {
 
 int compile_on_index(uint32_t access, bool after_key_values) {
     static const int descending = word_token("descending");
-    uint32_t object = get_be24(rec(access) + ACC_OBJECT);
+    uint32_t object = get_be24(op_addr(access) + ACC_OBJECT);
     if (after_key_values) {
         syntax_error(89);
         return skip_clause();
@@ -171,8 +166,8 @@ int compile_on_index(uint32_t access, bool after_key_values) {
     }
     // The keys that may be chosen: those before the first database-only one.
     std::vector<uint32_t> keys;
-    for (uint32_t k = get_be24(rec(object) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT)) {
-        if (get_be16(rec(k) + KEY_FLAGS) & KEYF_DB_ONLY) break;
+    for (uint32_t k = get_be24(op_addr(object) + OBJ_KEYS); k; k = get_be24(op_addr(k) + KEY_NEXT)) {
+        if (get_be16(op_addr(k) + KEY_FLAGS) & KEYF_DB_ONLY) break;
         keys.push_back(k);
     }
     int32_t t = gettok();
@@ -184,12 +179,12 @@ int compile_on_index(uint32_t access, bool after_key_values) {
         }
         bool found = false;
         for (uint32_t k : keys)
-            if (rec(k)[KEY_NUMBER] == v) found = true;
+            if (op_addr(k)[KEY_NUMBER] == v) found = true;
         if (!found) {
             syntax_error(14);
             return skip_clause();
         }
-        rec(access)[ACC_KEY_NUMBER] = static_cast<unsigned char>(v);
+        op_addr(access)[ACC_KEY_NUMBER] = static_cast<unsigned char>(v);
         return 0;
     }
     lex_flags |= LEX_PUSHBACK;
@@ -221,8 +216,8 @@ int compile_on_index(uint32_t access, bool after_key_values) {
         if (parts.size() < fields.size()) continue;
         bool leading = true, marks = true;
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (get_be24(rec(parts[i]) + KPART_FIELD) != fields[i]) leading = false;
-            else if (((get_be16(rec(parts[i]) + KPART_FLAGS) & KPARTF_DESCENDING) != 0) != desc[i]) marks = false;
+            if (get_be24(op_addr(parts[i]) + KPART_FIELD) != fields[i]) leading = false;
+            else if (((get_be16(op_addr(parts[i]) + KPART_FLAGS) & KPARTF_DESCENDING) != 0) != desc[i]) marks = false;
         }
         if (!leading) continue;
         if (parts.size() == fields.size() && marks) {
@@ -242,9 +237,9 @@ int compile_on_index(uint32_t access, bool after_key_values) {
         return 0;
     }
     if (chosen_marks_differ) compile_warning("Possible confusion over ascending/descending key fields", nullptr);
-    rec(access)[ACC_KEY_NUMBER] = rec(chosen)[KEY_NUMBER];
+    op_addr(access)[ACC_KEY_NUMBER] = op_addr(chosen)[KEY_NUMBER];
     if (!chosen_exact) {
-        rec(access)[ACC_KEY_FIELDS] = static_cast<unsigned char>(fields.size());
+        op_addr(access)[ACC_KEY_FIELDS] = static_cast<unsigned char>(fields.size());
         add_mode(access, ACCM_PARTIAL_KEY);
     }
     return 0;
@@ -253,12 +248,12 @@ int compile_on_index(uint32_t access, bool after_key_values) {
 int compile_next_prev(uint32_t access) {
     static const int same = word_token("same"), different = word_token("different");
     int32_t t = gettok();
-    int bit = is_word(t, same) ? ACCM_SAME : is_word(t, different) ? ACCM_DIFFERENT : 0;
+    int bit = is_keyword(t, same) ? ACCM_SAME : is_keyword(t, different) ? ACCM_DIFFERENT : 0;
     if (!bit) {
         lex_flags |= LEX_PUSHBACK;
         return 0;
     }
-    uint32_t object = get_be24(rec(access) + ACC_OBJECT);
+    uint32_t object = get_be24(op_addr(access) + ACC_OBJECT);
     int type = object_type(object);
     if (type != 'I' && type != 'M') {
         syntax_error(50);
@@ -293,8 +288,8 @@ int compile_next_prev(uint32_t access) {
 void check_same_diff(uint32_t access) {
     if (!same_diff_given) return;
     same_diff_given = false;
-    uint32_t object = get_be24(rec(access) + ACC_OBJECT);
-    uint32_t key = key_record(object, rec(access)[ACC_KEY_NUMBER] ? rec(access)[ACC_KEY_NUMBER] : 1);
+    uint32_t object = get_be24(op_addr(access) + ACC_OBJECT);
+    uint32_t key = key_record(object, op_addr(access)[ACC_KEY_NUMBER] ? op_addr(access)[ACC_KEY_NUMBER] : 1);
     if (!key) {
         syntax_error(49);
         return;
@@ -303,19 +298,19 @@ void check_same_diff(uint32_t access) {
     size_t n = same_diff_fields.size();
     for (uint32_t f : same_diff_fields) {
         bool leading = false;
-        for (size_t i = 0; i < n && i < parts.size(); ++i) leading = leading || get_be24(rec(parts[i]) + KPART_FIELD) == f;
+        for (size_t i = 0; i < n && i < parts.size(); ++i) leading = leading || get_be24(op_addr(parts[i]) + KPART_FIELD) == f;
         if (!leading) {
-            uint32_t name = get_be24(rec(f) + FD_NAME);
-            compile_error("Only leading key fields allowed for SAME/DIFF", reinterpret_cast<const char*>(rec(name)));
+            uint32_t name = get_be24(op_addr(f) + FD_NAME);
+            compile_error("Only leading key fields allowed for SAME/DIFF", reinterpret_cast<const char*>(op_addr(name)));
             return;
         }
     }
-    int set = rec(access)[ACC_KEY_FIELDS];
+    int set = op_addr(access)[ACC_KEY_FIELDS];
     if (set && static_cast<int>(n) > set) {
         compile_error("Too many fields specified for SAME/DIFF", nullptr);
         return;
     }
-    if (n) rec(access)[ACC_KEY_FIELDS] = static_cast<unsigned char>(n);
+    if (n) op_addr(access)[ACC_KEY_FIELDS] = static_cast<unsigned char>(n);
 }
 
 int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
@@ -339,8 +334,8 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
             }
             unsigned char* node = alloc_op(ERRN_SIZE);
             put_be24(node + ERRN_NUMBER, static_cast<uint32_t>(lex_value));
-            put_be24(node + NODE_NEXT, get_be24(rec(op_off) + pos));
-            put_be24(rec(op_off) + pos, op_offset(node));
+            put_be24(node + NODE_NEXT, get_be24(op_addr(op_off) + pos));
+            put_be24(op_addr(op_off) + pos, op_offset(node));
         }
     }
     const int stops[] = {end_on, KW_ELSE, 0};
@@ -348,22 +343,22 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
     begin_scope();
     int32_t t = compile_body(stops);
     end_scope();
-    if (t != TOK_EOF && is_word(t, KW_ELSE)) {
+    if (t != TOK_EOF && is_keyword(t, KW_ELSE)) {
         if (!else_allowed) compile_error("ELSE not allowed here", nullptr);
         consume_keyword();
         unsigned char* g = genop(OP_GOTO);
         uint32_t goto_off = op_offset(g);
-        put_be24(rec(op_off) + OPR_B, goto_off);
+        put_be24(op_addr(op_off) + OPR_B, goto_off);
         put_debug_op(t);
         const int else_stops[] = {end_on, 0};
         begin_scope();
         t = compile_body(else_stops);
         end_scope();
-        put_be24(rec(goto_off) + OPR_A, nest_levels()[nest_top].last);
+        put_be24(op_addr(goto_off) + OPR_A, nest_levels()[nest_top].last);
     } else {
-        put_be24(rec(op_off) + OPR_B, nest_levels()[nest_top].last);
+        put_be24(op_addr(op_off) + OPR_B, nest_levels()[nest_top].last);
     }
-    if (t != TOK_EOF && (is_word(t, end_on) || is_word(t, KW_END))) {
+    if (t != TOK_EOF && (is_keyword(t, end_on) || is_keyword(t, KW_END))) {
         consume_keyword();
     } else {
         compile_error("END-ON missing", nullptr);

@@ -42,7 +42,7 @@ int compile_insert(int32_t keyword) {
     add_object_flags(object, OBJF_WRITTEN);
     note_access(object, false);
     return trailing_clauses(op_off, ERRLIST_C, [](int32_t t) {
-        if (!is_word(t, lock)) return 0;
+        if (!is_keyword(t, lock)) return 0;
         syntax_error(130);  // a new record is never locked
         return 1;
     });
@@ -50,21 +50,19 @@ int compile_insert(int32_t keyword) {
 
 int compile_update(int32_t keyword) {
     static const int lock = w("lock"), no_warning = w("no-warning");
-    put_debug_op(keyword);
     target tg;
-    if (read_target(KW_IN, tg) != 0) return skip_statement();
+    uint32_t op_off = target_operation(keyword, OP_UPDATE, KW_IN, tg);
+    if (!op_off) return -1;
     uint32_t object = tg.object;
     int type = object_type(object);
-    unsigned char* op = genop(OP_UPDATE);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
-    put_be24(op + OPR_C, tg.fields);
+    put_be24(op_addr(op_off) + OPR_A, object);
+    put_be24(op_addr(op_off) + OPR_C, tg.fields);
     if (type != 'I' && type != 'M' && type != 'S' && type != 'D') syntax_error(50);
     if (!next_word(no_warning)) check_locked(object);
     add_object_flags(object, OBJF_UPDATED);
     return trailing_clauses(op_off, ERRLIST_D, [&](int32_t t) {
-        if (!is_word(t, lock)) return 0;
-        put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
+        if (!is_keyword(t, lock)) return 0;
+        put_be16(op_addr(op_off) + OPR_W, UPDATEF_LOCK);
         note_access(object, true);
         return 1;
     });
@@ -89,7 +87,7 @@ int compile_unlock(int32_t keyword) {
     static const int local = w("local");
     put_debug_op(keyword);
     int32_t t = gettok();
-    if (is_word(t, KW_ALL)) {
+    if (is_keyword(t, KW_ALL)) {
         unsigned char* op = genop(OP_UNLOCK);
         clear_lock_states();
         if (next_word(local)) put_be16(op + OPR_W, CLOSEF_LOCAL);
@@ -101,12 +99,7 @@ int compile_unlock(int32_t keyword) {
         put_be24(op + OPR_A, object);
         note_access(object, false);
     }
-    t = gettok();
-    if (!at_statement_end(t)) {
-        syntax_error(5);
-        return skip_statement();
-    }
-    return 0;
+    return statement_ends(gettok(), 5);
 }
 
 int compile_serial(int32_t keyword) {
@@ -125,7 +118,7 @@ int compile_serial(int32_t keyword) {
     char name[LEX_TEXT_SIZE];
     uint32_t field = find_token_field(name);
     if (!field) return skip_statement();
-    if (!size_is_numeric(static_cast<uint16_t>(get_be16(rec(field) + FD_SIZEWORD)))) {
+    if (!size_is_numeric(static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD)))) {
         syntax_error_ctx(86, name);
         return skip_statement();
     }
@@ -133,7 +126,7 @@ int compile_serial(int32_t keyword) {
         syntax_error_ctx(81, name);
         return skip_statement();
     }
-    uint32_t subscript = field_subscript(get_be16(rec(field) + FD_OCCURS));
+    uint32_t subscript = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
     unsigned char* op = genop(OP_SERIAL);
     uint32_t op_off = op_offset(op);
     unsigned char* srec = alloc_op(SER_SIZE);
@@ -141,27 +134,27 @@ int compile_serial(int32_t keyword) {
     put_be24(srec + SER_FIELD, field);
     put_be24(srec + SER_SUBSCRIPT, subscript);
     uint32_t acc = start_access(object);
-    put_be24(rec(srec_off) + SER_ACCESS, acc);
-    put_be24(rec(op_off) + OPR_A, srec_off);
+    put_be24(op_addr(srec_off) + SER_ACCESS, acc);
+    put_be24(op_addr(op_off) + OPR_A, srec_off);
     bool on_error = false;
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
-        if (is_word(t, KW_KEY)) {
+        if (is_keyword(t, KW_KEY)) {
             compile_key_values(acc);
-        } else if (is_word(t, KW_ON)) {
+        } else if (is_keyword(t, KW_ON)) {
             if (on_error_follows()) {
                 on_error = true;
                 break;
             }
-            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
+            compile_on_index(acc, get_be24(op_addr(acc) + ACC_VALUES) != 0);
         } else {
             syntax_error(5);
             return skip_statement();
         }
     }
     check_same_diff(acc);
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(get_be16(rec(acc) + ACC_MODE) | ACCM_LOOKUP | ACCM_LOCK));
+    put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(get_be16(op_addr(acc) + ACC_MODE) | ACCM_LOOKUP | ACCM_LOCK));
     add_object_flags(object, OBJF_READ_LOCK | OBJF_UPDATED);
     return on_error ? compile_on_error(op_off, true, ERRLIST_C) : 0;
 }
@@ -175,11 +168,11 @@ int compile_initialise(int32_t keyword) {
     put_be24(op + OPR_A, object);
     int32_t t = gettok();
     if (at_statement_end(t)) return 0;
-    if (!is_word(t, KW_LEAVING)) {
+    if (!is_keyword(t, KW_LEAVING)) {
         syntax_error(5);
         return skip_statement();
     }
-    return leaving_fields(object, rec(op_off) + OPR_B);
+    return leaving_fields(object, op_addr(op_off) + OPR_B);
 }
 
 int compile_save(int32_t keyword) {
@@ -190,21 +183,15 @@ int compile_save(int32_t keyword) {
     unsigned char* op = genop(OP_SAVE);
     put_be24(op + OPR_A, object);
     put_be16(op + OPR_W, push ? SAVE_PUSH : 0);
-    int32_t t = gettok();
-    if (!at_statement_end(t)) {
-        syntax_error(5);
-        return skip_statement();
-    }
-    return 0;
+    return statement_ends(gettok(), 5);
 }
 
 int compile_restore(int32_t keyword) {
-    put_debug_op(keyword);
     bool pop = strcasecmp(statement_keyword_text(), "pop") == 0;
     target tg;
-    if (read_target(KW_FROM, tg) != 0) return skip_statement();
-    unsigned char* op = genop(OP_RESTORE);
-    uint32_t op_off = op_offset(op);
+    uint32_t op_off = target_operation(keyword, OP_RESTORE, KW_FROM, tg);
+    if (!op_off) return -1;
+    unsigned char* op = op_addr(op_off);
     put_be24(op + OPR_A, tg.object);
     int flags = pop ? RESTOREF_POP : 0;
     if (tg.fields) {
@@ -214,7 +201,7 @@ int compile_restore(int32_t keyword) {
     put_be16(op + OPR_W, static_cast<uint16_t>(flags));
     int32_t t = gettok();
     if (at_statement_end(t)) return 0;
-    if (!is_word(t, KW_LEAVING)) {
+    if (!is_keyword(t, KW_LEAVING)) {
         syntax_error(5);
         return skip_statement();
     }
@@ -227,15 +214,10 @@ int compile_restore(int32_t keyword) {
             syntax_error(41);
             return skip_statement();
         }
-        put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags | RESTOREF_LEAVING_ALL));
-        t = gettok();
-        if (!at_statement_end(t)) {
-            syntax_error(5);
-            return skip_statement();
-        }
-        return 0;
+        put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(flags | RESTOREF_LEAVING_ALL));
+        return statement_ends(gettok(), 5);
     }
-    return leaving_fields(tg.object, rec(op_off) + OPR_B);
+    return leaving_fields(tg.object, op_addr(op_off) + OPR_B);
 }
 
 namespace {
@@ -249,21 +231,21 @@ int begin_work_body(int32_t keyword) {
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
-        if (is_word(t, free_locks)) {
+        if (is_keyword(t, free_locks)) {
             flags |= BEGINF_FREE_LOCKS;
-        } else if (is_word(t, KW_LEAVING) || (is_word(t, KW_ON) && !on_error_follows())) {
-            if (is_word(t, KW_LEAVING)) flags |= BEGINF_LEAVING;
+        } else if (is_keyword(t, KW_LEAVING) || (is_keyword(t, KW_ON) && !on_error_follows())) {
+            if (is_keyword(t, KW_LEAVING)) flags |= BEGINF_LEAVING;
             int count = 0;
-            if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
-        } else if (is_word(t, KW_ON)) {
-            put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags));
+            if (object_list(op_addr(op_off) + OPR_A, &count) != 0) return -1;
+        } else if (is_keyword(t, KW_ON)) {
+            put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(flags));
             return compile_on_error(op_off, true, ERRLIST_C);
         } else {
             syntax_error(5);
             return skip_statement();
         }
     }
-    put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags));
+    put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(flags));
     return 0;
 }
 
@@ -303,15 +285,15 @@ int compile_transaction(int32_t) {
     int32_t t = gettok();
     if (t & KWC_STATEMENT) consume_keyword();
     clear_lock_states();
-    if (is_word(t, KW_BEGIN)) {
+    if (is_keyword(t, KW_BEGIN)) {
         next_word(KW_WORK);
         return begin_work_body(t);
     }
-    if (is_word(t, KW_COMMIT)) {
+    if (is_keyword(t, KW_COMMIT)) {
         next_word(KW_WORK);
         return simple_work(t, OP_COMMIT_WORK);
     }
-    if (is_word(t, KW_ROLL_BACK)) {
+    if (is_keyword(t, KW_ROLL_BACK)) {
         next_word(KW_WORK);
         return simple_work(t, OP_ROLLBACK_WORK);
     }
@@ -326,18 +308,18 @@ int compile_audit(int32_t keyword) {
     uint32_t op_off = op_offset(op);
     bool is_off = false;
     int32_t t = gettok();
-    if (is_word(t, off)) is_off = true;
-    else if (!is_word(t, KW_ON)) lex_flags |= LEX_PUSHBACK;
-    if (is_off) put_be16(rec(op_off) + OPR_W, AUDITF_OFF);
+    if (is_keyword(t, off)) is_off = true;
+    else if (!is_keyword(t, KW_ON)) lex_flags |= LEX_PUSHBACK;
+    if (is_off) put_be16(op_addr(op_off) + OPR_W, AUDITF_OFF);
     int count = 0;
-    if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
+    if (object_list(op_addr(op_off) + OPR_A, &count) != 0) return -1;
     if (!is_off && count == 0) {
         syntax_error(11);
         return skip_statement();
     }
     t = gettok();
     if (at_statement_end(t)) return 0;
-    if (!is_word(t, KW_TO)) {
+    if (!is_keyword(t, KW_TO)) {
         syntax_error(5);
         return skip_statement();
     }
@@ -349,7 +331,7 @@ int compile_audit(int32_t keyword) {
     int text = text_expression(chain);
     if (text < 0) return -1;
     if (!text) return skip_statement();
-    put_be24(rec(op_off) + OPR_B, chain);
+    put_be24(op_addr(op_off) + OPR_B, chain);
     return 0;
 }
 
@@ -358,9 +340,9 @@ int compile_locking_method(int32_t keyword) {
     skip_is();
     int32_t t = gettok();
     int method;
-    if (is_word(t, wait)) method = LOCKM_WAIT;
-    else if (is_word(t, wait_timeout)) method = LOCKM_WAIT_TIMEOUT;
-    else if (is_word(t, no_wait)) method = LOCKM_NO_WAIT;
+    if (is_keyword(t, wait)) method = LOCKM_WAIT;
+    else if (is_keyword(t, wait_timeout)) method = LOCKM_WAIT_TIMEOUT;
+    else if (is_keyword(t, no_wait)) method = LOCKM_NO_WAIT;
     else {
         syntax_error(0);
         return skip_statement();

@@ -13,7 +13,6 @@
 
 namespace db_parts {
 
-unsigned char* rec(uint32_t off);
 void add_object_flags(uint32_t object, int bits);
 int w(const char* word);
 uint32_t read_object();
@@ -40,13 +39,19 @@ int trailing_clauses(uint32_t op_off, int list_place, F own) {
             if (taken < 0) return skip_statement();
             continue;
         }
-        if (is_word(t, KW_ON)) return compile_on_error(op_off, true, list_place);
+        if (is_keyword(t, KW_ON)) return compile_on_error(op_off, true, list_place);
         syntax_error(5);
         return skip_statement();
     }
 }
 
+// The statement's end at token `t`: 0, or syntax error `error` and the statement skipped.
+int statement_ends(int32_t t, int error);
+
 uint32_t object_operation(int opcode, uint32_t* object);
+// The statement's marker, its target (after `joiner`) and its operation: the operation's
+// offset, 0 when the target is wrong (the statement is skipped).
+uint32_t target_operation(int32_t keyword, int opcode, int joiner, target& tg);
 int only_on_error(uint32_t op_off, int list_place);
 int leaving_fields(uint32_t object, unsigned char* head);
 int object_list(unsigned char* head, int* count);

@@ -30,7 +30,6 @@
 
 namespace db_parts {
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
 
 void add_object_flags(uint32_t object, int bits) { object_add_flags(object, static_cast<uint16_t>(bits)); }
 
@@ -68,7 +67,7 @@ int read_target(int joiner, target& out) {
     std::memcpy(first, lex_text, sizeof first);
     int32_t t2 = gettok();
     lex_flags |= LEX_PUSHBACK;
-    if (t2 != TOK_NAME && !is_word(t2, joiner)) {
+    if (t2 != TOK_NAME && !is_keyword(t2, joiner)) {
         out.object = find_object(first);
         return out.object ? 0 : -1;
     }
@@ -99,7 +98,7 @@ int read_target(int joiner, target& out) {
         if (t != TOK_NAME) break;
         std::memcpy(name, lex_text, sizeof name);
     }
-    if (!is_word(t, joiner)) {
+    if (!is_keyword(t, joiner)) {
         lex_flags |= LEX_PUSHBACK;
         syntax_error(0);
         return -1;
@@ -127,7 +126,7 @@ int read_target(int joiner, target& out) {
 bool on_error_follows() {
     int32_t t = gettok();
     lex_flags |= LEX_PUSHBACK;
-    return is_word(t, KW_ERROR);
+    return is_keyword(t, KW_ERROR);
 }
 
 // A statement on the object named next: its operation with the object in slot A, its offset
@@ -141,6 +140,21 @@ uint32_t object_operation(int opcode, uint32_t* object) {
     unsigned char* op = genop(opcode);
     put_be24(op + OPR_A, *object);
     return op_offset(op);
+}
+
+uint32_t target_operation(int32_t keyword, int opcode, int joiner, target& tg) {
+    put_debug_op(keyword);
+    if (read_target(joiner, tg) != 0) {
+        skip_statement();
+        return 0;
+    }
+    return op_offset(genop(opcode));
+}
+
+int statement_ends(int32_t t, int error) {
+    if (at_statement_end(t)) return 0;
+    syntax_error(error);
+    return skip_statement();
 }
 
 // Reads the rest of a statement that takes only ON ERROR.
@@ -186,7 +200,7 @@ int object_list(unsigned char* head, int* count) {
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t) || (t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && (t & KWC_CLAUSE)) ||
-            is_word(t, KW_TO)) {
+            is_keyword(t, KW_TO)) {
             lex_flags |= LEX_PUSHBACK;
             return 0;
         }
@@ -207,17 +221,27 @@ int object_list(unsigned char* head, int* count) {
 }
 
 // Whether the current screen's PRIMARY object is this one.
-bool primary_object(uint32_t object) { return prog.entry && get_be24(rec(prog.entry) + PROC_PRIMARY) == object; }
+bool primary_object(uint32_t object) { return prog.entry && get_be24(op_addr(prog.entry) + PROC_PRIMARY) == object; }
 
 }  // namespace db_parts
 
 using namespace db_parts;
 
 int compile_open(int32_t keyword) {
-    static const int file = w("file"), append = w("append"), local = w("local"), truncate = w("truncate"),
-                     create = w("create"), read_only = w("read-only"), private_ = w("private"),
-                     index_on_close = w("index-on-close"), temporary = w("temporary"), permanent = w("permanent"),
-                     lock = w("lock");
+    static const int file = w("file"), temporary = w("temporary"), permanent = w("permanent"), lock = w("lock");
+    // The clauses that only set their flag.
+    static const struct {
+        int word;
+        int flag;
+    } plain[] = {{w("append"), OPENF_APPEND}, {w("local"), OPENF_LOCAL},
+                 {w("truncate"), OPENF_TRUNCATE}, {w("create"), OPENF_CREATE},
+                 {w("read-only"), OPENF_READ_ONLY}, {w("private"), OPENF_PRIVATE},
+                 {w("index-on-close"), OPENF_INDEX_ON_CLOSE}};
+    auto plain_flag = [](int32_t t) {
+        for (const auto& p : plain)
+            if (is_keyword(t, p.word)) return p.flag;
+        return 0;
+    };
     put_debug_op(keyword);
     uint32_t object = read_object();
     if (!object) return skip_statement();
@@ -226,47 +250,35 @@ int compile_open(int32_t keyword) {
     unsigned char* orec = alloc_op(OPEN_SIZE);
     uint32_t orec_off = op_offset(orec);
     put_be24(orec + OPEN_OBJECT, object);
-    put_be24(rec(op_off) + OPR_A, orec_off);
+    put_be24(op_addr(op_off) + OPR_A, orec_off);
     int type = object_type(object);
     int flags = 0;
     bool has_file = false, has_permanent = false, on_error = false;
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
-        if (is_word(t, file)) {
+        if (int flag = plain_flag(t)) {
+            flags |= flag;
+        } else if (is_keyword(t, file)) {
             skip_is();
             uint32_t chain = 0;
             int text = text_expression(chain);
             if (text < 0) return -1;
             if (!text) continue;
-            put_be24(rec(orec_off) + OPEN_FILE, chain);
+            put_be24(op_addr(orec_off) + OPEN_FILE, chain);
             has_file = true;
-        } else if (is_word(t, append)) {
-            flags |= OPENF_APPEND;
-        } else if (is_word(t, local)) {
-            flags |= OPENF_LOCAL;
-        } else if (is_word(t, truncate)) {
-            flags |= OPENF_TRUNCATE;
-        } else if (is_word(t, create)) {
-            flags |= OPENF_CREATE;
-        } else if (is_word(t, read_only)) {
-            flags |= OPENF_READ_ONLY;
-        } else if (is_word(t, private_)) {
-            flags |= OPENF_PRIVATE;
-        } else if (is_word(t, index_on_close)) {
-            flags |= OPENF_INDEX_ON_CLOSE;
-        } else if (is_word(t, temporary)) {
+        } else if (is_keyword(t, temporary)) {
             if (has_permanent || (flags & (OPENF_APPEND | OPENF_CREATE | OPENF_READ_ONLY))) syntax_error(41);
             else flags |= OPENF_TEMPORARY | OPENF_TRUNCATE;
-        } else if (is_word(t, permanent)) {
+        } else if (is_keyword(t, permanent)) {
             if (flags & OPENF_TEMPORARY) syntax_error(41);
             else if (type == 'M') compile_info("PERMANENT ignored for MEMORY files", object_name(object));
             has_permanent = true;
-        } else if (is_word(t, lock)) {
+        } else if (is_keyword(t, lock)) {
             flags |= OPENF_LOCK;
             add_object_flags(object, OBJF_LOCKED);
             if (type != 'I' && type != 'M' && type != 'S') syntax_warning(50);
-        } else if (is_word(t, KW_ON) && on_error_follows()) {
+        } else if (is_keyword(t, KW_ON) && on_error_follows()) {
             on_error = true;
             break;
         } else {
@@ -283,7 +295,7 @@ int compile_open(int32_t keyword) {
             compile_info("PERMANENT assumed for TRUNCATE without FILE IS", object_name(object));
         }
     }
-    put_be16(rec(orec_off) + OPEN_FLAGS, static_cast<uint16_t>(flags));
+    put_be16(op_addr(orec_off) + OPEN_FLAGS, static_cast<uint16_t>(flags));
     if (flags & (OPENF_APPEND | OPENF_LOCAL | OPENF_TEMPORARY | OPENF_TRUNCATE | OPENF_CREATE))
         add_object_flags(object, OBJF_WRITTEN);
     note_access(object, (flags & (OPENF_LOCK | OPENF_TEMPORARY)) != 0);
@@ -294,20 +306,16 @@ int compile_close(int32_t keyword) {
     static const int remove = w("remove"), local = w("local");
     put_debug_op(keyword);
     int32_t t = gettok();
-    if (is_word(t, KW_ALL)) {
+    if (is_keyword(t, KW_ALL)) {
         unsigned char* op = genop(OP_CLOSE);
         clear_lock_states();
         t = gettok();
-        if (is_word(t, local)) {
+        if (is_keyword(t, local)) {
             put_be16(op + OPR_W, CLOSEF_LOCAL);
             max_opt_ver(5);
             t = gettok();
         }
-        if (!at_statement_end(t)) {
-            syntax_error(41);
-            return skip_statement();
-        }
-        return 0;
+        return statement_ends(t, 41);
     }
     lex_flags |= LEX_PUSHBACK;
     uint32_t object = 0;
@@ -315,12 +323,12 @@ int compile_close(int32_t keyword) {
     if (!op_off) return -1;
     note_access(object, false);
     return trailing_clauses(op_off, ERRLIST_C, [&](int32_t t) {
-        if (is_word(t, KW_AND) && !next_word(remove)) {
+        if (is_keyword(t, KW_AND) && !next_word(remove)) {
             syntax_error(0);
             return -1;
         }
-        if (!is_word(t, KW_AND) && !is_word(t, remove)) return 0;
-        put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
+        if (!is_keyword(t, KW_AND) && !is_keyword(t, remove)) return 0;
+        put_be16(op_addr(op_off) + OPR_W, CLOSEF_REMOVE);
         return 1;
     });
 }
@@ -328,62 +336,60 @@ int compile_close(int32_t keyword) {
 int compile_get(int32_t keyword) {
     static const int next = w("next"), previous = w("previous"), first = w("first"), last = w("last"),
                      current = w("current"), lock = w("lock"), lookup = w("lookup"), no_warning = w("no-warning");
-    put_debug_op(keyword);
     target tg;
-    if (read_target(KW_FROM, tg) != 0) return skip_statement();
+    uint32_t op_off = target_operation(keyword, OP_GET, KW_FROM, tg);
+    if (!op_off) return -1;
     uint32_t object = tg.object;
     int type = object_type(object);
-    unsigned char* op = genop(OP_GET);
-    uint32_t op_off = op_offset(op);
     uint32_t acc = start_access(object);
-    put_be24(rec(op_off) + OPR_A, acc);
-    put_be24(rec(acc) + ACC_FIELDS, tg.fields);
+    put_be24(op_addr(op_off) + OPR_A, acc);
+    put_be24(op_addr(acc) + ACC_FIELDS, tg.fields);
     int previous_state = note_access(object, false);
     const int directions = ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_LAST | ACCM_CURRENT;
     bool nowarn = false, index_given = false, failed = false, on_error = false, locked = false;
-    auto mode = [&]() { return static_cast<int>(get_be16(rec(acc) + ACC_MODE)); };
-    auto set_mode = [&](int bits) { put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(mode() | bits)); };
-    auto values = [&]() { return get_be24(rec(acc) + ACC_VALUES) != 0; };
+    auto mode = [&]() { return static_cast<int>(get_be16(op_addr(acc) + ACC_MODE)); };
+    auto set_mode = [&](int bits) { put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(mode() | bits)); };
+    auto values = [&]() { return get_be24(op_addr(acc) + ACC_VALUES) != 0; };
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
         bool was_nowarn = nowarn;
         nowarn = false;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
-        } else if (is_word(t, next) || is_word(t, previous)) {
+        } else if (is_keyword(t, next) || is_keyword(t, previous)) {
             if (values() || (mode() & (ACCM_LOOKUP | directions))) {
                 syntax_error(41);
                 failed = true;
                 continue;
             }
-            bool prev = is_word(t, previous);
+            bool prev = is_keyword(t, previous);
             set_mode(prev ? ACCM_PREVIOUS : ACCM_NEXT);
             if (prev && type == 'I' && !was_nowarn && !accept_arrow_block && !primary_object(object)) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return -1;
-        } else if (is_word(t, first)) {
+        } else if (is_keyword(t, first)) {
             if (values() || (mode() & directions)) {
                 syntax_error(41);
                 failed = true;
                 continue;
             }
             set_mode(ACCM_FIRST);
-        } else if (is_word(t, last)) {
+        } else if (is_keyword(t, last)) {
             if (mode() & (ACCM_LOOKUP | directions)) {
                 syntax_error(41);
                 failed = true;
                 continue;
             }
             set_mode(ACCM_LAST);
-        } else if (is_word(t, current)) {
+        } else if (is_keyword(t, current)) {
             if (values() || (mode() & directions)) {
                 syntax_error(41);
                 failed = true;
                 continue;
             }
             set_mode(ACCM_CURRENT);
-            if (!index_given) rec(acc)[ACC_KEY_NUMBER] = 0;
-        } else if (is_word(t, lock)) {
+            if (!index_given) op_addr(acc)[ACC_KEY_NUMBER] = 0;
+        } else if (is_keyword(t, lock)) {
             if (mode() & ACCM_LOOKUP) {
                 syntax_error(41);
                 failed = true;
@@ -393,7 +399,7 @@ int compile_get(int32_t keyword) {
             add_object_flags(object, OBJF_READ_LOCK);
             if (type != 'I' && type != 'M' && type != 'S') syntax_error(50);
             locked = true;
-        } else if (is_word(t, lookup)) {
+        } else if (is_keyword(t, lookup)) {
             if ((mode() & ACCM_LOCK) || tg.fields) {
                 syntax_error(41);
                 failed = true;
@@ -401,7 +407,7 @@ int compile_get(int32_t keyword) {
             }
             set_mode(ACCM_LOOKUP);
             if (type != 'I' && type != 'M') syntax_error(50);
-        } else if (is_word(t, KW_KEY)) {
+        } else if (is_keyword(t, KW_KEY)) {
             if (mode() & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT)) {
                 syntax_error(41);
                 failed = true;
@@ -409,7 +415,7 @@ int compile_get(int32_t keyword) {
                 continue;
             }
             compile_key_values(acc);
-        } else if (is_word(t, KW_ON)) {
+        } else if (is_keyword(t, KW_ON)) {
             if (on_error_follows()) {
                 on_error = true;
                 break;
@@ -430,25 +436,25 @@ int compile_get(int32_t keyword) {
     if ((m & ACCM_LAST) && (m & ACCM_FULL_KEY)) {
         // The last value given must be for an alpha key part.
         uint32_t last_field = 0;
-        int number = rec(acc)[ACC_KEY_NUMBER] ? rec(acc)[ACC_KEY_NUMBER] : 1;
-        for (uint32_t k = get_be24(rec(object) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT)) {
-            if (rec(k)[KEY_NUMBER] != number) continue;
-            int n = rec(acc)[ACC_KEY_FIELDS], i = 0;
-            for (uint32_t p = get_be24(rec(k) + KEY_PARTS); p; p = get_be24(rec(p) + KPART_NEXT)) {
-                last_field = get_be24(rec(p) + KPART_FIELD);
+        int number = op_addr(acc)[ACC_KEY_NUMBER] ? op_addr(acc)[ACC_KEY_NUMBER] : 1;
+        for (uint32_t k = get_be24(op_addr(object) + OBJ_KEYS); k; k = get_be24(op_addr(k) + KEY_NEXT)) {
+            if (op_addr(k)[KEY_NUMBER] != number) continue;
+            int n = op_addr(acc)[ACC_KEY_FIELDS], i = 0;
+            for (uint32_t p = get_be24(op_addr(k) + KEY_PARTS); p; p = get_be24(op_addr(p) + KPART_NEXT)) {
+                last_field = get_be24(op_addr(p) + KPART_FIELD);
                 if (n && ++i >= n) break;
             }
         }
-        if (last_field && size_is_numeric(static_cast<uint16_t>(get_be16(rec(last_field) + FD_SIZEWORD))))
+        if (last_field && size_is_numeric(static_cast<uint16_t>(get_be16(op_addr(last_field) + FD_SIZEWORD))))
             compile_error("Cannot specify full key unless last field is alpha", nullptr);
     }
     if (m & ACCM_LOOKUP) {
-        uint32_t key = get_be24(rec(object) + OBJ_KEYS);
-        uint32_t part = key ? get_be24(rec(key) + KEY_PARTS) : 0;
+        uint32_t key = get_be24(op_addr(object) + OBJ_KEYS);
+        uint32_t part = key ? get_be24(op_addr(key) + KEY_PARTS) : 0;
         if (part) {
             unsigned char* node = alloc_op(FLN_SIZE);
-            put_be24(node + FLN_FIELD, get_be24(rec(part) + KPART_FIELD));
-            put_be24(rec(acc) + ACC_FIELDS, op_offset(node));
+            put_be24(node + FLN_FIELD, get_be24(op_addr(part) + KPART_FIELD));
+            put_be24(op_addr(acc) + ACC_FIELDS, op_offset(node));
         }
         if (!locked) set_access(object, previous_state);
     }
@@ -461,8 +467,8 @@ int compile_position(int32_t keyword) {
     put_debug_op(keyword);
     int32_t t = gettok();
     int side = 0;  // 1 AFTER, -1 BEFORE
-    if (is_word(t, KW_AFTER) || is_word(t, KW_BEFORE)) {
-        side = is_word(t, KW_AFTER) ? 1 : -1;
+    if (is_keyword(t, KW_AFTER) || is_keyword(t, KW_BEFORE)) {
+        side = is_keyword(t, KW_AFTER) ? 1 : -1;
         if (t & KWC_STATEMENT) consume_keyword();
     } else {
         lex_flags |= LEX_PUSHBACK;
@@ -473,7 +479,7 @@ int compile_position(int32_t keyword) {
     unsigned char* op = genop(OP_POSITION);
     uint32_t op_off = op_offset(op);
     uint32_t acc = start_access(object);
-    put_be24(rec(op_off) + OPR_A, acc);
+    put_be24(op_addr(op_off) + OPR_A, acc);
     int end = 0;  // ACCM_FIRST or ACCM_LAST
     bool nowarn = false;
     for (;;) {
@@ -481,26 +487,26 @@ int compile_position(int32_t keyword) {
         if (at_statement_end(t)) break;
         bool was_nowarn = nowarn;
         nowarn = false;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
-        } else if (is_word(t, first) || is_word(t, last)) {
-            if (end || side || get_be24(rec(acc) + ACC_VALUES)) {
+        } else if (is_keyword(t, first) || is_keyword(t, last)) {
+            if (end || side || get_be24(op_addr(acc) + ACC_VALUES)) {
                 syntax_error(41);
                 continue;
             }
-            end = is_word(t, first) ? ACCM_FIRST : ACCM_LAST;
+            end = is_keyword(t, first) ? ACCM_FIRST : ACCM_LAST;
             if (end == ACCM_LAST && type == 'I' && !was_nowarn) syntax_warning(122);
-        } else if (is_word(t, KW_KEY)) {
+        } else if (is_keyword(t, KW_KEY)) {
             compile_key_values(acc);
-        } else if (is_word(t, KW_ON)) {
-            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
+        } else if (is_keyword(t, KW_ON)) {
+            compile_on_index(acc, get_be24(op_addr(acc) + ACC_VALUES) != 0);
         } else {
             syntax_error(5);
             return skip_statement();
         }
     }
     check_same_diff(acc);
-    int mode = get_be16(rec(acc) + ACC_MODE) & (ACCM_PARTIAL_KEY | ACCM_ALWAYS);
+    int mode = get_be16(op_addr(acc) + ACC_MODE) & (ACCM_PARTIAL_KEY | ACCM_ALWAYS);
     if (end) {
         mode |= end;
     } else if (type != 'I' && type != 'M') {
@@ -508,6 +514,6 @@ int compile_position(int32_t keyword) {
     } else {
         mode |= side > 0 ? ACCM_AFTER : ACCM_NEXT;
     }
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(mode));
+    put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(mode));
     return 0;
 }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// Whether the token is the keyword with that token number.
-bool is_word(int32_t t, int token);
+#include "compiler/stmt_helpers.h"
+
 // Whether the token ends a block of BEFORE, DETAIL and AFTER sections (SELECT, EXTRACT): the end
 // of the source, END or `end_word`, or a block statement keyword that is no section word.
 bool ends_section_block(int32_t t, int end_word);

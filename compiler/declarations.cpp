@@ -13,16 +13,6 @@
 #include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
 
-namespace {
-
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
-
-}  // namespace
-
 int compile_link(int32_t) {
     if (!is_keyword(gettok(), KW_TO)) lex_flags |= LEX_PUSHBACK;
     for (;;) {
@@ -41,8 +31,8 @@ int compile_link(int32_t) {
         unsigned char* header = op_area();
         bool known = false;
         uint16_t count = 0;
-        for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT), ++count)
-            if (name == reinterpret_cast<const char*>(op_addr(get_be24(rec(n) + LINKN_TARGET)))) known = true;
+        for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(op_addr(n) + NODE_NEXT), ++count)
+            if (name == reinterpret_cast<const char*>(op_addr(get_be24(op_addr(n) + LINKN_TARGET)))) known = true;
         if (known) continue;
         // A new node goes to the front, numbered with the count of the nodes already there.
         unsigned char* node = alloc_op(LINKN_SIZE);
@@ -73,6 +63,6 @@ int compile_version_number(int32_t) {
     put_be24(node + VERR_TEXT, op_offset(put_string(lex_text)));
     std::string source = lex_file;
     if (source.size() >= 2 && source.front() == '"' && source.back() == '"') source = source.substr(1, source.size() - 2);
-    put_be24(rec(op_offset(node)) + VERR_SOURCE, op_offset(put_string(source.c_str())));
+    put_be24(op_addr(op_offset(node)) + VERR_SOURCE, op_offset(put_string(source.c_str())));
     return 0;
 }

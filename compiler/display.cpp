@@ -20,10 +20,6 @@
 
 namespace {
 
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 // DISPLAY BITMAP file @ row, column [TO @ row, column] and its flags.
 int compile_display_bitmap(int32_t keyword) {
     put_debug_op(keyword);

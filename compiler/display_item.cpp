@@ -27,12 +27,6 @@ namespace {
 constexpr int DATA_GRID = 0x0080;  // PROC_FLAGS_B: a DATA-GRID screen
 constexpr int DOC_TITLE = 4;       // documentation type of a field's column title
 
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-void skip_word(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
-}
 bool literal_operand(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
 // Size word of a computed numeric value: integer digits plus one, at most 18 with the decimals.
@@ -316,25 +310,32 @@ void font_clause(display_item& item, item_state& s) {
 
 // The clauses of appearance that only set attribute bits or the justification. False for any other.
 bool look_clause(display_item& item, item_state& s, int word) {
+    static const struct {
+        int word;
+        uint16_t bits;
+        bool justify;  // the bits replace the justification
+    } plain[] = {
+        {KW_INVERSE, DPA_INVERSE, false},         {KW_DIM, DPA_DIM, false},
+        {KW_FIXED_WIDTH_FONT, DPA_FIXED_WIDTH, false}, {KW_BOLD, DPA_BOLD, false},
+        {KW_ITALIC, DPA_ITALIC, false},           {KW_UNDERLINE, DPA_UNDERLINE, false},
+        {KW_BELL, DPA_BELL, false},               {KW_BLINK, DPA_BLINK, false},
+        {KW_STATIC, DPA_STATIC, false},           {KW_SUB_SCRIPT, DPA_SUB_SCRIPT, false},
+        {KW_SUPER_SCRIPT, DPA_SUPER_SCRIPT, false}, {KW_LEFT, DPA_LEFT, true},
+        {KW_RIGHT, DPA_RIGHT, true},              {KW_CENTER, DPA_CENTRE, true},
+        {KW_RIGHT_COORD, DPA_RIGHT_COORD, true},  {KW_CENTER_COORD, DPA_CENTRE_COORD, true},
+    };
+    for (const auto& p : plain) {
+        if (p.word != word) continue;
+        if (p.justify) set_justify(item, p.bits);
+        else set_attr(item, p.bits);
+        return true;
+    }
     switch (word) {
         case KW_BACKGROUND:
             s.background = true;
             set_attr(item, DPA_DIM);
             return true;
         case KW_FOREGROUND: s.foreground = true; return true;
-        case KW_INVERSE: set_attr(item, DPA_INVERSE); return true;
-        case KW_DIM: set_attr(item, DPA_DIM); return true;
-        case KW_FIXED_WIDTH_FONT: set_attr(item, DPA_FIXED_WIDTH); return true;
-        case KW_BOLD: set_attr(item, DPA_BOLD); return true;
-        case KW_ITALIC: set_attr(item, DPA_ITALIC); return true;
-        case KW_UNDERLINE: set_attr(item, DPA_UNDERLINE); return true;
-        case KW_BELL: set_attr(item, DPA_BELL); return true;
-        case KW_BLINK: set_attr(item, DPA_BLINK); return true;
-        case KW_LEFT: set_justify(item, DPA_LEFT); return true;
-        case KW_RIGHT: set_justify(item, DPA_RIGHT); return true;
-        case KW_CENTER: set_justify(item, DPA_CENTRE); return true;
-        case KW_RIGHT_COORD: set_justify(item, DPA_RIGHT_COORD); return true;
-        case KW_CENTER_COORD: set_justify(item, DPA_CENTRE_COORD); return true;
         case KW_DATA:
         case KW_SUNKEN:
             if (attr(item) & DPA_PROMPT) syntax_error(41);
@@ -344,9 +345,6 @@ bool look_clause(display_item& item, item_state& s, int word) {
             if (attr(item) & DPA_DATA) syntax_error(41);
             else set_attr(item, DPA_PROMPT);
             return true;
-        case KW_STATIC: set_attr(item, DPA_STATIC); return true;
-        case KW_SUB_SCRIPT: set_attr(item, DPA_SUB_SCRIPT); return true;
-        case KW_SUPER_SCRIPT: set_attr(item, DPA_SUPER_SCRIPT); return true;
         default: return false;
     }
 }

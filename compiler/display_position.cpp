@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "compiler/display.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
@@ -14,10 +15,6 @@
 #include "frontend/lexer.h"
 
 namespace {
-
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 
 bool literal_operand(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 

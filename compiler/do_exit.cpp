@@ -26,10 +26,6 @@
 
 namespace {
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 bool next_is(int token) {
     int32_t t = gettok();
     if (is_keyword(t, token)) {
@@ -39,7 +35,6 @@ bool next_is(int token) {
     lex_flags |= LEX_PUSHBACK;
     return false;
 }
-
 
 // Checks the arguments against the target's list, or builds the list from them.
 void match_list(unsigned char* list_head, const std::string& kinds, bool first_reference, bool is_params) {
@@ -62,7 +57,7 @@ void match_list(unsigned char* list_head, const std::string& kinds, bool first_r
         uint32_t given = static_cast<uint8_t>(kinds[i + 1]) | static_cast<uint8_t>(kinds[i + 2]) << 8;
         if (numeric != (kinds[i] == 'n')) syntax_error(57);
         else if (occurs != given) syntax_error(140);
-        n = get_be24(rec(n) + PARAM_NEXT);
+        n = get_be24(op_addr(n) + PARAM_NEXT);
     }
     if (n && is_params) syntax_error(110);
 }
@@ -86,7 +81,7 @@ int compile_do(int32_t keyword) {
     }
     bool known = is_known_proc(lex_text);
     uint32_t target = find_proc(lex_text, false);
-    unsigned char* entry = rec(target);
+    unsigned char* entry = op_addr(target);
     bool defined = (get_be16(entry + PROC_FLAGS_A) & PROC_KIND_MASK) != 0;
     if ((flags & DOF_NEXT) && !get_be16(entry + PROC_MAP_SLOT)) {
         unsigned char* header = op_area();
@@ -146,7 +141,7 @@ int compile_do(int32_t keyword) {
         }
     }
     if (explicit_modes) flags &= ~DOF_SHOW;
-    entry = rec(target);
+    entry = op_addr(target);
     // A target with a parameter list, declared or built by an earlier DO, needs its arguments.
     if (get_be24(entry + PROC_PARAMS) && !have_params && (defined || known)) syntax_error(110);
     if (get_be16(entry + PROC_MAP_SLOT) && !(flags & DOF_LOCAL) && (get_be24(modes) || initial))
@@ -167,11 +162,11 @@ int compile_do(int32_t keyword) {
         std::memcpy(op + OPR_E, results, 3);
     }
     if (flags & DOF_SAME) {
-        entry = rec(target);
+        entry = op_addr(target);
         if (!defined) {
             put_be16(entry + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(entry + PROC_FLAGS_B) | PROCB_SAME_FORWARD));
         } else if (uint32_t object = get_be24(entry + PROC_PRIMARY)) {
-            unsigned char* o = rec(object);
+            unsigned char* o = op_addr(object);
             put_be16(o + OBJ_FLAGS, static_cast<uint16_t>(get_be16(o + OBJ_FLAGS) | 0x0700));
         }
     }
@@ -198,7 +193,7 @@ int compile_exit(int32_t keyword) {
         put_be16(zero + OPR_W, size);
         operand = pop_level() | NUM_CHAIN_BIT;
     }
-    put_be24(rec(exit_op) + OPR_A, operand);
+    put_be24(op_addr(exit_op) + OPR_A, operand);
     prog.no_path = true;
     lock_mark_scope();
     return 0;

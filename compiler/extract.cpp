@@ -25,9 +25,8 @@ namespace {
 
 const int stops_sections[] = {KW_BEFORE, KW_AFTER, KW_DETAIL, KW_END_EXTRACT, 0};
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-int mode_of(uint32_t acc) { return static_cast<uint16_t>(get_be16(rec(acc) + ACC_MODE)); }
-void add_mode(uint32_t acc, int bits) { put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(mode_of(acc) | bits)); }
+int mode_of(uint32_t acc) { return static_cast<uint16_t>(get_be16(op_addr(acc) + ACC_MODE)); }
+void add_mode(uint32_t acc, int bits) { put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(mode_of(acc) | bits)); }
 
 // The object clause: the object, then its clauses up to a statement keyword. The access record.
 uint32_t object_clause(uint32_t block) {
@@ -45,7 +44,7 @@ uint32_t object_clause(uint32_t block) {
         return 0;
     }
     uint32_t acc = start_access(object);
-    put_be24(rec(block) + EXB_ACCESS, acc);
+    put_be24(op_addr(block) + EXB_ACCESS, acc);
     int type = object_file_type(object);
     bool all = false, key = false, nowarn = false;
     for (;;) {
@@ -53,25 +52,25 @@ uint32_t object_clause(uint32_t block) {
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
         bool was_nowarn = nowarn;
         nowarn = false;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
-        } else if (is_word(t, KW_ON)) {
-            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
-        } else if (is_word(t, KW_INDEX)) {
+        } else if (is_keyword(t, KW_ON)) {
+            compile_on_index(acc, get_be24(op_addr(acc) + ACC_VALUES) != 0);
+        } else if (is_keyword(t, KW_INDEX)) {
             lex_flags |= LEX_PUSHBACK;
-            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
-        } else if (is_word(t, KW_ALL)) {
+            compile_on_index(acc, get_be24(op_addr(acc) + ACC_VALUES) != 0);
+        } else if (is_keyword(t, KW_ALL)) {
             if (key || all) syntax_error(41);
             all = true;
-        } else if (is_word(t, finish)) {
-            if (get_be24(rec(block) + EXB_FINISH)) {
+        } else if (is_keyword(t, finish)) {
+            if (get_be24(op_addr(block) + EXB_FINISH)) {
                 syntax_error(41);
                 skip_clause();
                 continue;
             }
             next_word(KW_WHEN);
-            put_be24(rec(block) + EXB_FINISH, cond_chain());
-        } else if (is_word(t, KW_KEY)) {
+            put_be24(op_addr(block) + EXB_FINISH, cond_chain());
+        } else if (is_keyword(t, KW_KEY)) {
             if (all || key) {
                 syntax_error(41);
                 skip_clause();
@@ -79,30 +78,30 @@ uint32_t object_clause(uint32_t block) {
             }
             key = true;
             compile_key_values(acc);
-        } else if (is_word(t, KW_NEXT) || is_word(t, KW_PREV)) {
-            bool previous = is_word(t, KW_PREV);
+        } else if (is_keyword(t, KW_NEXT) || is_keyword(t, KW_PREV)) {
+            bool previous = is_keyword(t, KW_PREV);
             if (mode_of(acc) & (ACCM_NEXT | ACCM_PREVIOUS)) syntax_error(41);
             add_mode(acc, previous ? ACCM_PREVIOUS : ACCM_NEXT);
             if (previous && (type == 'I' || type == 'D') && !was_nowarn) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return acc;
-        } else if (is_word(t, KW_LOCK)) {
+        } else if (is_keyword(t, KW_LOCK)) {
             add_mode(acc, ACCM_LOCK);
             object_add_flags(object, OBJF_READ_LOCK);
             if (type != 'I' && type != 'M' && type != 'S') syntax_error(50);
-        } else if (is_word(t, where)) {
-            if (get_be24(rec(block) + EXB_WHERE)) {
+        } else if (is_keyword(t, where)) {
+            if (get_be24(op_addr(block) + EXB_WHERE)) {
                 syntax_error(41);
                 skip_clause();
                 continue;
             }
-            put_be24(rec(block) + EXB_WHERE, cond_chain());
+            put_be24(op_addr(block) + EXB_WHERE, cond_chain());
         } else {
             syntax_error(5);
             skip_clause();
         }
     }
     lex_flags |= LEX_PUSHBACK;
-    if ((mode_of(acc) & (ACCM_SAME | ACCM_DIFFERENT)) && !get_be24(rec(acc) + ACC_VALUES))
+    if ((mode_of(acc) & (ACCM_SAME | ACCM_DIFFERENT)) && !get_be24(op_addr(acc) + ACC_VALUES))
         compile_warning("No starting key given", nullptr);
     if (!(mode_of(acc) & (ACCM_NEXT | ACCM_PREVIOUS))) add_mode(acc, ACCM_NEXT);
     check_same_diff(acc);
@@ -113,7 +112,7 @@ uint32_t object_clause(uint32_t block) {
 // The fields of a BEFORE or AFTER group, up to a statement keyword: the first field node.
 uint32_t break_fields(uint32_t acc) {
     static const int no_warning = word_token("no-warning");
-    uint32_t object = acc ? get_be24(rec(acc) + ACC_OBJECT) : 0;
+    uint32_t object = acc ? get_be24(op_addr(acc) + ACC_OBJECT) : 0;
     uint32_t first = 0;
     std::vector<uint32_t> listed;
     std::vector<std::string> names;
@@ -121,7 +120,7 @@ uint32_t break_fields(uint32_t acc) {
     for (;;) {
         int32_t t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
-        if (is_word(t, no_warning)) {
+        if (is_keyword(t, no_warning)) {
             nowarn = true;
             continue;
         }
@@ -142,12 +141,12 @@ uint32_t break_fields(uint32_t acc) {
     }
     lex_flags |= LEX_PUSHBACK;
     if (!object || nowarn) return first;
-    uint32_t key = object_key(object, rec(acc)[ACC_KEY_NUMBER] ? rec(acc)[ACC_KEY_NUMBER] : 1);
+    uint32_t key = object_key(object, op_addr(acc)[ACC_KEY_NUMBER] ? op_addr(acc)[ACC_KEY_NUMBER] : 1);
     if (!key) return first;
     // The break fields should be the leading parts of the key the records come in.
     std::vector<uint32_t> leading;
-    for (uint32_t p = get_be24(rec(key) + KEY_PARTS); p && leading.size() < listed.size(); p = get_be24(rec(p) + KPART_NEXT))
-        leading.push_back(get_be24(rec(p) + KPART_FIELD));
+    for (uint32_t p = get_be24(op_addr(key) + KEY_PARTS); p && leading.size() < listed.size(); p = get_be24(op_addr(p) + KPART_NEXT))
+        leading.push_back(get_be24(op_addr(p) + KPART_FIELD));
     for (size_t i = 0; i < listed.size(); ++i) {
         bool found = false;
         for (uint32_t f : leading) found = found || f == listed[i];
@@ -177,20 +176,20 @@ int compile_extract(int32_t keyword) {
             lex_flags |= LEX_PUSHBACK;
             break;
         }
-        if (is_word(t, KW_BEFORE) || is_word(t, KW_AFTER)) {
-            bool before = is_word(t, KW_BEFORE);
+        if (is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER)) {
+            bool before = is_keyword(t, KW_BEFORE);
             consume_keyword();
             unsigned char* g = alloc_op(GRP_SIZE);
             uint32_t group = op_offset(g);
             int head = before ? EXB_BEFORE : EXB_AFTER;
-            chain_append(rec(block_off) + head, GRP_NEXT, group);
-            put_be24(rec(group) + GRP_FIELDS, break_fields(acc));
+            chain_append(op_addr(block_off) + head, GRP_NEXT, group);
+            put_be24(op_addr(group) + GRP_FIELDS, break_fields(acc));
             push_level();
             put_debug_op(t);
             compile_body(stops_sections);
-            put_be24(rec(group) + GRP_CHAIN, pop_level());
+            put_be24(op_addr(group) + GRP_CHAIN, pop_level());
         } else {
-            if (is_word(t, KW_DETAIL)) {
+            if (is_keyword(t, KW_DETAIL)) {
                 consume_keyword();
                 if (detail_seen) syntax_error(41);
             } else {
@@ -200,7 +199,7 @@ int compile_extract(int32_t keyword) {
             detail_seen = true;
             push_level();
             compile_body(stops_sections);
-            put_be24(rec(block_off) + EXB_DETAIL, pop_level());
+            put_be24(op_addr(block_off) + EXB_DETAIL, pop_level());
         }
         first_section = false;
         last_accept = saved_accept;

@@ -60,8 +60,7 @@ uint32_t field_tail = 0; // the field appended last to the global list
 // a program of many global fields is not walked for every name the cache does not hold.
 std::unordered_map<std::string, uint32_t> global_names;
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-const char* name_of(uint32_t field) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(field) + FD_NAME))); }
+const char* name_of(uint32_t field) { return reinterpret_cast<const char*>(op_addr(get_be24(op_addr(field) + FD_NAME))); }
 // strncmp on the first 30 characters, the first compared in line (most names differ there).
 int compare_names(const char* a, const char* b) {
     if (*a != *b) return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
@@ -106,14 +105,14 @@ void cache_field(uint32_t field) {
 
 uint32_t local_lookup(const char* name) {
     if (!cur_entry) return 0;
-    for (uint32_t f = get_be24(cur_entry + PROC_LOCALS); f; f = get_be24(rec(f) + FD_NEXT))
+    for (uint32_t f = get_be24(cur_entry + PROC_LOCALS); f; f = get_be24(op_addr(f) + FD_NEXT))
         if (same_name(f, name)) return f;
     return 0;
 }
 
 bool node_holds(uint32_t head, uint32_t field) {
-    for (uint32_t n = head; n; n = get_be24(rec(n) + PARAM_NEXT))
-        if (get_be24(rec(n) + PARAM_FIELD) == field) return true;
+    for (uint32_t n = head; n; n = get_be24(op_addr(n) + PARAM_NEXT))
+        if (get_be24(op_addr(n) + PARAM_FIELD) == field) return true;
     return false;
 }
 
@@ -125,7 +124,7 @@ void append_node(unsigned char* list_head, uint32_t field) {
 
 // Copies the type of the field named after LIKE.
 void like_clause(uint32_t field, bool occurs_given) {
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     int32_t t = gettok();
     if (t != TOK_NAME) {
         syntax_error(13);
@@ -146,7 +145,7 @@ void like_clause(uint32_t field, bool occurs_given) {
             lex_flags |= LEX_PUSHBACK;
             return;
         }
-        f = rec(field);
+        f = op_addr(field);
         put_be16(f + FD_DOC_DICT, static_cast<uint16_t>(dict));
         std::memcpy(f + FD_DICT_ID, d + DF_ID, 2);
         std::memcpy(f + FD_SIZEWORD, d + DF_DESC, 2);
@@ -157,7 +156,7 @@ void like_clause(uint32_t field, bool occurs_given) {
         return;
     }
     if (like == field) compile_error("Field defined as itself", name);
-    const unsigned char* l = rec(like);
+    const unsigned char* l = op_addr(like);
     std::memcpy(f + FD_DICT_ID, l + FD_DICT_ID, 2);
     std::memcpy(f + FD_DOC_DICT, l + FD_DOC_DICT, 2);
     std::memcpy(f + FD_SIZEWORD, l + FD_SIZEWORD, 2);
@@ -174,7 +173,7 @@ void skip_is() {
 
 // A literal text clause (DB-COLUMN-NAME, DRILL-BACK) into the record's offset at `pos`.
 void text_clause(uint32_t field, int pos, bool name_text) {
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     if (get_be24(f + pos)) {
         syntax_error(41);
         skip_clause();
@@ -202,7 +201,7 @@ bool is_field_clause(int token) {
 
 // Gives a program field its storage on first use.
 void give_storage(uint32_t field) {
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     if (get_be24(f + FD_MEMBERS) || get_be24(f + FD_STORAGE)) return;
     uint16_t dict = get_be16(f + FD_DICT);
     if (dict < DICT_LOCAL) return;
@@ -225,7 +224,7 @@ uint32_t new_field(const char* name) { return numbered_record(FD_SIZE, FD_NAME, 
 
 // Puts a field at the end of the global list.
 void append_field(uint32_t field) {
-    if (field_tail) put_be24(rec(field_tail) + FD_NEXT, field);
+    if (field_tail) put_be24(op_addr(field_tail) + FD_NEXT, field);
     else put_be24(op_area() + OPH_FIELDS, field);
     field_tail = field;
     const char* name = name_of(field);
@@ -237,7 +236,7 @@ uint32_t global_lookup(const char* name) {
     auto it = global_names.find(std::string(name, strnlen(name, NAME_COMPARE)));
     if (it == global_names.end()) return 0;  // every field of the list went through append_field
     if (same_name(it->second, name)) return it->second;
-    for (uint32_t f = get_be24(op_area() + OPH_FIELDS); f; f = get_be24(rec(f) + FD_NEXT))
+    for (uint32_t f = get_be24(op_area() + OPH_FIELDS); f; f = get_be24(op_addr(f) + FD_NEXT))
         if (same_name(f, name)) return f;
     return 0;
 }
@@ -259,7 +258,7 @@ uint32_t declare_dict_field(const char* name) {
     if (dict_name_form) std::snprintf(shown, sizeof shown, "%.*s", NAME_COMPARE, reinterpret_cast<const char*>(d + DF_NAME));
     else std::snprintf(shown, sizeof shown, "%s", name);
     uint32_t field = new_field(shown);
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     std::memcpy(f + FD_OCCURS, d + DF_OCCURS, 2);
     f[FD_TYPE] = d[DF_TYPE];
     std::memcpy(f + FD_SIZEWORD, d + DF_DESC, 2);
@@ -300,7 +299,7 @@ uint32_t define_calc_field(const char* name, uint16_t size, int letter) {
         return 0;
     }
     uint32_t field = new_field(name);
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     put_be16(f + FD_OCCURS, 1);
     put_be16(f + FD_SIZEWORD, size);
     put_be16(f + FD_ELEMENT, static_cast<uint16_t>(fld_size_bytes(static_cast<uint16_t>(size & 0x7FFF))));
@@ -350,7 +349,7 @@ uint32_t define_field(const char* given, bool local) {
     std::snprintf(name, sizeof name, "%s", given);
     if (check_name(name) != 0) syntax_error(39);
     uint32_t field = new_field(name);
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     put_be16(f + FD_DICT_ID, 0xFFFF);
     put_be16(f + FD_DICT, local ? DICT_LOCAL : DICT_PROGRAM);
     put_be16(f + FD_DOC_DICT, 0xFFFF);
@@ -372,7 +371,7 @@ uint32_t define_field(const char* given, bool local) {
         if ((t & KWC_STATEMENT) || !(t & (KWC_CLAUSE | KWC_VALUE)) || t == TOK_EOF) break;
         int token = keyword_token(t);
         if (local && !is_field_clause(token)) break;
-        f = rec(field);
+        f = op_addr(field);
         switch (token) {
             case KW_UPPER_CASE: set_case(flags, FDF_UPPER, FDF_LOWER); break;
             case KW_LOWER_CASE: set_case(flags, FDF_LOWER, FDF_UPPER); break;
@@ -397,7 +396,7 @@ uint32_t define_field(const char* given, bool local) {
                 }
                 int r = read_picture(nullptr);
                 if (r == 0) {
-                    put_be16(rec(field) + FD_SIZEWORD, picture_sizeword);
+                    put_be16(op_addr(field) + FD_SIZEWORD, picture_sizeword);
                 } else if (r == 1) {
                     syntax_error(42);
                     skip_clause();
@@ -419,7 +418,7 @@ uint32_t define_field(const char* given, bool local) {
                     break;
                 }
                 like_clause(field, occurs_given);
-                flags = get_be16(rec(field) + FD_FLAGS);
+                flags = get_be16(op_addr(field) + FD_FLAGS);
                 break;
             case KW_DATA_BASE_COLUMN_NAME: text_clause(field, FD_COLUMN, true); break;
             case KW_USE_NAME_IN_DATA_BASE:
@@ -435,7 +434,7 @@ uint32_t define_field(const char* given, bool local) {
     }
     lex_flags |= LEX_PUSHBACK;
 
-    f = rec(field);
+    f = op_addr(field);
     put_be16(f + FD_FLAGS, flags);
     finish_field_type(field);
     uint16_t size = get_be16(f + FD_SIZEWORD);
@@ -469,7 +468,7 @@ int read_type(uint32_t field) {
         case KW_STRING: letter = 'S'; break;
         case KW_COLOR:
             letter = 'N';
-            put_be16(rec(field) + FD_SIZEWORD, 0x20A0);
+            put_be16(op_addr(field) + FD_SIZEWORD, 0x20A0);
             break;
     }
     if (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || !letter) {
@@ -477,12 +476,12 @@ int read_type(uint32_t field) {
         return skip_clause();
     }
     if (t & KWC_STATEMENT) consume_keyword();  // STRING is also a statement word
-    rec(field)[FD_TYPE] = static_cast<unsigned char>(letter);
+    op_addr(field)[FD_TYPE] = static_cast<unsigned char>(letter);
     return 0;
 }
 
 void finish_field_type(uint32_t field) {
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     uint16_t size = get_be16(f + FD_SIZEWORD);
     int letter = f[FD_TYPE];
     if (!letter) {
@@ -606,7 +605,7 @@ int compile_field_list(int kind) {
         uint32_t field = local_lookup(name);
         if (!field) {
             field = define_field(name, true);
-            put_be24(rec(field) + FD_NEXT, get_be24(cur_entry + PROC_LOCALS));
+            put_be24(op_addr(field) + FD_NEXT, get_be24(cur_entry + PROC_LOCALS));
             put_be24(cur_entry + PROC_LOCALS, field);
         } else if (kind == 0) {
             syntax_error(40);
@@ -625,11 +624,11 @@ int compile_field_list(int kind) {
         }
         if (kind != 0) {
             if (prebuilt && built_node) {
-                unsigned char* node = rec(built_node);
-                bool numeric = is_numeric_size(get_be16(rec(field) + FD_SIZEWORD));
+                unsigned char* node = op_addr(built_node);
+                bool numeric = is_numeric_size(get_be16(op_addr(field) + FD_SIZEWORD));
                 uint32_t marked = get_be24(node + PARAM_FIELD);
                 if ((marked == 1 && !numeric) || (marked == 0 && numeric)) syntax_error(57);
-                else if (get_be24(node + PARAM_OCCURS) != static_cast<uint32_t>(get_be16(rec(field) + FD_OCCURS))) syntax_error(140);
+                else if (get_be24(node + PARAM_OCCURS) != static_cast<uint32_t>(get_be16(op_addr(field) + FD_OCCURS))) syntax_error(140);
                 put_be24(node + PARAM_FIELD, field);
                 put_be24(node + PARAM_OCCURS, 0);
                 append_node(list_start, field);
@@ -640,10 +639,10 @@ int compile_field_list(int kind) {
                 append_node(prebuilt ? list_start : head, field);
                 if (prebuilt) {  // RETURNING: further fields are appended to the built list
                     uint32_t n = get_be24(head);
-                    while (get_be24(rec(n) + PARAM_NEXT)) n = get_be24(rec(n) + PARAM_NEXT);
+                    while (get_be24(op_addr(n) + PARAM_NEXT)) n = get_be24(op_addr(n) + PARAM_NEXT);
                     unsigned char* node = alloc_op(PARAM_SIZE);
                     put_be24(node + PARAM_FIELD, field);
-                    put_be24(rec(n) + PARAM_NEXT, op_offset(node));
+                    put_be24(op_addr(n) + PARAM_NEXT, op_offset(node));
                 }
             }
         }
@@ -657,8 +656,8 @@ int compile_field_list(int kind) {
 
 void check_local_fields() {
     if (!cur_entry) return;
-    for (uint32_t f = get_be24(cur_entry + PROC_LOCALS); f; f = get_be24(rec(f) + FD_NEXT)) {
-        if (get_be24(rec(f) + FD_STORAGE)) continue;
+    for (uint32_t f = get_be24(cur_entry + PROC_LOCALS); f; f = get_be24(op_addr(f) + FD_NEXT)) {
+        if (get_be24(op_addr(f) + FD_STORAGE)) continue;
         set_lookup_name(name_of(f));
         syntax_info(109);
         if (node_holds(get_be24(cur_entry + PROC_PARAMS), f) || node_holds(get_be24(cur_entry + PROC_RETURNS), f))
@@ -715,7 +714,7 @@ uint32_t find_field(const char* full, uint32_t* object) {
         } else {
             std::string object_name(full, static_cast<size_t>(dot - full));
             prefix = find_object(object_name.c_str());
-            if (prefix && !(get_be16(rec(prefix) + OBJ_FLAGS) & OBJF_NO_JOINS)) {
+            if (prefix && !(get_be16(op_addr(prefix) + OBJ_FLAGS) & OBJF_NO_JOINS)) {
                 syntax_error(123);
                 prefix = 0;
             }
@@ -741,12 +740,12 @@ uint32_t find_token_field(char (&name)[LEX_TEXT_SIZE]) {
 }
 
 void merge_type(uint32_t field) {
-    const unsigned char* f = rec(field);
+    const unsigned char* f = op_addr(field);
     merge_type(static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED), f[FD_TYPE]);
 }
 
 void load_drill_back(uint32_t field) {
-    unsigned char* f = rec(field);
+    unsigned char* f = op_addr(field);
     uint16_t dict = static_cast<uint16_t>(get_be16(f + FD_DOC_DICT));
     if (dict == 0xFFFF || get_be24(f + FD_DRILL_BACK)) return;
     uint16_t id = static_cast<uint16_t>(get_be16(f + FD_DICT_ID));
@@ -781,5 +780,5 @@ void load_drill_back(uint32_t field) {
             }
         }
     }
-    put_be24(rec(field) + FD_DRILL_BACK, op_offset(put_text(out.c_str())));
+    put_be24(op_addr(field) + FD_DRILL_BACK, op_offset(put_text(out.c_str())));
 }

@@ -72,9 +72,8 @@ struct accepted {
     uint32_t subscript = 0;
 };
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-const char* field_name(uint32_t field) { return reinterpret_cast<const char*>(rec(get_be24(rec(field) + FD_NAME))); }
-uint16_t field_size(uint32_t field) { return static_cast<uint16_t>(get_be16(rec(field) + FD_SIZEWORD) & ~FD_ROUNDED); }
+const char* field_name(uint32_t field) { return reinterpret_cast<const char*>(op_addr(get_be24(op_addr(field) + FD_NAME))); }
+uint16_t field_size(uint32_t field) { return static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD) & ~FD_ROUNDED); }
 bool field_alpha(uint32_t field) { return !size_is_numeric(field_size(field)); }
 bool is_literal(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
@@ -95,7 +94,7 @@ int read_showing_list(help_clause& h, bool keep) {
         else if (object != list_object) syntax_error(132);
         shown_field s;
         s.field = field;
-        s.subscript = field_subscript(get_be16(rec(field) + FD_OCCURS));
+        s.subscript = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
         if (gettok() == TOK_ALPHA) s.title = lex_text;
         else lex_flags |= LEX_PUSHBACK;
         if (list.size() == SHOWING_MAX) {
@@ -125,7 +124,7 @@ int read_using(help_clause& h, const accepted& acc) {
     uint32_t field = find_field(lex_text, &object);
     if (!field) return skip_statement();
     if (field_alpha(field) != field_alpha(acc.field)) syntax_error(104);
-    h.using_subscript = field_subscript(get_be16(rec(field) + FD_OCCURS));
+    h.using_subscript = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
     h.using_field = field;
     h.using_object = object;
     if (acc.subscript) compile_error("USING cannot be used if ACCEPTed field is subscripted", nullptr);
@@ -181,14 +180,14 @@ void build_help_select(const help_clause& h, const accepted& acc) {
     uint32_t condition = pop_level();
 
     uint32_t branch = op_offset(genop(OP_IF));
-    put_be24(rec(branch) + OPR_A, condition);
+    put_be24(op_addr(branch) + OPR_A, condition);
     uint32_t source = h.using_field ? h.using_field : acc.field;
     uint32_t source_object = h.using_field ? h.using_object : acc.object;
     if (source != acc.field || source_object != acc.object) {
         push_level();
         unsigned char* push = genop(OP_PUSH_FIELD);
         put_be24(push + OPR_A, source_object);
-        put_be16(push + OPR_W, static_cast<uint16_t>(get_be16(rec(source) + FD_SIZEWORD)));
+        put_be16(push + OPR_W, static_cast<uint16_t>(get_be16(op_addr(source) + FD_SIZEWORD)));
         put_be24(push + OPR_B, source);
         put_be24(push + OPR_C, h.using_subscript);
         uint32_t value = pop_level();
@@ -201,8 +200,8 @@ void build_help_select(const help_clause& h, const accepted& acc) {
     unsigned char* leave = genop(OP_EXIT);
     uint32_t leave_off = op_offset(leave);
     uint32_t operand = exit_zero_operand();
-    put_be24(rec(leave_off) + OPR_A, operand);
-    put_be24(rec(branch) + OPR_B, leave_off);
+    put_be24(op_addr(leave_off) + OPR_A, operand);
+    put_be24(op_addr(branch) + OPR_B, leave_off);
 }
 
 // One generated ACCEPT of a SHOWING field at the running column, with the dictionary's
@@ -219,7 +218,7 @@ uint32_t build_help_accept(const shown_field& s, uint32_t prev, uint32_t object,
     uint16_t size = field_size(s.field);
     put_be16(g.d + ACD_SIZEWORD, size);
     picture_sizeword = size;
-    put_be16(g.d + ACD_WIDTH, static_cast<uint16_t>(field_width(rec(s.field)[FD_TYPE], size, 0)));
+    put_be16(g.d + ACD_WIDTH, static_cast<uint16_t>(field_width(op_addr(s.field)[FD_TYPE], size, 0)));
     g.put24(ACD_TITLE, text_item_chain(title.c_str(), 'D'));
     g.put24(ACD_TITLE_ROW, static_cast<uint32_t>(row - 1));
     g.put24(ACD_TITLE_COL, static_cast<uint32_t>(column));
@@ -233,8 +232,8 @@ uint32_t build_help_accept(const shown_field& s, uint32_t prev, uint32_t object,
     if (!in_dict_validations()) compile_dict_validations(g, op);
     finish_accept(g, op);
     unsigned char* copy = put_data(g.d, static_cast<size_t>(g.length));
-    put_be24(rec(op) + OPR_A, op_offset(copy));
-    put_be16(rec(op) + OPR_W, static_cast<uint16_t>(g.length));
+    put_be24(op_addr(op) + OPR_A, op_offset(copy));
+    put_be16(op_addr(op) + OPR_W, static_cast<uint16_t>(g.length));
     pending_accepts.pop_back();
     return op;
 }
@@ -252,7 +251,7 @@ void build_help_screen(const help_clause& h, const accepted& acc, int top, int l
         std::string title = s.title;
         if (title.empty()) title = std::string(field_name(s.field)).substr(0, NAME_CHARS);
         prev = build_help_accept(s, prev, object, top + 1, column, title);
-        int width = get_be16(op_addr(get_be24(rec(prev) + OPR_A)) + ACD_WIDTH);
+        int width = get_be16(op_addr(get_be24(op_addr(prev) + OPR_A)) + ACD_WIDTH);
         column += std::max(static_cast<int>(title.size()), width) + 1;
     }
     put_be24(cur_entry + PROC_DETAIL, pop_level());
@@ -300,11 +299,11 @@ bool in_help_object(uint32_t primary, uint32_t field, uint32_t prefix) {
 uint32_t make_help_entry(const char* name) {
     uint32_t e = find_proc(HELP_ENTRY_SEARCH, true);
     rename_proc(e, name);
-    unsigned char* entry = rec(e);
+    unsigned char* entry = op_addr(e);
     put_be16(entry + PROC_FLAGS_A, PROC_KIND_SCREEN);
     put_be16(entry + PROC_FLAGS_B, HELP_SCREEN_FLAGS_B);
     put_be16(entry + PROC_REVIEW_LINES, 1);
-    for (const char* m : {"~-select", "find", "next-scr", "prev-scr", "next", "prev"}) allow_mode(rec(e) + PROC_MODES, m);
+    for (const char* m : {"~-select", "find", "next-scr", "prev-scr", "next", "prev"}) allow_mode(op_addr(e) + PROC_MODES, m);
     return e;
 }
 
@@ -324,7 +323,7 @@ int compile_help_screen(accept_desc& a, uint32_t) {
     uint16_t saved_mode_flags = block_mode_flags;
     uint32_t e = make_help_entry(name);
     a.put24(ACD_HELP_SCREEN, e);
-    cur_entry = rec(e);
+    cur_entry = op_addr(e);
     push_query_state();
 
     help_clause h;
@@ -359,7 +358,7 @@ int compile_help_screen(accept_desc& a, uint32_t) {
     pop_query_state();
     cur_entry = saved_entry;
 
-    unsigned char* entry = rec(e);
+    unsigned char* entry = op_addr(e);
     uint32_t primary = get_be24(entry + PROC_PRIMARY);
     bool checked = true;
     if (!primary) {
@@ -408,8 +407,8 @@ int compile_help_screen(accept_desc& a, uint32_t) {
             build_help_screen(h, acc, top, left, bottom);
             // A list that copies into a local field of the enclosing block works in that block's
             // local storage: its entry covers as much of it as the block has now.
-            if (static_cast<uint16_t>(get_be16(rec(acc.field) + FD_DICT)) == DICT_LOCAL)
-                put_be16(rec(e) + PROC_LOCAL_SIZE, get_be16(saved_entry + PROC_LOCAL_SIZE));
+            if (static_cast<uint16_t>(get_be16(op_addr(acc.field) + FD_DICT)) == DICT_LOCAL)
+                put_be16(op_addr(e) + PROC_LOCAL_SIZE, get_be16(saved_entry + PROC_LOCAL_SIZE));
             cur_entry = saved_entry;
             block_kind = saved_kind;
             section_marker = saved_section;

@@ -23,8 +23,6 @@
 
 namespace {
 
-const unsigned char* rec(uint32_t off) { return op_addr(off); }
-unsigned char* mrec(uint32_t off) { return op_addr(off); }
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(get_be16(p)); }
 const char* name_of(const unsigned char* base, const unsigned char* entry) {
     return reinterpret_cast<const char*>(base + get_be24(entry + PROC_NAME));
@@ -54,7 +52,7 @@ void check_params(const unsigned char* lib, uint32_t prog_list, uint32_t lib_lis
         if (!pocc) pocc = 1;
         if (lnum != pnum) syntax_error_ctx(57, ctx.c_str());
         else if (locc != pocc) syntax_error_ctx(140, ctx.c_str());
-        p = get_be24(rec(p) + PARAM_NEXT);
+        p = get_be24(op_addr(p) + PARAM_NEXT);
     }
     if (p) syntax_error_ctx(110, routine);
 }
@@ -123,9 +121,9 @@ void load_component_library(uint32_t link, const char* name) {
     const unsigned char* L = lib.data();
     auto inside = [&](uint32_t off, uint32_t size) { return off >= OPH_SIZE && off + size <= oplen; };
     unsigned char* head = op_area();
-    for (uint32_t p = get_be24(head + OPH_PROCS); p; p = get_be24(rec(p) + PROC_NEXT)) {
-        if (!wanted(rec(p))) continue;
-        const char* pname = name_of(op_area(), rec(p));
+    for (uint32_t p = get_be24(head + OPH_PROCS); p; p = get_be24(op_addr(p) + PROC_NEXT)) {
+        if (!wanted(op_addr(p))) continue;
+        const char* pname = name_of(op_area(), op_addr(p));
         int guard = 0;
         for (uint32_t q = get_be24(L + OPH_PROCS); q && inside(q, PROC_SIZE) && ++guard < 65536;
              q = get_be24(L + q + PROC_NEXT)) {
@@ -134,7 +132,7 @@ void load_component_library(uint32_t link, const char* name) {
             uint32_t lname = get_be24(le + PROC_NAME);
             if (!inside(lname, 1) || !std::memchr(L + lname, 0, oplen - lname)) continue;
             if (std::strcmp(reinterpret_cast<const char*>(L + lname), pname) != 0) continue;
-            unsigned char* entry = mrec(p);
+            unsigned char* entry = op_addr(p);
             if (get_be24(entry + PROC_LINK)) {
                 compile_error("External routine defined in multiple libraries", pname);
                 break;
@@ -164,17 +162,17 @@ void load_component_library(uint32_t link, const char* name) {
 void check_library_routines() {
     unsigned char* head = op_area();
     bool need = false;
-    for (uint32_t p = get_be24(head + OPH_PROCS); p; p = get_be24(rec(p) + PROC_NEXT)) need = need || wanted(rec(p));
+    for (uint32_t p = get_be24(head + OPH_PROCS); p; p = get_be24(op_addr(p) + PROC_NEXT)) need = need || wanted(op_addr(p));
     if (need) {
-        for (uint32_t n = get_be24(head + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT)) {
-            const char* name = reinterpret_cast<const char*>(rec(get_be24(rec(n) + LINKN_TARGET)));
+        for (uint32_t n = get_be24(head + OPH_LINKS); n; n = get_be24(op_addr(n) + NODE_NEXT)) {
+            const char* name = reinterpret_cast<const char*>(op_addr(get_be24(op_addr(n) + LINKN_TARGET)));
             if (name && *name) load_component_library(n, name);
         }
     }
     head = op_area();
     uint32_t entry_proc = get_be24(head + OPH_ENTRY);
-    for (uint32_t p = get_be24(head + OPH_PROCS); p; p = get_be24(rec(p) + PROC_NEXT)) {
-        const unsigned char* e = rec(p);
+    for (uint32_t p = get_be24(head + OPH_PROCS); p; p = get_be24(op_addr(p) + PROC_NEXT)) {
+        const unsigned char* e = op_addr(p);
         const char* name = name_of(op_area(), e);
         if (kind_of(e) == 0) {
             if (!get_be24(e + PROC_LINK)) syntax_error_ctx(30, name);

@@ -19,10 +19,6 @@
 
 namespace {
 
-bool is_word(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 // Size word of a computed numeric value: integer digits plus one, at most 18 with the decimals.
 uint16_t computed_size(int digits, int decimals) {
     digits += 1;
@@ -64,8 +60,8 @@ uint32_t compile_message_item(bool* no_bell) {
     bool picture_given = false;
     for (;;) {
         int32_t t = gettok();
-        bool no_word = is_word(t, KW_NO) || is_word(t, KW_NO_BELL);
-        if (!no_word && (at_statement_end(t) || is_word(t, KW_PROMPT) || !(t & KWC_CLAUSE) || (t & KWC_VALUE) ||
+        bool no_word = is_keyword(t, KW_NO) || is_keyword(t, KW_NO_BELL);
+        if (!no_word && (at_statement_end(t) || is_keyword(t, KW_PROMPT) || !(t & KWC_CLAUSE) || (t & KWC_VALUE) ||
                          t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER)) {
             lex_flags |= LEX_PUSHBACK;
             break;
@@ -74,7 +70,7 @@ uint32_t compile_message_item(bool* no_bell) {
         if (word == KW_NO_BELL) {
             *no_bell = true;
         } else if (word == KW_NO) {
-            if (!is_word(gettok(), KW_BELL)) {
+            if (!is_keyword(gettok(), KW_BELL)) {
                 syntax_error(0);
                 skip_clause();
                 continue;
@@ -117,7 +113,7 @@ bool message_items(uint32_t op, int slot, bool* no_bell) {
     for (;;) {
         int32_t t = gettok();
         lex_flags |= LEX_PUSHBACK;
-        if (at_statement_end(t) || is_word(t, KW_PROMPT)) return true;
+        if (at_statement_end(t) || is_keyword(t, KW_PROMPT)) return true;
         uint32_t item = compile_message_item(no_bell);
         if (!item) return false;
         if (last) put_be24(op_addr(last) + MSGI_NEXT, item);
@@ -136,7 +132,7 @@ int compile_message(int32_t keyword) {
     if (!message_items(op, OPR_A, &no_bell)) return -1;
     uint16_t bell = no_bell ? 1 : 0;
     int32_t t = gettok();
-    if (is_word(t, KW_PAUSE)) {  // a statement word of its own, taken here as part of the message
+    if (is_keyword(t, KW_PAUSE)) {  // a statement word of its own, taken here as part of the message
         consume_keyword();
         if (bell == 1) bell = 2;
     } else {
@@ -154,7 +150,7 @@ int compile_acknowledge(int32_t keyword) {
     for (;;) {
         int32_t t = gettok();
         lex_flags |= LEX_PUSHBACK;
-        if (at_statement_end(t) || is_word(t, KW_PROMPT)) break;
+        if (at_statement_end(t) || is_keyword(t, KW_PROMPT)) break;
         bool item_bell = false;
         uint32_t item = compile_message_item(&item_bell);
         if (!item) return -1;
@@ -163,8 +159,8 @@ int compile_acknowledge(int32_t keyword) {
         else put_be24(op_addr(op) + OPR_B, item);
         last = item;
     }
-    if (is_word(gettok(), KW_PROMPT)) {
-        if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
+    if (is_keyword(gettok(), KW_PROMPT)) {
+        if (!is_keyword(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
         uint32_t chain = value_chain(true);
         if (!chain) return skip_statement();
         unsigned char* first = op_addr(chain);

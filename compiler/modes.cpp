@@ -49,8 +49,7 @@ const builtin_mode builtin_modes[] = {
     {"~-custom", "Custom", "User defined mode", 0},
 };
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-const char* mode_name(uint32_t mode) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(mode) + MODE_NAME))); }
+const char* mode_name(uint32_t mode) { return reinterpret_cast<const char*>(op_addr(get_be24(op_addr(mode) + MODE_NAME))); }
 
 // The first mode of each name (its first 30 characters, as compared) in list order, beside the
 // list: every field name of an expression is looked up as a mode first. Made again from the list
@@ -65,7 +64,7 @@ struct mode_index {
     void rebuild() {
         first.clear();
         head = get_be24(op_area() + OPH_MODES);
-        for (uint32_t m = head; m; m = get_be24(rec(m) + MODE_NEXT)) first.emplace(key(mode_name(m)), m);
+        for (uint32_t m = head; m; m = get_be24(op_addr(m) + MODE_NEXT)) first.emplace(key(mode_name(m)), m);
         valid = true;
     }
 
@@ -112,7 +111,7 @@ int text_clause(uint32_t mode, int pos, char kind) {
     if (!chain) return -1;
     unsigned char* op = op_addr(chain);
     if (op[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(op + OPR_NEXT)) make_text_op(op, kind);
-    put_be24(rec(mode) + pos, chain);
+    put_be24(op_addr(mode) + pos, chain);
     return 0;
 }
 
@@ -155,9 +154,9 @@ void add_builtin_modes() {
     put_be24(head, 0);
     for (const builtin_mode& b : builtin_modes) {
         uint32_t m = new_mode(b.name, false);
-        put_be16(rec(m) + MODE_ACTION, b.action);
-        put_be24(rec(m) + MODE_PROMPT, text_item_chain(b.display, 'N'));
-        put_be24(rec(m) + MODE_HELP, text_item_chain(b.help, 'H'));
+        put_be16(op_addr(m) + MODE_ACTION, b.action);
+        put_be24(op_addr(m) + MODE_PROMPT, text_item_chain(b.display, 'N'));
+        put_be24(op_addr(m) + MODE_HELP, text_item_chain(b.help, 'H'));
     }
     if (old) chain_append(head, MODE_NEXT, old);
     modes.valid = false;
@@ -174,7 +173,7 @@ uint32_t need_mode(const char* name) {
         syntax_error(88);
         m = new_mode(name, true);
     }
-    uint16_t action = get_be16(rec(m) + MODE_ACTION);
+    uint16_t action = get_be16(op_addr(m) + MODE_ACTION);
     if (action & MODEA_PROCESS) {
         if (action & MODEA_ENTRY) block_mode_flags |= OBJF_WRITTEN;
         if (action & MODEA_CORRECT) block_mode_flags |= OBJF_READ_LOCK | OBJF_UPDATED;
@@ -185,25 +184,25 @@ uint32_t need_mode(const char* name) {
 
 void allow_mode(unsigned char* list_head, const char* name) {
     uint32_t last = 0;
-    for (uint32_t n = get_be24(list_head); n; n = get_be24(rec(n) + NODE_NEXT)) {
-        if (std::strncmp(mode_name(get_be24(rec(n) + MREF_MODE)), name, 30) == 0) return;
+    for (uint32_t n = get_be24(list_head); n; n = get_be24(op_addr(n) + NODE_NEXT)) {
+        if (std::strncmp(mode_name(get_be24(op_addr(n) + MREF_MODE)), name, 30) == 0) return;
         last = n;
     }
     uint32_t mode = need_mode(name);
     unsigned char* node = alloc_op(MREF_SIZE);
     put_be24(node + MREF_MODE, mode);
-    if (last) put_be24(rec(last) + NODE_NEXT, op_offset(node));
+    if (last) put_be24(op_addr(last) + NODE_NEXT, op_offset(node));
     else put_be24(list_head, op_offset(node));
 }
 
 void disallow_mode(unsigned char* list_head, const char* name) {
     unsigned char* link = list_head;
     for (uint32_t n = get_be24(link); n; n = get_be24(link)) {
-        if (std::strncmp(mode_name(get_be24(rec(n) + MREF_MODE)), name, 30) == 0) {
-            put_be24(link, get_be24(rec(n) + NODE_NEXT));
+        if (std::strncmp(mode_name(get_be24(op_addr(n) + MREF_MODE)), name, 30) == 0) {
+            put_be24(link, get_be24(op_addr(n) + NODE_NEXT));
             continue;
         }
-        link = rec(n) + NODE_NEXT;
+        link = op_addr(n) + NODE_NEXT;
     }
 }
 
@@ -247,7 +246,7 @@ int compile_mode() {
     for (;;) {
         t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
-        unsigned char* m = rec(mode);
+        unsigned char* m = op_addr(mode);
         int token = keyword_token(t);
         const action_clause* action = nullptr;
         if (t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER)
@@ -272,8 +271,8 @@ int compile_mode() {
                 } else {
                     lex_flags |= LEX_PUSHBACK;
                 }
-                std::memcpy(rec(mode) + MODE_FG, fg, 3);
-                std::memcpy(rec(mode) + MODE_BG, bg, 3);
+                std::memcpy(op_addr(mode) + MODE_FG, fg, 3);
+                std::memcpy(op_addr(mode) + MODE_BG, bg, 3);
                 break;
             }
             case KW_ICON: {
@@ -283,12 +282,12 @@ int compile_mode() {
                 if (repeated) syntax_error(41);
                 icon_given = true;
                 int n = small_number(254, true);
-                if (n >= 0 && !repeated) rec(mode)[MODE_ICON] = static_cast<unsigned char>(n);
+                if (n >= 0 && !repeated) op_addr(mode)[MODE_ICON] = static_cast<unsigned char>(n);
                 break;
             }
             case KW_SECURITY: {
                 int n = small_number(9, false);
-                if (n >= 0) rec(mode)[MODE_SECURITY] = static_cast<unsigned char>(n);
+                if (n >= 0) op_addr(mode)[MODE_SECURITY] = static_cast<unsigned char>(n);
                 break;
             }
             case KW_PERFORM:
@@ -296,12 +295,12 @@ int compile_mode() {
                     syntax_error(12);
                     return skip_statement();
                 }
-                put_be24(rec(mode) + MODE_PERFORM, find_proc(lex_text, false));
+                put_be24(op_addr(mode) + MODE_PERFORM, find_proc(lex_text, false));
                 break;
             case KW_WHEN: {
                 if (get_be24(m + MODE_WHEN)) syntax_error(41);
                 uint32_t chain = cond_chain();
-                if (chain) put_be24(rec(mode) + MODE_WHEN, chain);
+                if (chain) put_be24(op_addr(mode) + MODE_WHEN, chain);
                 break;
             }
             default:
@@ -309,13 +308,13 @@ int compile_mode() {
                 return skip_statement();
         }
     }
-    if (!get_be24(rec(mode) + MODE_PROMPT)) put_be24(rec(mode) + MODE_PROMPT, text_item_chain(mode_name(mode), 'N'));
+    if (!get_be24(op_addr(mode) + MODE_PROMPT)) put_be24(op_addr(mode) + MODE_PROMPT, text_item_chain(mode_name(mode), 'N'));
     return 0;
 }
 
 void add_default_modes() {
-    for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; e = get_be24(rec(e) + PROC_NEXT)) {
-        unsigned char* entry = rec(e);
+    for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; e = get_be24(op_addr(e) + PROC_NEXT)) {
+        unsigned char* entry = op_addr(e);
         if (get_be24(entry + PROC_MODES)) continue;
         bool primary = get_be24(entry + PROC_PRIMARY) != 0;
         bool select = get_be24(entry + PROC_QUERY) != 0;

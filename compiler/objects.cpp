@@ -37,21 +37,15 @@ uint32_t object_tail = 0;  // the object appended last
 uint32_t key_tail = 0;     // the last key of the object being defined
 uint32_t like_object = 0;  // the program object named by LIKE in the statement being compiled
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
 int u16(const void* p) { return static_cast<uint16_t>(get_be16(p)); }
 const char* text_at(uint32_t off) { return off ? reinterpret_cast<const char*>(op_addr(off)) : ""; }
-const char* field_name(uint32_t field) { return text_at(get_be24(rec(field) + FD_NAME)); }
+const char* field_name(uint32_t field) { return text_at(get_be24(op_addr(field) + FD_NAME)); }
 
 void set_lookup_name(const char* name) { std::snprintf(diag_lookup_name, sizeof diag_lookup_name, "%s", name); }
 
 bool is_word(int32_t t) { return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF; }
-bool is_keyword(int32_t t, int token) { return is_word(t) && keyword_token(t) == token; }
 
 // Reads an optional IS (ARE).
-void skip_is() {
-    if (!is_keyword(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
-}
-
 // A name into a NUL-padded key of n characters.
 void put_key_name(unsigned char* dst, const char* name, size_t n) {
     size_t len = std::strlen(name);
@@ -59,8 +53,8 @@ void put_key_name(unsigned char* dst, const char* name, size_t n) {
 }
 
 uint32_t find_program_object(const char* name) {
-    for (uint32_t off = get_be24(op_area() + OPH_OBJECTS); off; off = get_be24(rec(off) + OBJ_NEXT))
-        if (strncasecmp(text_at(get_be24(rec(off) + OBJ_NAME)), name, OBJ_NAME_COMPARE) == 0) return off;
+    for (uint32_t off = get_be24(op_area() + OPH_OBJECTS); off; off = get_be24(op_addr(off) + OBJ_NEXT))
+        if (strncasecmp(text_at(get_be24(op_addr(off) + OBJ_NAME)), name, OBJ_NAME_COMPARE) == 0) return off;
     return 0;
 }
 
@@ -70,9 +64,9 @@ uint32_t new_object(const char* name) {
     std::snprintf(shown, sizeof shown, "%s", name);
     unsigned char* header = op_area();
     uint32_t obj = numbered_record(OBJ_SIZE, OBJ_NAME, shown, OBJ_NUMBER, OPH_OBJECT_COUNT);
-    unsigned char* o = rec(obj);
+    unsigned char* o = op_addr(obj);
     put_be16(o + OBJ_DICT, DICT_PROGRAM);
-    if (object_tail) put_be24(rec(object_tail) + OBJ_NEXT, obj);
+    if (object_tail) put_be24(op_addr(object_tail) + OBJ_NEXT, obj);
     else put_be24(header + OPH_OBJECTS, obj);
     object_tail = obj;
     return obj;
@@ -81,7 +75,7 @@ uint32_t new_object(const char* name) {
 // A record buffer of the length rounded up to even.
 void give_buffer(uint32_t obj, int length) {
     size_t bytes = static_cast<size_t>(length + (length & 1));
-    put_be24(rec(obj) + OBJ_RECORD, data_offset(alloc_data(bytes)));
+    put_be24(op_addr(obj) + OBJ_RECORD, data_offset(alloc_data(bytes)));
 }
 
 // A member record for the field at that offset, appended to the object's list and put at the
@@ -91,16 +85,16 @@ uint32_t add_member(uint32_t obj, uint32_t field, int pos) {
     uint32_t member = op_offset(m);
     put_be24(m + RECF_OBJECT, obj);
     put_be24(m + RECF_FIELD, field);
-    put_be24(m + RECF_NEXT_FIELD, get_be24(rec(field) + FD_MEMBERS));
-    put_be24(rec(field) + FD_MEMBERS, member);
+    put_be24(m + RECF_NEXT_FIELD, get_be24(op_addr(field) + FD_MEMBERS));
+    put_be24(op_addr(field) + FD_MEMBERS, member);
     put_be16(m + RECF_POS, static_cast<uint16_t>(pos));
-    chain_append(rec(obj) + OBJ_MEMBERS, RECF_NEXT_OBJ, member);
+    chain_append(op_addr(obj) + OBJ_MEMBERS, RECF_NEXT_OBJ, member);
     return member;
 }
 
 bool member_of(uint32_t obj, uint32_t field) {
-    for (uint32_t m = get_be24(rec(obj) + OBJ_MEMBERS); m; m = get_be24(rec(m) + RECF_NEXT_OBJ))
-        if (get_be24(rec(m) + RECF_FIELD) == field) return true;
+    for (uint32_t m = get_be24(op_addr(obj) + OBJ_MEMBERS); m; m = get_be24(op_addr(m) + RECF_NEXT_OBJ))
+        if (get_be24(op_addr(m) + RECF_FIELD) == field) return true;
     return false;
 }
 
@@ -110,7 +104,7 @@ uint32_t add_key(uint32_t obj, int number, uint16_t flags) {
     uint32_t key = op_offset(k);
     k[KEY_NUMBER] = static_cast<unsigned char>(number);
     put_be16(k + KEY_FLAGS, flags);
-    chain_append(rec(obj) + OBJ_KEYS, KEY_NEXT, key);
+    chain_append(op_addr(obj) + OBJ_KEYS, KEY_NEXT, key);
     key_tail = key;
     return key;
 }
@@ -124,7 +118,7 @@ uint32_t new_part(uint32_t field, bool descending) {
 
 // The attributes of a dictionary object record.
 void copy_dict_attributes(uint32_t obj, const unsigned char* d, int dict) {
-    unsigned char* o = rec(obj);
+    unsigned char* o = op_addr(obj);
     char file[41];
     std::memcpy(file, d + DO_FILE, 40);
     file[40] = 0;
@@ -156,18 +150,18 @@ int read_dict_object(const char* name, unsigned char* d) {
 
 // One character of a SEPARATOR or VERSION clause into the object record at `pos`.
 void char_clause(uint32_t obj, int pos) {
-    skip_is();
+    skip_word(KW_ARE);
     if (gettok() != TOK_ALPHA) {
         syntax_error(8);
         skip_clause();
         return;
     }
     if (std::strlen(lex_text) != 1) syntax_error(68);
-    rec(obj)[pos] = static_cast<unsigned char>(lex_text[0]);
+    op_addr(obj)[pos] = static_cast<unsigned char>(lex_text[0]);
 }
 
 void type_clause(uint32_t obj) {
-    skip_is();
+    skip_word(KW_ARE);
     int32_t t = gettok();
     int letter = 0;
     if (is_word(t)) {
@@ -189,16 +183,16 @@ void type_clause(uint32_t obj) {
         skip_clause();
         return;
     }
-    rec(obj)[OBJ_FILE_TYPE] = static_cast<unsigned char>(letter);
+    op_addr(obj)[OBJ_FILE_TYPE] = static_cast<unsigned char>(letter);
     if (letter != 'I' && letter != 'M') {
-        put_be24(rec(obj) + OBJ_KEYS, 0);
+        put_be24(op_addr(obj) + OBJ_KEYS, 0);
         key_tail = 0;
     }
 }
 
 void key_clause(uint32_t obj) {
-    skip_is();
-    int number = key_tail ? rec(key_tail)[KEY_NUMBER] + 1 : 1;
+    skip_word(KW_ARE);
+    int number = key_tail ? op_addr(key_tail)[KEY_NUMBER] + 1 : 1;
     if (number > OBJ_KEYS_MAX) {
         syntax_error(84);
         skip_clause();
@@ -219,13 +213,13 @@ void key_clause(uint32_t obj) {
             break;
         }
         if (!field_in_obj(obj, field)) syntax_error(81);
-        if (u16(rec(field) + FD_OCCURS) > 1) compile_error("Key field cannot be an array", name);
+        if (u16(op_addr(field) + FD_OCCURS) > 1) compile_error("Key field cannot be an array", name);
         t = gettok();
         bool descending = is_keyword(t, KW_DESC);
         if (descending) t = gettok();
         uint32_t part = new_part(field, descending);
-        if (part_tail) put_be24(rec(part_tail) + KPART_NEXT, part);
-        else put_be24(rec(key) + KEY_PARTS, part);
+        if (part_tail) put_be24(op_addr(part_tail) + KPART_NEXT, part);
+        else put_be24(op_addr(key) + KEY_PARTS, part);
         part_tail = part;
         ++parts;
     }
@@ -237,19 +231,19 @@ void key_clause(uint32_t obj) {
         else break;
     }
     lex_flags |= LEX_PUSHBACK;
-    put_be16(rec(key) + KEY_FLAGS, flags);
+    put_be16(op_addr(key) + KEY_FLAGS, flags);
     if (!failed && (parts < 1 || parts > OBJ_KEY_PARTS_MAX)) syntax_error(80);
 }
 
 // RECORD [IS] members END-RECORD.
 void record_clause(uint32_t obj) {
-    put_be16(rec(obj) + OBJ_FLAGS, static_cast<uint16_t>(u16(rec(obj) + OBJ_FLAGS) | OBJF_DEFINED));
-    if (get_be24(rec(obj) + OBJ_RECORD)) {
+    put_be16(op_addr(obj) + OBJ_FLAGS, static_cast<uint16_t>(u16(op_addr(obj) + OBJ_FLAGS) | OBJF_DEFINED));
+    if (get_be24(op_addr(obj) + OBJ_RECORD)) {
         syntax_error(41);
-        put_be24(rec(obj) + OBJ_MEMBERS, 0);
-        put_be24(rec(obj) + OBJ_RECORD, 0);
+        put_be24(op_addr(obj) + OBJ_MEMBERS, 0);
+        put_be24(op_addr(obj) + OBJ_RECORD, 0);
     }
-    skip_is();
+    skip_word(KW_ARE);
     long length = 0;
     int32_t t;
     while (!((t = gettok()) & KWC_STATEMENT)) {
@@ -278,11 +272,11 @@ void record_clause(uint32_t obj) {
             if (!field) continue;
         }
         if (member_of(obj, field)) compile_error("Field already defined in record", name);
-        uint32_t column = get_be24(rec(field) + FD_COLUMN);
+        uint32_t column = get_be24(op_addr(field) + FD_COLUMN);
         if (column) {
-            for (uint32_t m = get_be24(rec(obj) + OBJ_MEMBERS); m; m = get_be24(rec(m) + RECF_NEXT_OBJ)) {
-                uint32_t other = get_be24(rec(m) + RECF_FIELD);
-                uint32_t oc = get_be24(rec(other) + FD_COLUMN);
+            for (uint32_t m = get_be24(op_addr(obj) + OBJ_MEMBERS); m; m = get_be24(op_addr(m) + RECF_NEXT_OBJ)) {
+                uint32_t other = get_be24(op_addr(m) + RECF_FIELD);
+                uint32_t oc = get_be24(op_addr(other) + FD_COLUMN);
                 if (other != field && oc && std::strncmp(text_at(oc), text_at(column), 16) == 0) {
                     compile_warning("DB column name used by another field in object", name);
                     break;
@@ -290,7 +284,7 @@ void record_clause(uint32_t obj) {
             }
         }
         add_member(obj, field, static_cast<int>(length & 0xFFFF));
-        length += static_cast<long>(u16(rec(field) + FD_ELEMENT)) * u16(rec(field) + FD_OCCURS);
+        length += static_cast<long>(u16(op_addr(field) + FD_ELEMENT)) * u16(op_addr(field) + FD_OCCURS);
     }
     if (is_keyword(t, KW_END) || is_keyword(t, KW_END_RECORD)) consume_keyword();
     else compile_error("END-RECORD missing", nullptr);
@@ -299,13 +293,13 @@ void record_clause(uint32_t obj) {
         return;
     }
     give_buffer(obj, static_cast<int>(length));
-    put_be16(rec(obj) + OBJ_RECLEN, static_cast<uint16_t>(length));
-    put_be16(rec(obj) + OBJ_DICT, DICT_PROGRAM);
+    put_be16(op_addr(obj) + OBJ_RECLEN, static_cast<uint16_t>(length));
+    put_be16(op_addr(obj) + OBJ_DICT, DICT_PROGRAM);
 }
 
 // LIKE name: a copy of another object of the program, or of a dictionary object.
 void like_clause(uint32_t obj) {
-    if (get_be24(rec(obj) + OBJ_RECORD)) syntax_error(41);
+    if (get_be24(op_addr(obj) + OBJ_RECORD)) syntax_error(41);
     if (gettok() != TOK_NAME) {
         syntax_error(11);
         skip_clause();
@@ -318,8 +312,8 @@ void like_clause(uint32_t obj) {
             compile_error("Defining object as itself", name);
             return;
         }
-        unsigned char* o = rec(obj);
-        const unsigned char* l = rec(like);
+        unsigned char* o = op_addr(obj);
+        const unsigned char* l = op_addr(like);
         std::memcpy(o + OBJ_FILE, l + OBJ_FILE, 3);
         put_be24(o + OBJ_LIKE, like);
         o[OBJ_FILE_TYPE] = l[OBJ_FILE_TYPE];
@@ -332,9 +326,9 @@ void like_clause(uint32_t obj) {
         put_be16(o + OBJ_FLAGS, static_cast<uint16_t>(u16(l + OBJ_FLAGS) & OBJF_STORED));
         int length = u16(l + OBJ_RECLEN);
         if (length > 0) give_buffer(obj, length);
-        put_be24(rec(obj) + OBJ_MEMBERS, 0);
-        for (uint32_t m = get_be24(rec(like) + OBJ_MEMBERS); m; m = get_be24(rec(m) + RECF_NEXT_OBJ))
-            add_member(obj, get_be24(rec(m) + RECF_FIELD), u16(rec(m) + RECF_POS));
+        put_be24(op_addr(obj) + OBJ_MEMBERS, 0);
+        for (uint32_t m = get_be24(op_addr(like) + OBJ_MEMBERS); m; m = get_be24(op_addr(m) + RECF_NEXT_OBJ))
+            add_member(obj, get_be24(op_addr(m) + RECF_FIELD), u16(op_addr(m) + RECF_POS));
         like_object = like;
         return;
     }
@@ -351,13 +345,13 @@ void like_clause(uint32_t obj) {
 
 // The key records of another object, copied in order; the copies share its key parts.
 void copy_keys(uint32_t obj, uint32_t from) {
-    for (uint32_t k = get_be24(rec(from) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT)) {
+    for (uint32_t k = get_be24(op_addr(from) + OBJ_KEYS); k; k = get_be24(op_addr(k) + KEY_NEXT)) {
         unsigned char* c = alloc_op(KEY_SIZE);
-        std::memcpy(c, rec(k), KEY_SIZE);
+        std::memcpy(c, op_addr(k), KEY_SIZE);
         put_be24(c + KEY_NEXT, 0);
         uint32_t copy = op_offset(c);
-        if (key_tail) put_be24(rec(key_tail) + KEY_NEXT, copy);
-        else put_be24(rec(obj) + OBJ_KEYS, copy);
+        if (key_tail) put_be24(op_addr(key_tail) + KEY_NEXT, copy);
+        else put_be24(op_addr(obj) + OBJ_KEYS, copy);
         key_tail = copy;
     }
 }
@@ -431,19 +425,19 @@ void reset_objects() {
     like_object = 0;
 }
 
-const char* object_name(uint32_t object) { return text_at(get_be24(rec(object) + OBJ_NAME)); }
-int object_file_type(uint32_t object) { return rec(object)[OBJ_FILE_TYPE]; }
-uint16_t object_flags(uint32_t object) { return static_cast<uint16_t>(u16(rec(object) + OBJ_FLAGS)); }
+const char* object_name(uint32_t object) { return text_at(get_be24(op_addr(object) + OBJ_NAME)); }
+int object_file_type(uint32_t object) { return op_addr(object)[OBJ_FILE_TYPE]; }
+uint16_t object_flags(uint32_t object) { return static_cast<uint16_t>(u16(op_addr(object) + OBJ_FLAGS)); }
 void object_add_flags(uint32_t object, uint16_t flags) {
-    put_be16(rec(object) + OBJ_FLAGS, static_cast<uint16_t>(object_flags(object) | flags));
+    put_be16(op_addr(object) + OBJ_FLAGS, static_cast<uint16_t>(object_flags(object) | flags));
 }
-bool object_is_program(uint32_t object) { return u16(rec(object) + OBJ_DICT) == DICT_PROGRAM; }
+bool object_is_program(uint32_t object) { return u16(op_addr(object) + OBJ_DICT) == DICT_PROGRAM; }
 bool object_no_joins(uint32_t object) { return (object_flags(object) & OBJF_NO_JOINS) != 0; }
-uint32_t object_record(uint32_t object) { return get_be24(rec(object) + OBJ_RECORD); }
-int object_record_length(uint32_t object) { return u16(rec(object) + OBJ_RECLEN); }
+uint32_t object_record(uint32_t object) { return get_be24(op_addr(object) + OBJ_RECORD); }
+int object_record_length(uint32_t object) { return u16(op_addr(object) + OBJ_RECLEN); }
 uint32_t object_key(uint32_t object, int number) {
-    for (uint32_t k = get_be24(rec(object) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT))
-        if (rec(k)[KEY_NUMBER] == number) return k;
+    for (uint32_t k = get_be24(op_addr(object) + OBJ_KEYS); k; k = get_be24(op_addr(k) + KEY_NEXT))
+        if (op_addr(k)[KEY_NUMBER] == number) return k;
     return 0;
 }
 
@@ -489,13 +483,13 @@ int compile_object(int32_t) {
         switch (keyword_token(t)) {
             case KW_TYPE: type_clause(obj); break;
             case KW_FILE:
-                skip_is();
+                skip_word(KW_ARE);
                 if (gettok() != TOK_ALPHA) {
                     syntax_error(8);
                     skip_clause();
                     break;
                 }
-                put_be24(rec(obj) + OBJ_FILE, op_offset(put_text(lex_text)));
+                put_be24(op_addr(obj) + OBJ_FILE, op_offset(put_text(lex_text)));
                 break;
             case KW_SEPARATOR: char_clause(obj, OBJ_SEPARATOR); break;
             case KW_VERSION: char_clause(obj, OBJ_VERSION); break;
@@ -519,28 +513,28 @@ int compile_object(int32_t) {
         }
     }
     if (joins == 2) object_add_flags(obj, OBJF_NO_JOINS);
-    if (joins == 1) put_be16(rec(obj) + OBJ_FLAGS, static_cast<uint16_t>(object_flags(obj) & ~OBJF_NO_JOINS));
+    if (joins == 1) put_be16(op_addr(obj) + OBJ_FLAGS, static_cast<uint16_t>(object_flags(obj) & ~OBJF_NO_JOINS));
 
-    unsigned char* o = rec(obj);
+    unsigned char* o = op_addr(obj);
     uint32_t members = get_be24(o + OBJ_MEMBERS);
     if ((!members && object_is_program(obj)) || !get_be24(o + OBJ_RECORD)) {
         syntax_error(82);
     } else if (members && !object_no_joins(obj)) {
-        for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_OBJ))
-            put_be24(rec(get_be24(rec(m) + RECF_FIELD)) + FD_STORAGE,
-                     get_be24(rec(obj) + OBJ_RECORD) + u16(rec(m) + RECF_POS));
+        for (uint32_t m = members; m; m = get_be24(op_addr(m) + RECF_NEXT_OBJ))
+            put_be24(op_addr(get_be24(op_addr(m) + RECF_FIELD)) + FD_STORAGE,
+                     get_be24(op_addr(obj) + OBJ_RECORD) + u16(op_addr(m) + RECF_POS));
     }
 
-    int type = rec(obj)[OBJ_FILE_TYPE];
+    int type = op_addr(obj)[OBJ_FILE_TYPE];
     bool keyed = type == 'I' || type == 'M';
-    if (!keyed && get_be24(rec(obj) + OBJ_KEYS)) {
+    if (!keyed && get_be24(op_addr(obj) + OBJ_KEYS)) {
         syntax_error(85);
-    } else if (keyed && !get_be24(rec(obj) + OBJ_KEYS)) {
+    } else if (keyed && !get_be24(op_addr(obj) + OBJ_KEYS)) {
         if (like_object) copy_keys(obj, like_object);
         else if (object_is_program(obj)) syntax_error(83);
         else load_keys(obj);
     }
-    if (type == 'E' && !rec(obj)[OBJ_SEPARATOR]) rec(obj)[OBJ_SEPARATOR] = '|';
+    if (type == 'E' && !op_addr(obj)[OBJ_SEPARATOR]) op_addr(obj)[OBJ_SEPARATOR] = '|';
     return 0;
 }
 
@@ -593,8 +587,8 @@ uint32_t find_object_as(const char* alias, const char* table) {
 
 int field_in_obj(uint32_t object, uint32_t field) {
     if (object_is_program(object)) return member_of(object, field) ? 1 : 0;
-    if (u16(rec(field) + FD_DICT) >= DICT_LOCAL) return 0;
-    int dict = u16(rec(object) + OBJ_DICT);
+    if (u16(op_addr(field) + FD_DICT) >= DICT_LOCAL) return 0;
+    int dict = u16(op_addr(object) + OBJ_DICT);
     unsigned char f[DICT_FIELD_BUF] = {};
     if (dict_read_forms(field_name(field), [&](const char* form) {
             std::memset(f, 0, sizeof f);
@@ -603,22 +597,22 @@ int field_in_obj(uint32_t object, uint32_t field) {
         }) < 0)
         return 0;
     unsigned char r[DICT_RECORD_LEN] = {};
-    std::memcpy(r + DR_OBJ_ID, rec(object) + OBJ_DICT_ID, 2);
+    std::memcpy(r + DR_OBJ_ID, op_addr(object) + OBJ_DICT_ID, 2);
     std::memcpy(r + DR_FLD_ID, f + DF_ID, 2);
     return dict_record_read(dict, r, 2) >= 0 ? 1 : 0;
 }
 
 void load_keys(uint32_t object) {
-    int type = rec(object)[OBJ_FILE_TYPE];
-    if ((type != 'I' && type != 'M') || get_be24(rec(object) + OBJ_KEYS)) return;
+    int type = op_addr(object)[OBJ_FILE_TYPE];
+    if ((type != 'I' && type != 'M') || get_be24(op_addr(object) + OBJ_KEYS)) return;
     char name[OBJ_NAME_COMPARE + 1];
     std::snprintf(name, sizeof name, "%s", object_name(object));
-    int dict = u16(rec(object) + OBJ_DICT);
+    int dict = u16(op_addr(object) + OBJ_DICT);
     uint32_t tail = 0;
     bool db_only_seen = false;
     for (int index = 1;; ++index) {
         unsigned char k[DICT_KEY_LEN] = {};
-        std::memcpy(k + DK_OBJ_ID, rec(object) + OBJ_DICT_ID, 2);
+        std::memcpy(k + DK_OBJ_ID, op_addr(object) + OBJ_DICT_ID, 2);
         put_be16(k + DK_INDEX_NO, static_cast<uint16_t>(index));
         if (dict_key_read(dict, k, 1) < 0) {
             if (index == 1) compile_fatal("Can't access key info. for object", name);
@@ -635,8 +629,8 @@ void load_keys(uint32_t object) {
         uint32_t key = op_offset(kr);
         kr[KEY_NUMBER] = static_cast<unsigned char>(index);
         put_be16(kr + KEY_FLAGS, flags);
-        if (tail) put_be24(rec(tail) + KEY_NEXT, key);
-        else put_be24(rec(object) + OBJ_KEYS, key);
+        if (tail) put_be24(op_addr(tail) + KEY_NEXT, key);
+        else put_be24(op_addr(object) + OBJ_KEYS, key);
         tail = key;
         int count = u16(k + DK_NUM_FIELDS);
         if (count > OBJ_KEY_PARTS_MAX) count = OBJ_KEY_PARTS_MAX;
@@ -650,22 +644,22 @@ void load_keys(uint32_t object) {
             uint32_t field = find_field(fname, nullptr);
             if (!field) compile_fatal("dict_error: keys corrupt in object", name);
             unsigned char r[DICT_RECORD_LEN] = {};
-            std::memcpy(r + DR_OBJ_ID, rec(object) + OBJ_DICT_ID, 2);
+            std::memcpy(r + DR_OBJ_ID, op_addr(object) + OBJ_DICT_ID, 2);
             std::memcpy(r + DR_FLD_ID, f + DF_ID, 2);
             if (dict_record_read(dict, r, 2) < 0) compile_fatal("dict_error: key field not in record for object", name);
-            if (u16(rec(field) + FD_OCCURS) > 1) compile_fatal("dict_error: key field is subscripted in object", name);
+            if (u16(op_addr(field) + FD_OCCURS) > 1) compile_fatal("dict_error: key field is subscripted in object", name);
             uint32_t part = new_part(field, k[DK_DESC_FLAG + i] == 'Y');
-            put_be24(rec(part) + KPART_NEXT, get_be24(rec(key) + KEY_PARTS));
-            put_be24(rec(key) + KEY_PARTS, part);
+            put_be24(op_addr(part) + KPART_NEXT, get_be24(op_addr(key) + KEY_PARTS));
+            put_be24(op_addr(key) + KEY_PARTS, part);
         }
     }
 }
 
 void loadfields(uint32_t object, bool all) {
-    if (object_is_program(object) || get_be24(rec(object) + OBJ_MEMBERS)) return;
+    if (object_is_program(object) || get_be24(op_addr(object) + OBJ_MEMBERS)) return;
     const char* oname = object_name(object);
-    int dict = u16(rec(object) + OBJ_DICT);
-    uint16_t obj_id = static_cast<uint16_t>(u16(rec(object) + OBJ_DICT_ID));
+    int dict = u16(op_addr(object) + OBJ_DICT);
+    uint16_t obj_id = static_cast<uint16_t>(u16(op_addr(object) + OBJ_DICT_ID));
     bool check = !copts.relax_layout;
     bool every = true;
     long sum = 0;
@@ -713,7 +707,7 @@ void loadfields(uint32_t object, bool all) {
                 continue;
             }
         }
-        if (u16(rec(field) + FD_DICT) >= DICT_LOCAL) {
+        if (u16(op_addr(field) + FD_DICT) >= DICT_LOCAL) {
             set_lookup_name(fname);
             syntax_error(33);
             continue;
@@ -723,15 +717,15 @@ void loadfields(uint32_t object, bool all) {
         // A table column without a name of its own and without a field number is named by its
         // place in the whole record; in a record of only the fields used, the member's place
         // differs, so the column is named here.
-        if (!all && !get_be24(rec(field) + FD_COLUMN) && u16(rec(field) + FD_DICT) < DICT_LOCAL &&
-            u16(rec(field) + FD_DICT_ID) == 0) {
+        if (!all && !get_be24(op_addr(field) + FD_COLUMN) && u16(op_addr(field) + FD_DICT) < DICT_LOCAL &&
+            u16(op_addr(field) + FD_DICT_ID) == 0) {
             sql_field_ref whole;
             whole.position = place;
             uint32_t name = op_offset(put_name(sql_column_name(whole, 1)));
-            put_be24(rec(field) + FD_COLUMN, name);
+            put_be24(op_addr(field) + FD_COLUMN, name);
         }
-        if (!get_be24(rec(field) + FD_STORAGE) && !object_no_joins(object))
-            put_be24(rec(field) + FD_STORAGE, object_record(object) + static_cast<uint32_t>(offset));
+        if (!get_be24(op_addr(field) + FD_STORAGE) && !object_no_joins(object))
+            put_be24(op_addr(field) + FD_STORAGE, object_record(object) + static_cast<uint32_t>(offset));
     }
     if (check && object_record_length(object) != sum) dict_fault("dict_err: record size wrong for object '%s'", oname);
     if (every) object_add_flags(object, OBJF_DEFINED);
@@ -739,22 +733,22 @@ void loadfields(uint32_t object, bool all) {
 
 void load_object_fields() {
     unsigned char* base = op_area();
-    for (uint32_t obj = get_be24(base + OPH_OBJECTS); obj; obj = get_be24(rec(obj) + OBJ_NEXT)) {
+    for (uint32_t obj = get_be24(base + OPH_OBJECTS); obj; obj = get_be24(op_addr(obj) + OBJ_NEXT)) {
         int type = object_file_type(obj);
         if ((object_flags(obj) & (OBJF_WRITTEN | OBJF_DELETED | OBJF_UPDATED | OBJF_DEFINED)) || type == 'E' ||
             type == 'P')
             loadfields(obj, true);
     }
-    for (uint32_t obj = get_be24(base + OPH_OBJECTS); obj; obj = get_be24(rec(obj) + OBJ_NEXT)) {
-        if (get_be24(rec(obj) + OBJ_MEMBERS) || object_is_program(obj)) continue;
+    for (uint32_t obj = get_be24(base + OPH_OBJECTS); obj; obj = get_be24(op_addr(obj) + OBJ_NEXT)) {
+        if (get_be24(op_addr(obj) + OBJ_MEMBERS) || object_is_program(obj)) continue;
         loadfields(obj, false);
         object_add_flags(obj, OBJF_PARTIAL);
     }
 }
 
 void assign_field_storage() {
-    for (uint32_t field = get_be24(op_area() + OPH_FIELDS); field; field = get_be24(rec(field) + FD_NEXT)) {
-        unsigned char* f = rec(field);
+    for (uint32_t field = get_be24(op_area() + OPH_FIELDS); field; field = get_be24(op_addr(field) + FD_NEXT)) {
+        unsigned char* f = op_addr(field);
         const char* name = field_name(field);
         uint16_t dict = static_cast<uint16_t>(u16(f + FD_DICT));
         uint32_t members = get_be24(f + FD_MEMBERS);
@@ -767,11 +761,11 @@ void assign_field_storage() {
         if (!place && members) {
             // Only in NO-FIELD-JOINS records: the field still has a value of its own (what it
             // names without an object prefix), apart from each record's copy.
-            for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD))
-                if (!object_no_joins(get_be24(rec(m) + RECF_OBJECT)))
+            for (uint32_t m = members; m; m = get_be24(op_addr(m) + RECF_NEXT_FIELD))
+                if (!object_no_joins(get_be24(op_addr(m) + RECF_OBJECT)))
                     compile_fatal("Internal error, no data for joined field", name);
             place = data_offset(alloc_data(bytes));
-            put_be24(rec(field) + FD_STORAGE, place);
+            put_be24(op_addr(field) + FD_STORAGE, place);
         } else if (!place) {
             if (dict >= DICT_LOCAL) {
                 set_lookup_name(name);
@@ -779,16 +773,16 @@ void assign_field_storage() {
                 continue;
             }
             place = data_offset(alloc_data(bytes));
-            put_be24(rec(field) + FD_STORAGE, place);
+            put_be24(op_addr(field) + FD_STORAGE, place);
         }
-        f = rec(field);
+        f = op_addr(field);
         unsigned char* image = data_area() + place;
         fld_blank(image, static_cast<uint16_t>(u16(f + FD_SIZEWORD) & 0x7FFF), f[FD_TYPE], u16(f + FD_OCCURS));
         bool zero = true;
         for (uint32_t i = 0; i < bytes && zero; ++i) zero = image[i] == 0;
         if (zero) continue;
-        for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD)) {
-            uint32_t at = object_record(get_be24(rec(m) + RECF_OBJECT)) + u16(rec(m) + RECF_POS);
+        for (uint32_t m = members; m; m = get_be24(op_addr(m) + RECF_NEXT_FIELD)) {
+            uint32_t at = object_record(get_be24(op_addr(m) + RECF_OBJECT)) + u16(op_addr(m) + RECF_POS);
             if (at != place) std::memmove(data_area() + at, image, bytes);
         }
     }

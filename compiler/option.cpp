@@ -7,6 +7,7 @@
 #include "compiler/display.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "foundation/keywords.h"
@@ -18,13 +19,6 @@
 #include "frontend/lexer.h"
 
 namespace {
-
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-void skip_word(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
-}
 
 // A value whose lone literal becomes a translatable text item of the kind.
 uint32_t text_value(char kind) {

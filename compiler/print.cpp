@@ -19,10 +19,6 @@
 
 namespace {
 
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 bool literal_operand(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
 // Raises a numeric operand holding a literal to at least `value`.

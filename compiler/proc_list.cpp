@@ -25,7 +25,6 @@ namespace {
 
 constexpr size_t NAME_COMPARED = 30;
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
 
 std::string key_of(const char* name) { return std::string(name, strnlen(name, NAME_COMPARED)); }
 
@@ -42,25 +41,25 @@ uint32_t make_entry(const char* name) {
 
 // Links `e` after `prev` (0: at the head).
 void link_after(uint32_t prev, uint32_t e) {
-    unsigned char* link = prev ? rec(prev) + PROC_NEXT : op_area() + OPH_PROCS;
-    put_be24(rec(e) + PROC_NEXT, get_be24(link));
+    unsigned char* link = prev ? op_addr(prev) + PROC_NEXT : op_area() + OPH_PROCS;
+    put_be24(op_addr(e) + PROC_NEXT, get_be24(link));
     put_be24(link, e);
 }
 
 void unlink(uint32_t prev, uint32_t e) {
-    unsigned char* link = prev ? rec(prev) + PROC_NEXT : op_area() + OPH_PROCS;
-    put_be24(link, get_be24(rec(e) + PROC_NEXT));
+    unsigned char* link = prev ? op_addr(prev) + PROC_NEXT : op_area() + OPH_PROCS;
+    put_be24(link, get_be24(op_addr(e) + PROC_NEXT));
 }
 
 void mark_referenced(uint32_t e) {
-    put_be16(rec(e) + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(rec(e) + PROC_FLAGS_B) | PROCB_REFERENCED));
+    put_be16(op_addr(e) + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(op_addr(e) + PROC_FLAGS_B) | PROCB_REFERENCED));
 }
 
 // The list walked as it is kept under -d (and as every list was looked up before the index).
 uint32_t find_proc_walk(const char* name, bool defining) {
     uint32_t prev = 0, last_defined = 0, before_greater = 0;
     bool greater_found = false;
-    for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; prev = e, e = get_be24(rec(e) + PROC_NEXT)) {
+    for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; prev = e, e = get_be24(op_addr(e) + PROC_NEXT)) {
         int c = std::strncmp(proc_entry_name(e), name, NAME_COMPARED);
         if (c == 0) {
             if (defining) {
@@ -81,7 +80,7 @@ uint32_t find_proc_walk(const char* name, bool defining) {
         if (proc_entry_kind(e)) last_defined = e;
     }
     uint32_t e = make_entry(name);
-    if (!defining) put_be16(rec(e) + PROC_FLAGS_B, PROCB_REFERENCED);
+    if (!defining) put_be16(op_addr(e) + PROC_FLAGS_B, PROCB_REFERENCED);
     if (debug_compile) {
         link_after(greater_found ? before_greater : prev, e);
     } else if (last_defined) {
@@ -117,7 +116,7 @@ struct proc_index {
         run_head.assign(1, 0);
         tail = last_defined = defined_now = 0;
         int run = 0;
-        for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; e = get_be24(rec(e) + PROC_NEXT)) {
+        for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; e = get_be24(op_addr(e) + PROC_NEXT)) {
             nodes[e] = node{tail, 0, run};
             if (tail) nodes[tail].next = e;
             tail = e;
@@ -168,7 +167,7 @@ struct proc_index {
     // A new entry: after the last defined one, or at the end of a list with none.
     uint32_t add(const char* name, bool defining) {
         uint32_t e = make_entry(name);
-        if (!defining) put_be16(rec(e) + PROC_FLAGS_B, PROCB_REFERENCED);
+        if (!defining) put_be16(op_addr(e) + PROC_FLAGS_B, PROCB_REFERENCED);
         uint32_t after = last_defined ? last_defined : tail;
         int run = last_defined ? nodes[last_defined].run : 0;
         insert_after(after, e, run);
@@ -212,15 +211,15 @@ proc_index procs;
 
 }  // namespace
 
-const char* proc_entry_name(uint32_t e) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(e) + PROC_NAME))); }
+const char* proc_entry_name(uint32_t e) { return reinterpret_cast<const char*>(op_addr(get_be24(op_addr(e) + PROC_NAME))); }
 
-int proc_entry_kind(uint32_t e) { return get_be16(rec(e) + PROC_FLAGS_A) & PROC_KIND_MASK; }
+int proc_entry_kind(uint32_t e) { return get_be16(op_addr(e) + PROC_FLAGS_A) & PROC_KIND_MASK; }
 
 void reset_proc_list() { procs = proc_index{}; }
 
 bool is_known_proc(const char* name) {
     if (debug_compile) {
-        for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; e = get_be24(rec(e) + PROC_NEXT))
+        for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; e = get_be24(op_addr(e) + PROC_NEXT))
             if (std::strncmp(proc_entry_name(e), name, NAME_COMPARED) == 0) return true;
         return false;
     }
@@ -250,6 +249,6 @@ uint32_t find_proc(const char* name, bool defining) {
 }
 
 void rename_proc(uint32_t e, const char* name) {
-    put_be24(rec(e) + PROC_NAME, op_offset(put_name(name)));
+    put_be24(op_addr(e) + PROC_NAME, op_offset(put_name(name)));
     procs.valid = false;
 }

@@ -36,7 +36,7 @@ namespace query_parts {
 
 query_state qs;
 
-const char* name_of_field(uint32_t field) { return reinterpret_cast<const char*>(rec(be24(field, FD_NAME))); }
+const char* name_of_field(uint32_t field) { return reinterpret_cast<const char*>(op_addr(be24(field, FD_NAME))); }
 
 std::vector<uint32_t> entries() {
     std::vector<uint32_t> v;
@@ -201,7 +201,7 @@ uint32_t put_aggr(int32_t token, bool distinct, uint32_t chain) {
         return 0;
     }
     uint32_t a = op_offset(alloc_op(AG_SIZE));
-    put_be32(rec(a) + AG_CODE, static_cast<uint32_t>(token));
+    put_be32(op_addr(a) + AG_CODE, static_cast<uint32_t>(token));
     uint16_t size = 0;
     if (chain) {
         if (expr_type.alpha) size = expr_type.alpha;
@@ -251,13 +251,13 @@ int sel_field_ref(const char* name) {
     bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
     expr_entire_array_allowed = true;
     expr_entire_array_used = false;
-    uint32_t sub = field_subscript(get_be16(rec(fld) + FD_OCCURS));
+    uint32_t sub = field_subscript(get_be16(op_addr(fld) + FD_OCCURS));
     bool whole = expr_entire_array_used;
     expr_entire_array_allowed = allowed;
     expr_entire_array_used = used;
     if (whole) compile_error("Can't reference entire array here", name);
     unsigned char* op = genop(OP_PUSH_SELECT_FIELD);
-    put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(rec(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
+    put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(op_addr(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
     put_be24(op + OPR_B, e);
     put_be24(op + OPR_C, sub);
     merge_type(fld);

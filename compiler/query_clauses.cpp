@@ -32,8 +32,8 @@ using namespace query_parts;
 namespace query_parts {
 
 bool clause_word(int32_t t) {
-    return is_word(t, KW_WHEN) || is_word(t, KW_GROUP) || is_word(t, KW_HAVING) || is_word(t, KW_ORDER) ||
-           is_word(t, KW_FOR) || is_word(t, KW_FOR_UPDATE) || is_word(t, KW_UNION);
+    return is_keyword(t, KW_WHEN) || is_keyword(t, KW_GROUP) || is_keyword(t, KW_HAVING) || is_keyword(t, KW_ORDER) ||
+           is_keyword(t, KW_FOR) || is_keyword(t, KW_FOR_UPDATE) || is_keyword(t, KW_UNION);
 }
 
 bool ends_list(int32_t t) { return t == TOK_EOF || (t & KWC_STATEMENT) || clause_word(t); }
@@ -51,7 +51,7 @@ int from_object(int level, int parent, bool outer) {
     if (query_sql_items) {
         // SQL: the table name may be followed by an alias, a name or AS and a name or a quoted text.
         t = gettok();
-        if (is_word(t, KW_AS)) {
+        if (is_keyword(t, KW_AS)) {
             t = gettok();
             if (t != TOK_NAME && t != TOK_ALPHA) {
                 syntax_error(11);
@@ -86,18 +86,18 @@ int from_object(int level, int parent, bool outer) {
     if (be16(o, FROM_FLAGS) & QO_ALL) loadfields(object, true);
     for (;;) {
         t = gettok();
-        if (!is_word(t, KW_ON)) {
+        if (!is_keyword(t, KW_ON)) {
             lex_flags |= LEX_PUSHBACK;
             return 0;
         }
         t = gettok();
-        if (is_word(t, KW_INDEX)) {
+        if (is_keyword(t, KW_INDEX)) {
             if (gettok() != TOK_NUMBER) {
                 syntax_error(0);
                 skip_statement();
                 return 1;
             }
-            rec(o)[FROM_HINT] = static_cast<unsigned char>(lex_value);
+            op_addr(o)[FROM_HINT] = static_cast<unsigned char>(lex_value);
             add_flags(qs.query, SD_FLAGS, QD_HINT);
             continue;
         }
@@ -118,7 +118,7 @@ int from_object(int level, int parent, bool outer) {
                 if (!side[s]) return 1;
                 if (oe && !field_in_obj(obj_of_entry(oe), be24(side[s], SF_FIELD)))
                     compile_error("Column not in table", field.c_str());
-                if (s == 0 && !is_word(gettok(), KW_EQ)) {
+                if (s == 0 && !is_keyword(gettok(), KW_EQ)) {
                     syntax_error(0);
                     skip_statement();
                     return 1;
@@ -126,12 +126,12 @@ int from_object(int level, int parent, bool outer) {
             }
             if (be24(side[0], SF_FROM) && be24(side[0], SF_FROM) == be24(side[1], SF_FROM))
                 compile_error("JOIN objects are the same", nullptr);
-            bool a0 = !size_is_numeric(get_be16(rec(be24(side[0], SF_FIELD)) + FD_SIZEWORD));
-            bool a1 = !size_is_numeric(get_be16(rec(be24(side[1], SF_FIELD)) + FD_SIZEWORD));
+            bool a0 = !size_is_numeric(get_be16(op_addr(be24(side[0], SF_FIELD)) + FD_SIZEWORD));
+            bool a1 = !size_is_numeric(get_be16(op_addr(be24(side[1], SF_FIELD)) + FD_SIZEWORD));
             if (a0 != a1) syntax_error(104);
             splice_rings(side[0], side[1]);
             t = gettok();
-            if (!is_word(t, KW_AND)) {
+            if (!is_keyword(t, KW_AND)) {
                 lex_flags |= LEX_PUSHBACK;
                 break;
             }
@@ -143,7 +143,7 @@ int from_list(int level, int parent) {
     bool first = true;
     for (;;) {
         int32_t t = gettok();
-        if (ends_list(t) || is_word(t, KW_RPAREN)) {
+        if (ends_list(t) || is_keyword(t, KW_RPAREN)) {
             lex_flags |= LEX_PUSHBACK;
             if (first) {
                 syntax_error(11);
@@ -153,35 +153,35 @@ int from_list(int level, int parent) {
             return 0;
         }
         bool outer = false;
-        if (is_word(t, KW_COMMA)) continue;
-        if (is_word(t, KW_OUTER) || is_word(t, KW_OPTIONAL)) {
+        if (is_keyword(t, KW_COMMA)) continue;
+        if (is_keyword(t, KW_OUTER) || is_keyword(t, KW_OPTIONAL)) {
             outer = true;
-        } else if (is_word(t, KW_LEFT)) {
-            if (is_word(gettok(), KW_OUTER)) t = gettok();
+        } else if (is_keyword(t, KW_LEFT)) {
+            if (is_keyword(gettok(), KW_OUTER)) t = gettok();
             else {
                 lex_flags |= LEX_PUSHBACK;
                 t = gettok();
             }
-            if (!is_word(t, KW_JOIN)) {
+            if (!is_keyword(t, KW_JOIN)) {
                 syntax_error(0);
                 skip_statement();
                 return 1;
             }
             outer = true;
-        } else if (is_word(t, KW_INNER)) {
-            if (!is_word(gettok(), KW_JOIN)) {
+        } else if (is_keyword(t, KW_INNER)) {
+            if (!is_keyword(gettok(), KW_JOIN)) {
                 syntax_error(0);
                 skip_statement();
                 return 1;
             }
-        } else if (is_word(t, KW_JOIN)) {
-        } else if (is_word(t, KW_RIGHT)) {
+        } else if (is_keyword(t, KW_JOIN)) {
+        } else if (is_keyword(t, KW_RIGHT)) {
             syntax_error(137);
             skip_statement();
             return 1;
-        } else if (is_word(t, KW_LPAREN)) {
+        } else if (is_keyword(t, KW_LPAREN)) {
             if (from_list(qs.highest_level, level) != 0) return 1;
-            if (!is_word(gettok(), KW_RPAREN)) {
+            if (!is_keyword(gettok(), KW_RPAREN)) {
                 syntax_error(0);
                 skip_statement();
                 return 1;
@@ -200,7 +200,7 @@ int from_list(int level, int parent) {
 // language (TOTAL, COUNT, ...) that neither ends the list nor is an operator.
 bool sql_column_word(int32_t t) {
     if (t == TOK_NAME || t == TOK_ALPHA) return true;
-    if (t == TOK_EOF || (t & KWC_STATEMENT) || is_word(t, KW_FROM) || is_word(t, KW_AS) || oper_precedence(t)) return false;
+    if (t == TOK_EOF || (t & KWC_STATEMENT) || is_keyword(t, KW_FROM) || is_keyword(t, KW_AS) || oper_precedence(t)) return false;
     unsigned char c = static_cast<unsigned char>(lex_text[0]);
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -210,7 +210,7 @@ bool sql_column_word(int32_t t) {
 // error.
 int sql_column_name(std::string& out) {
     int32_t t = gettok();
-    bool as = is_word(t, KW_AS);
+    bool as = is_keyword(t, KW_AS);
     if (as) t = gettok();
     if (sql_column_word(t)) {
         out = lex_text;
@@ -277,7 +277,7 @@ int select_item(int32_t t) {
         return sql_computed_item(nullptr);
     }
     if (t != TOK_NAME) {
-        if ((t & KWC_VALUE) || t == TOK_ALPHA || t == TOK_NUMBER || is_word(t, KW_LPAREN)) {
+        if ((t & KWC_VALUE) || t == TOK_ALPHA || t == TOK_NUMBER || is_keyword(t, KW_LPAREN)) {
             compile_error("Expressions must be assigned to a field", nullptr);
         } else {
             syntax_error(13);
@@ -306,7 +306,7 @@ int select_item(int32_t t) {
         return 0;
     }
     int32_t next = gettok();
-    if (is_word(next, KW_EQ)) {
+    if (is_keyword(next, KW_EQ)) {
         if (!prefix.empty()) compile_error("Object prefix not allowed", name);
         uint32_t target = add_field(0, field.c_str());
         if (!target) {
@@ -316,7 +316,7 @@ int select_item(int32_t t) {
         uint32_t chain = 0;
         uint16_t flags = 0;
         if (!computed_expression(nullptr, chain, flags)) return 1;
-        bool target_alpha = !size_is_numeric(get_be16(rec(be24(target, SF_FIELD)) + FD_SIZEWORD));
+        bool target_alpha = !size_is_numeric(get_be16(op_addr(be24(target, SF_FIELD)) + FD_SIZEWORD));
         if ((expr_type.alpha != 0) != target_alpha) syntax_error(23);
         set24(target, SF_EXPR, chain);
         add_flags(target, SF_FLAGS, flags);
@@ -326,7 +326,7 @@ int select_item(int32_t t) {
     if (qflags & QD_STAR) compile_error("Not valid when SELECT * used", name);
     std::string column;
     if (query_sql_items) {
-        bool single = is_word(next, KW_COMMA) || is_word(next, KW_FROM) || is_word(next, KW_AS) ||
+        bool single = is_keyword(next, KW_COMMA) || is_keyword(next, KW_FROM) || is_keyword(next, KW_AS) ||
                       next == TOK_EOF || (next & KWC_STATEMENT) || sql_column_word(next);
         if (!single) return sql_computed_item(name);
         if (sql_column_name(column) != 0) return 1;
@@ -342,8 +342,8 @@ int select_item(int32_t t) {
         int rc = parse_field_expr(name) != 0 || end_expr() != 0;
         chain = pop_level();
         if (rc) return 1;
-        uint16_t size = get_be16(rec(be24(e, SF_FIELD)) + FD_SIZEWORD);
-        int letter = rec(be24(e, SF_FIELD))[FD_TYPE];
+        uint16_t size = get_be16(op_addr(be24(e, SF_FIELD)) + FD_SIZEWORD);
+        int letter = op_addr(be24(e, SF_FIELD))[FD_TYPE];
         uint32_t te = calc_entry(copy, size, letter, chain);
         if (!te) return 1;
         add_flags(te, SF_FLAGS, QF_COMPUTED | QF_SELECTED);
@@ -385,11 +385,11 @@ uint32_t by_list(bool order) {
     int count = 0;
     for (;;) {
         int32_t t = gettok();
-        if (ends_list(t) || (!order && is_word(t, KW_RPAREN))) {
+        if (ends_list(t) || (!order && is_keyword(t, KW_RPAREN))) {
             lex_flags |= LEX_PUSHBACK;
             break;
         }
-        if (is_word(t, KW_COMMA)) continue;
+        if (is_keyword(t, KW_COMMA)) continue;
         uint32_t e = 0;
         if (order && qs.union_head && (t == TOK_NUMBER || t == TOK_NAME)) {
             e = union_order_entry(t);
@@ -415,8 +415,8 @@ uint32_t by_list(bool order) {
         if (order) {
             add_flags(e, SF_FLAGS, QF_ORDERED);
             int32_t d = gettok();
-            if (is_word(d, KW_DESC)) add_flags(e, SF_FLAGS, QF_DESC);
-            else if (!is_word(d, KW_ASC) && !is_word(d, KW_ASCEND)) lex_flags |= LEX_PUSHBACK;
+            if (is_keyword(d, KW_DESC)) add_flags(e, SF_FLAGS, QF_DESC);
+            else if (!is_keyword(d, KW_ASC) && !is_keyword(d, KW_ASCEND)) lex_flags |= LEX_PUSHBACK;
         }
         if (++count > 8) {
             compile_error(order ? "Too many fields in ORDER BY list" : "Too many fields in GROUP BY list", nullptr);
@@ -497,7 +497,7 @@ void resolve_fields(bool union_order, bool warn_host) {
                 break;
             }
             uint32_t copy = op_offset(alloc_op(SF_SIZE));
-            std::memcpy(rec(copy), rec(e), SF_SIZE);
+            std::memcpy(op_addr(copy), op_addr(e), SF_SIZE);
             set24(copy, SF_FROM, o);
             set16(copy, SF_FLAGS, static_cast<uint16_t>(be16(e, SF_FLAGS) | QF_COPY));
             uint16_t count = be16(qs.query, SD_FIELD_COUNT);
@@ -516,7 +516,7 @@ void resolve_fields(bool union_order, bool warn_host) {
         if (first) {
             add_flags(e, SF_FLAGS, QF_HOST);
             set24(e, SF_HOST, field);
-            if (warn_host && get_be16(rec(field) + FD_DICT) < DICT_LOCAL)
+            if (warn_host && get_be16(op_addr(field) + FD_DICT) < DICT_LOCAL)
                 compile_warning("Host fields should have a colon (:) prefix", name_of_field(field));
         }
     }
@@ -574,7 +574,7 @@ void optimise() {
     for (uint32_t e : entries()) {
         uint16_t f = be16(e, SF_FLAGS);
         if (!(f & QF_ALWAYS) || (f & QF_HOST)) continue;
-        if (get_be16(rec(be24(e, SF_FIELD)) + FD_OCCURS) > 1) continue;
+        if (get_be16(op_addr(be24(e, SF_FIELD)) + FD_OCCURS) > 1) continue;
         list.push_back(e);
     }
     if (!where) return;

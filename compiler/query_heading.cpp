@@ -65,18 +65,18 @@ uint32_t new_query(const char* name) {
 // DISTINCT/ALL, *, and the select list up to FROM. False on an error (reported).
 bool select_list(uint32_t q) {
     int32_t t = gettok();
-    if (is_word(t, KW_DISTINCT) || is_word(t, KW_DISTINCTROW)) add_flags(q, SD_FLAGS, QD_DISTINCT);
-    else if (!is_word(t, KW_ALL)) lex_flags |= LEX_PUSHBACK;
+    if (is_keyword(t, KW_DISTINCT) || is_keyword(t, KW_DISTINCTROW)) add_flags(q, SD_FLAGS, QD_DISTINCT);
+    else if (!is_keyword(t, KW_ALL)) lex_flags |= LEX_PUSHBACK;
     t = gettok();
-    if (is_word(t, KW_MUL)) add_flags(q, SD_FLAGS, QD_STAR);
+    if (is_keyword(t, KW_MUL)) add_flags(q, SD_FLAGS, QD_STAR);
     else lex_flags |= LEX_PUSHBACK;
     for (;;) {
         t = gettok();
-        if (is_word(t, KW_FROM) || t == TOK_EOF || (t & KWC_STATEMENT)) break;
-        if (is_word(t, KW_COMMA)) continue;
+        if (is_keyword(t, KW_FROM) || t == TOK_EOF || (t & KWC_STATEMENT)) break;
+        if (is_keyword(t, KW_COMMA)) continue;
         if (select_item(t) != 0) return false;
     }
-    if (!is_word(t, KW_FROM)) {
+    if (!is_keyword(t, KW_FROM)) {
         lex_flags |= LEX_PUSHBACK;
         compile_error("FROM expected", nullptr);
         skip_statement();
@@ -91,12 +91,12 @@ bool query_clauses(uint32_t q, int32_t* t) {
     for (;;) {
         *t = gettok();
         int slot = 0;
-        if (is_word(*t, KW_WHEN)) {
+        if (is_keyword(*t, KW_WHEN)) {
             slot = SD_WHERE;
-        } else if (is_word(*t, KW_HAVING)) {
+        } else if (is_keyword(*t, KW_HAVING)) {
             slot = SD_HAVING;
-        } else if (is_word(*t, KW_GROUP) || is_word(*t, KW_ORDER)) {
-            bool order = is_word(*t, KW_ORDER);
+        } else if (is_keyword(*t, KW_GROUP) || is_keyword(*t, KW_ORDER)) {
+            bool order = is_keyword(*t, KW_ORDER);
             int pos = order ? SD_ORDER : SD_GROUP;
             if (be24(q, pos)) syntax_error(41);
             uint32_t list = by_list(order);
@@ -119,12 +119,12 @@ bool query_clauses(uint32_t q, int32_t* t) {
 
 // FOR UPDATE (one keyword or two) after the clauses; `t` is the token that ended them.
 void for_update_clause(uint32_t q, int32_t t) {
-    if (is_word(t, KW_FOR_UPDATE)) {
+    if (is_keyword(t, KW_FOR_UPDATE)) {
         add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
-    } else if (is_word(t, KW_FOR)) {
+    } else if (is_keyword(t, KW_FOR)) {
         consume_keyword();
         int32_t u = gettok();
-        if (is_word(u, KW_UPDATE)) {
+        if (is_keyword(u, KW_UPDATE)) {
             if (u & KWC_STATEMENT) consume_keyword();
         } else {
             syntax_error(0);
@@ -147,7 +147,7 @@ void update_rules(uint32_t q, bool screen_query) {
         // Withdrawn again when a UNION follows.
         int32_t next = gettok();
         lex_flags |= LEX_PUSHBACK;
-        if (!is_word(next, KW_UNION)) add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
+        if (!is_keyword(next, KW_UNION)) add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
     }
     flags = be16(q, SD_FLAGS);
     if (!(flags & QD_FOR_UPDATE)) return;
@@ -196,12 +196,12 @@ void check_union_fields(const std::vector<uint32_t>& a, const std::vector<uint32
     auto dated = [](int l) { return l == 'D' || l == 'J' || l == 'L' || l == 'T'; };
     for (size_t i = 0; i < a.size(); ++i) {
         uint32_t fa = be24(a[i], SF_FIELD), fb = be24(b[i], SF_FIELD);
-        bool na = size_is_numeric(get_be16(rec(fa) + FD_SIZEWORD)), nb = size_is_numeric(get_be16(rec(fb) + FD_SIZEWORD));
-        int la = rec(fa)[FD_TYPE], lb = rec(fb)[FD_TYPE];
+        bool na = size_is_numeric(get_be16(op_addr(fa) + FD_SIZEWORD)), nb = size_is_numeric(get_be16(op_addr(fb) + FD_SIZEWORD));
+        int la = op_addr(fa)[FD_TYPE], lb = op_addr(fb)[FD_TYPE];
         bool bad;
         if (na != nb) bad = true;
         else if (na && la != lb) bad = dated(la) || dated(lb);
-        else bad = get_be16(rec(fa) + FD_OCCURS) != get_be16(rec(fb) + FD_OCCURS);
+        else bad = get_be16(op_addr(fa) + FD_OCCURS) != get_be16(op_addr(fb) + FD_OCCURS);
         if (bad) compile_error("Incompatible fields in UNION", name_of_field(fb));
     }
 }
@@ -253,7 +253,7 @@ void order_to_head(uint32_t q, uint32_t member, uint32_t first_of_next, uint32_t
 // The head of a UNION: the first member's objects and fields, its flags plus DISTINCT and the
 // union mark.
 void make_union_head(uint32_t q, uint32_t member, const char* name) {
-    std::memset(rec(q), 0, SD_SIZE);
+    std::memset(op_addr(q), 0, SD_SIZE);
     for (int pos : {SD_FROM, SD_FIELDS}) set24(q, pos, be24(member, pos));
     for (int pos : {SD_FIELD_COUNT, SD_OBJECT_COUNT}) set16(q, pos, be16(member, pos));
     set16(q, SD_FLAGS, static_cast<uint16_t>(be16(member, SD_FLAGS) | QD_UNION | QD_DISTINCT));
@@ -270,13 +270,13 @@ void union_rest(uint32_t q, uint32_t member, uint32_t union_head) {
     // compilation). The flags are a 16-bit word.
     if (be16(member, SD_FLAGS) & QD_FOR_UPDATE) syntax_error(135);
     int32_t t = gettok();
-    if (is_word(t, KW_ALL)) {
+    if (is_keyword(t, KW_ALL)) {
         set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
         t = gettok();
     }
-    bool paren = is_word(t, KW_LPAREN);
+    bool paren = is_keyword(t, KW_LPAREN);
     if (paren) t = gettok();
-    if (!is_word(t, KW_SELECT)) {
+    if (!is_keyword(t, KW_SELECT)) {
         compile_error("SELECT expected after UNION", nullptr);
         skip_statement();
         return;
@@ -313,12 +313,12 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     if (!query_clauses(q, &t)) return 0;
     for_update_clause(q, t);
     update_rules(q, screen_query);
-    if (opened_by_paren && !is_word(gettok(), KW_RPAREN)) lex_flags |= LEX_PUSHBACK;
+    if (opened_by_paren && !is_keyword(gettok(), KW_RPAREN)) lex_flags |= LEX_PUSHBACK;
     uint32_t member = 0;
-    if (is_word(gettok(), KW_UNION)) {
+    if (is_keyword(gettok(), KW_UNION)) {
         // The caller's record becomes the head; a copy of it the first member.
         member = op_offset(alloc_op(SD_SIZE));
-        std::memcpy(rec(member), rec(q), SD_SIZE);
+        std::memcpy(op_addr(member), op_addr(q), SD_SIZE);
         set24(member, SD_NEXT_NAMED, 0);
         set24(member, SD_NAME, 0);
     } else {

@@ -24,13 +24,12 @@ constexpr uint16_t QO_ALL = 0x0001, QO_OUTER = 0x0004, QO_LISTED = 0x0010;
 constexpr uint16_t QD_DISTINCT = 0x0001, QD_STAR = 0x0002, QD_HINT = 0x0008, QD_AGGREGATES = 0x0010,
                    QD_FOR_UPDATE = 0x0080, QD_UNION = 0x0100, QD_COMPILING = 0x8000;
 
-inline unsigned char* rec(uint32_t off) { return op_addr(off); }
-inline uint16_t be16(uint32_t off, int pos) { return get_be16(rec(off) + pos); }
-inline uint32_t be24(uint32_t off, int pos) { return get_be24(rec(off) + pos); }
-inline void set16(uint32_t off, int pos, uint16_t v) { put_be16(rec(off) + pos, v); }
-inline void set24(uint32_t off, int pos, uint32_t v) { put_be24(rec(off) + pos, v); }
+inline uint16_t be16(uint32_t off, int pos) { return get_be16(op_addr(off) + pos); }
+inline uint32_t be24(uint32_t off, int pos) { return get_be24(op_addr(off) + pos); }
+inline void set16(uint32_t off, int pos, uint16_t v) { put_be16(op_addr(off) + pos, v); }
+inline void set24(uint32_t off, int pos, uint32_t v) { put_be24(op_addr(off) + pos, v); }
 inline void add_flags(uint32_t off, int pos, uint16_t bits) { set16(off, pos, static_cast<uint16_t>(be16(off, pos) | bits)); }
-inline void append_node(uint32_t holder, int head, int next, uint32_t node) { chain_append(rec(holder) + head, next, node); }
+inline void append_node(uint32_t holder, int head, int next, uint32_t node) { chain_append(op_addr(holder) + head, next, node); }
 
 // Compile-time state of the query being compiled; nested compilations save and restore it.
 struct query_state {

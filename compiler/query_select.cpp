@@ -39,7 +39,7 @@ uint32_t section_breaks() {
     for (;;) {
         int32_t t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
-        if (is_word(t, KW_NO_TITLE)) continue;
+        if (is_keyword(t, KW_NO_TITLE)) continue;
         if (t != TOK_NAME) {
             syntax_error(13);
             skip_statement();
@@ -74,8 +74,8 @@ uint32_t section_body(int32_t keyword) {
 void skip_failed_query() {
     for (;;) {
         int32_t t = gettok();
-        if (ends_section_block(t, KW_END_SELECT) || is_word(t, KW_BEFORE) || is_word(t, KW_AFTER) ||
-            is_word(t, KW_DETAIL)) {
+        if (ends_section_block(t, KW_END_SELECT) || is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER) ||
+            is_keyword(t, KW_DETAIL)) {
             lex_flags |= LEX_PUSHBACK;
             return;
         }
@@ -106,8 +106,8 @@ int compile_select(int32_t keyword) {
             lex_flags |= LEX_PUSHBACK;
             break;
         }
-        if (is_word(t, KW_BEFORE) || is_word(t, KW_AFTER)) {
-            bool before = is_word(t, KW_BEFORE);
+        if (is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER)) {
+            bool before = is_keyword(t, KW_BEFORE);
             consume_keyword();
             uint32_t s = op_offset(alloc_op(SC_SIZE));
             int head = before ? OPR_C : OPR_D;
@@ -120,7 +120,7 @@ int compile_select(int32_t keyword) {
             if (!before) set24(s, SC_AGGRS, qs.section_aggrs);
             qs.in_section = false;
             any = true;
-        } else if (is_word(t, KW_DETAIL)) {
+        } else if (is_keyword(t, KW_DETAIL)) {
             consume_keyword();
             if (detail) syntax_error(41);
             detail = true;
@@ -184,7 +184,7 @@ void put_same_fld(uint32_t part) {
     for (uint32_t e : {key_entry, host}) {
         unsigned char* op = genop(OP_PUSH_SELECT_FIELD);
         uint32_t fld = be24(e, SF_FIELD);
-        put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(rec(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
+        put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(op_addr(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
         put_be24(op + OPR_B, e);
     }
     unsigned char* cmp = genop(OP_COMPARE);
@@ -293,7 +293,7 @@ int compile_primary_clause() {
         return skip_clause();
     }
     int32_t t = gettok();
-    if (is_word(t, same)) {
+    if (is_keyword(t, same)) {
         set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | PROCA_PRIMARY_SAME));
         t = gettok();
     }
@@ -309,10 +309,10 @@ int compile_primary_clause() {
     if (object_flags(object) & OBJF_NO_ROWID) compile_error("PRIMARY objects cannot be NO-ROWID", lex_text);
     put_be24(cur_entry + PROC_PRIMARY, object);
     uint32_t acc = start_access(object);
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | ACCM_ALWAYS));
+    put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | ACCM_ALWAYS));
     for (;;) {
         t = gettok();
-        if (is_word(t, KW_ON)) {
+        if (is_keyword(t, KW_ON)) {
             compile_on_index(acc, false);
             continue;
         }
@@ -321,8 +321,8 @@ int compile_primary_clause() {
     }
     compile_next_prev(acc);
     check_same_diff(acc);
-    cur_entry[PROC_KEY_FIELDS] = rec(acc)[ACC_KEY_FIELDS];
-    cur_entry[PROC_KEY_NUMBER] = rec(acc)[ACC_KEY_NUMBER];
+    cur_entry[PROC_KEY_FIELDS] = op_addr(acc)[ACC_KEY_FIELDS];
+    cur_entry[PROC_KEY_NUMBER] = op_addr(acc)[ACC_KEY_NUMBER];
     uint16_t mode = be16(acc, ACC_MODE);
     uint16_t a = entry_flags_a();
     if (mode & ACCM_SAME) a |= PROCA_PRIMARY_SAME;

@@ -8,6 +8,7 @@
 #include "format/op_layout.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "foundation/hooks.h"
@@ -18,10 +19,6 @@
 #include "frontend/lexer.h"
 
 namespace {
-
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 
 // The operation before `target` in one of the open levels' chains (level 0 outward), 0 when the
 // target is in none of them; `found` tells whether it was.

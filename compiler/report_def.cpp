@@ -24,17 +24,9 @@
 
 namespace {
 
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 bool is_word(int32_t t) { return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF; }
 
 // Reads an optional noise word.
-void skip_word(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
-}
-
 // The optional word COLUMNS after WIDTH or MARGIN (not a reserved word).
 void skip_columns() {
     if (gettok() != TOK_NAME || strcasecmp(lex_text, "columns") != 0) lex_flags |= LEX_PUSHBACK;

@@ -9,6 +9,7 @@
 #include "format/op_layout.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "foundation/keywords.h"
@@ -16,14 +17,6 @@
 #include "frontend/diag.h"
 #include "frontend/emit.h"
 #include "frontend/lexer.h"
-
-namespace {
-
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
-}  // namespace
 
 int compile_call(int32_t keyword) {
     int token = keyword_token(keyword);

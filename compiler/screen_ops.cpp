@@ -21,14 +21,10 @@
 
 namespace {
 
-bool is_word(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-
 // Row and column of a screen position after its @: two numeric operands with literals up to 255.
 int read_position(uint32_t record) {
     if (num_operand(op_addr(record) + POS_ROW, 255) != 0) return -1;
-    if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
+    if (!is_keyword(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
     return num_operand(op_addr(record) + POS_COL, 255);
 }
 
@@ -77,15 +73,15 @@ int compile_box(int32_t keyword) {
             position = true;
             unsigned char* b = op_addr(box);
             if (read_row(b + BOXR_FROM_ROW, b + BOXR_FROM_COL, false) != 0) return skip_statement();
-            if (!is_word(gettok(), KW_TO) || !is_word(gettok(), KW_AT_SIGN)) {
+            if (!is_keyword(gettok(), KW_TO) || !is_keyword(gettok(), KW_AT_SIGN)) {
                 syntax_error(0);
                 return skip_statement();
             }
             if (read_row(b + BOXR_TO_ROW, b + BOXR_TO_COL, false) != 0) return skip_statement();
         } else if (word == KW_COLOR) {
-            if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
+            if (!is_keyword(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
             if (colour(op_addr(box) + BOXR_FG) != 0) return skip_statement();
-            if (is_word(gettok(), KW_ON)) {
+            if (is_keyword(gettok(), KW_ON)) {
                 if (colour(op_addr(box) + BOXR_BG) != 0) return skip_statement();
                 flags |= BOXF_BACKGROUND;
             } else {
@@ -94,7 +90,7 @@ int compile_box(int32_t keyword) {
         } else if (word == KW_TITLE) {
             if (title) syntax_error(41);  // the second title is compiled and dropped
             bool again = title;
-            if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
+            if (!is_keyword(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
             uint32_t chain = 0;
             int text = text_expression(chain);
             if (text < 0) return skip_statement();
@@ -131,12 +127,12 @@ int compile_box_char(int32_t keyword) {
     put_debug_op(keyword);
     uint32_t op = op_offset(genop(OP_BOX_CHAR));
     if (num_operand(op_addr(op) + OPR_C, 255) != 0) return skip_statement();
-    if (!is_word(gettok(), KW_AT_SIGN)) {
+    if (!is_keyword(gettok(), KW_AT_SIGN)) {
         syntax_error(34);
         return skip_statement();
     }
     if (num_operand(op_addr(op) + OPR_A, 255) != 0) return skip_statement();
-    if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
+    if (!is_keyword(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
     if (num_operand(op_addr(op) + OPR_B, 255) != 0) return skip_statement();
     return 0;
 }
@@ -146,7 +142,7 @@ int compile_clear(int32_t keyword) {
     uint32_t op = op_offset(genop(OP_CLEAR));
     uint16_t flags = 0;
     int32_t t = gettok();
-    if (is_word(t, KW_DATA)) {
+    if (is_keyword(t, KW_DATA)) {
         if (at_statement_end(gettok())) return 0;  // CLEAR DATA alone: every operand zero
         lex_flags |= LEX_PUSHBACK;
         flags |= CLRF_DATA;
@@ -172,7 +168,7 @@ int compile_clear(int32_t keyword) {
             }
             position = true;
             if (read_position(from) != 0) return skip_statement();
-            if (!is_word(gettok(), KW_TO) || !is_word(gettok(), KW_AT_SIGN)) {
+            if (!is_keyword(gettok(), KW_TO) || !is_keyword(gettok(), KW_AT_SIGN)) {
                 syntax_error(0);
                 return skip_statement();
             }
@@ -194,7 +190,7 @@ int compile_clear(int32_t keyword) {
             if (first < 0) return skip_statement();
             int last = first;
             t = gettok();
-            if (is_word(t, KW_TO)) {
+            if (is_keyword(t, KW_TO)) {
                 last = row_number();
                 if (last == -1) syntax_error(10);
                 if (last < 0) return skip_statement();

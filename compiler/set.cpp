@@ -13,6 +13,7 @@
 #include "compiler/program.h"
 #include "compiler/query.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "foundation/keywords.h"
@@ -26,10 +27,6 @@
 
 namespace {
 
-unsigned char* rec(uint32_t off) { return op_addr(off); }
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
 
 // The operation of a compound assignment operator, 0 for a plain one, -1 for none.
 int assign_operator(int32_t t) {
@@ -124,11 +121,11 @@ int put_field_ref(const char* name) {
         skip_statement();
         return 1;
     }
-    uint32_t sub = field_subscript(get_be16(rec(field) + FD_OCCURS));
+    uint32_t sub = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
     unsigned char* op = genop(OP_PUSH_FIELD);
     put_be24(op + OPR_B, field);
     put_be24(op + OPR_A, object);
-    put_be16(op + OPR_W, get_be16(rec(field) + FD_SIZEWORD));
+    put_be16(op + OPR_W, get_be16(op_addr(field) + FD_SIZEWORD));
     put_be24(op + OPR_C, sub);
     return 0;
 }
@@ -166,7 +163,7 @@ int compile_assignment(bool in_for) {
             skip_statement();
             return 0;
         }
-        uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
+        uint16_t occurs = get_be16(op_addr(field) + FD_OCCURS);
         bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
         expr_entire_array_allowed = !in_for;
         expr_entire_array_used = false;
@@ -201,7 +198,7 @@ int compile_assignment(bool in_for) {
         put_be24(op + OPR_D, object);
         put_be24(op + OPR_C, subscript);
     }
-    uint16_t target = field ? get_be16(rec(field) + FD_SIZEWORD) : 0x25C4;
+    uint16_t target = field ? get_be16(op_addr(field) + FD_SIZEWORD) : 0x25C4;
     push_level();
     int failed = 0;
     if (op_kind) {

@@ -10,6 +10,7 @@
 #include "compiler/program.h"
 #include "compiler/query.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/op_layout.h"
 #include "foundation/keywords.h"
@@ -61,10 +62,10 @@ uint32_t compile_sql_select(const sql_select_hooks& hooks, bool* not_select) {
         }
     } forms(hooks.dict_name);
     int32_t t = gettok();
-    bool paren = is_word(t, KW_LPAREN);
+    bool paren = is_keyword(t, KW_LPAREN);
     if (!paren) lex_flags |= LEX_PUSHBACK;
     t = gettok();
-    if (!is_word(t, KW_SELECT)) {
+    if (!is_keyword(t, KW_SELECT)) {
         *not_select = true;
         return 0;
     }
@@ -72,7 +73,7 @@ uint32_t compile_sql_select(const sql_select_hooks& hooks, bool* not_select) {
     uint32_t q = compile_query(false, paren, 0, nullptr);
     if (!q || diag_errors) return 0;
     t = gettok();
-    if (paren && is_word(t, KW_RPAREN)) t = gettok();
+    if (paren && is_keyword(t, KW_RPAREN)) t = gettok();
     if (t != TOK_EOF) {
         char msg[LEX_TEXT_SIZE + 32];
         std::snprintf(msg, sizeof msg, "Syntax error '%s'", lex_text);

@@ -43,6 +43,14 @@ bool is_type(uint16_t size, int letter) {
     return false;
 }
 
+bool is_keyword(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+
+void skip_word(int token) {
+    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
+}
+
 bool at_statement_end(int32_t token) { return (token & KWC_STATEMENT) || token == TOK_EOF; }
 
 unsigned char* append_node(unsigned char* head, size_t size) {

@@ -20,6 +20,10 @@ uint32_t numbered_record(size_t size, int name_pos, const char* name, int number
 
 // Whether a size word fits a declared type letter.
 bool is_type(uint16_t size, int letter);
+// Whether a token is the keyword `token` (names, literals and the end never are).
+bool is_keyword(int32_t t, int token);
+// Reads an optional keyword: anything else is pushed back.
+void skip_word(int token);
 // Whether a token ends the statement: a statement keyword or the end of the source.
 bool at_statement_end(int32_t token);
 // Appends a zeroed node of `size` bytes to the operation-area list whose head link is at `head`

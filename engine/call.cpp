@@ -128,6 +128,15 @@ void chdir_or_fail(const char* path) {
     if (!change_dir(path)) fatal_error("CAN'T CHDIR TO '%s'", path);
 }
 
+// Into the HOME directory of the run record at b, when it names one: whether it does.
+bool enter_home(const unsigned char* b) {
+    if (!get_be24(b + RUN_HOME)) return false;
+    char home[260];
+    chain_to_text(get_be24(b + RUN_HOME), home, sizeof home);
+    chdir_or_fail(home);
+    return true;
+}
+
 // The tables of a level stay mapped across a call: their mappings are offered for release
 // with keep set, which releases nothing.
 void release_table_mappings(prog_ctx* table) {
@@ -182,12 +191,7 @@ int call_program(uint32_t block, uint32_t error_block_end) {
     prog_ctx* caller_level = cur_prog;
     status_flush();
     close_all_objects(0);
-    bool has_home = get_be24(b + RUN_HOME) != 0;
-    if (has_home) {
-        char home[260];
-        chain_to_text(get_be24(b + RUN_HOME), home, sizeof home);
-        chdir_or_fail(home);
-    }
+    bool has_home = enter_home(b);
     arg_vector av;
     av.add_owned(chain_text(get_be24(b + RUN_NAME)));
     add_parameters(av, b, false);
@@ -291,12 +295,7 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
             av.add((std::string("-") + ((flags & RUNF_SPOOL) ? "r" : "") + ((flags & RUNF_NO_PAUSE) ? "p" : "")).c_str());
         if (headless) av.add("-b");
     }
-    bool has_home = get_be24(b + RUN_HOME) != 0;
-    if (has_home) {
-        char home[260];
-        chain_to_text(get_be24(b + RUN_HOME), home, sizeof home);
-        chdir_or_fail(home);
-    }
+    bool has_home = enter_home(b);
     char name[260];
     chain_to_text(get_be24(b + RUN_NAME), name, sizeof name);
     auto drop_ret_file = [&]() {

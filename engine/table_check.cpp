@@ -98,6 +98,16 @@ bool table_checker::object(uint32_t off) {
     return true;
 }
 
+bool table_checker::chain_nodes(uint32_t first, int next, uint32_t size, const char* what,
+                                std::initializer_list<int> slots, uint32_t proc, uint32_t& n) {
+    for (uint32_t q = first; q; q = be24(q + next)) {
+        if (!fits(q, size) || ++n > LIST_LIMIT) return fail(what);
+        for (int slot : slots)
+            if (!chain(be24(q + slot), proc)) return false;
+    }
+    return true;
+}
+
 bool table_checker::object_operand(uint32_t off, bool required) {
     if (!off) return required ? fail("object missing") : true;
     return object(off);
@@ -120,19 +130,12 @@ bool table_checker::access_record(uint32_t off, uint32_t proc) {
         if (!fits(q, FLN_SIZE) || ++n > LIST_LIMIT) return fail("field list outside the table");
         if (!field(be24(q + FLN_FIELD), proc)) return false;
     }
-    for (uint32_t q = be24(off + ACC_VALUES); q; q = be24(q)) {
-        if (!fits(q, KVAL_SIZE) || ++n > LIST_LIMIT) return fail("key values outside the table");
-        if (!chain(be24(q + KVAL_CHAIN), proc)) return false;
-    }
-    return true;
+    return chain_nodes(be24(off + ACC_VALUES), KVAL_NEXT, KVAL_SIZE, "key values outside the table", {KVAL_CHAIN}, proc, n);
 }
 
 bool table_checker::arguments_and_results(uint32_t args, uint32_t results, uint32_t proc) {
     uint32_t n = 0;
-    for (uint32_t q = args; q; q = be24(q)) {
-        if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
-        if (!chain(be24(q + ARGN_CHAIN), proc)) return false;
-    }
+    if (!chain_nodes(args, NODE_NEXT, ARGN_SIZE, "argument outside the table", {ARGN_CHAIN}, proc, n)) return false;
     n = 0;
     for (uint32_t q = results; q; q = be24(q)) {
         if (!fits(q, RESN_SIZE) || ++n > LIST_LIMIT) return fail("result outside the table");
@@ -215,10 +218,9 @@ bool table_checker::query(uint32_t q, uint32_t proc) {
                 if (uint32_t d = be24(f + slot); d && !field_desc(d)) return false;
             for (uint32_t r = be24(f + SF_RANGES); r; r = be24(r + RD_NEXT)) {
                 if (!fits(r, RD_SIZE) || ++n > LIST_LIMIT) return fail("key range outside the table");
-                for (uint32_t b = be24(r + RD_BOUNDS); b; b = be24(b + BD_NEXT)) {
-                    if (!fits(b, BD_SIZE) || ++n > LIST_LIMIT) return fail("key range outside the table");
-                    if (!chain(be24(b + BD_OPERAND), proc)) return false;
-                }
+                if (!chain_nodes(be24(r + RD_BOUNDS), BD_NEXT, BD_SIZE, "key range outside the table", {BD_OPERAND},
+                                 proc, n))
+                    return false;
             }
         }
         for (int list : {SD_ORDER, SD_GROUP}) {
@@ -308,12 +310,8 @@ bool table_checker::operation_at(uint32_t off, uint32_t proc) {
         case OP_STRING: {
             if (!field(b, proc) || !object_operand(w, false)) return false;
             uint32_t n = 0;
-            for (uint32_t q = a; q; q = be24(q + STRC_NEXT)) {
-                if (!fits(q, STRC_SIZE) || ++n > LIST_LIMIT) return fail("STRING clause outside the table");
-                for (int slot : {STRC_TEXT, STRC_AT, STRC_TO})
-                    if (!chain(be24(q + slot), proc)) return false;
-            }
-            return true;
+            return chain_nodes(a, STRC_NEXT, STRC_SIZE, "STRING clause outside the table", {STRC_TEXT, STRC_AT, STRC_TO},
+                               proc, n);
         }
         case OP_SWITCH: return switch_cases(b, proc);
         case OP_MESSAGE:

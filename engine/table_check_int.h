@@ -61,6 +61,12 @@ struct table_checker {
     // A field a statement of the procedure reads or writes.
     bool field(uint32_t off, uint32_t proc) { return field_desc(off) && field_storage(off, proc); }
 
+    // A list from `first` of nodes of `size` bytes, each linked to the next by its field at `next`
+    // and holding chains at `slots`: `what` when a node is outside the table or the list, counted
+    // in `n`, passes LIST_LIMIT.
+    bool chain_nodes(uint32_t first, int next, uint32_t size, const char* what, std::initializer_list<int> slots,
+                     uint32_t proc, uint32_t& n);
+
     bool object(uint32_t off);
     // An operand naming an object: 0 (none) where allowed, else a whole descriptor.
     bool object_operand(uint32_t off, bool required);

@@ -14,12 +14,8 @@ bool table_checker::field_operation(uint32_t op, uint32_t proc, std::initializer
 
 bool table_checker::value_nodes(uint32_t first, uint32_t proc) {
     uint32_t n = 0;
-    for (uint32_t q = first; q; q = be24(q + AVN_NEXT)) {
-        if (!fits(q, AVN_SIZE) || ++n > LIST_LIMIT) return fail("value node outside the table");
-        for (int slot : {AVN_VALUE, AVN_UPPER, AVN_TITLE})
-            if (!chain(be24(q + slot), proc)) return false;
-    }
-    return true;
+    return chain_nodes(first, AVN_NEXT, AVN_SIZE, "value node outside the table", {AVN_VALUE, AVN_UPPER, AVN_TITLE},
+                       proc, n);
 }
 
 bool table_checker::entered_field(uint32_t f, uint32_t object, uint32_t proc) {
@@ -47,10 +43,8 @@ bool table_checker::accept_record(uint32_t r, uint16_t length, uint32_t proc) {
         if (!numeric(slot(at), proc)) return false;
     if (!value_nodes(slot(ACD_ALLOW), proc) || !value_nodes(slot(ACD_DISALLOW), proc)) return false;
     uint32_t n = 0;
-    for (uint32_t q = slot(ACD_KEYS); q; q = be24(q + AKN_NEXT)) {
-        if (!fits(q, AKN_SIZE) || ++n > LIST_LIMIT) return fail("function-key node outside the table");
-        if (!chain(be24(q + AKN_BLOCK), proc)) return false;
-    }
+    if (!chain_nodes(slot(ACD_KEYS), AKN_NEXT, AKN_SIZE, "function-key node outside the table", {AKN_BLOCK}, proc, n))
+        return false;
     if (uint32_t look = slot(ACD_LOOKUP); look && !access_record(look, proc)) return false;
     if (uint32_t help = slot(ACD_HELP_SCREEN); help && !this->proc(help)) return false;
     return true;

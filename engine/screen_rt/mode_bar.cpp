@@ -51,15 +51,8 @@ bool no_current_record() {
 // The hot letter of a text: after the first '&' that is not "&&" and not before a control or
 // blank, else its first non-blank character; 0 for none.
 int hot_letter(const std::string& t) {
-    for (size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i] != '&') continue;
-        if (t[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        if (static_cast<unsigned char>(t[i + 1]) > ' ') return std::tolower(static_cast<unsigned char>(t[i + 1]));
-        break;
-    }
+    if (size_t i = next_hot_marker(t, 0); i != std::string::npos && static_cast<unsigned char>(t[i + 1]) > ' ')
+        return std::tolower(static_cast<unsigned char>(t[i + 1]));
     for (char c : t)
         if (c != ' ') return std::tolower(static_cast<unsigned char>(c));
     return 0;

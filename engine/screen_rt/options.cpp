@@ -81,14 +81,8 @@ bool usable(const unsigned char* r) {
 
 // Whether a text marks a hot key with a single '&'.
 bool has_hot_marker(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
+    for (size_t i = next_hot_marker(text, 0); i != std::string::npos; i = next_hot_marker(text, i + 1))
         if (static_cast<unsigned char>(text[i + 1]) > ' ') return true;
-    }
     return false;
 }
 
@@ -244,6 +238,15 @@ bool readable_file(const std::string& path) {
 }
 
 }  // namespace
+
+size_t next_hot_marker(const std::string& text, size_t from) {
+    for (size_t i = from; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return i;
+        ++i;
+    }
+    return std::string::npos;
+}
 
 void mark_button(scr_object* b, int mark) {
     uint32_t want = mark == 0 ? 0 : mark < 0 ? BTN_MARKED | BTN_MARK_NEGATIVE : BTN_MARKED;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct custom_entry;
 struct scr_object;
@@ -23,6 +24,9 @@ void show_option(uint32_t option, int mark, int style, const char* help);
 // (record modes) or 2 (the other modes) the button style.
 void show_mode_button(int row, int col, const char* text, int mark, int kind, uint32_t id, int fg, int bg, int icon,
                       const char* help);
+// Where the first '&' from `from` on that marks a hot letter stands ("&&" marks none): a
+// marker before a blank or control marks none either, the caller decides. npos for none.
+size_t next_hot_marker(const std::string& text, size_t from);
 // The picture file a chain names, looked up on TVXPATH; the plain name when not found.
 void picture_path(uint32_t chain, char* out, size_t size);
 

@@ -50,17 +50,8 @@ protected:
     }
 
     int opcode(uint32_t op) const { return at(op)[OPR_OPCODE]; }
-    // The kind letter and text of the text item numbered `item`, as "K text".
-    std::string text_item(uint16_t item) const {
-        const unsigned char* items = at(header(OPH_TEXT_ITEMS));
-        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
-               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
-    }
     // The kind letter and text of a one-operation chain that pushes a text item, "?" otherwise.
-    std::string item_text(uint32_t chain) const {
-        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM || be24(chain, OPR_NEXT)) return "?";
-        return text_item(be16(chain, OPR_A_WORD));
-    }
+    std::string item_text(uint32_t chain) const { return chain && be24(chain, OPR_NEXT) ? "?" : pushed_item(chain); }
     // The operations of the procedure's DETAIL chain.
     std::vector<uint32_t> detail(const std::string& name = "p") const { return chain(be24(entry(name), PROC_DETAIL)); }
     // Compiles the source and gives the operations of p's DETAIL chain; none, with the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "format/bigendian.h"
+#include "format/op_codes.h"
 #include "format/op_file.h"
 #include "format/op_layout.h"
 
@@ -23,6 +24,17 @@ struct table_reader {
         for (uint32_t off = first; off; off = be24(off, next_pos))
             if (text(be24(off, name_pos)) == name) return off;
         return 0;
+    }
+    // The kind letter and text of the text item numbered `item`, as "K text".
+    std::string text_item(uint16_t item) const {
+        const unsigned char* items = at(header(OPH_TEXT_ITEMS));
+        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
+               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
+    }
+    // The text item a chain starts by pushing, as text_item gives it; "?" for any other chain.
+    std::string pushed_item(uint32_t chain) const {
+        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM) return "?";
+        return text_item(be16(chain, OPR_A_WORD));
     }
     // A key's parts as field names, "-" before a descending one.
     std::vector<std::string> key_parts(uint32_t key) const {

@@ -524,13 +524,6 @@ protected:
             }
         return out;
     }
-    std::string item_text(uint32_t chain) const {
-        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM) return "?";
-        uint16_t item = be16(chain, OPR_A_WORD);
-        const unsigned char* items = at(be24(0, OPH_TEXT_ITEMS));
-        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
-               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
-    }
 };
 
 }  // namespace
@@ -542,14 +535,14 @@ TEST_P(accept_dictionary, ValidationTextIsReadAsClauses) {
     EXPECT_EQ(significant(), std::vector<std::string>{}) << result.output;
     std::vector<uint32_t> d = accepts("s");
     ASSERT_EQ(d.size(), 3u);
-    EXPECT_EQ(item_text(be24(d[0], ACD_HELP)), "H Price from the dictionary");
+    EXPECT_EQ(pushed_item(be24(d[0], ACD_HELP)), "H Price from the dictionary");
     uint32_t allow = be24(d[0], ACD_ALLOW);
     ASSERT_NE(allow, 0u);
     EXPECT_NE(be24(allow, AVN_UPPER), 0u);
     EXPECT_NE(be24(d[0], ACD_DEFAULT), 0u) << "the second line of the text";
     EXPECT_EQ(be16(d[0], ACD_FLAGS) & ACCF_OPTIONAL, ACCF_OPTIONAL);
     // The source's own clauses win: no error for the repeated HELP, no UPPER-CASE beside LOWER-CASE.
-    EXPECT_EQ(item_text(be24(d[1], ACD_HELP)), "H Source help");
+    EXPECT_EQ(pushed_item(be24(d[1], ACD_HELP)), "H Source help");
     EXPECT_EQ(be16(d[1], ACD_FLAGS) & (ACCF_UPPER | ACCF_LOWER), ACCF_LOWER);
     EXPECT_EQ(lengths.back(), ACD_MIN_SIZE) << "another field's text is not read";
     EXPECT_EQ(be16(d[2], ACD_FLAGS) & ACCF_OPTIONAL, 0);
@@ -574,10 +567,10 @@ TEST_P(accept_dictionary, DataGridColumnsTakeTheirTitleFromTheDictionary) {
     ASSERT_EQ(d.size(), 5u);
     // The title chain, 0 when the descriptor ends before it.
     auto title = [&](size_t i) { return lengths[i] >= ACD_TITLE + 3 ? be24(d[i], ACD_TITLE) : 0u; };
-    EXPECT_EQ(item_text(title(0)), "D Code title");
+    EXPECT_EQ(pushed_item(title(0)), "D Code title");
     EXPECT_EQ(title(1), 0u) << "no title in the dictionary";
     EXPECT_EQ(title(2), 0u) << "NO-TITLE";
-    EXPECT_EQ(item_text(title(3)), "D Own");
+    EXPECT_EQ(pushed_item(title(3)), "D Own");
     EXPECT_EQ(title(4), 0u) << "below the review area";
 }
 
@@ -587,7 +580,7 @@ TEST_P(accept_dictionary, SourceEndingAfterTheAcceptStillReadsTheText) {
     EXPECT_EQ(significant(), std::vector<std::string>{}) << result.output;
     std::vector<uint32_t> d = accepts("s");
     ASSERT_EQ(d.size(), 1u);
-    EXPECT_EQ(item_text(be24(d[0], ACD_HELP)), "H Price from the dictionary");
+    EXPECT_EQ(pushed_item(be24(d[0], ACD_HELP)), "H Price from the dictionary");
 }
 
 // An ACCEPT inside a field's validation text does not read its own field's text.

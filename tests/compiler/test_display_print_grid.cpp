@@ -31,13 +31,6 @@ protected:
     uint32_t title(uint32_t item) const {
         return (get_be16(at(item) + DPI_ATTR) & DPA_EXTENDED) ? be24(item, DPI_TITLE) : 0;
     }
-    // The text of a chain that is one translatable literal, "" otherwise.
-    std::string item_text(uint32_t chain) const {
-        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM) return "";
-        int n = get_be16(at(chain) + OPR_A_WORD);
-        uint32_t entry = be24(0, OPH_TEXT_ITEMS) + static_cast<uint32_t>(n) * TXI_SIZE;
-        return std::string(1, static_cast<char>(at(entry)[TXI_KIND])) + ":" + text(be24(entry, TXI_TEXT));
-    }
 };
 
 }  // namespace
@@ -62,12 +55,12 @@ TEST_P(display_grid, GridColumnsTakeTheirTitlesFromTheDocumentation) {
     auto entry_title = [&](uint32_t op) {
         return get_be16(at(op) + OPR_W) >= ACD_TITLE + 3 ? be24(be24(op, OPR_A), ACD_TITLE) : 0u;
     };
-    EXPECT_EQ(item_text(entry_title(entries[0])), "D:Customer name");
+    EXPECT_EQ(pushed_item(entry_title(entries[0])), "D Customer name");
     EXPECT_EQ(entry_title(entries[1]), 0u);  // NO-TITLE
     EXPECT_EQ(entry_title(entries[2]), 0u);  // below the grid's five rows
-    EXPECT_EQ(item_text(title(items[0])), "D:City");
+    EXPECT_EQ(pushed_item(title(items[0])), "D City");
     EXPECT_TRUE(get_be16(at(items[0]) + DPI_ATTR) & DPA_EXTENDED);
-    EXPECT_EQ(item_text(title(items[1])), "D:Town");  // its own title
+    EXPECT_EQ(pushed_item(title(items[1])), "D Town");  // its own title
     EXPECT_EQ(title(items[2]), 0u);  // below the grid's five rows
     // A REVIEW screen that is no data grid takes no titles.
     uint32_t r = find_in(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "r");

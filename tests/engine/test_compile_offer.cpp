@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // An empty dictionary in the install root, for the compiler the engine starts.
 std::string make_empty_dictionary(engine_root& root) {
     return make_dictionary_in(root.root(), dict_content{});
@@ -88,7 +83,7 @@ TEST(compile_offer, names_its_reason_and_compiles_on_yes) {
         scoped_env record("TVXKEYLOG", log.c_str());
         run_result r = root.run_raw("-p params.txt greet");
         EXPECT_EQ(r.status, c.status) << r.output;
-        std::string recorded = read_all(log);
+        std::string recorded = read_file(log);
         std::string window = std::string("sobj_show kind=2 row=0 col=0 '") + c.reason + "'\n" +
                              "sobj_show kind=2 row=4 col=0 'PROGRAM : " + c.program + "'\n" + "win_show '" +
                              c.program + "'\n" + "sobj_show kind=2 row=1 col=0 'Compile program?";

@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct debug_result {
     int status = 0;
     std::string params, transcript, output;
@@ -71,7 +66,7 @@ public:
         r.status = run.status;
         r.params = run.params;
         r.output = run.output;
-        r.transcript = read_all(log);
+        r.transcript = read_file(log);
         const std::string mark = "sobj_show kind=2 row=3 col=0 '";
         size_t at = 0;
         while ((at = r.transcript.find(mark, at)) != std::string::npos) {
@@ -330,7 +325,7 @@ TEST(debugger, the_trace_file_gets_every_statement_between_trace_on_and_off) {
     debug_result r = run_ok(s, "Enter Enter \";s\" Enter \";tf\" Enter \"2;s\" Enter \";tf\" Enter \";g\" Enter");
     EXPECT_TRUE(r.shown("Trace On")) << r.lines();
     EXPECT_TRUE(r.shown("Trace Off")) << r.lines();
-    std::string text = read_all(trace);
+    std::string text = read_file(trace);
     std::vector<std::string> lines;
     for (size_t at = 0, end; at < text.size(); at = end + 1) {
         end = text.find('\n', at);
@@ -346,7 +341,7 @@ TEST(debugger, the_trace_file_gets_every_statement_between_trace_on_and_off) {
 
     // ";tfa" keeps what the file held.
     debug_result again = s.run("Enter Enter \";s\" Enter \";tfa\" Enter \";tfa\" Enter \";g\" Enter");
-    std::string appended = read_all(trace);
+    std::string appended = read_file(trace);
     EXPECT_EQ(appended.compare(0, text.size(), text), 0) << appended;
     EXPECT_GT(appended.size(), text.size());
 
@@ -370,7 +365,7 @@ TEST(debugger, the_trace_file_refuses_what_is_planted_under_its_name) {
     fs::create_symlink(victim, trace);
     debug_result r = run_ok(s, "Enter Enter \";tf\" Enter \";g\" Enter");
     EXPECT_TRUE(r.shown(refused)) << r.lines();
-    EXPECT_EQ(read_all(victim), "keep me\n");
+    EXPECT_EQ(read_file(victim), "keep me\n");
     fs::remove(trace);
 
     ASSERT_EQ(mkfifo(trace.c_str(), 0600), 0);
@@ -383,7 +378,7 @@ TEST(debugger, the_trace_file_refuses_what_is_planted_under_its_name) {
         ASSERT_EQ(chown(trace.c_str(), 65534, 65534), 0);
         r = s.run("Enter Enter \";tf\" Enter \";g\" Enter");
         EXPECT_TRUE(r.shown(refused)) << r.lines();
-        EXPECT_EQ(read_all(trace), "another user's\n");
+        EXPECT_EQ(read_file(trace), "another user's\n");
         fs::remove(trace);
     }
 
@@ -391,7 +386,7 @@ TEST(debugger, the_trace_file_refuses_what_is_planted_under_its_name) {
     std::ofstream(trace) << "old\n";
     r = s.run("Enter Enter \";tf\" Enter \";tf\" Enter \";g\" Enter");
     EXPECT_TRUE(r.shown("Trace On")) << r.lines();
-    std::string text = read_all(trace);
+    std::string text = read_file(trace);
     EXPECT_TRUE(starts_with(text, "*** TRACE ON ")) << text;
 }
 
@@ -403,7 +398,7 @@ TEST(debugger, quit_ends_the_program_with_minus_one) {
         std::ofstream(exit_file).close();
         debug_result r = s.run(keys, "-r '" + exit_file + "'");
         EXPECT_EQ(r.status, 255) << r.output;
-        EXPECT_EQ(read_all(exit_file), "-1");
+        EXPECT_EQ(read_file(exit_file), "-1");
         EXPECT_EQ(r.params, "");
         return r;
     };

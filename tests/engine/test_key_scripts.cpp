@@ -14,15 +14,6 @@
 
 #include "tests/engine/engine_run.h"
 
-namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
     engine_root root;
     ASSERT_EQ(root.compile_test_program("programs/key_waits.spl"), 0);
@@ -57,7 +48,7 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
         run_result r = root.run_raw(std::string(c.options) + "-p params.txt key_waits");
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.params, c.params) << r.output;
-        std::string recorded = read_all(log);
+        std::string recorded = read_file(log);
         EXPECT_EQ(recorded.find("sobj_show kind=3 row=22 col=71 'OK'") != std::string::npos, c.ok_shown) << recorded;
     }
 }
@@ -95,9 +86,9 @@ TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(-pid, SIGKILL);  // the run's whole group: a child still waiting too
     if (done == 0) waitpid(pid, &status, 0);
-    ASSERT_NE(done, 0) << "the run waits for ever: " << read_all(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_all(out);
-    EXPECT_NE(read_all(root.dir() + "/params.txt"), "") << read_all(out);
+    ASSERT_NE(done, 0) << "the run waits for ever: " << read_file(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(out);
+    EXPECT_NE(read_file(root.dir() + "/params.txt"), "") << read_file(out);
 }
 
 TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {
@@ -145,6 +136,6 @@ TEST(key_scripts, the_shell_program_keys_serve_a_run_without_windows) {
         // The wait in which the program key ran its own waits answers that it was interrupted.
         EXPECT_EQ(r.params, "-28\n") << r.output;
         EXPECT_EQ(std::filesystem::exists(root.dir() + "/hotkey_marker"), c.marker);
-        EXPECT_NE(read_all(log).find(c.seen), std::string::npos) << read_all(log);
+        EXPECT_NE(read_file(log).find(c.seen), std::string::npos) << read_file(log);
     }
 }

@@ -25,6 +25,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/program_start.h"
 #include "tests/screen_rt/screen_frame.h"
 #include "tests/engine/table_image.h"
@@ -110,12 +111,7 @@ public:
         uint32_t fld = field_named(name);
         return fld ? field_addr(nullptr, fld, 0, nullptr) : nullptr;
     }
-    uint32_t field_named(const std::string& name) const {
-        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT))
-            if (name == reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME)))
-                return f;
-        return 0;
-    }
+    uint32_t field_named(const std::string& name) const { return loaded_field(name); }
 
     engine_root root;
     poll_loop loop;

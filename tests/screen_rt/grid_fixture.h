@@ -30,6 +30,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/program_start.h"
 #include "tests/screen_rt/screen_frame.h"
 #include "tests/engine/table_image.h"
@@ -117,16 +118,10 @@ public:
         }
     }
     unsigned char* storage(const std::string& name) const {
-        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT))
-            if (name == reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME)))
-                return field_addr(nullptr, f, 0, nullptr);
-        return nullptr;
+        uint32_t f = loaded_field(name);
+        return f ? field_addr(nullptr, f, 0, nullptr) : nullptr;
     }
-    std::string calls() const {
-        std::string all;
-        for (auto& l : gui.calls) all += l + "\n";
-        return all;
-    }
+    std::string calls() const { return calls_of(gui); }
     // The files left in the temporary directory.
     int temp_files() const {
         int n = 0;

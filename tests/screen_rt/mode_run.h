@@ -13,11 +13,16 @@
 #include "screen/state.h"
 #include "tests/screen_rt/screen_frame.h"
 
-inline int run_mode_in_frame(gui_recorder& gui, uint32_t screen, const std::vector<const char*>& keys, int mode) {
+// Queues the keys on the recording back end: "#n" the key code n, any other the text typed.
+inline void play_keys(gui_recorder& gui, const std::vector<const char*>& keys) {
     for (const char* k : keys) {
         if (k[0] == '#') gui.script_code(std::atoi(k + 1));
         else gui.script_text(k);
     }
+}
+
+inline int run_mode_in_frame(gui_recorder& gui, uint32_t screen, const std::vector<const char*>& keys, int mode) {
+    play_keys(gui, keys);
     proc_frame frame;
     proc_frame* saved = enter_own_frame(frame, screen, nullptr, true);
     set_screen_modes(screen, 0, 0);

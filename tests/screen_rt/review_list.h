@@ -32,6 +32,7 @@
 #include "screen/screen.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/loaded_program.h"
 #include "tests/screen_rt/screen_frame.h"
 #include "tests/files/rdbms_support.h"
@@ -81,17 +82,8 @@ public:
         while (!t.empty() && t.back() == ' ') t.pop_back();
         return t;
     }
-    uint32_t field_named(const std::string& name) const {
-        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT))
-            if (name == reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME)))
-                return f;
-        return 0;
-    }
-    std::string calls() const {
-        std::string all;
-        for (auto& c : gui.calls) all += c + "\n";
-        return all;
-    }
+    uint32_t field_named(const std::string& name) const { return loaded_field(name); }
+    std::string calls() const { return calls_of(gui); }
 
     uint32_t screen = 0;
     proc_frame frame, *saved_frame = nullptr;

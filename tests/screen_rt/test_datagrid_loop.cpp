@@ -8,18 +8,12 @@
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
 #include "foundation/user.h"
+#include "tests/screen_rt/mode_run.h"
 #include "tests/screen_rt/review_list.h"
 
 namespace {
 
 using rows = std::vector<std::string>;
-
-void keys(review_list& l, const std::vector<const char*>& script) {
-    for (const char* k : script) {
-        if (k[0] == '#') l.gui.script_code(std::atoi(k + 1));
-        else l.gui.script_text(k);
-    }
-}
 
 // The screen's modes, as the screen's start sets them up, and the screen running them.
 void with_modes(review_list& l) {
@@ -38,7 +32,7 @@ TEST(datagrid_loop, abandoned_filters_start_the_list_again) {
     page_forward(l.screen, 0, 0);
     ASSERT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
     l.frame.flags |= SCF_FILTERS_ABANDONED;
-    keys(l, {"#-1"});
+    play_keys(l.gui, {"#-1"});
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
     EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
     EXPECT_NE(l.calls().find("status 'At start'"), std::string::npos) << l.calls();
@@ -50,13 +44,13 @@ TEST(datagrid_loop, the_go_to_keys_show_the_ends_of_the_list) {
     review_list l(12);
     with_modes(l);
     page_forward(l.screen, 0, 0);
-    keys(l, {"#-37"});
+    play_keys(l.gui, {"#-37"});
     l.gui.script_code(-1);
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
     EXPECT_NE(l.calls().find("status 'At end'"), std::string::npos) << l.calls();
     rows last = l.names();
     EXPECT_EQ(last.back().empty() ? last[last.size() - 2] : last.back(), "item 12") << l.calls();
-    keys(l, {"#-36", "#-1"});
+    play_keys(l.gui, {"#-36", "#-1"});
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
     EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
     EXPECT_NE(l.calls().find("status 'At start'"), std::string::npos) << l.calls();
@@ -72,7 +66,7 @@ TEST(datagrid_loop, refused_grid_commands_say_so) {
     int beeps = l.gui.beeps;
     // Sort and aggregates without the privilege; highlights (each box acknowledged); export on
     // a screen that is no grid.
-    keys(l, {"#-34", "\r", "#-43", "\r", "#-46", "\r", "#-38", "#-1"});
+    play_keys(l.gui, {"#-34", "\r", "#-43", "\r", "#-46", "\r", "#-38", "#-1"});
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
     permission_bits = saved;
     EXPECT_EQ(l.gui.boxes, (rows{"Sorry, you do not have Column Sort/Filter privilege - see Administrator",
@@ -95,7 +89,7 @@ TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
         if (n->flags & MF_FIND) find = n;
     ASSERT_NE(find, nullptr);
     l.gui.script_mouse(-26, int(find->button_id));
-    keys(l, {"7\r", "#-1"});
+    play_keys(l.gui, {"7\r", "#-1"});
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
     EXPECT_EQ(l.names(), (rows{"item 7", "item 8", "item 9", "item 10", "item 11"})) << l.calls();
     EXPECT_NE(l.calls().find("bits=0x800 row=22 col=2 '&Find'"), std::string::npos) << l.calls();

@@ -23,6 +23,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/loaded_program.h"
 #include "tests/screen_rt/mode_run.h"
 
@@ -40,39 +41,10 @@ public:
     // The notes written: how many, and the two texts of the last.
     std::string written() {
         run_procedure(count_proc, 0, 0, 0, 0, 0, nullptr);
-        return std::to_string(int(number("seen"))) + " " + text("text-a") + "|" + text("text-b");
+        return std::to_string(int(loaded_number("seen"))) + " " + loaded_text("text-a") + "|" + loaded_text("text-b");
     }
     uint32_t screen = 0, count_proc = 0;
-
-private:
-    uint32_t field(const char* name) {
-        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT))
-            if (std::string(reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME))) == name)
-                return f;
-        ADD_FAILURE() << "no field " << name;
-        return 0;
-    }
-    double number(const char* name) {
-        uint32_t f = field(name);
-        double v = 0;
-        if (f) fld_to_double(field_addr_sub(nullptr, f, nullptr, 0, 0), get_be16(op_table_base + f + FD_SIZEWORD) & 0x7FFF, &v);
-        return v;
-    }
-    std::string text(const char* name) {
-        uint32_t f = field(name);
-        if (!f) return "";
-        std::string s(reinterpret_cast<const char*>(field_addr_sub(nullptr, f, nullptr, 0, 0)),
-                      get_be16(op_table_base + f + FD_SIZEWORD));
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    }
 };
-
-std::string calls_of(const gui_recorder& gui) {
-    std::string all;
-    for (auto& l : gui.calls) all += l + "\n";
-    return all;
-}
 
 }  // namespace
 

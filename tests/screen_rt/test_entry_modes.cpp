@@ -24,6 +24,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/mode_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/loaded_program.h"
 
 namespace {
@@ -46,26 +47,12 @@ public:
     // The value of a program field after count_pets has run over the object.
     double counted(const char* name) {
         run_procedure(count_proc, 0, 0, 0, 0, 0, nullptr);
-        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT)) {
-            if (std::string(reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME))) != name)
-                continue;
-            double v = 0;
-            fld_to_double(field_addr_sub(nullptr, f, nullptr, 0, 0), get_be16(op_table_base + f + FD_SIZEWORD) & 0x7FFF, &v);
-            return v;
-        }
-        ADD_FAILURE() << "no field " << name;
-        return -1;
+        return loaded_number(name);
     }
     uint32_t screen = 0, open_proc = 0, count_proc = 0, find_proc = 0;
 };
 
 }  // namespace
-
-std::string calls_of(const gui_recorder& gui) {
-    std::string all;
-    for (auto& l : gui.calls) all += l + "\n";
-    return all;
-}
 
 TEST(entry_modes, an_entry_mode_inserts_what_was_typed) {
     pet_screen s;

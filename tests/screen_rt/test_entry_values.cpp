@@ -23,6 +23,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_fields.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ public:
     double number(const char* field) {
         acc_desc d;
         get_acc(fields[field], &d, 0);
-        uint32_t fld = get_be24(d.rec + ACD_FIELD);
-        const unsigned char* f = op_table_base + fld;
-        double v = 0;
-        fld_to_double(field_addr_sub(nullptr, fld, nullptr, 0, 0), get_be16(f + FD_SIZEWORD) & 0x7FFF, &v);
-        return v;
+        return stored_number(get_be24(d.rec + ACD_FIELD));
     }
     std::string text(const char* field) {
         acc_desc d;

@@ -3,23 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/screen_rt/review_rows.h"
+#include "tests/screen_rt/mode_run.h"
 #include "tests/screen_rt/review_list.h"
-
-namespace {
-
-void keys(review_list& l, const std::vector<const char*>& script) {
-    for (const char* k : script) {
-        if (k[0] == '#') l.gui.script_code(std::atoi(k + 1));
-        else l.gui.script_text(k);
-    }
-}
-
-}  // namespace
 
 TEST(find, the_key_typed_positions_the_list) {
     review_list l(12);
     page_forward(l.screen, 0, 0);
-    keys(l, {"7\r"});
+    play_keys(l.gui, {"7\r"});
     EXPECT_EQ(review_find(l.screen), 1) << l.calls();
     EXPECT_EQ(l.current_name(), "item 7");
     EXPECT_TRUE(l.sel->flags & SEL_FOUND);
@@ -31,7 +21,7 @@ TEST(find, the_key_typed_positions_the_list) {
 TEST(find, a_key_with_no_row_is_not_found) {
     review_list l(12);
     page_forward(l.screen, 0, 0);
-    keys(l, {"20\r"});
+    play_keys(l.gui, {"20\r"});
     EXPECT_EQ(review_find(l.screen), 0) << l.calls();
     ASSERT_FALSE(l.gui.boxes.empty()) << l.calls();
     EXPECT_EQ(l.gui.boxes.back(), "Record not found with key specified");
@@ -42,7 +32,7 @@ TEST(find, a_key_with_no_row_is_not_found) {
 TEST(find, escape_leaves_the_list_as_it_was) {
     review_list l(12);
     page_forward(l.screen, 0, 0);
-    keys(l, {"#-1"});
+    play_keys(l.gui, {"#-1"});
     EXPECT_EQ(review_find(l.screen), 1) << l.calls();
     EXPECT_EQ(l.current_name(), "item 5");
     EXPECT_FALSE(l.sel->flags & SEL_FOUND);
@@ -51,7 +41,7 @@ TEST(find, escape_leaves_the_list_as_it_was) {
 // Escape before the list had a current row: Find is abandoned.
 TEST(find, escape_without_a_current_row_abandons_the_find) {
     review_list l(12);
-    keys(l, {"#-1"});
+    play_keys(l.gui, {"#-1"});
     EXPECT_EQ(review_find(l.screen), -1) << l.calls();
 }
 
@@ -59,7 +49,7 @@ TEST(find, escape_without_a_current_row_abandons_the_find) {
 TEST(find, down_moves_the_list_one_row_on) {
     review_list l(12);
     EXPECT_EQ(review_first_row(l.screen), 1);
-    keys(l, {"#-8"});
+    play_keys(l.gui, {"#-8"});
     EXPECT_EQ(review_find(l.screen), 1) << l.calls();
     EXPECT_EQ(l.current_name(), "item 2");
     EXPECT_EQ(l.state.review_row, 0);
@@ -69,7 +59,7 @@ TEST(find, down_moves_the_list_one_row_on) {
 // typed again; the number then completes the key.
 TEST(find, backtab_in_the_second_key_field_returns_to_the_first) {
     review_list l(12, "item_two_keys");
-    keys(l, {"item 3\r", "#-25", "item 4\r", "4\r"});
+    play_keys(l.gui, {"item 3\r", "#-25", "item 4\r", "4\r"});
     EXPECT_EQ(review_find(l.screen), 1) << l.calls();
     EXPECT_EQ(l.current_name(), "item 4");
     std::string calls = l.calls();

@@ -26,16 +26,11 @@
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/mode_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/loaded_program.h"
 #include "tests/files/rdbms_support.h"
 
 namespace {
-
-std::string calls_of(const gui_recorder& gui) {
-    std::string all;
-    for (auto& l : gui.calls) all += l + "\n";
-    return all;
-}
 
 // The customers form, loaded in process, with its database in the root's own data folder.
 class customer_form : public loaded_program {

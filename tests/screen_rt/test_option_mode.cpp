@@ -23,22 +23,11 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/screen_frame.h"
 
 namespace {
 
-std::string field_text(const char* name) {
-    for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT)) {
-        if (std::string(reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME))) != name)
-            continue;
-        std::string s(reinterpret_cast<const char*>(field_addr_sub(nullptr, f, nullptr, 0, 0)),
-                      get_be16(op_table_base + f + FD_SIZEWORD));
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    }
-    ADD_FAILURE() << "no field " << name;
-    return "";
-}
 
 }  // namespace
 
@@ -74,7 +63,7 @@ TEST(option_mode, an_option_run_in_entry_mode_enters_its_field) {
         EXPECT_EQ(frame.cur_mode, &showing) << "the screen's mode is back";
         EXPECT_EQ(frame.mode_list, &showing);
         leave_own_frame(frame, saved, true);
-        EXPECT_EQ(field_text("note"), use_entry_mode ? "memo" : "none");
+        EXPECT_EQ(loaded_text("note"), use_entry_mode ? "memo" : "none");
 
         unload_table(first_level);
         gui_set_backend(nullptr);

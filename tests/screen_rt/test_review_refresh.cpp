@@ -12,6 +12,7 @@
 #include "foundation/hooks.h"
 #include "records/obj_info.h"
 #include "tests/screen_rt/display_screen.h"
+#include "tests/screen_rt/loaded_fields.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ public:
         scr_object* area = s.object(SK_REVIEW, uint32_t(grid_id(s.frame.procedure)));
         return area ? area->size_pct : -1;
     }
-    std::string calls() const {
-        std::string all;
-        for (auto& c : s.gui.calls) all += c + "\n";
-        return all;
-    }
+    std::string calls() const { return calls_of(s.gui); }
     display_screen_test s;
     scr_state state;
     obj_info* info = nullptr;
