@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/bigendian.h"
+#include "records/engine_services.h"
 
 constexpr int mf_max_keys = 16;
 constexpr int mf_leaf_max = 64;     // record numbers per leaf
@@ -235,10 +236,21 @@ int memfile_open(const char* name, const unsigned char* desc);
 int memfile_create(const char* name, const unsigned char* desc);
 void memfile_close(int handle);
 int memfile_erase(const char* name);
-mf_inst* mf_find_handle(int handle);  // selects the instance and its memory file; null with 101
+// Selects the instance of the handle and its memory file; null with 101. In line: every record
+// access of the driver starts here.
+mf_inst* mf_handle_missing();  // null with 101
+inline mf_inst* mf_find_handle(int handle) {
+    rec_level* level = engine_calls.current_level();
+    mf_level* lv = level ? level->memfiles : nullptr;
+    mf_inst* i = lv && handle >= 0 && handle < static_cast<int>(lv->by_handle.size()) ? lv->by_handle[handle] : nullptr;
+    if (!i) return mf_handle_missing();
+    mf_cur_inst = i;
+    mf_cur = i->mf;
+    return i;
+}
 
-// Record access of the selected instance (memfile_access.cpp).
-int memfile_read(int flags, char* buffer, int length, int key_no);
+// Record access of the selected instance (memfile_access.cpp; its read is taken in line by the
+// driver's call there).
 int memfile_start(int flags, const char* image, int key_no);
 int memfile_write(const char* buffer, int length);
 int memfile_rewrite(const char* buffer, int length);

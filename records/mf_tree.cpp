@@ -431,6 +431,19 @@ mf_node* scan_for_record(mf_node* root, uint32_t recno, int* pos) {
     return nullptr;
 }
 
+// The search by the general comparisons, from the root n (find_leaf's steps 2 and 3). Out of
+// line: its search key's frame is not the packed search's.
+[[gnu::noinline]] mf_node* find_general(const mf_key& k, const unsigned char* key, mf_node* n, int mode, int* found,
+                                        int* pos) {
+    const search_key s(k, key);
+    while (n->level) n = descend(s, n, mode);
+    int ended = search_leaf(s, n, mode, found, pos);
+    // A kept key's search reads no record: the one it ends on must be there all the same, as
+    // for the search that reads them (a lost one is fatal).
+    if (k.kept && n->count && !mf_record_present(n->recs[ended])) search_record(n->recs[ended], false);
+    return n;
+}
+
 }  // namespace
 
 bool mf_append_in_order = true;
@@ -465,13 +478,7 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
             return last ? find_packed<true, true>(v, n, found, pos) : find_packed<true, false>(v, n, found, pos);
         return last ? find_packed<false, true>(v, n, found, pos) : find_packed<false, false>(v, n, found, pos);
     }
-    const search_key s(*k, key);
-    while (n->level) n = descend(s, n, mode);
-    int ended = search_leaf(s, n, mode, found, pos);
-    // A kept key's search reads no record: the one it ends on must be there all the same, as
-    // for the search that reads them (a lost one is fatal).
-    if (k->kept && n->count && !mf_record_present(n->recs[ended])) search_record(n->recs[ended], false);
-    return n;
+    return find_general(*k, key, n, mode, found, pos);
 }
 
 mf_node* mf_find_entry(int index, int* pos, uint32_t recno) {
