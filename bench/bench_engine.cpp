@@ -377,6 +377,41 @@
 // after a miss: ~367 a lookup, each step small and needed), the driver's call, handle and read
 // (~254 besides the search and the load), an order-preserving image of integer keys of several
 // parts so that their search compares whole words.
+//
+// Memory-file GET, fourth round (the layers of the keyed read), same build, callgrind at 2*10^5
+// lookups: 306.1 -> 272.7 million instructions (5.99x -> 5.33x lua5.4's 51.1; ~1,531 -> ~1,364 a
+// lookup; the third round's 312.5 had become 306.1 with the interpreter's rounds since). Per
+// lookup, inclusive, before -> after: the GET from run_op ~974 (run_db_op) -> ~801 (run_get);
+// get_record ~905 -> ~750, the object layer's keyed read now in its body (obj_read_key was ~669
+// of it); the memory file's call ~495 -> ~409, its search ~240 -> ~182 (find_leaf, now
+// mf_find_packed), the record loads of the hits ~40 (one lookup in three, ~119 each: the cache
+// keeps its 400 of the 1,000 records); the joins of the record a hit read ~190 -> ~42 (~63 -> ~14
+// a lookup); on_error_match after a miss ~48, as before.
+// What changed: the joins of a record read whole (join_record, after every such read) are a
+// list of copies worked out from the descriptors at the object's first join and kept in its
+// state (the operations table is mapped read-only, and a level's states are made anew with its
+// table), so a join no longer walks the record's members and each field's member chain; the
+// memory file's driver call, handle look-up, read and keyed search are one body (the call and
+// the record access in one file, the handle look-up in line), and find_leaf's choice of search
+// and the packed search's entry are in line there (the general search out of line); get_record
+// takes the object layer's keyed read in its own body (the same steps: obj_read_key_in_line);
+// GET runs by a routine of its own from run_op, not through the database statements' switch.
+// What a GET does (locks, joins, errors, positions, counters) did not change.
+// Tried and not kept: the packed search forced in line in the driver's read (272.7 -> 277.1: the
+// larger body spilled registers).
+// The other programs at the fifth round's arguments, millions of instructions before -> after:
+// FOR-loop sum 124.3, AND/OR 83.9, WHILE 132.2, Collatz 339.0, matrix 70.3, bubble 89.1, calls
+// 200.3, money 105.9, SWITCH 105.4, extras 177.5 and 210.8, each unchanged within 150
+// instructions; text building 386.6 -> 384.8. Geometric mean of the instruction ratios 1.34 ->
+// 1.33 (lua5.4 at the same arguments: 138.1, 73.0, 110.2, 274.9, 94.4, 63.2, 281.3, 161.6, 75.8,
+// 95.8, 51.1; extras 130.9, 156.3).
+// Profile after it (callgrind, self, per lookup): get_record with the keyed read ~287, dec_run
+// ~206, the packed search ~182, the driver's call with its read ~177, join_field of the SET of
+// the key ~85, the SET's program ~80, the IF on file_status() ~90 (builtin_node, bi_dispatch),
+// run_get ~51, run_op ~44, the record loads ~40, on_error_match ~32. Left: every layer of the GET
+// is now a few tight steps (its ~800 a lookup: the search's ten probes, the object's state and
+// counters, the driver's call and its signal hold, the operand's big-endian fields); 1.5x would be
+// ~380 a pass, less than the interpreter's statements around the GET take alone (~560).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

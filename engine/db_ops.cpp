@@ -60,6 +60,17 @@ int on_error_match(uint32_t list) {
     return 0;
 }
 
+uint32_t run_get(uint32_t current, const unsigned char* op) {
+    stmt_name = "GET";
+    const unsigned char* rec = table_at(op_a(op));
+    if (!(get_u16(rec + ACC_MODE) & NAV_LOOKUP))
+        return get_record(rec, static_cast<int>(op_b(op)), op_c(op)) >= 0 && op_b(op) ? op_b(op) : current;
+    movekeys(op_a(op));
+    if (lookup(op_a(op)) == 0) return op_b(op) ? op_b(op) : current;
+    if (op_b(op) && !on_error_match(op_c(op))) io_error("LOOKUP", obj_at(get_be24(rec + ACC_OBJECT)), -1, 0);
+    return current;
+}
+
 uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* stop) {
     switch (opcode) {
             case OP_OPEN: {
@@ -83,22 +94,6 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                     }
                 }
                 break;
-            case OP_GET: {
-                stmt_name = "GET";
-                const unsigned char* rec = table_at(op_a(op));
-                if (get_u16(rec + ACC_MODE) & NAV_LOOKUP) {
-                    movekeys(op_a(op));
-                    int st = lookup(op_a(op));
-                    if (st == 0) {
-                        if (op_b(op)) current = op_b(op);
-                    } else if (op_b(op) && !on_error_match(op_c(op))) {
-                        io_error("LOOKUP", obj_at(get_be24(rec + ACC_OBJECT)), -1, 0);
-                    }
-                } else if (get_record(rec, static_cast<int>(op_b(op)), op_c(op)) >= 0 && op_b(op)) {
-                    current = op_b(op);
-                }
-                break;
-            }
             case OP_INSERT: {
                 stmt_name = "INSERT";
                 unsigned char* obj = obj_at(op_a(op));

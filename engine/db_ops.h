@@ -5,4 +5,6 @@
 
 // Runs one database operation at offset current; the operation after which to go on. A section
 // of an EXTRACT that stopped leaves its operation in *stop.
+// GET (and LOOKUP) at offset current: the operation after which to go on.
+uint32_t run_get(uint32_t current, const unsigned char* op);
 uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* stop);

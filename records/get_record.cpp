@@ -14,6 +14,7 @@
 #include "records/nav.h"
 #include "records/obj_layer.h"
 #include "records/obj_open.h"
+#include "records/obj_read_key.h"
 #include "records/obj_records.h"
 #include "records/operand_copy.h"
 #include "records/scroll.h"
@@ -140,7 +141,7 @@ int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
         unsigned char before[sizeof info->saved_pos];
         std::memcpy(before, info->saved_pos, sizeof before);
         if (has_values || (flags & NAV_NEAREST)) r = read_by_values(operand, obj, dest, flags, field_list);
-        else r = obj_read_key(obj, info, flags, dest, field_list);
+        else r = obj_read_key_in_line(obj, info, flags, dest, field_list);
         if (info->scroll) {
             if (r < 0 || std::memcmp(before, info->saved_pos, sizeof before) != 0) changed = true;
             else listed = true;

@@ -1,4 +1,5 @@
 // Joins: a field that several records hold is copied from one record into the others.
+#include <cstddef>
 #include <cstring>
 
 #include "files/desc.h"
@@ -19,15 +20,35 @@ void copy_into_joined(const unsigned char* obj, uint32_t fld, const unsigned cha
     }
 }
 
+// The copies of join_record for the object, in the order it makes them: each field of its
+// record into every other record that holds the field (objects keeping a record of their own
+// left out).
+void plan_joins(const unsigned char* obj, obj_info* info) {
+    info->joins.clear();
+    std::ptrdiff_t record = get_be24(obj + OBJ_RECORD);
+    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_OBJ)) {
+        uint32_t fld = get_be24(op_at(m) + RECF_FIELD);
+        if (!fld) continue;
+        std::ptrdiff_t from = record + get_be16(op_at(m) + RECF_POS);
+        int n = field_bytes(fld);
+        for (uint32_t node = get_be24(op_at(fld) + FD_MEMBERS); node; node = get_be24(op_at(node) + RECF_NEXT_FIELD)) {
+            const unsigned char* owner = op_at(get_be24(op_at(node) + RECF_OBJECT));
+            if (!owner || owner == obj || keeps_own_record(owner)) continue;
+            std::ptrdiff_t to = get_be24(owner + OBJ_RECORD) + get_be16(op_at(node) + RECF_POS);
+            info->joins.push_back({to, from, n});
+        }
+    }
+    info->joins_table = op_table_base;
+}
+
 }  // namespace
 
 void join_record(const unsigned char* obj) {
     if (keeps_own_record(obj)) return;
-    const unsigned char* record = obj_record(obj);
-    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_OBJ)) {
-        uint32_t fld = get_be24(op_at(m) + RECF_FIELD);
-        if (fld) copy_into_joined(obj, fld, record + get_be16(op_at(m) + RECF_POS), false);
-    }
+    rec_level* level = engine_calls.current_level();
+    obj_info* info = obj_state_in(level, obj);
+    if (info->joins_table != op_table_base) plan_joins(obj, info);
+    for (const obj_info::join_copy& c : info->joins) std::memmove(level->data + c.to, level->data + c.from, c.bytes);
 }
 
 void join_listed(const unsigned char* obj, uint32_t list) {

@@ -1,9 +1,14 @@
-// Record access through an instance: reads, positioning, write, rewrite, delete, positions.
+// The driver of file type M: its numbered operations on the memory files of the current level,
+// and record access through an instance: reads, positioning, write, rewrite, delete, positions.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "files/io.h"
 #include "foundation/iserrno.h"
+#include "foundation/signals.h"
+#include "foundation/tempfile.h"
+#include "records/memfile.h"
 #include "records/mf_store.h"
 #include "records/obj_driver.h"
 
@@ -30,8 +35,42 @@ bool valid_key(int key_no) {
 
 bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; }
 
-// The search of a positioning on a key (past the checks of the key number and the tree).
-int search_key(mf_inst* i, int flags, const char* image);
+// The search of a positioning on a key (past the checks of the key number and the tree); in
+// line in the keyed read, which is most reads.
+[[gnu::always_inline]] inline int search_key(mf_inst* i, int flags, const char* image) {
+    bool back = flags & (IOF_PREV | IOF_AFTER);
+    int found = 0, pos = 0;
+    auto key = reinterpret_cast<const unsigned char*>(image);
+    mf_node* leaf = find_leaf(nullptr, key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
+    bool above = false;
+    if (leaf && pos == leaf->count) {
+        if (leaf->next) {
+            leaf = leaf->next;
+            pos = 0;
+        } else {
+            pos = leaf->count - 1;
+            above = true;
+            back = true;
+        }
+    }
+    if (!leaf || pos < 0 || pos >= leaf->count) {
+        i->leaf = leaf;
+        i->pos = 0;
+        i->state = MF_BEFORE | MF_LOST;
+        i->recno = 0;
+        iserrno = ISE_END;
+        return -1;
+    }
+    i->leaf = leaf;
+    i->pos = pos;
+    i->recno = leaf->recs[pos];
+    i->state = back && (found || above) ? MF_AFTER : MF_BEFORE;
+    if ((flags & IOF_CURRENT) && !found) {
+        iserrno = ISE_NO_RECORD;
+        return -1;
+    }
+    return 0;
+}
 
 // The entry of a record whose key a rewrite changes in its bytes but not in its order (texts
 // that compare equal may differ: trailing blanks, what follows a NUL). The entry stays where it
@@ -117,46 +156,10 @@ int memfile_start(int flags, const char* image, int key_no) {
     return search_key(i, flags, image);
 }
 
+
 namespace {
 
-int search_key(mf_inst* i, int flags, const char* image) {
-    bool back = flags & (IOF_PREV | IOF_AFTER);
-    int found = 0, pos = 0;
-    auto key = reinterpret_cast<const unsigned char*>(image);
-    mf_node* leaf = find_leaf(nullptr, key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
-    bool above = false;
-    if (leaf && pos == leaf->count) {
-        if (leaf->next) {
-            leaf = leaf->next;
-            pos = 0;
-        } else {
-            pos = leaf->count - 1;
-            above = true;
-            back = true;
-        }
-    }
-    if (!leaf || pos < 0 || pos >= leaf->count) {
-        i->leaf = leaf;
-        i->pos = 0;
-        i->state = MF_BEFORE | MF_LOST;
-        i->recno = 0;
-        iserrno = ISE_END;
-        return -1;
-    }
-    i->leaf = leaf;
-    i->pos = pos;
-    i->recno = leaf->recs[pos];
-    i->state = back && (found || above) ? MF_AFTER : MF_BEFORE;
-    if ((flags & IOF_CURRENT) && !found) {
-        iserrno = ISE_NO_RECORD;
-        return -1;
-    }
-    return 0;
-}
-
-}  // namespace
-
-int memfile_read(int flags, char* buffer, int length, int key_no) {
+[[gnu::always_inline]] inline int memfile_read(int flags, char* buffer, int length, int key_no) {
     mf_inst* i = mf_cur_inst;
     memfile* mf = mf_cur;
     if (!valid_key(key_no)) return -1;
@@ -257,6 +260,8 @@ int memfile_read(int flags, char* buffer, int length, int key_no) {
     note_position(i->recno);
     return 0;
 }
+
+}  // namespace
 
 int memfile_write(const char* buffer, int length) {
     mf_inst* i = mf_cur_inst;
@@ -422,4 +427,93 @@ int memfile_restore_position(int key_no) {
     i->recno = recno;
     i->state = MF_ON;
     return 0;
+}
+
+namespace {
+
+int driver_info(char* buffer, int key_no) {
+    if (key_no != 0) {
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
+    dict_info block{};
+    block.nkeys = 0;
+    block.recsize = static_cast<int16_t>(mf_cur->reclen);
+    block.idxsize = 0;
+    block.nrecords = static_cast<int32_t>(mf_cur->rec_count);
+    std::memcpy(buffer, &block, sizeof block);
+    return 0;
+}
+
+int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no, const unsigned char* desc) {
+    switch (op) {
+    case IO_OPEN:
+        return flags & IOF_CREATE ? memfile_create(buffer, desc) : memfile_open(buffer, desc);
+    case IO_CLOSE:
+        memfile_close(handle);
+        return 0;
+    case IO_ERASE:
+        return memfile_erase(buffer);
+    case IO_FINISH:
+        memfile_close_all(0);
+        return 0;
+    case IO_TEMP_NAME: {
+        int r = temp_name(buffer, length, 'M');
+        if (r) iserrno = errno;
+        return r;
+    }
+    case IO_POSITION:
+    case IO_READ:
+    case IO_WRITE:
+    case IO_REWRITE:
+    case IO_DELETE:
+    case IO_RELEASE:
+    case IO_INFO:
+    case IO_SAVE_POS:
+    case IO_RESTORE_POS:
+    case IO_RESTORE_POS_KEY:
+        if (!mf_find_handle(handle)) return -1;
+        break;
+    default:
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
+    switch (op) {
+    case IO_POSITION:
+        return memfile_start(flags, buffer, key_no);
+    case IO_READ:
+        return memfile_read(flags, buffer, length, key_no);
+    case IO_WRITE:
+        return memfile_write(buffer, length);
+    case IO_REWRITE:
+        return memfile_rewrite(buffer, length);
+    case IO_DELETE:
+        return memfile_delete();
+    case IO_RELEASE:
+        return 0;
+    case IO_INFO:
+        return driver_info(buffer, key_no);
+    case IO_SAVE_POS:
+        return memfile_save_position();
+    default:
+        return memfile_restore_position(key_no);
+    }
+}
+
+}  // namespace
+
+// Every call is a signal-protected section; a signal that arrives meanwhile is handled when the
+// trees and lists are consistent again (also when a fatal path leaves the call).
+int memfile_call(int op, int flags, int handle, void* buffer, int length, void*, int key_no, unsigned char* desc,
+                 int) {
+    sig_hold();
+    int r;
+    try {
+        r = dispatch(op, flags, handle, static_cast<char*>(buffer), length, key_no, desc);
+    } catch (...) {
+        sig_release();
+        throw;
+    }
+    sig_release();
+    return r;
 }

@@ -79,18 +79,9 @@ mf_level* mf_current_level(bool create) {
     return level->memfiles;
 }
 
-mf_inst* mf_find_handle(int handle) {
-    // mf_current_level(false) in line: every record access of the driver starts here
-    rec_level* level = engine_calls.current_level();
-    mf_level* lv = level ? level->memfiles : nullptr;
-    mf_inst* i = lv && handle >= 0 && handle < static_cast<int>(lv->by_handle.size()) ? lv->by_handle[handle] : nullptr;
-    if (!i) {
-        iserrno = ISE_NOT_OPEN;
-        return nullptr;
-    }
-    mf_cur_inst = i;
-    mf_cur = i->mf;
-    return i;
+mf_inst* mf_handle_missing() {
+    iserrno = ISE_NOT_OPEN;
+    return nullptr;
 }
 
 int memfile_exists(const char* name) {

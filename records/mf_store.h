@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/bigendian.h"
+#include "records/engine_services.h"
 
 constexpr int mf_max_keys = 16;
 constexpr int mf_leaf_max = 64;     // record numbers per leaf
@@ -220,7 +221,87 @@ extern bool mf_append_in_order;
 // Leaves keep the keys of keys that allow it (mf_key::kept), as the memory file is created. On
 // by default; tests turn it off to search through the records and compare.
 extern bool mf_keep_keys;
-mf_node* find_leaf(const mf_key* k, const unsigned char* search, int index, int mode, int* found, int* pos);
+// A branch's leftmost leaf (whose low key the descent compares with), or the leaf itself.
+inline mf_node* mf_first_leaf(mf_node* n) { return n->level ? n->first : n; }
+// A record that a search needs: read from its buffer, else loaded; failing to load it is fatal.
+const unsigned char* mf_search_record(uint32_t recno);
+// find_leaf's search by the general comparisons, from the root n (out of line).
+mf_node* mf_find_general(const mf_key& k, const unsigned char* search, mf_node* n, int mode, int* found, int* pos);
+// A key of one binary integer part: its entries and low keys are in ascending order of the
+// signed value (the negated value on a descending part), equal values in insertion order, so
+// the search is a count of what lies before the key, without a branch that depends on the
+// values. Last (a search in mode last on a key with duplicates): the values at or below the key
+// lie before it, and the search ends on the last entry equal to it, else on the first above it.
+// Otherwise the values below the key lie before it and the search ends on the first entry not
+// below the key (a unique key in every mode: equal values are at most one). The descent takes
+// the last child whose low key lies before the key (else the first); what is looked for may
+// then begin the next leaf. A leaf below a branch is never empty (an emptied leaf with
+// neighbours is removed), and its low key is the key of its entry 0, so the descent compares
+// with that entry's kept value. This finds what the general search finds.
+template <bool Descending, bool Last>
+mf_node* mf_find_packed(int64_t value, mf_node* n, int* found, int* pos) {
+    const auto before = [value](int64_t y) {
+        bool below = Descending ? y > value : y < value;
+        return Last ? below || y == value : below;
+    };
+    while (n->level) {
+        int base = 0, len = n->count;
+        while (len > 1) {
+            int half = len / 2;
+            base = before(mf_first_leaf(n->kids[base + half])->vals[0]) ? base + half : base;
+            len -= half;
+        }
+        n = n->kids[base];
+    }
+    if (!n->count) return n;
+    const int64_t* p = n->vals;
+    for (int len = n->count; len > 1;) {
+        int half = len / 2;
+        p = before(p[half]) ? p + half : p;
+        len -= half;
+    }
+    int at = static_cast<int>(p - n->vals) + before(*p);  // the first entry not before the key
+    bool equal;
+    if (Last) {
+        equal = at > 0 && n->vals[at - 1] == value;
+        at -= equal;
+    } else {
+        if (at == n->count && n->next && n->next->vals[0] == value) {
+            n = n->next;
+            at = 0;
+        }
+        equal = at < n->count && n->vals[at] == value;
+    }
+    // The record the search ends on must be there, as for the general search, which reads it:
+    // a lost one is fatal. Its key is the leaf's, so it is not loaded.
+    uint32_t recno = n->recs[at < n->count ? at : n->count - 1];
+    if (!mf_record_present(recno)) mf_search_record(recno);
+    *found = equal;
+    *pos = at;  // in mode insert a unique key found is refused: its place is not needed
+    return n;
+}
+
+// The search: the leaf and position of the key (search: a record image) in the index, in the
+// mode given (MF_FIRST, MF_LAST, MF_INSERT); null for an empty index or no key. In line: the
+// keyed read and the positioning of the driver start here.
+inline mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mode, int* found, int* pos) {
+    *found = 0;
+    *pos = 0;
+    if (!k) k = mf_key_def(mf_cur, index);
+    mf_node* n = index >= 0 && index < mf_max_keys ? mf_cur->roots[index] : nullptr;
+    if (!k || !n) return nullptr;
+    // On a key with duplicates mode insert takes the general search (the place after all equal
+    // entries, found without moving to the next leaf).
+    if (k->packed && (k->unique || mode != MF_INSERT)) {
+        const mf_keypart& p = k->parts[0];
+        int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
+        bool last = !k->unique && mode == MF_LAST;
+        if (p.descending)
+            return last ? mf_find_packed<true, true>(v, n, found, pos) : mf_find_packed<true, false>(v, n, found, pos);
+        return last ? mf_find_packed<false, true>(v, n, found, pos) : mf_find_packed<false, false>(v, n, found, pos);
+    }
+    return mf_find_general(*k, key, n, mode, found, pos);
+}
 mf_node* mf_find_entry(int index, int* pos, uint32_t recno);
 int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int index, mf_node** leaf_out, int* pos_out);
 void mf_remove_key(uint32_t recno, int index);
@@ -235,10 +316,21 @@ int memfile_open(const char* name, const unsigned char* desc);
 int memfile_create(const char* name, const unsigned char* desc);
 void memfile_close(int handle);
 int memfile_erase(const char* name);
-mf_inst* mf_find_handle(int handle);  // selects the instance and its memory file; null with 101
+// Selects the instance of the handle and its memory file; null with 101. In line: every record
+// access of the driver starts here.
+mf_inst* mf_handle_missing();  // null with 101
+inline mf_inst* mf_find_handle(int handle) {
+    rec_level* level = engine_calls.current_level();
+    mf_level* lv = level ? level->memfiles : nullptr;
+    mf_inst* i = lv && handle >= 0 && handle < static_cast<int>(lv->by_handle.size()) ? lv->by_handle[handle] : nullptr;
+    if (!i) return mf_handle_missing();
+    mf_cur_inst = i;
+    mf_cur = i->mf;
+    return i;
+}
 
-// Record access of the selected instance (memfile_access.cpp).
-int memfile_read(int flags, char* buffer, int length, int key_no);
+// Record access of the selected instance (memfile_access.cpp; its read is taken in line by the
+// driver's call there).
 int memfile_start(int flags, const char* image, int key_no);
 int memfile_write(const char* buffer, int length);
 int memfile_rewrite(const char* buffer, int length);

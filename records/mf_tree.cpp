@@ -29,12 +29,10 @@ const unsigned char* search_record(uint32_t recno, bool extra) {
     return data;
 }
 
-mf_node* first_leaf(mf_node* n) { return n->level ? n->first : n; }
-
 // Keeps the leftmost-leaf links right from a changed branch upward.
 void fix_first(mf_node* p) {
     for (; p; p = p->parent) {
-        mf_node* f = p->count ? first_leaf(p->kids[0]) : nullptr;
+        mf_node* f = p->count ? mf_first_leaf(p->kids[0]) : nullptr;
         if (p->first == f) return;
         p->first = f;
     }
@@ -103,7 +101,7 @@ int64_t packed_value(const mf_key& k, const unsigned char* rec) {
     return mf_stored_int(rec + p.offs, p.int_len, p.is_signed);
 }
 
-int cmp_low(const search_key& s, mf_node* child) { return s.compare(mf_low(first_leaf(child)), true); }
+int cmp_low(const search_key& s, mf_node* child) { return s.compare(mf_low(mf_first_leaf(child)), true); }
 
 // Against the greatest key of the subtree: its rightmost leaf's low key when that leaf holds
 // at most one entry, else the record of its last entry.
@@ -151,60 +149,6 @@ mf_node* descend(const search_key& s, mf_node* n, int mode) {
         }
     }
     return n->kids[mid];
-}
-
-// A key of one binary integer part: its entries and low keys are in ascending order of the
-// signed value (the negated value on a descending part), equal values in insertion order, so
-// the search is a count of what lies before the key, without a branch that depends on the
-// values. Last (a search in mode last on a key with duplicates): the values at or below the key
-// lie before it, and the search ends on the last entry equal to it, else on the first above it.
-// Otherwise the values below the key lie before it and the search ends on the first entry not
-// below the key (a unique key in every mode: equal values are at most one). The descent takes
-// the last child whose low key lies before the key (else the first); what is looked for may
-// then begin the next leaf. A leaf below a branch is never empty (an emptied leaf with
-// neighbours is removed), and its low key is the key of its entry 0, so the descent compares
-// with that entry's kept value. This finds what the general search finds.
-template <bool Descending, bool Last>
-mf_node* find_packed(int64_t value, mf_node* n, int* found, int* pos) {
-    const auto before = [value](int64_t y) {
-        bool below = Descending ? y > value : y < value;
-        return Last ? below || y == value : below;
-    };
-    while (n->level) {
-        int base = 0, len = n->count;
-        while (len > 1) {
-            int half = len / 2;
-            base = before(first_leaf(n->kids[base + half])->vals[0]) ? base + half : base;
-            len -= half;
-        }
-        n = n->kids[base];
-    }
-    if (!n->count) return n;
-    const int64_t* p = n->vals;
-    for (int len = n->count; len > 1;) {
-        int half = len / 2;
-        p = before(p[half]) ? p + half : p;
-        len -= half;
-    }
-    int at = static_cast<int>(p - n->vals) + before(*p);  // the first entry not before the key
-    bool equal;
-    if (Last) {
-        equal = at > 0 && n->vals[at - 1] == value;
-        at -= equal;
-    } else {
-        if (at == n->count && n->next && n->next->vals[0] == value) {
-            n = n->next;
-            at = 0;
-        }
-        equal = at < n->count && n->vals[at] == value;
-    }
-    // The record the search ends on must be there, as for the general search, which reads it:
-    // a lost one is fatal. Its key is the leaf's, so it is not loaded.
-    uint32_t recno = n->recs[at < n->count ? at : n->count - 1];
-    if (!mf_record_present(recno)) search_record(recno, false);
-    *found = equal;
-    *pos = at;  // in mode insert a unique key found is refused: its place is not needed
-    return n;
 }
 
 mf_node* new_node(int level, int index) {
@@ -422,7 +366,7 @@ bool orders_totally(const mf_key& k) {
 // The entry of a record found by its number alone, leaf by leaf: for keys whose equal entries
 // need not lie together, once the search by the key has missed it.
 mf_node* scan_for_record(mf_node* root, uint32_t recno, int* pos) {
-    for (mf_node* leaf = root ? first_leaf(root) : nullptr; leaf; leaf = leaf->next)
+    for (mf_node* leaf = root ? mf_first_leaf(root) : nullptr; leaf; leaf = leaf->next)
         for (int i = 0; i < leaf->count; ++i)
             if (leaf->recs[i] == recno) {
                 *pos = i;
@@ -435,7 +379,20 @@ mf_node* scan_for_record(mf_node* root, uint32_t recno, int* pos) {
 
 bool mf_append_in_order = true;
 
-mf_node* mf_leftmost(mf_node* n) { return first_leaf(n); }
+const unsigned char* mf_search_record(uint32_t recno) { return search_record(recno, false); }
+
+mf_node* mf_find_general(const mf_key& k, const unsigned char* key, mf_node* n, int mode, int* found, int* pos) {
+    const search_key s(k, key);
+    while (n->level) n = descend(s, n, mode);
+    int ended = search_leaf(s, n, mode, found, pos);
+    // A kept key's search reads no record: the one it ends on must be there all the same, as
+    // for the search that reads them (a lost one is fatal).
+    if (k.kept && n->count && !mf_record_present(n->recs[ended])) search_record(n->recs[ended], false);
+    return n;
+}
+
+
+mf_node* mf_leftmost(mf_node* n) { return mf_first_leaf(n); }
 
 mf_node* mf_rightmost(mf_node* n) {
     while (n->level) n = n->kids[n->count - 1];
@@ -447,31 +404,6 @@ void mf_free_tree(mf_node* n) {
     if (n->level)
         for (int i = 0; i < n->count; ++i) mf_free_tree(n->kids[i]);
     std::free(n);
-}
-
-mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mode, int* found, int* pos) {
-    *found = 0;
-    *pos = 0;
-    if (!k) k = mf_key_def(mf_cur, index);
-    mf_node* n = index >= 0 && index < mf_max_keys ? mf_cur->roots[index] : nullptr;
-    if (!k || !n) return nullptr;
-    // On a key with duplicates mode insert takes the general search (the place after all equal
-    // entries, found without moving to the next leaf).
-    if (k->packed && (k->unique || mode != MF_INSERT)) {
-        const mf_keypart& p = k->parts[0];
-        int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
-        bool last = !k->unique && mode == MF_LAST;
-        if (p.descending)
-            return last ? find_packed<true, true>(v, n, found, pos) : find_packed<true, false>(v, n, found, pos);
-        return last ? find_packed<false, true>(v, n, found, pos) : find_packed<false, false>(v, n, found, pos);
-    }
-    const search_key s(*k, key);
-    while (n->level) n = descend(s, n, mode);
-    int ended = search_leaf(s, n, mode, found, pos);
-    // A kept key's search reads no record: the one it ends on must be there all the same, as
-    // for the search that reads them (a lost one is fatal).
-    if (k->kept && n->count && !mf_record_present(n->recs[ended])) search_record(n->recs[ended], false);
-    return n;
 }
 
 mf_node* mf_find_entry(int index, int* pos, uint32_t recno) {

@@ -3,6 +3,7 @@
 // indexed by the object's number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,6 +77,15 @@ struct obj_info {
     // the whole table.
     std::vector<unsigned char> ql_search;
     int16_t ql_state = 0;
+    // The copies that join_record makes for the object, as offsets in the level's data area,
+    // worked out from the descriptors at its first join (the table is read-only): the table
+    // they were worked out on, null before that.
+    struct join_copy {
+        std::ptrdiff_t to, from;
+        int bytes;
+    };
+    std::vector<join_copy> joins;
+    const unsigned char* joins_table = nullptr;
 };
 
 // The program level as the object layer sees it (kept by the engine).

@@ -69,6 +69,27 @@ TEST_F(record_ops, JoinsCopyIntoOtherRecordsButNotIntoOwnRecords) {
     EXPECT_EQ(text(main_obj, "ta", 3), "abc") << "nor is it copied from";
 }
 
+// The copies a join makes are worked out at the object's first join: later joins copy each
+// record's values of the time, and each object has copies of its own.
+TEST_F(record_ops, JoinsRepeatWithEachRecordsValuesOfTheTime) {
+    load();
+    std::memcpy(at(own_obj, "ta"), "own", 3);
+    set_main("abc", "123", 5);
+    join_record(main_desc());
+    set_main("xyz", "789", 6);
+    join_record(main_desc());
+    EXPECT_EQ(text(copy_obj, "ta", 3), "xyz");
+    EXPECT_EQ(text(copy_obj, "tz", 3), "789");
+    std::memcpy(at(copy_obj, "ta"), "cpy", 3);
+    join_record(obj(copy_obj));
+    EXPECT_EQ(main_values(), "cpy/789/6") << "the other object's copies run the other way";
+    join_record(obj(copy_obj));
+    set_main("abc", "123", 5);
+    join_record(main_desc());
+    EXPECT_EQ(text(copy_obj, "ta", 3), "abc");
+    EXPECT_EQ(text(own_obj, "ta", 3), "own");
+}
+
 TEST_F(record_ops, JoinListedReachesOwnRecordsToo) {
     uint32_t list = b.field_list({{"ta", 0}});
     load();
