@@ -22,6 +22,7 @@
 #include "tools/tvxquery/exec_parts.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -250,15 +251,35 @@ bool group_order(const statement& st, std::string* order) {
     return true;
 }
 
-// One fetched group: its row's group fields, records tested, rows taken and, per aggregate,
-// its value and count.
-struct fetched_columns {
-    std::vector<unsigned char> record;  // the output record with the group fields
-    std::vector<int64_t> numbers;       // tested, taken, then per aggregate: value, count
-    std::vector<std::vector<unsigned char>> values;  // the aggregates' values in their forms
+// The columns the statement fetches: each distinct item once, with where its value goes.
+struct fetch_list {
+    std::vector<std::string> items;
+    std::vector<rdbms_value> outs;
+    std::deque<std::vector<unsigned char>> numbers;  // number columns, in the wide form
+
+    // The index of the item, fetched into a field of the given form at `at`.
+    size_t add(const std::string& item, uint16_t size, uint16_t type, unsigned char* at) {
+        items.push_back(item);
+        outs.push_back({size, type, at});
+        return items.size() - 1;
+    }
+    // The index of a number item (one fetch for the same text).
+    size_t number(const std::string& item);
+    double value(size_t i) const {
+        double v = 0;
+        fld_to_double(outs[i].at, outs[i].size, &v);
+        return v;
+    }
 };
 
 const uint16_t WIDE = fld_number_size(FLD_BINARY, 18, 0, true);
+
+size_t fetch_list::number(const std::string& item) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item && outs[i].size == WIDE) return i;
+    numbers.emplace_back(static_cast<size_t>(fld_size_bytes(WIDE)), 0);
+    return add(item, WIDE, 'N', numbers.back().data());
+}
 
 }  // namespace
 
@@ -353,16 +374,14 @@ bool run_pushed(query_header* h) {
     std::string order;
     if (!group_order(st, &order)) return false;
 
-    std::string select, group_by;
-    std::vector<rdbms_value> outs;
-    fetched_columns row;
-    row.record.assign(static_cast<size_t>(h->full_size), 0);
-    std::vector<const query_field*> fetched_fields;
+    std::string group_by;
     for (const field_list* l = h->group_list; l; l = l->fl_next) {
         std::string c = st.column(l->fl_field);
         if (c.empty()) return false;
         group_by += (group_by.empty() ? "" : ", ") + c;
     }
+    fetch_list fetch;
+    std::vector<unsigned char> record(static_cast<size_t>(h->full_size), 0);
     // Every field of the output record that holds a group's value (a field may be there more
     // than once, as a column and as an aggregate's argument).
     for (const query_field* f = h->h_fields; f; f = f->f_next) {
@@ -370,90 +389,76 @@ bool run_pushed(query_header* h) {
             continue;
         std::string c = st.column(f);
         if (c.empty()) return false;
-        select += (select.empty() ? "" : ", ") + c;
-        fetched_fields.push_back(f);
+        fetch.add(c, f->size_word, static_cast<uint16_t>(f->type), record.data() + f->output_offset);
     }
+    // A group field outside the output record is compared nowhere by the executor.
+    for (const field_list* l = h->group_list; l; l = l->fl_next)
+        if (!(l->fl_field->f_flags & (QF_OUTPUT | QF_NEEDED))) return false;
     // A value of a row the condition takes, else null (which the aggregates leave out).
     auto when_taken = [&](const std::string& v) { return taken.empty() ? v : "case when " + taken + " then " + v + " end"; };
-    std::vector<std::string> numbers = {"count(*)", taken.empty() ? "count(*)" : "count(" + when_taken("1") + ")"};
-    std::vector<std::pair<uint16_t, uint16_t>> value_forms;
-    for (const aggr_rec* a = h->aggregates; a; a = a->next) {
+    size_t tested = fetch.number("count(*)");
+    size_t rows_taken = fetch.number(taken.empty() ? "count(*)" : "count(" + when_taken("1") + ")");
+    struct aggregate_columns {
+        aggr_rec* a;
+        size_t count;
+        size_t value;  // SIZE_MAX: none (COUNT)
+    };
+    std::vector<aggregate_columns> aggregates;
+    std::deque<std::vector<unsigned char>> values;
+    for (aggr_rec* a = h->aggregates; a; a = a->next) {
         const query_op* arg = a->argument;
         const query_field* f = arg ? static_cast<const query_field*>(arg->operand) : nullptr;
         if (arg && (arg->type != QOP_FIELD || arg->next || arg->extra)) return false;
         std::string c = f ? st.column(f) : std::string();
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
-        std::string value, count = a->distinct ? "count(distinct " + when_taken(c) + ")" : numbers[1];
-        uint16_t size = WIDE, type = 'N';
+        size_t count = a->distinct ? fetch.number("count(distinct " + when_taken(c) + ")") : rows_taken;
+        size_t value = SIZE_MAX;
         if (a->function == KW_COUNT) {
             if (a->distinct && (!f || kind_of(f) == kind::other)) return false;
-            value = "0";
         } else if (a->function == KW_SUM || a->function == KW_AVERAGE) {
             if (!f || kind_of(f) != kind::whole) return false;
-            value = "sum(" + distinct + when_taken(c) + ")";
+            value = fetch.number("sum(" + distinct + when_taken(c) + ")");
         } else if (a->function == KW_MAX || a->function == KW_MIN) {
             if (!f || !fld_is_number(f->size_word) || rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)))
                 return false;
-            value = std::string(a->function == KW_MAX ? "max(" : "min(") + when_taken(c) + ")";
-            size = f->size_word;
-            type = static_cast<uint16_t>(f->type);
+            values.emplace_back(static_cast<size_t>(fld_size_bytes(f->size_word)), 0);
+            value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + when_taken(c) + ")", f->size_word,
+                              static_cast<uint16_t>(f->type), values.back().data());
         } else {
             return false;
         }
-        numbers.push_back(count);
-        value_forms.push_back({size, type});
-        select += (select.empty() ? "" : ", ") + value;
+        aggregates.push_back({a, count, value});
     }
-    for (const std::string& n : numbers) select += (select.empty() ? "" : ", ") + n;
 
+    std::string select;
+    for (const std::string& item : fetch.items) select += (select.empty() ? "" : ", ") + item;
     std::string sql = "select " + select + " from " + from;
     if (!where.empty()) sql += " where " + where;
     if (!group_by.empty()) sql += " group by " + group_by;
     if (!order.empty()) sql += " order by " + order;
 
-    // Where the columns go: the group fields into the row, the rest into number forms.
-    for (const query_field* f : fetched_fields)
-        outs.push_back({f->size_word, static_cast<uint16_t>(f->type), row.record.data() + f->output_offset});
-    row.values.resize(value_forms.size());
-    for (size_t i = 0; i < value_forms.size(); ++i) {
-        row.values[i].assign(static_cast<size_t>(fld_size_bytes(value_forms[i].first)) + 8, 0);
-        outs.push_back({value_forms[i].first, value_forms[i].second, row.values[i].data()});
-    }
-    std::vector<std::vector<unsigned char>> number_bytes(numbers.size(),
-                                                         std::vector<unsigned char>(static_cast<size_t>(fld_size_bytes(WIDE)), 0));
-    for (auto& n : number_bytes) outs.push_back({WIDE, 'N', n.data()});
-
     // Every group first, so that a statement that fails leaves nothing done.
     struct group_row {
         std::vector<unsigned char> record;
-        std::vector<double> values, numbers;
+        std::vector<double> numbers;  // per fetched item (numbers only)
     };
     std::vector<group_row> groups;
-    int result = rdbms_select_rows(sql, st.binds, outs, [&] {
-        group_row g{row.record, {}, {}};
-        for (size_t i = 0; i < value_forms.size(); ++i) {
-            double v = 0;
-            fld_to_double(row.values[i].data(), value_forms[i].first, &v);
-            g.values.push_back(v);
-        }
-        for (auto& n : number_bytes) {
-            double v = 0;
-            fld_to_double(n.data(), WIDE, &v);
-            g.numbers.push_back(v);
-        }
+    int result = rdbms_select_rows(sql, st.binds, fetch.outs, [&] {
+        group_row g{record, std::vector<double>(fetch.items.size(), 0)};
+        for (size_t i = 0; i < fetch.items.size(); ++i)
+            if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
         groups.push_back(std::move(g));
     });
     if (show) runner_message("%s%s", result == 0 ? "Pushed: " : "Not pushed (the statement failed): ", sql.c_str());
     if (result != 0) return false;
 
     for (const group_row& g : groups) {
-        records_tested += static_cast<long>(g.numbers[0]);
-        if (g.numbers[1] <= 0) continue;  // no row of the group passed the condition
+        records_tested += static_cast<long>(g.numbers[tested]);
+        if (g.numbers[rows_taken] <= 0) continue;  // no row of the group passed the condition
         std::memcpy(h->h_outbuf, g.record.data(), g.record.size());
-        size_t i = 0;
-        for (aggr_rec* a = h->aggregates; a; a = a->next, ++i)
-            set_aggregate(a, static_cast<int32_t>(g.numbers[2 + i]), g.values[i]);
+        for (const aggregate_columns& c : aggregates)
+            set_aggregate(c.a, static_cast<int32_t>(g.numbers[c.count]), c.value == SIZE_MAX ? 0 : g.numbers[c.value]);
         output_group(h);
     }
     return true;
