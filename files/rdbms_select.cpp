@@ -65,6 +65,11 @@ struct cursor_guard {
 int rdbms_select_rows(const std::string& sql, const std::vector<rdbms_value>& binds,
                       const std::vector<rdbms_value>& outs, const std::function<void()>& row) {
     if (rdbms_session_open(true) != 0) return -1;
+    // A failing statement would end an open transaction on some engines: none is run in one.
+    if (rdbms_trans_state != 0) {
+        iserrno = ISE_NOT_OPEN;
+        return -1;
+    }
     int c = rdbms_oneoff_cursor();
     if (c < 0) return -1;
     cursor_guard guard{c};

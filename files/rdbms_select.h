@@ -27,6 +27,7 @@ struct rdbms_value {
 
 // Runs the select with the binds, storing each fetched row's columns into the outs (one a
 // column, in order) and calling row() after each. 0 after the last row, or -1 with iserrno
-// (the statement failed, possibly after some rows).
+// (the statement failed, possibly after some rows, or a transaction is open: a failure would
+// end it on some engines).
 int rdbms_select_rows(const std::string& sql, const std::vector<rdbms_value>& binds,
                       const std::vector<rdbms_value>& outs, const std::function<void()>& row);

@@ -284,6 +284,7 @@ size_t fetch_list::number(const std::string& item) {
 }  // namespace
 
 bool run_pushed(query_header* h) {
+    // TVXQUERYPUSH=no keeps every query in the nested loop; =show reports the statement sent.
     const char* setting = std::getenv("TVXQUERYPUSH");
     if (setting && std::strcmp(setting, "no") == 0) return false;
     bool show = setting && std::strcmp(setting, "show") == 0;
