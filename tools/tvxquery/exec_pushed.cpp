@@ -405,6 +405,7 @@ bool run_pushed(query_header* h) {
         size_t value;  // SIZE_MAX: none (COUNT)
     };
     std::vector<aggregate_columns> aggregates;
+    std::vector<size_t> bounds;  // the sums of magnitudes of SUM and AVG
     std::deque<std::vector<unsigned char>> values;
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
         const query_op* arg = a->argument;
@@ -420,8 +421,12 @@ bool run_pushed(query_header* h) {
         } else if (a->function == KW_SUM || a->function == KW_AVERAGE) {
             if (!f || kind_of(f) != kind::whole) return false;
             value = fetch.number("sum(" + distinct + when_taken(c) + ")");
+            // The executor's double sum is exact while no partial sum passes 2^53.
+            bounds.push_back(fetch.number("sum(abs(" + when_taken(c) + "))"));
         } else if (a->function == KW_MAX || a->function == KW_MIN) {
-            if (!f || !fld_is_number(f->size_word) || rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)))
+            // Values closer than the executor's comparison tells apart would make it keep another.
+            if (!f || !fld_is_number(f->size_word) || fld_decimals(f->size_word) > 6 ||
+                rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)))
                 return false;
             values.emplace_back(static_cast<size_t>(fld_size_bytes(f->size_word)), 0);
             value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + when_taken(c) + ")", f->size_word,
@@ -451,8 +456,15 @@ bool run_pushed(query_header* h) {
             if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
         groups.push_back(std::move(g));
     });
-    if (show) runner_message("%s%s", result == 0 ? "Pushed: " : "Not pushed (the statement failed): ", sql.c_str());
-    if (result != 0) return false;
+    bool exact = true;
+    for (const group_row& g : groups)
+        for (size_t b : bounds) exact = exact && g.numbers[b] < 9007199254740992.0;
+    if (show)
+        runner_message("%s%s", result != 0 ? "Not pushed (the statement failed): "
+                               : !exact    ? "Not pushed (sums beyond exact doubles): "
+                                           : "Pushed: ",
+                       sql.c_str());
+    if (result != 0 || !exact) return false;
 
     for (const group_row& g : groups) {
         records_tested += static_cast<long>(g.numbers[tested]);
