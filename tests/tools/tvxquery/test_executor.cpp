@@ -139,6 +139,23 @@ TEST_F(executor_handoff, FormatterGetsTheArgumentVectorAndTheRows) {
     EXPECT_FALSE(std::filesystem::exists(a[6]));
 }
 
+// A grouped join run as one statement of the database hands the formatter the same extraction
+// file, byte for byte, as the nested loop does.
+TEST_F(executor_handoff, GroupedExtractionFileIsTheSameEitherWay) {
+    write_query("q.enq", "select orders.custno, n = count(*), s = sum(item.seq) from orders item\n"
+                         "where orders.ordno = item.ordno\ngroup by custno\nformat is rpt\n");
+    std::string files[2];
+    for (const char* push : {"show", "no"}) {
+        scoped_env setting{"TVXQUERYPUSH", push};
+        child_result r = run({"-h", "out.htm", "q"});
+        ASSERT_EQ(r.code, 0) << r.err << r.out;
+        EXPECT_EQ((r.out + r.err).find("Pushed: ") != std::string::npos, push[0] == 's') << r.out << r.err;
+        files[push[0] == 'n'] = read_file((root.path() / "seen.xtr").string());
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_EQ(files[0], files[1]);
+}
+
 TEST_F(executor_handoff, FormatterFailureEndsTheRunWithMinusOne) {
     scoped_env fail{"STUB_STATUS", "1"};
     write_query("q.enq", "select cname from cust\nformat is lst\n");
