@@ -8,7 +8,8 @@
 // What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
 //   with whole-number constants; SUM and AVG of them (exact in the double sum the executor
-//   keeps), MIN and MAX of any number that is not a date;
+//   keeps while no partial sum passes 2^53), MIN and MAX of numbers of at most 6 decimals
+//   that are not dates;
 // - texts: equality of two fields only where it is byte equality in the executor too (a key
 //   joined to its partner, an automatic join) and the database's equality is bytewise;
 // - groups: the executor groups adjacent rows, so the rows must reach it ordered by the group
@@ -17,8 +18,10 @@
 // - records tested: the combinations that the key positioning lets through (joined key parts
 //   and key ranges), counted by the statement; the rest of the condition decides which of
 //   them the aggregates take.
-// OPTIONAL objects, sub-queries, INSERT, UPDATE and DELETE, calculated columns of single
-// rows and fields given to functions stay with the nested loop.
+// OPTIONAL objects (a blank row's SUM is 0, SQL's null), sub-queries, INSERT, UPDATE and
+// DELETE, queries without groups or aggregates, calculated columns of single rows and fields
+// given to functions stay with the nested loop; so does a query whose statement fails (nothing
+// is output before every group has been fetched).
 #include "tools/tvxquery/exec_parts.h"
 
 #include <cmath>
@@ -55,7 +58,8 @@ bool same_form(const query_field* a, const query_field* b) {
     return a->size_word == b->size_word && a->type == b->type && a->element_length == b->element_length;
 }
 
-// The statement being built: names, binds, the columns fetched.
+// The statement being built: its objects and their aliases, the values bound, the key parts
+// that position by joining.
 struct statement {
     query_header* h;
     std::vector<std::string> alias;     // per object in extraction order
