@@ -42,6 +42,20 @@
 // the raw statement's time, 33 to 44 ms): positioned one order at a time and stepped one row at
 // a time through the driver, the runner cannot reach half the speed of one statement that
 // joins and counts inside SQLite, whatever the record layer and the runner save.
+// Later (a grouped query that one select answers whole runs as that select on the driver's
+// session; TVXQUERYPUSH=no keeps the nested loop, which gives the "before" of the same build):
+// at load 38 to 75, before: runner 96 to 99 ms wall at best, 117 to 130 ms processor against
+// raw 15.8 to 16.0 and 20.8 to 23.0 ms (0.16 to 0.17 by wall time, 0.18 by processor time);
+// after: runner 30 to 40 ms wall at best, 32 to 43 ms processor against raw 15.5 to 16.3 and
+// 18.5 to 22.0 ms: 0.41 to 0.51 by wall time, 0.51 to 0.65 by processor time. Callgrind, one
+// run of the join: 558 -> 141 million instructions, of which the runner's fixed part is 11
+// million; the sqlite3 program running the same statement in a fresh process takes 133 million. The statement the runner
+// sends is the raw one ("select a1.f_1, count(*) from data.orders a1, data.item a2 where
+// a2.f_4 = a1.f_4 group by a1.f_1 order by a1.f_1", the same plan: the orders by their custno
+// index, the items' covering index searched by ordno). What stays between the two is a new
+// process's: the start (10 to 14 ms wall and processor, with the preprocessor's child) and
+// SQLite's cold page cache (the raw statement runs again and again on one open connection);
+// by wall time the goal is met only when the machine's load leaves the runner's start alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

@@ -385,6 +385,13 @@ bool finish_group(query_header* h) {
     return keep;
 }
 
+void set_aggregate(aggr_rec* a, int32_t count, double value) {
+    aggr_state& s = state_of(a);
+    s = aggr_state{};
+    s.sum = value;
+    a->count = count;
+}
+
 bool same_group(const query_header* h) {
     for (field_list* l = h->group_list; l; l = l->fl_next) {
         const query_field* f = l->fl_field;
@@ -422,6 +429,11 @@ void process_records(query_header* h, bool final) {
     h->h_flags &= static_cast<uint16_t>(~QH_NO_ROW_YET);
     take_row(h);
     std::memcpy(h->h_prev_outbuf, h->h_outbuf, size);
+}
+
+void output_group(query_header* h) {
+    builtin_texts_release();
+    if (finish_group(h)) emit(h);
 }
 
 // INSERT ... SELECT: the output columns into the target fields in order, each element converted
@@ -682,10 +694,12 @@ void run_query_program(run_settings& rs, run_state& st) {
     h->h_numrecs = 0;
     h->h_flags |= QH_NO_ROW_YET;
     records_tested = 0;
-    join_loop(h, h->h_objects);
-    if (h->h_flags & QH_UPDATE) rewrite_pending(h);
-    if (h->order_list && h->h_numrecs > 0) sort_stage(h);
-    process_records(h, true);
+    if (!run_pushed(h)) {
+        join_loop(h, h->h_objects);
+        if (h->h_flags & QH_UPDATE) rewrite_pending(h);
+        if (h->order_list && h->h_numrecs > 0) sort_stage(h);
+        process_records(h, true);
+    }
     if (h->target) write_pending_inserts(h);
     close_objects(h);
     for (query_header* q = h->h_headers; q; q = q->h_headers) remove_work_file(q);

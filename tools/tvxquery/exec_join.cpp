@@ -61,18 +61,6 @@ void take_partner_value(unsigned char* at, const query_field* f, const query_fie
     }
 }
 
-// A leading part of the chosen key that positions the object: joined to a field read earlier
-// (the partner), or limited to ranges by the condition.
-struct key_step {
-    query_field* field;
-    const query_field* partner;  // null: ranged
-    // The partner's value in the part's form, taken once when the object's loop starts: the
-    // partner belongs to an object read earlier (or to the enclosing query's row), which stays as
-    // it is while this object is read. An UPDATE may change it meanwhile and takes it every time.
-    std::vector<unsigned char> partner_value;
-    bool fixed = false;
-};
-
 // The joined partner's value in the key part's form.
 const unsigned char* partner_value(const key_step& s, unsigned char* scratch) {
     if (s.fixed) return s.partner_value.data();
@@ -80,7 +68,6 @@ const unsigned char* partner_value(const key_step& s, unsigned char* scratch) {
     return scratch;
 }
 
-// The steps of the object's chosen key: its leading parts while joined or ranged.
 std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
     std::vector<key_step> steps;
     if (!o->chosen_key || o->key_prefix <= 0) return steps;

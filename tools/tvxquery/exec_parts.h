@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tools/tvxquery/compile.h"
 #include "tools/tvxquery/run.h"
@@ -37,6 +38,7 @@ struct query_rows {
 query_rows& rows(query_header* h);
 
 // exec.cpp: the steps of one row.
+extern long records_tested;  // combinations of the main query that reached the innermost test
 int key_number(const query_object* o);
 void push_number(double v);
 void run_ops(query_header* h, const query_op* op);
@@ -44,8 +46,31 @@ bool innermost_test(query_header* h);
 void proc_rec(query_header* h);
 // A row for the output stage; final flushes a grouped query's last group.
 void process_records(query_header* h, bool final = false);
+// A group whose aggregates hold their values: its aggregate columns and HAVING, then the row
+// to the output stage when HAVING keeps it.
+void output_group(query_header* h);
+// Sets an aggregate's value for the current group: the values taken, and the sum (SUM, AVG)
+// or the value (MAX, MIN) of a number.
+void set_aggregate(aggr_rec* a, int32_t count, double value);
+
+// exec_pushed.cpp: a query that one select of the database answers whole, run as that
+// select. False (nothing done) when the query is of another form, or the statement fails.
+bool run_pushed(query_header* h);
 
 // exec_join.cpp: the nested loop over the objects from o on.
+// A leading part of the chosen key that positions the object: joined to a field read earlier
+// (the partner), or limited to ranges by the condition.
+struct key_step {
+    query_field* field;
+    const query_field* partner;  // null: ranged
+    // The partner's value in the part's form, taken once when the object's loop starts: the
+    // partner belongs to an object read earlier (or to the enclosing query's row), which stays as
+    // it is while this object is read. An UPDATE may change it meanwhile and takes it every time.
+    std::vector<unsigned char> partner_value;
+    bool fixed = false;
+};
+// The steps of the object's chosen key: its leading parts while joined or ranged.
+std::vector<key_step> key_steps(const query_header* h, const query_object* o);
 void blank_record(query_object* o);
 bool changes_records(const query_header* h, const query_object* o);
 void join_loop(query_header* h, query_object* o);

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "foundation/catalogue.h"
-#include "tests/tools/tvxquery/query_dict.h"
+#include "tests/tools/tvxquery/line_cases.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ protected:
         query_runner::SetUp();
         ASSERT_EQ(fill_customers(), 0);
         ASSERT_EQ(fill_orders(), 0);
+        ASSERT_EQ(fill_items(), 0);
     }
     child_result lines(const char* option, const std::string& query) {
         write_query("q.enq", query);
@@ -30,98 +31,24 @@ protected:
     }
 };
 
-struct line_case {
-    const char* name;
-    const char* option;
-    const char* query;
-    const char* out;
-};
 class executor_lines : public executor, public ::testing::WithParamInterface<line_case> {};
 
+// Each query as one statement of the database where it can be, and through the nested loop:
+// the same bytes, the same statistics line.
 TEST_P(executor_lines, WritesTheRows) {
     const line_case& c = GetParam();
     child_result r = lines(c.option, c.query);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, c.out) << r.err;
+    scoped_env loop{"TVXQUERYPUSH", "no"};
+    child_result n = lines(c.option, c.query);
+    EXPECT_EQ(n.code, 0) << n.err;
+    EXPECT_EQ(n.out, c.out) << n.err;
+    EXPECT_EQ(statistics_of(r.err), statistics_of(n.err));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, executor_lines,
-    ::testing::Values(
-        line_case{"Bars", "-e", "select cname custno from cust order by custno\n",
-                  "Able|1\r\nBaker \"B\"|2\r\nCarter|3\r\nDane|4\r\n"},
-        line_case{"CommasQuoteDoubling", "-l", "select cname custno from cust order by custno\n",
-                  "\"Able\",1\r\n\"Baker \"\"B\"\"\",2\r\n\"Carter\",3\r\n\"Dane\",4\r\n"},
-        line_case{"Join", "-e",
-                  "select cust.cname orders.ordno orders.amount from cust orders\n"
-                  "where cust.custno = orders.custno\norder by ordno\n",
-                  "Able|10|12.50\r\nAble|11|7.25\r\nCarter|12|100.00\r\nBaker \"B\"|13|1.00\r\n"},
-        line_case{"AutomaticJoin", "-e", "select cname ordno from cust orders where custno > 0 order by ordno\n",
-                  "Able|10\r\nAble|11\r\nCarter|12\r\nBaker \"B\"|13\r\n"},
-        // Two numeric fields of different storage compared by value, in both directions.
-        line_case{"FieldsCompared", "-e", "select ordno from orders where amount < ordno order by ordno\n",
-                  "11\r\n13\r\n"},
-        line_case{"FieldsCompared2", "-e", "select ordno from orders where amount >= ordno order by ordno\n",
-                  "10\r\n12\r\n"},
-        line_case{"Between", "-e", "select custno from cust where custno between 2 and 3 order by custno\n",
-                  "2\r\n3\r\n"},
-        line_case{"TwoRanges", "-e",
-                  "select custno from cust where custno between 1 and 1 or custno between 3 and 4 order by custno\n",
-                  "1\r\n3\r\n4\r\n"},
-        line_case{"InList", "-e", "select custno from cust where region in (\"AB\", \"EF\") order by custno\n",
-                  "1\r\n3\r\n4\r\n"},
-        line_case{"DistinctNotAdjacent", "-e", "select distinct region from cust\n",
-                  "AB\r\nCD\r\nEF\r\n"},
-        line_case{"Optional", "-e",
-                  "select cust.custno orders.ordno from cust optional orders\n"
-                  "where cust.custno = orders.custno and cust.custno > 1\norder by custno\n",
-                  "2|13\r\n3|12\r\n4|0\r\n"},
-        line_case{"Calculated", "-e",
-                  "select ordno, twice = amount * 2 from orders where amount > 5 order by ordno\n",
-                  "10|25.00\r\n11|14.50\r\n12|200.00\r\n"},
-        line_case{"ExistsCorrelated", "-e",
-                  "select custno cname from cust\n"
-                  "where exists (select ordno from orders where orders.custno = cust.custno)\n",
-                  "1|Able\r\n2|Baker \"B\"\r\n3|Carter\r\n"},
-        line_case{"InSubquery", "-e",
-                  "select custno from cust where custno in (select custno from orders where amount > 5)\n",
-                  "1\r\n3\r\n"},
-        line_case{"NotInSubquery", "-e", "select custno from cust where not custno in (select custno from orders)\n",
-                  "4\r\n"},
-        line_case{"AllSubquery", "-e", "select ordno from orders where amount >= all (select amount from orders)\n",
-                  "12\r\n"},
-        line_case{"AnySubquery", "-e", "select custno from cust where custno < any (select custno from orders)\n",
-                  "1\r\n2\r\n"},
-        line_case{"SingleValue", "-e",
-                  "select ordno from orders where amount = (select amount from orders where ordno = 12)\n",
-                  "12\r\n"},
-        line_case{"GroupCount", "-e", "select region, n = count(*) from cust group by region\n",
-                  "AB|2\r\nCD|1\r\nEF|1\r\n"},
-        line_case{"GroupHaving", "-e",
-                  "select region, tot = sum(amount) from cust orders where cust.custno = orders.custno\n"
-                  "group by region having sum(amount) > 10\n",
-                  "AB|119.75\r\n"},
-        // AVG used twice: in a column and in HAVING, the same value both times.
-        line_case{"AverageTwice", "-e",
-                  "select custno, mean = avg(amount) from orders group by custno having avg(amount) > 5\n",
-                  "1|9.88\r\n3|100.00\r\n"},
-        // Every distinct value of a group counts once, the last row of the group too.
-        line_case{"DistinctAggregate", "-e", "select n = count(distinct region), m = count(*) from cust\n",
-                  "3|4\r\n"},
-        line_case{"AggregatesOverNoRow", "-e", "select n = count(*) from cust where custno > 99\n", ""},
-        line_case{"MaxMinText", "-e", "select hi = max(cname), lo = min(cname) from cust\n",
-                  "Dane|Able\r\n"},
-        // Built-in functions in columns and in WHERE.
-        line_case{"BuiltinsInColumns", "-e",
-                  "select custno, up = upper_case(cname), part = sub_string(cname, 2, 3), len = string_length(cname)\n"
-                  "from cust where custno < 3 order by custno\n",
-                  "1|ABLE|bl|4\r\n2|BAKER \"B\"|ak|9\r\n"},
-        line_case{"BuiltinsNumbers", "-e",
-                  "select ordno, s = sign_of(amount - 10), r = square_root(amount * 4), p = power_of(2, 3)\n"
-                  "from orders where abs(amount - 10) < 5 order by ordno\n",
-                  "10|1|7.071068|8.000000\r\n11|-1|5.385165|8.000000\r\n"},
-        line_case{"BuiltinInWhere", "-e",
-                  "select custno from cust where lower_case(cname) = \"carter\"\n", "3\r\n"}),
+    cases, executor_lines, ::testing::ValuesIn(line_cases()),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A function the runner does not run (a window function) compiles, and ends the run with its code.
@@ -210,6 +137,23 @@ TEST_F(executor_handoff, FormatterGetsTheArgumentVectorAndTheRows) {
     EXPECT_NE(xtr.find("Baker"), std::string::npos);
     EXPECT_EQ(xtr.find("Carter"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(a[6]));
+}
+
+// A grouped join run as one statement of the database hands the formatter the same extraction
+// file, byte for byte, as the nested loop does.
+TEST_F(executor_handoff, GroupedExtractionFileIsTheSameEitherWay) {
+    write_query("q.enq", "select orders.custno, n = count(*), s = sum(item.seq) from orders item\n"
+                         "where orders.ordno = item.ordno\ngroup by custno\nformat is rpt\n");
+    std::string files[2];
+    for (const char* push : {"show", "no"}) {
+        scoped_env setting{"TVXQUERYPUSH", push};
+        child_result r = run({"-h", "out.htm", "q"});
+        ASSERT_EQ(r.code, 0) << r.err << r.out;
+        EXPECT_EQ((r.out + r.err).find("Pushed: ") != std::string::npos, push[0] == 's') << r.out << r.err;
+        files[push[0] == 'n'] = read_file((root.path() / "seen.xtr").string());
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_EQ(files[0], files[1]);
 }
 
 TEST_F(executor_handoff, FormatterFailureEndsTheRunWithMinusOne) {

@@ -1,44 +1,42 @@
 // The executor's text lines are the same bytes on both database engines: every query of the
-// table runs on SQLite and on a private PostgreSQL server against the same fixture rows.
+// table runs on SQLite and on a private PostgreSQL server against the same fixture rows, both
+// as one statement of the database where the query allows it and through the nested loop.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/support/pg_server.h"
-#include "tests/tools/tvxquery/query_dict.h"
+#include "tests/tools/tvxquery/line_cases.h"
 
 namespace {
 
-struct engine_case {
+// Whether a query runs as one statement of the database: the forms that decide it.
+struct push_case {
     const char* name;
-    const char* option;
     const char* query;
-    const char* out;
+    bool pushed;
 };
-
-const engine_case engine_cases[] = {
-    {"Bars", "-e", "select cname custno from cust order by custno\n",
-     "Able|1\r\nBaker \"B\"|2\r\nCarter|3\r\nDane|4\r\n"},
-    {"CommasQuoteDoubling", "-l", "select cname custno from cust order by custno\n",
-     "\"Able\",1\r\n\"Baker \"\"B\"\"\",2\r\n\"Carter\",3\r\n\"Dane\",4\r\n"},
-    {"JoinByKey", "-l",
-     "select cust.cname orders.ordno orders.amount from cust orders\n"
-     "where cust.custno = orders.custno\norder by ordno\n",
-     "\"Able\",10,12.50\r\n\"Able\",11,7.25\r\n\"Carter\",12,100.00\r\n\"Baker \"\"B\"\"\",13,1.00\r\n"},
-    {"TwoRanges", "-e", "select custno from cust where custno between 1 and 1 or custno between 3 and 4\n",
-     "1\r\n3\r\n4\r\n"},
-    {"TextKeyRange", "-e", "select region custno from cust where region between \"AB\" and \"CD\" order by custno\n",
-     "AB|1\r\nCD|2\r\nAB|3\r\n"},
-    {"OptionalJoin", "-e",
-     "select cust.custno orders.ordno from cust optional orders\n"
-     "where cust.custno = orders.custno and cust.custno > 1\norder by custno\n",
-     "2|13\r\n3|12\r\n4|0\r\n"},
-    {"GroupHaving", "-e",
-     "select region, tot = sum(amount) from cust orders where cust.custno = orders.custno\n"
-     "group by region having sum(amount) > 10\n",
-     "AB|119.75\r\n"},
-    {"Subquery", "-e", "select custno from cust where custno in (select custno from orders where amount > 5)\n",
-     "1\r\n3\r\n"},
+const push_case push_cases[] = {
+    {"GroupedJoin", "select orders.custno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by custno\n",
+     true},
+    {"KeyRangeAndWholeNumbers", "select n = count(*), s = sum(seq) from item where ordno between 11 and 12 and seq < ordno\n",
+     true},
+    {"TextGroupOfTheKey", "select region, n = count(*) from cust group by region\n", true},
+    {"DistinctTextCount", "select n = count(distinct region), m = count(*) from cust\n", true},
+    {"NotGrouped", "select custno from cust where custno between 2 and 3\n", false},
+    {"DecimalSum", "select custno, s = sum(amount) from orders group by custno\n", false},
+    {"DecimalConstant", "select n = count(*) from orders where amount > 5\n", false},
+    {"TextConstant", "select n = count(*) from cust where region = \"AB\"\n", false},
+    {"TextMaximum", "select hi = max(cname) from cust\n", false},
+    {"Optional", "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by custno\n",
+     false},
+    {"GroupNotInReadOrder", "select item.partno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by partno\n",
+     false},
+    {"TextSortBeforeGroups", "select region, n = count(*) from cust group by region\norder by region desc\n", false},
+    {"ColumnOfEachRow", "select custno, n = count(*), c = custno * 2 from orders group by custno\n", false},
+    {"FieldOutsideTheGroup", "select custno, ordno, n = count(*) from orders group by custno\n", false},
+    {"SubQuery", "select n = count(*) from cust where custno in (select custno from orders)\n", false},
+    {"FunctionInCondition", "select n = count(*) from cust where abs(custno) > 1\n", false},
 };
 
 class executor_engines : public ::testing::TestWithParam<db_engine> {};
@@ -62,7 +60,7 @@ struct engine_root : query_runner {
             database_env = std::make_unique<scoped_env>("TVXDATABASE", "postgres@tvx_qexec");
         }
         SetUp();
-        return fill_customers() == 0 && fill_orders() == 0;
+        return fill_customers() == 0 && fill_orders() == 0 && fill_items() == 0;
     }
     ~engine_root() override { TearDown(); }
 };
@@ -73,15 +71,42 @@ TEST_P(executor_engines, WritesTheSameBytes) {
         if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
         FAIL() << "fixture rows not written";
     }
-    for (const engine_case& c : engine_cases) {
+    // Each query as one statement where it can be, and through the nested loop.
+    for (const line_case& c : line_cases()) {
         r.write_query("q.enq", c.query);
         child_result out = r.run({c.option, "q"});
         EXPECT_EQ(out.code, 0) << c.name << ": " << out.err;
         EXPECT_EQ(out.out, c.out) << c.name << ": " << out.err;
+        scoped_env loop{"TVXQUERYPUSH", "no"};
+        child_result n = r.run({c.option, "q"});
+        EXPECT_EQ(n.code, 0) << c.name << ": " << n.err;
+        EXPECT_EQ(n.out, c.out) << c.name << ": " << n.err;
+        EXPECT_EQ(statistics_of(out.err), statistics_of(n.err)) << c.name;
     }
     if (GetParam() == db_engine::postgres) {
         for (auto& e : std::filesystem::recursive_directory_iterator(r.root.path()))
             EXPECT_NE(e.path().extension(), ".db") << "the rows went to SQLite: " << e.path();
+    }
+}
+
+TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    for (const push_case& c : push_cases) {
+        r.write_query("q.enq", c.query);
+        scoped_env loop{"TVXQUERYPUSH", "no"};
+        child_result n = r.run({"-e", "q"});
+        scoped_env show{"TVXQUERYPUSH", "show"};
+        child_result out = r.run({"-e", "q"});
+        EXPECT_EQ(out.code, 0) << c.name << ": " << out.err;
+        EXPECT_EQ(out.err.find("Pushed: ") != std::string::npos, c.pushed) << c.name << ": " << out.err;
+        // Pushed or not, the same bytes and the same count of records tested.
+        EXPECT_EQ(out.out, n.out) << c.name;
+        EXPECT_EQ(statistics_of(out.err), statistics_of(n.err)) << c.name;
+        EXPECT_NE(statistics_of(out.err), "") << c.name << ": " << out.err;
     }
 }
 

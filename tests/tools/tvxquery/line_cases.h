@@ -1,0 +1,148 @@
+// The table of fixture queries of the executor: each query's text lines over the fixture rows
+// (customers, orders and their items), shared by the tests on SQLite and on PostgreSQL.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/tvxquery/query_dict.h"
+
+struct line_case {
+    const char* name;
+    const char* option;
+    const char* query;
+    const char* out;
+};
+
+// The items of the fixture orders: order 10 has sequence numbers 1 to 3, 11 has 1 and 2, 12 has
+// 1 and 13 has 1 to 4. 0, or -1.
+inline int fill_items() {
+    std::vector<query_row> items;
+    for (auto [ordno, count] : {std::pair{10, 3}, {11, 2}, {12, 1}, {13, 4}})
+        for (int seq = 1; seq <= count; ++seq)
+            items.push_back({{"ordno", std::to_string(ordno)}, {"seq", std::to_string(seq)},
+                             {"partno", seq % 2 ? "P1" : "P2"}});
+    return fill_query_object("item", items);
+}
+
+// The statistics line of a run's messages ("4 records extracted (from 4 records tested)").
+inline std::string statistics_of(const std::string& err) {
+    size_t at = err.find(" records tested)");
+    if (at == std::string::npos) return {};
+    size_t begin = err.rfind('\n', at);
+    return err.substr(begin == std::string::npos ? 0 : begin + 1, at - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+inline const std::vector<line_case>& line_cases() {
+    static const std::vector<line_case> cases = {
+        {"Bars", "-e", "select cname custno from cust order by custno\n",
+         "Able|1\r\nBaker \"B\"|2\r\nCarter|3\r\nDane|4\r\n"},
+        {"CommasQuoteDoubling", "-l", "select cname custno from cust order by custno\n",
+         "\"Able\",1\r\n\"Baker \"\"B\"\"\",2\r\n\"Carter\",3\r\n\"Dane\",4\r\n"},
+        {"Join", "-e",
+         "select cust.cname orders.ordno orders.amount from cust orders\n"
+         "where cust.custno = orders.custno\norder by ordno\n",
+         "Able|10|12.50\r\nAble|11|7.25\r\nCarter|12|100.00\r\nBaker \"B\"|13|1.00\r\n"},
+        {"AutomaticJoin", "-e", "select cname ordno from cust orders where custno > 0 order by ordno\n",
+         "Able|10\r\nAble|11\r\nCarter|12\r\nBaker \"B\"|13\r\n"},
+        // Two numeric fields of different storage compared by value, in both directions.
+        {"FieldsCompared", "-e", "select ordno from orders where amount < ordno order by ordno\n",
+         "11\r\n13\r\n"},
+        {"FieldsCompared2", "-e", "select ordno from orders where amount >= ordno order by ordno\n",
+         "10\r\n12\r\n"},
+        {"Between", "-e", "select custno from cust where custno between 2 and 3 order by custno\n",
+         "2\r\n3\r\n"},
+        {"TwoRanges", "-e",
+         "select custno from cust where custno between 1 and 1 or custno between 3 and 4 order by custno\n",
+         "1\r\n3\r\n4\r\n"},
+        {"InList", "-e", "select custno from cust where region in (\"AB\", \"EF\") order by custno\n",
+         "1\r\n3\r\n4\r\n"},
+        {"DistinctNotAdjacent", "-e", "select distinct region from cust\n",
+         "AB\r\nCD\r\nEF\r\n"},
+        {"Optional", "-e",
+         "select cust.custno orders.ordno from cust optional orders\n"
+         "where cust.custno = orders.custno and cust.custno > 1\norder by custno\n",
+         "2|13\r\n3|12\r\n4|0\r\n"},
+        {"Calculated", "-e",
+         "select ordno, twice = amount * 2 from orders where amount > 5 order by ordno\n",
+         "10|25.00\r\n11|14.50\r\n12|200.00\r\n"},
+        {"ExistsCorrelated", "-e",
+         "select custno cname from cust\n"
+         "where exists (select ordno from orders where orders.custno = cust.custno)\n",
+         "1|Able\r\n2|Baker \"B\"\r\n3|Carter\r\n"},
+        {"InSubquery", "-e",
+         "select custno from cust where custno in (select custno from orders where amount > 5)\n",
+         "1\r\n3\r\n"},
+        {"NotInSubquery", "-e", "select custno from cust where not custno in (select custno from orders)\n",
+         "4\r\n"},
+        {"AllSubquery", "-e", "select ordno from orders where amount >= all (select amount from orders)\n",
+         "12\r\n"},
+        {"AnySubquery", "-e", "select custno from cust where custno < any (select custno from orders)\n",
+         "1\r\n2\r\n"},
+        {"SingleValue", "-e",
+         "select ordno from orders where amount = (select amount from orders where ordno = 12)\n",
+         "12\r\n"},
+        {"GroupCount", "-e", "select region, n = count(*) from cust group by region\n",
+         "AB|2\r\nCD|1\r\nEF|1\r\n"},
+        {"GroupHaving", "-e",
+         "select region, tot = sum(amount) from cust orders where cust.custno = orders.custno\n"
+         "group by region having sum(amount) > 10\n",
+         "AB|119.75\r\n"},
+        // AVG used twice: in a column and in HAVING, the same value both times.
+        {"AverageTwice", "-e",
+         "select custno, mean = avg(amount) from orders group by custno having avg(amount) > 5\n",
+         "1|9.88\r\n3|100.00\r\n"},
+        // Every distinct value of a group counts once, the last row of the group too.
+        {"DistinctAggregate", "-e", "select n = count(distinct region), m = count(*) from cust\n",
+         "3|4\r\n"},
+        {"AggregatesOverNoRow", "-e", "select n = count(*) from cust where custno > 99\n", ""},
+        {"MaxMinText", "-e", "select hi = max(cname), lo = min(cname) from cust\n",
+         "Dane|Able\r\n"},
+        // Built-in functions in columns and in WHERE.
+        {"BuiltinsInColumns", "-e",
+         "select custno, up = upper_case(cname), part = sub_string(cname, 2, 3), len = string_length(cname)\n"
+         "from cust where custno < 3 order by custno\n",
+         "1|ABLE|bl|4\r\n2|BAKER \"B\"|ak|9\r\n"},
+        {"BuiltinsNumbers", "-e",
+         "select ordno, s = sign_of(amount - 10), r = square_root(amount * 4), p = power_of(2, 3)\n"
+         "from orders where abs(amount - 10) < 5 order by ordno\n",
+         "10|1|7.071068|8.000000\r\n11|-1|5.385165|8.000000\r\n"},
+        {"BuiltinInWhere", "-e",
+         "select custno from cust where lower_case(cname) = \"carter\"\n", "3\r\n"},
+        {"JoinByKey", "-l",
+         "select cust.cname orders.ordno orders.amount from cust orders\n"
+         "where cust.custno = orders.custno\norder by ordno\n",
+         "\"Able\",10,12.50\r\n\"Able\",11,7.25\r\n\"Carter\",12,100.00\r\n\"Baker \"\"B\"\"\",13,1.00\r\n"},
+        {"TwoRangesReadInOrder", "-e", "select custno from cust where custno between 1 and 1 or custno between 3 and 4\n",
+         "1\r\n3\r\n4\r\n"},
+        {"TextKeyRange", "-e", "select region custno from cust where region between \"AB\" and \"CD\" order by custno\n",
+         "AB|1\r\nCD|2\r\nAB|3\r\n"},
+        // Joins grouped by the key the first object is read by, with ranges, sums and maxima.
+        {"GroupJoinCount", "-e",
+         "select orders.custno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by custno\n",
+         "1|5\r\n2|4\r\n3|1\r\n"},
+        {"GroupJoinRange", "-l",
+         "select orders.custno, n = count(*), s = sum(item.seq), hi = max(item.seq), lo = min(orders.amount)\n"
+         "from orders item where orders.ordno = item.ordno and item.seq between 2 and 3\ngroup by custno\n",
+         "1,3,7,3,7.25\r\n2,2,5,3,1.00\r\n"},
+        {"GroupJoinHavingAverage", "-e",
+         "select orders.custno, n = count(*), m = avg(item.seq) * 2 from orders item\n"
+         "where orders.ordno = item.ordno and item.seq <> 2\ngroup by custno having avg(item.seq) > 1 and count(*) < 4\n",
+         "1|3|3\r\n2|3|5\r\n"},
+        {"GroupDistinctCount", "-e",
+         "select orders.custno, parts = count(distinct item.partno), seqs = count(distinct item.seq), t = sum(distinct item.seq)\n"
+         "from orders item where orders.ordno = item.ordno\ngroup by custno\n",
+         "1|2|3|6\r\n2|2|4|10\r\n3|1|1|1\r\n"},
+        {"GroupSortedDescending", "-e",
+         "select orders.ordno, n = count(*) from orders item where orders.ordno = item.ordno and orders.ordno >= 11\n"
+         "group by ordno\norder by ordno desc\n",
+         "13|4\r\n12|1\r\n11|2\r\n"},
+        {"GroupOptional", "-e",
+         "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by custno\n",
+         "1|2\r\n2|1\r\n3|1\r\n4|1\r\n"},
+        {"GroupByLaterObject", "-e",
+         "select item.partno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by partno\n",
+         "P1|6\r\nP2|4\r\n"},
+    };
+    return cases;
+}
