@@ -950,12 +950,15 @@ inline double load_form(const slot& s, const unsigned char* p) {
     }
 }
 
-using load_fn = double (*)(const slot&, const unsigned char*);
-template <int... F>
-constexpr std::array<load_fn, sizeof...(F)> load_row(std::integer_sequence<int, F...>) {
-    return {&load_form<F>...};
+// A constant table of N entries, entry I being make.template operator()<I>() (tables of tables
+// when make gives tables): the node functions chosen by operator, forms and kinds.
+template <int N, typename Make>
+constexpr auto by_index(Make make) {
+    return [&]<int... I>(std::integer_sequence<int, I...>) { return std::array{make.template operator()<I>()...}; }(
+        std::make_integer_sequence<int, N>());
 }
-constexpr auto load_fns = load_row(std::make_integer_sequence<int, F_B8 + 1>());
+using load_fn = double (*)(const slot&, const unsigned char*);
+constexpr auto load_fns = by_index<F_B8 + 1>([]<int F>() -> load_fn { return &load_form<F>; });
 inline double load(const slot& s, const unsigned char* p) { return load_fns[s.form](s, p); }
 
 // The whole number a binary field of a known form holds (as load_form reads it, not converted).
@@ -1190,54 +1193,31 @@ double builtin_node(const xnode* X, const xnode& n, const bases& b) {
     return expr_stack.value[top + 1].number;
 }
 
-template <int OP, int L, int... R>
-constexpr std::array<eval_fn, sizeof...(R)> row(std::integer_sequence<int, R...>) {
-    return {&binary_node<OP, L, R>...};
-}
-template <int OP, int... L>
-constexpr std::array<std::array<eval_fn, OK_COUNT>, sizeof...(L)> plane(std::integer_sequence<int, L...>) {
-    return {row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
-template <int... OP>
-constexpr std::array<std::array<std::array<eval_fn, OK_COUNT>, OK_COUNT>, sizeof...(OP)> cube(
-    std::integer_sequence<int, OP...>) {
-    return {plane<OP>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
-constexpr auto binary_fns = cube(std::make_integer_sequence<int, B_COUNT>());
+constexpr auto binary_fns = by_index<B_COUNT>([]<int OP>() {
+    return by_index<OK_COUNT>([]<int L>() { return by_index<OK_COUNT>([]<int R>() -> eval_fn { return &binary_node<OP, L, R>; }); });
+});
 
 int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form : c.op == X_CONST ? OK_CONST : OK_NODE; }
 
-template <int OP, int L, int... R>
-constexpr std::array<ieval_fn, sizeof...(R)> int_row(std::integer_sequence<int, R...>) {
-    return {(int_kind(L) && int_kind(R) ? &int_binary_node<OP, (int_kind(L) ? L : 0), (int_kind(R) ? R : 0)> : nullptr)...};
-}
-template <int OP, int... L>
-constexpr std::array<std::array<ieval_fn, OK_COUNT>, sizeof...(L)> int_plane(std::integer_sequence<int, L...>) {
-    return {int_row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
 // By operator (add, subtract, multiply, divide, remainder) and operand kinds.
-constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP> int_binary_fns = {
-    int_plane<B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_SUB>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_MUL>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_DIV>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
+constexpr auto int_binary_fns = by_index<B_CMP>([]<int OP>() {
+    return by_index<OK_COUNT>([]<int L>() {
+        return by_index<OK_COUNT>([]<int R>() -> ieval_fn {
+            if constexpr (int_kind(L) && int_kind(R)) return &int_binary_node<OP, L, R>;
+            else return nullptr;
+        });
+    });
+});
 // By form: the nodes of a plain field and of an element, on doubles and (binary forms) on whole numbers.
 #define BY_FORM(first, fn) {first, &fn<1>, &fn<2>, &fn<3>, &fn<4>, &fn<5>, &fn<6>, &fn<7>}
 constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node);
 constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node);
 #undef BY_FORM
 // An element's nodes by its form, then its subscript's plus_form (on doubles, on whole numbers).
-template <int F, int... SF>
-constexpr auto element_row(std::integer_sequence<int, SF...>) {
-    return std::pair{std::array<eval_fn, sizeof...(SF)>{&element_node<F, SF>...},
-                     std::array<ieval_fn, sizeof...(SF)>{(F ? &int_element_node<F, SF> : nullptr)...}};
-}
-template <int... F>
-constexpr auto element_plane(std::integer_sequence<int, F...>) {
-    return std::array{element_row<F>(std::make_integer_sequence<int, F_B6U + 1>())...};
-}
-constexpr auto subscripted_fns = element_plane(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto subscripted_fns = by_index<F_B8 + 1>([]<int F>() {
+    return std::pair{by_index<F_B6U + 1>([]<int SF>() -> eval_fn { return &element_node<F, SF>; }),
+                     by_index<F_B6U + 1>([]<int SF>() -> ieval_fn { return F ? &int_element_node<F, SF> : nullptr; })};
+});
 
 // Whether an operand has a whole-number evaluation.
 bool has_int(const xnode& c) {
@@ -1758,11 +1738,7 @@ inline void store_form(const slot& s, unsigned char* p, double v) {
 }
 
 using store_fn = void (*)(const slot&, unsigned char*, double);
-template <int... F>
-constexpr std::array<store_fn, sizeof...(F)> store_row(std::integer_sequence<int, F...>) {
-    return {&store_form<(F == F_GENERAL ? F_B8 : F)>...};
-}
-constexpr auto store_fns = store_row(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto store_fns = by_index<F_B8 + 1>([]<int F>() -> store_fn { return &store_form<(F == F_GENERAL ? F_B8 : F)>; });
 // The store of the expression stack's pop (double_to_fld), by form.
 inline void store(const slot& s, unsigned char* p, double v) {
     if (s.form != F_GENERAL) return store_fns[s.form](s, p, v);
@@ -1814,18 +1790,9 @@ void accum_node(const dop* o, const xnode* X, const bases& b) {
 }
 
 using accum_fn = void (*)(const dop*, const xnode*, const bases&);
-template <int F, int OP, int... K>
-constexpr std::array<accum_fn, sizeof...(K)> accum_row(std::integer_sequence<int, K...>) {
-    return {&accum_node<F, OP, K>...};
-}
-template <int F>
-constexpr std::array<std::array<accum_fn, OK_COUNT>, 2> accum_plane() {
-    return {accum_row<F, B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
-            accum_row<F, B_SUB>(std::make_integer_sequence<int, OK_COUNT>())};
-}
-constexpr std::array<std::array<std::array<accum_fn, OK_COUNT>, 2>, F_B8 + 1> accum_fns = {
-    accum_plane<F_GENERAL>(), accum_plane<F_B2S>(), accum_plane<F_B2U>(), accum_plane<F_B4S>(),
-    accum_plane<F_B4U>(),     accum_plane<F_B6S>(), accum_plane<F_B6U>(), accum_plane<F_B8>()};
+constexpr auto accum_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<2>([]<int OP>() { return by_index<OK_COUNT>([]<int K>() -> accum_fn { return &accum_node<F, OP, K>; }); });
+});
 
 // f = f + v and f = f - v on a plain binary field get their whole statement chosen.
 void choose_accum(dop& o, const std::vector<xnode>& X) {
@@ -1860,16 +1827,13 @@ int for_step(const dop* o, const xnode* X, const bases& b) {
     return (o->for_flags & bit) ? 1 : 0;
 }
 using for_step_t = int (*)(const dop*, const xnode*, const bases&);
-template <int F, int... K>
-constexpr std::array<for_step_t, sizeof...(K)> for_step_row(std::integer_sequence<int, K...>) {
-    return {(F != F_GENERAL && int_kind(K) ? &for_step<(F != F_GENERAL ? F : F_B8), (int_kind(K) ? K : 0)> : nullptr)...};
-}
-template <int... F>
-constexpr std::array<std::array<for_step_t, OK_COUNT>, sizeof...(F)> for_step_plane(std::integer_sequence<int, F...>) {
-    return {for_step_row<F>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
 // By the counter's form and the bound's kind.
-constexpr auto for_step_fns = for_step_plane(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto for_step_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<OK_COUNT>([]<int K>() -> for_step_t {
+        if constexpr (F != F_GENERAL && int_kind(K)) return &for_step<F, K>;
+        else return nullptr;
+    });
+});
 
 // A comparison on whole numbers; see dop::cond.
 template <int L, int R>
@@ -1880,16 +1844,13 @@ int int_condition(const xnode* X, const xnode& n, const bases& b) {
     return (n.flags & bit) ? 1 : 0;
 }
 using cond_t = int (*)(const xnode*, const xnode&, const bases&);
-template <int L, int... R>
-constexpr std::array<cond_t, sizeof...(R)> cond_row(std::integer_sequence<int, R...>) {
-    return {(int_kind(L) && int_kind(R) ? &int_condition<(int_kind(L) ? L : 0), (int_kind(R) ? R : 0)> : nullptr)...};
-}
-template <int... L>
-constexpr std::array<std::array<cond_t, OK_COUNT>, sizeof...(L)> cond_plane(std::integer_sequence<int, L...>) {
-    return {cond_row<L>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
 // By the kinds of the two operands.
-constexpr auto cond_fns = cond_plane(std::make_integer_sequence<int, OK_COUNT>());
+constexpr auto cond_fns = by_index<OK_COUNT>([]<int L>() {
+    return by_index<OK_COUNT>([]<int R>() -> cond_t {
+        if constexpr (int_kind(L) && int_kind(R)) return &int_condition<L, R>;
+        else return nullptr;
+    });
+});
 
 // The shape `f op k1 cmp k2` (a binary field, an operator and two whole constants) in one step.
 template <int OP, int F>
@@ -1908,16 +1869,13 @@ int int_condition_fc(const xnode* X, const xnode& n, const bases& b) {
     uint16_t bit = r < c ? CMP_LESS : r > c ? CMP_GREATER : CMP_EQUAL;
     return (n.flags & bit) ? 1 : 0;
 }
-template <int OP, int... F>
-constexpr std::array<cond_t, sizeof...(F)> cond_fc_row(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &int_condition_fc<OP, (F == F_GENERAL ? F_B8 : F)>)...};
-}
 // By operator (add, subtract, multiply, remainder) and the field's form.
-constexpr std::array<std::array<cond_t, F_B8 + 1>, 4> cond_fc_fns = {
-    cond_fc_row<B_ADD>(std::make_integer_sequence<int, F_B8 + 1>()),
-    cond_fc_row<B_SUB>(std::make_integer_sequence<int, F_B8 + 1>()),
-    cond_fc_row<B_MUL>(std::make_integer_sequence<int, F_B8 + 1>()),
-    cond_fc_row<B_MOD>(std::make_integer_sequence<int, F_B8 + 1>())};
+constexpr auto cond_fc_fns = by_index<4>([]<int I>() {
+    return by_index<F_B8 + 1>([]<int F>() -> cond_t {
+        if constexpr (F == F_GENERAL) return nullptr;
+        else return &int_condition_fc<(I == 3 ? B_MOD : I), F>;
+    });
+});
 
 // A comparison's evaluation on whole numbers when both operands have one (null otherwise).
 cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
@@ -1963,11 +1921,7 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
-template <int... F>
-constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
-}
-constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto put_whole_fns = by_index<F_B8 + 1>([]<int F>() -> put_whole_t { return F ? &store_whole<(F ? F : F_B8)> : nullptr; });
 
 // SET of a plain binary field from its program, which stores the value (I_STORE) as assign_number
 // does; false, nothing done, when a value leaves its bound (in assign_pair's place).
@@ -2024,25 +1978,16 @@ bool assign_pair(const dop* o, const bases& b) {
     return true;
 }
 using assign_pair_t = bool (*)(const dop*, const bases&);
-template <int F, int OP, bool K, int... L>
-constexpr std::array<assign_pair_t, sizeof...(L)> assign_pair_row(std::integer_sequence<int, L...>) {
-    return {(L == F_GENERAL ? nullptr : &assign_pair<F, OP, (L == F_GENERAL ? F_B8 : L), K>)...};
-}
-template <int F>
-constexpr std::array<std::array<assign_pair_t, F_B8 + 1>, 4> assign_pair_plane() {
-    return {assign_pair_row<F, B_ADD, false>(std::make_integer_sequence<int, F_B8 + 1>()),
-            assign_pair_row<F, B_SUB, false>(std::make_integer_sequence<int, F_B8 + 1>()),
-            assign_pair_row<F, B_ADD, true>(std::make_integer_sequence<int, F_B8 + 1>()),
-            assign_pair_row<F, B_SUB, true>(std::make_integer_sequence<int, F_B8 + 1>())};
-}
-template <int... F>
-constexpr std::array<std::array<std::array<assign_pair_t, F_B8 + 1>, 4>, sizeof...(F)> assign_pair_space(
-    std::integer_sequence<int, F...>) {
-    return {assign_pair_plane<(F == F_GENERAL ? F_B8 : F)>()...};
-}
 // By the target's form, the operator (and whether the right operand is a constant), the left
 // operand's form.
-constexpr auto assign_pair_fns = assign_pair_space(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto assign_pair_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<4>([]<int I>() {
+        return by_index<F_B8 + 1>([]<int L>() -> assign_pair_t {
+            if constexpr (L == F_GENERAL) return nullptr;
+            else return &assign_pair<(F ? F : F_B8), I % 2, L, (I >= 2)>;
+        });
+    });
+});
 
 // Chooses assign_pair for a K_ASSIGN whose chain has a whole-number evaluation.
 void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
@@ -2061,11 +2006,7 @@ void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
 }
 
 using get_whole_t = int64_t (*)(const unsigned char*);
-template <int... F>
-constexpr std::array<get_whole_t, sizeof...(F)> get_whole_row(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &load_int<(F == F_GENERAL ? F_B8 : F)>)...};
-}
-constexpr auto get_whole_fns = get_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto get_whole_fns = by_index<F_B8 + 1>([]<int F>() -> get_whole_t { return F ? &load_int<(F ? F : F_B8)> : nullptr; });
 
 // The FOR step and its comparison fused, when the pass is f = f + k (or - k) on a binary field
 // and the condition compares f, as a plain field, with a bound that has a whole-number evaluation.
