@@ -162,13 +162,19 @@ enum kind : uint8_t {
     K_WHILE,     // a compiled condition; the body and the pass chain by offset
     K_ASSIGN,    // a numeric target from a compiled chain
     K_COPY,      // a plain field copied as stored into a plain field of the same form
-    K_VALUE,     // the head of a compiled value chain run as a chain: pushes its value
+    K_VALUE,     // the head of a value chain run as a chain: pushes its value (compiled, or its steps)
     K_CALL,      // DO of a procedure of this table whose arguments, results and statements are decoded
     K_SWITCH,    // a SWITCH on a compiled number: its numeric CASE values in order (see swcase)
     K_COUNT
 };
 
 struct call_rec;
+
+// One operation of an expression chain run by opcode, or (rec) the push of a compiled value
+// chain's value that an EVAL runs; a chain's steps end with off 0 (see builder::flatten).
+struct step {
+    uint32_t off = 0, rec = 0;
+};
 
 // One numeric value of a CASE of a decoded SWITCH: a selector within 2e-8 of it goes on after
 // the CASE at `after` (record `rec`, 0: none or the chain ends there).
@@ -270,6 +276,9 @@ struct dop {
     const dop* body_p = nullptr;
     void* go = nullptr;
     void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
+    // K_VALUE of a chain without a compiled form: its steps (index into the table's, its address).
+    uint32_t steps = 0;
+    const step* steps_p = nullptr;
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
 enum : uint8_t { CARRY_COUNTER = 1, CARRY_BOUND = 2 };
@@ -347,6 +356,7 @@ struct dec_table {
     std::vector<iop> code;                // the flat whole-number programs (entry 0 unused)
     std::vector<lleaf> leaves;            // the comparisons of X_LOGIC nodes
     std::vector<swcase> cases;            // the CASE values of K_SWITCH records
+    std::vector<step> steps;              // the expression chains' steps
     bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
@@ -761,6 +771,24 @@ struct builder {
         o.case_count = static_cast<uint32_t>(found.size());
         d->cases.insert(d->cases.end(), found.begin(), found.end());
         o.kind = K_SWITCH;
+    }
+
+    // An expression chain from off to its end as the walk runs it, each EVAL's chain in its place
+    // (a compiled one as the push of its value): false when an operation is not an expression's
+    // (or a comparison with a link), has no record, or the chain is too long.
+    bool flatten(uint32_t off, std::vector<step>& out, int depth) {
+        for (uint32_t cur = off; cur; cur = get_be24(ops + cur + OPR_NEXT)) {
+            int opcode = opcode_at(cur);
+            if (opcode < 0 || !d->index[cur] || out.size() >= MAX_STEPS || depth > MAX_DEPTH) return false;
+            uint32_t arg = get_be24(ops + cur + OPR_A), r = arg < d->length ? d->index[arg] : 0;
+            if (opcode == OP_EVAL && r && d->ops[r].kind == K_VALUE && !d->ops[r].steps) out.push_back({cur, r});
+            else if (opcode == OP_EVAL && !flatten(arg, out, depth + 1)) return false;
+            else if ((opcode >= OP_MUL && opcode <= OP_PUSH_LITERAL) || opcode == OP_BUILTIN || opcode == OP_PUSH_TYPED_LITERAL ||
+                     opcode == OP_PUSH_TEXT_ITEM || (opcode == OP_COMPARE && !arg))
+                out.push_back({cur, 0});
+            else if (opcode != OP_EVAL) return false;
+        }
+        return true;
     }
 
     // The record that follows the operation after which execution goes on at off.
@@ -2396,6 +2424,19 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
         if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
+    // The heads of expression chains that are not compiled run their steps.
+    std::vector<bool> follows(d->ops.size());
+    for (const dop& o : d->ops) follows[o.next] = true;
+    d->steps.emplace_back();
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        std::vector<step> run;
+        if (o.kind != K_GENERAL || follows[i] || !b.flatten(o.offset, run, 0)) continue;
+        o.kind = K_VALUE;
+        o.steps = static_cast<uint32_t>(d->steps.size());
+        d->steps.insert(d->steps.end(), run.begin(), run.end());
+        d->steps.emplace_back();
+    }
     d->code.emplace_back();
     choose_fns(d->nodes, d->code, d->leaves);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
@@ -2425,8 +2466,10 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     // the programs' addresses again: the money programs were added after them
     for (xnode& n : d->nodes)
         if (n.prog) n.code = &d->code[n.prog];
-    for (dop& o : d->ops)
+    for (dop& o : d->ops) {
         if (o.scaled_prog) o.scaled_code = &d->code[o.scaled_prog];
+        if (o.steps) o.steps_p = &d->steps[o.steps];
+    }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -2987,6 +3030,16 @@ bool push_value(const dop* o, const xnode* X, const bases& B) {
     return true;
 }
 
+// An expression chain's steps carried out in turn (the areas stay: its operations are steady).
+void run_steps(const dec_table* d, const dop* o, const bases& B) {
+    for (const step* s = o->steps_p; s->off; ++s) {
+        if (s->rec && push_value(&d->ops[s->rec], d->nodes.data(), B)) continue;
+        uint32_t cur = s->off;
+        int result;
+        run_op(&cur, &result);
+    }
+}
+
 // A loop's body that is not plain, through the screen run time: 0 when the loop goes on, 1 when
 // it ends (BREAK), else 2 with the run's result in *r.
 int body_through_accepts(const dop* o, int* r) {
@@ -3137,7 +3190,8 @@ copy:
     copy_field(o, B);
     NEXT();
 value:
-    if (!push_value(o, X, B)) goto general;
+    if (o->steps_p) run_steps(d, o, B);
+    else if (!push_value(o, X, B)) goto general;
     return 0;
 call: {
     call_rec& c = *o->call_p;
