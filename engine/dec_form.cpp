@@ -170,10 +170,16 @@ enum kind : uint8_t {
 
 struct call_rec;
 
-// One operation of an expression chain run by opcode, or (rec) the push of a compiled value
-// chain's value that an EVAL runs; a chain's steps end with off 0 (see builder::flatten).
+// One operation of an expression chain (its offset; a chain's steps end with off 0, see
+// builder::flatten): by opcode, or in place the push of a plain field (arg its storage, in the
+// local storage when local) or of a literal (arg its offset) with its size word and type letter,
+// a built-in function's call (code arg, size its arguments), the push of a compiled value chain's
+// value that an EVAL runs (arg its record).
+enum : uint8_t { S_OP, S_FIELD, S_LITERAL, S_BUILTIN, S_VALUE };
 struct step {
-    uint32_t off = 0, rec = 0;
+    uint8_t kind = S_OP, local = 0;
+    uint16_t size = 0, type = 0;
+    uint32_t off = 0, arg = 0;
 };
 
 // One numeric value of a CASE of a decoded SWITCH: a selector within 2e-8 of it goes on after
@@ -780,12 +786,19 @@ struct builder {
         for (uint32_t cur = off; cur; cur = get_be24(ops + cur + OPR_NEXT)) {
             int opcode = opcode_at(cur);
             if (opcode < 0 || !d->index[cur] || out.size() >= MAX_STEPS || depth > MAX_DEPTH) return false;
-            uint32_t arg = get_be24(ops + cur + OPR_A), r = arg < d->length ? d->index[arg] : 0;
-            if (opcode == OP_EVAL && r && d->ops[r].kind == K_VALUE && !d->ops[r].steps) out.push_back({cur, r});
+            const unsigned char* op = ops + cur;
+            uint32_t arg = get_be24(op + OPR_A), r = arg < d->length ? d->index[arg] : 0;
+            uint16_t w = get_u16(op + OPR_W);
+            slot f;
+            if (opcode == OP_EVAL && r && d->ops[r].kind == K_VALUE && !d->ops[r].steps) out.push_back({S_VALUE, 0, 0, 0, cur, r});
             else if (opcode == OP_EVAL && !flatten(arg, out, depth + 1)) return false;
-            else if ((opcode >= OP_MUL && opcode <= OP_PUSH_LITERAL) || opcode == OP_BUILTIN || opcode == OP_PUSH_TYPED_LITERAL ||
-                     opcode == OP_PUSH_TEXT_ITEM || (opcode == OP_COMPARE && !arg))
-                out.push_back({cur, 0});
+            else if (opcode == OP_PUSH_FIELD && !arg && !get_be24(op + OPR_C) && make_slot(get_be24(op + OPR_B), &f, local_size(), false))
+                out.push_back({S_FIELD, f.local, f.size, f.type, cur, f.storage});
+            else if ((opcode == OP_PUSH_LITERAL || opcode == OP_PUSH_TYPED_LITERAL) && arg)
+                out.push_back({S_LITERAL, 0, w, uint16_t(opcode == OP_PUSH_TYPED_LITERAL ? get_u16(op + OPR_B) : (w & 0x7800) ? 'N' : 'A'), cur, arg});
+            else if (opcode == OP_BUILTIN) out.push_back({S_BUILTIN, 0, op[OPR_A_BYTE], 0, cur, get_u16(op + OPR_A_WORD)});
+            else if ((opcode >= OP_MUL && opcode <= OP_PUSH_LITERAL) || opcode == OP_PUSH_TEXT_ITEM || (opcode == OP_COMPARE && !arg))
+                out.push_back({S_OP, 0, 0, 0, cur, 0});
             else if (opcode != OP_EVAL) return false;
         }
         return true;
@@ -2428,10 +2441,12 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     std::vector<bool> follows(d->ops.size());
     for (const dop& o : d->ops) follows[o.next] = true;
     d->steps.emplace_back();
-    for (size_t i = 1; i < d->ops.size(); ++i) {
+    for (const auto& [off, proc] : operations) {
+        uint32_t i = off < d->length ? d->index[off] : 0;
         dop& o = d->ops[i];
         std::vector<step> run;
-        if (o.kind != K_GENERAL || follows[i] || !b.flatten(o.offset, run, 0)) continue;
+        b.proc = proc;
+        if (!i || o.kind != K_GENERAL || follows[i] || !b.flatten(o.offset, run, 0)) continue;
         o.kind = K_VALUE;
         o.steps = static_cast<uint32_t>(d->steps.size());
         d->steps.insert(d->steps.end(), run.begin(), run.end());
@@ -3033,7 +3048,18 @@ bool push_value(const dop* o, const xnode* X, const bases& B) {
 // An expression chain's steps carried out in turn (the areas stay: its operations are steady).
 void run_steps(const dec_table* d, const dop* o, const bases& B) {
     for (const step* s = o->steps_p; s->off; ++s) {
-        if (s->rec && push_value(&d->ops[s->rec], d->nodes.data(), B)) continue;
+        switch (s->kind) {
+            case S_FIELD:
+                curr_sub = 0;
+                expr_push(B.area[s->local] + s->arg, s->size, s->type);
+                continue;
+            case S_LITERAL: expr_push_value(d->base + s->arg, s->size, s->type); continue;
+            case S_BUILTIN: bi_dispatch(int(s->arg), s->size); continue;
+            case S_VALUE:
+                if (push_value(&d->ops[s->arg], d->nodes.data(), B)) continue;
+                break;
+            default: break;
+        }
         uint32_t cur = s->off;
         int result;
         run_op(&cur, &result);

@@ -296,15 +296,7 @@ int run_op(uint32_t* at_op, int* result) {
             expr_push_value(t, static_cast<uint16_t>(length), 'A');
             break;
         }
-        case OP_EVAL: {
-            // An argument of one push (a literal, a field) is pushed here, without a chain's set-up.
-            uint32_t arg = A(op);
-            int code = arg ? int(at(arg)[OPR_OPCODE]) : int(OP_NOP);
-            if ((code == OP_PUSH_FIELD || code == OP_PUSH_LITERAL || code == OP_PUSH_TYPED_LITERAL) && !get_be24(at(arg) + OPR_NEXT))
-                return run_op(&arg, result);
-            run_ops(arg);
-            break;
-        }
+        case OP_EVAL: run_ops(A(op)); break;
         case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
         case OP_ASSIGN: assign(op); break;
         // IF and WHILE are decoded records of their own.
