@@ -131,6 +131,7 @@ enum icode : uint8_t {
     I_ADDFB = I_STORE + 8,
     I_SUBFB = I_ADDFB + 8,
     I_MULKB = I_SUBFB + 8,
+    I_DIV, I_DIVK,            // a whole quotient (fails by zero or with a fraction)
     I_COUNT
 };
 // Money programs: bounds of their operands and products, the number of their terms (see emit_scaled).
@@ -1343,6 +1344,8 @@ template <int N>
         if (c->local2) join_field(c->storage3, nullptr);                                      \
         return true;                                                                          \
     }
+// The constant of an I_MODK or I_DIVK step as a divisor.
+inline const_divisor step_divisor(const iop* c) { return {c->div_magic, c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k), c->div_shift}; }
 // The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
 // in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
 // reports the subscript). Only curr_sub is touched before that, and evaluating again sets it.
@@ -1351,7 +1354,7 @@ bool run_code(const iop* c, const bases& b, int64_t* out) {
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb};
+        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb, &&div, &&divk};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1407,13 +1410,18 @@ mulkb:
     STEP();
 modk:
     // By a constant: its reciprocal, made at load.
-    if (c->k) {
-        const_divisor kd;
-        kd.magic = c->div_magic;
-        kd.d = c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k);
-        kd.shift = c->div_shift;
-        t = remainder_by(kd, t);
-    }
+    if (c->k) t = remainder_by(step_divisor(c), t);
+    STEP();
+div: {
+    // As int_binary_node: by zero, or with a fraction, the tree is evaluated on doubles.
+    int64_t l = *below--;
+    if (t == 0 || l % t != 0) return false;
+    t = l / t;
+    STEP();
+}
+divk:
+    if (remainder_by(step_divisor(c), t) != 0) return false;
+    t /= c->k;
     STEP();
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
     STORE(1) STORE(2) STORE(3) STORE(4) STORE(5) STORE(6) STORE(7)
@@ -1538,9 +1546,9 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (!emit_code(X, n.a, out, depth)) return false;
             c.code = I_NEG;
             break;
-        case X_ADD: case X_SUB: case X_MUL: case X_MOD: {
-            if (!emit_code(X, n.a, out, depth)) return false;
+        case X_ADD: case X_SUB: case X_MUL: case X_MOD: case X_DIV: {
             bool k = n.right_const && n.k_int;
+            if ((n.op == X_DIV && k && !n.ki) || !emit_code(X, n.a, out, depth)) return false;
             int op = n.op == X_ADD ? 0 : n.op == X_SUB ? 1 : n.op == X_MUL ? 2 : 3;
             const xnode& r = X[n.b];
             if (!k && op < 3 && r.op == X_LOAD && r.s.form != F_GENERAL) {
@@ -1551,9 +1559,9 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
                 break;
             }
             if (!k && !emit_code(X, n.b, out, depth + 1)) return false;
-            c.code = uint8_t((k ? I_ADDK : I_ADD) + op);
+            c.code = uint8_t(n.op == X_DIV ? int(k ? I_DIVK : I_DIV) : (k ? I_ADDK : I_ADD) + op);
             c.k = n.ki;
-            if (c.code == I_MODK && c.k) {
+            if ((c.code == I_MODK || c.code == I_DIVK) && c.k) {
                 c.div_magic = n.kd.magic;
                 c.div_shift = n.kd.shift;
             }
@@ -1735,7 +1743,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             n.plus_k = int16_t(plus ? (n.op == X_ADD ? n.ki : -n.ki) : 0);
         }
         // A deeper whole tree gets a flat program.
-        if (!n.ifn && (n.op == X_ADD || n.op == X_SUB || n.op == X_MUL || n.op == X_MOD || n.op == X_NEG)) {
+        if (!n.ifn && (n.op == X_ADD || n.op == X_SUB || n.op == X_MUL || n.op == X_DIV || n.op == X_MOD || n.op == X_NEG)) {
             size_t start = code.size();
             if (emit_code(X, at, code, 0)) {
                 code.emplace_back();  // I_END

@@ -138,18 +138,9 @@ uint32_t do_switch(const unsigned char* op) {
 // What a loop does with its body's result: go on (0 or CONTINUE), leave (BREAK), or leave and
 // hand the result up (-1 or another suspending operation).
 int loop_result(int r, bool* leave) {
-    *leave = false;
-    if (r < 0) {
-        *leave = true;
-        return r;
-    }
-    if (r == 0 || is_stop(uint32_t(r), OP_CONTINUE)) return 0;
-    if (is_stop(uint32_t(r), OP_BREAK)) {
-        *leave = true;
-        return 0;
-    }
-    *leave = true;
-    return r;
+    bool stop = r > 0 && !is_stop(uint32_t(r), OP_CONTINUE);
+    *leave = r < 0 || stop;
+    return r < 0 || (stop && !is_stop(uint32_t(r), OP_BREAK)) ? r : 0;
 }
 
 }  // namespace
