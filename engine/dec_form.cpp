@@ -161,7 +161,7 @@ enum kind : uint8_t {
     K_GOTO,
     K_IF,        // a compiled condition
     K_WHILE,     // a compiled condition; the body and the pass chain by offset
-    K_ASSIGN,    // a numeric target from a compiled chain
+    K_ASSIGN,    // a numeric target from a compiled chain, or any plain target from the stack (x 0)
     K_COPY,      // a plain field copied as stored into a plain field of the same form
     K_VALUE,     // the head of a value chain run as a chain: pushes its value (compiled, or its steps)
     K_CALL,      // DO of a procedure of this table whose arguments, results and statements are decoded
@@ -850,8 +850,10 @@ struct builder {
                 return;
             }
             case OP_ASSIGN: {
-                if (get_be24(op + OPR_D)) return;
-                if (!field_slot(get_be24(op + OPR_B), &o.target)) return;
+                uint32_t fld = get_be24(op + OPR_B);
+                bool number = field_slot(fld, &o.target);
+                if (get_be24(op + OPR_D) || (!number && (get_be24(op + OPR_C) || !make_slot(fld, &o.target, local_size(), false))))
+                    return;
                 o.chain = get_be24(op + OPR_A);
                 if (!o.chain || o.chain + OPR_HEAD > d->length) return;
                 uint32_t subs = get_be24(op + OPR_C);
@@ -874,7 +876,7 @@ struct builder {
                         if (get_be24(s + OPR_A) || o.target.form == F_GENERAL || o.target.form == F_B8) return;
                     }
                 }
-                if (!(o.x = compile(o.chain, true, 0, &depth, &v))) return;
+                if ((!number || !(o.x = compile(o.chain, true, 0, &depth, &v))) && o.sub) return;
                 o.kind = K_ASSIGN;
                 return;
             }
@@ -2173,6 +2175,17 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     return v;
 }
 
+// SET of a plain field from the expression stack (its chain has no compiled form: a text's).
+bool assign_stacked(const dop* o, const bases& b) {
+    const slot& t = o->target;
+    curr_sub = 0;
+    run_ops(o->chain);
+    expr_pop(b.at(t) + t.storage, t.size, t.type);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+    return true;
+}
+
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
 [[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
@@ -2425,7 +2438,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         b.proc = proc;
         dop& o = d->ops[d->index[off]];
         b.decode(off, o);
-        o.builtin = b.made_builtin || ((o.kind == K_IF || o.kind == K_WHILE) && !o.x);
+        o.builtin = b.made_builtin || ((o.kind == K_IF || o.kind == K_WHILE || o.kind == K_ASSIGN) && !o.x);
     }
     auto index_of = [d](uint32_t off) { return off < d->length ? d->index[off] : 0; };
     for (size_t i = 1; i < d->ops.size(); ++i) {
@@ -2433,17 +2446,14 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         o.next = index_of(o.next_off);
         if (o.kind == K_CALL) o.call_p = &d->calls[o.call];
         o.jump = index_of(o.jump_next);
+        uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
+        if (p && d->ops[p].kind == K_ASSIGN && d->ops[p].x && !d->ops[p].next_off) o.pass_op = p;
         for (uint32_t c = 0; c < o.case_count; ++c) {
             swcase& k = d->cases[o.cases + c];
             uint32_t next_off = 0;
             b.after(k.after, &next_off);
             k.rec = index_of(next_off);
         }
-    }
-    for (size_t i = 1; i < d->ops.size(); ++i) {
-        dop& o = d->ops[i];
-        uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
-        if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
     // The heads of expression chains that are not compiled run their steps.
     std::vector<bool> follows(d->ops.size());
@@ -2474,6 +2484,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
         if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
         choose_assign_pair(o, d->nodes);
+        if (o.kind == K_ASSIGN && !o.x) o.assign_pair = assign_stacked;
         choose_program(o, d->nodes, d->code);
         choose_inline(o, d->nodes);
         if (o.kind == K_CALL) {
@@ -2557,11 +2568,6 @@ bool dec_run_chain(uint32_t chain, int* result) {
     return true;
 }
 
-namespace {
-// The record of the operation at an offset: 0 when it has none.
-uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
-}  // namespace
-
 const unsigned char* dec_local_image(uint32_t proc) {
     dec_table* d = current_form();
     if (!d) return nullptr;
@@ -2573,7 +2579,7 @@ bool dec_number(uint32_t chain, double* out) {
     if (expr_stack.top != -1 || !chain) return false;
     dec_table* d = current_form();
     if (!d) return false;
-    uint32_t i = dec_index(d, chain);
+    uint32_t i = chain < d->length ? d->index[chain] : 0;
     if (!i) return false;
     const dop& o = d->ops[i];
     if (!o.chain_value) return false;
@@ -2941,9 +2947,8 @@ struct call_here {
 
 // A loop's pass chain; the pass of a FOR, one SET, is carried out here.
 void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
-    if (o->pass_op) {
-        assign_number(&ops[o->pass_op], X, *b);
-    } else if (o->pass) {
+    if (o->pass_op) assign_number(&ops[o->pass_op], X, *b);
+    else if (o->pass) {
         run_ops(o->pass);
         *b = here();
     }
@@ -3273,7 +3278,7 @@ jump_by_offset:
 jump_to: {
     uint32_t next = get_be24(op_table_base + after_off + OPR_NEXT);
     if (!next) CHAIN_END();
-    uint32_t i = dec_index(d, next);
+    uint32_t i = next < d->length ? d->index[next] : 0;
     if (!i) return run_ops(next);
     o = &ops[i];
     DISPATCH();

@@ -93,10 +93,6 @@ void assign(const unsigned char* op) {
     double quick;
     if (fld_is_number(size) && dec_number(A(op), &quick)) {
         if (!double_to_binary_int(quick, size, target)) double_to_fld(&quick, size, target);
-    } else if (s[OPR_OPCODE] == OP_PUSH_LITERAL && get_be24(s) == 0) {
-        uint16_t w = W(s);
-        expr_push_value(at(A(s)), w, (w & 0x7800) ? 'N' : 'A');
-        expr_pop(target, size, type);
     } else {
         run_ops(A(op));
         expr_pop(target, size, type);

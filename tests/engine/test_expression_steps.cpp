@@ -15,10 +15,11 @@ const char* const steps_source =
     "procedure steps\n"
     "parameters n pic 9(9) d pic s9(9)\n"
     "returning final_t pic x(30) length_sum pic 9(12) hits pic 9(9) q1 pic s9(12) q2 pic s9(12)\n"
-    "          q3 pic s9(12) s pic 9(9)\n"
+    "          q3 pic s9(12) s pic 9(9) short_t pic x(8) lens_sum pic 9(9)\n"
     "local field i pic 9(9) k pic 9(4) t pic x(30) w pic x(60)\n"
     "  alphabet pic x(26)\n"
     "  names pic x(4) occurs 3 times\n"
+    "  lens pic 9(4) occurs 3 times\n"
     "  set alphabet = \"abcdefghijklmnopqrstuvwxyz\"\n"
     "  set names[1] = \"ab\"\n"
     "  set names[2] = \"cde\"\n"
@@ -29,12 +30,15 @@ const char* const steps_source =
     "    set k = i % 20\n"
     "    set t = concat(\"n\", str(i % 1000), \"-\", sub_string(alphabet, k + 1, k + 5), names[i % 3 + 1])\n"
     "    set w = str_concat(t, t)\n"
+    "    set lens[i % 3 + 1] = str_len(t)\n"
     "    set length_sum += str_len(w) + str_len(t) * 2\n"
     "    if sub_string(t, 1, 2) = \"n1\" then\n"
     "      set hits += 1\n"
     "    end-if\n"
     "  end-for\n"
     "  set final_t = t\n"
+    "  set short_t = t\n"
+    "  set lens_sum = lens[1] + lens[2] + lens[3]\n"
     "  set q1 = (n - n % 7) / 7\n"
     "  set q2 = (n * 3 + d) / (d - 1)\n"
     "  set q3 = (n + d) / 2 + n % 3\n"
@@ -46,18 +50,21 @@ const char* const steps_source =
     "  end-while\n"
     "end-procedure\n";
 
-// The texts' part of the results for n passes: the last text, the sum of the lengths, the hits.
-std::string texts_model(long n) {
+// The results for n passes: the last text, the sum of the lengths, the hits, then (after the
+// quotients) the last text cut to eight bytes and the sum of the last length of each remainder by 3.
+std::vector<std::string> texts_model(long n) {
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz", names[] = {"ab", "cde", "f"};
     std::string t;
-    long sum = 0, hits = 0;
+    long sum = 0, hits = 0, lens[3] = {0, 0, 0};
     for (long i = 1; i <= n; ++i) {
         long k = i % 20;
         t = "n" + std::to_string(i % 1000) + "-" + alphabet.substr(size_t(k), 5) + names[i % 3];
         sum += 4 * long(t.size());
+        lens[i % 3] = long(t.size());
         if (t.compare(0, 2, "n1") == 0) ++hits;
     }
-    return t + "\n" + std::to_string(sum) + "\n" + std::to_string(hits) + "\n";
+    return {t + "\n" + std::to_string(sum) + "\n" + std::to_string(hits) + "\n",
+            t.substr(0, 8) + "\n" + std::to_string(lens[0] + lens[1] + lens[2]) + "\n"};
 }
 
 TEST(expression_steps, TextsAndQuotientsAsTheRulesGive) {
@@ -77,7 +84,8 @@ TEST(expression_steps, TextsAndQuotientsAsTheRulesGive) {
     };
     for (const known& c : cases) {
         run_result r = root.run("steps", {c.n, c.d});
-        EXPECT_EQ(r.params, texts_model(std::stol(c.n)) + c.quotients) << "n " << c.n << " d " << c.d << "\n" << r.output;
+        std::vector<std::string> texts = texts_model(std::stol(c.n));
+        EXPECT_EQ(r.params, texts[0] + c.quotients + texts[1]) << "n " << c.n << " d " << c.d << "\n" << r.output;
     }
 }
 
