@@ -355,14 +355,14 @@
 // callgrind at the fifth round's arguments, both sides measured again on this build (the tenth
 // round's figures had moved by up to 6% with the rest of the tree), millions of instructions
 // before -> after, then tvxrun over lua5.4:
-//   FOR-loop sum       124.3 -> 124.3 (0.90x)      bubble sort         89.1 ->  89.4 (1.42x)
+//   FOR-loop sum       124.3 -> 124.3 (0.90x)      bubble sort         89.1 ->  89.2 (1.41x)
 //   AND/OR conditions   83.9 ->  84.0 (1.15x)      text building      386.6 -> 236.5 (0.84x; was 1.38x)
-//   WHILE arithmetic   132.2 -> 130.8 (1.19x)      procedure calls    200.3 -> 200.8 (1.24x)
-//   Collatz steps      339.0 -> 336.8 (1.23x)      money arithmetic   105.9 -> 106.2 (1.40x)
-//   matrix product      70.2 ->  70.7 (0.75x)      SWITCH             105.3 -> 105.0 (1.10x)
+//   WHILE arithmetic   132.2 -> 131.1 (1.19x)      procedure calls    200.3 -> 200.3 (1.24x)
+//   Collatz steps      339.0 -> 337.7 (1.23x)      money arithmetic   105.9 -> 106.2 (1.40x)
+//   matrix product      70.2 ->  70.5 (0.75x)      SWITCH             105.3 -> 105.0 (1.10x)
 //   memory-file GET    306.1 -> 305.7 (5.98x; lua5.4 51.1)
 //   geometric mean of the instruction ratios 1.34 -> 1.28 (1.34 -> 1.29 with the extras: built-ins
-//   in conditions 177.5 -> 177.3, 1.34x; digit sums 210.7 -> 201.0, 1.35x -> 1.29x). Goals not met:
+//   in conditions 177.5 -> 177.5, 1.34x; digit sums 210.7 -> 201.5, 1.35x -> 1.29x). Goals not met:
 //   the GET above 1.5x, the mean above 1.0.
 // What changed: an expression chain without a compiled numeric form (texts, built-ins with text
 // arguments, text comparisons) is decoded at load into steps run in one loop (run_steps): each

@@ -3058,8 +3058,8 @@ bool push_value(const dop* o, const xnode* X, const bases& B) {
     return true;
 }
 
-// An expression chain's steps carried out in turn (the areas stay: its operations are steady).
-void run_steps(const dec_table* d, const dop* o, const bases& B) {
+// An expression chain's steps carried out in turn (the areas stay: its operations are steady): true.
+bool run_steps(const dec_table* d, const dop* o, const bases& B) {
     for (const step* s = o->steps_p; s->off; ++s) {
         switch (s->kind) {
             case S_FIELD:
@@ -3077,6 +3077,7 @@ void run_steps(const dec_table* d, const dop* o, const bases& B) {
         int result;
         run_op(&cur, &result);
     }
+    return true;
 }
 
 // A loop's body that is not plain, through the screen run time: 0 when the loop goes on, 1 when
@@ -3229,8 +3230,7 @@ copy:
     copy_field(o, B);
     NEXT();
 value:
-    if (o->steps_p) run_steps(d, o, B);
-    else if (!push_value(o, X, B)) goto general;
+    if (!(o->steps_p ? run_steps(d, o, B) : push_value(o, X, B))) goto general;
     return 0;
 call: {
     call_rec& c = *o->call_p;
