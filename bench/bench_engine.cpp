@@ -351,6 +351,50 @@
 // frame's counters, the result copied, the storage kept for the next call); the FOR step and the
 // two SETs the rest.
 //
+// Eleventh round (expression chains by steps, SETs of texts, whole quotients), same build,
+// callgrind at the fifth round's arguments, both sides measured again on this build (the tenth
+// round's figures had moved by up to 6% with the rest of the tree), millions of instructions
+// before -> after, then tvxrun over lua5.4:
+//   FOR-loop sum       124.3 -> 124.3 (0.90x)      bubble sort         89.1 ->  89.2 (1.41x)
+//   AND/OR conditions   83.9 ->  84.0 (1.15x)      text building      386.6 -> 236.5 (0.84x; was 1.38x)
+//   WHILE arithmetic   132.2 -> 131.1 (1.19x)      procedure calls    200.3 -> 200.3 (1.24x)
+//   Collatz steps      339.0 -> 337.7 (1.23x)      money arithmetic   105.9 -> 106.2 (1.40x)
+//   matrix product      70.2 ->  70.5 (0.75x)      SWITCH             105.3 -> 105.0 (1.10x)
+//   memory-file GET    306.1 -> 305.7 (5.98x; lua5.4 51.1)
+//   geometric mean of the instruction ratios 1.34 -> 1.28 (1.34 -> 1.29 with the extras: built-ins
+//   in conditions 177.5 -> 177.5, 1.34x; digit sums 210.7 -> 201.5, 1.35x -> 1.29x). Goals not met:
+//   the GET above 1.5x, the mean above 1.0.
+// What changed: an expression chain without a compiled numeric form (texts, built-ins with text
+// arguments, text comparisons) is decoded at load into steps run in one loop (run_steps): each
+// EVAL's chain is flattened in its place (a compiled one as the push of its value), a plain field
+// is pushed by reference with its size word and type letter found at load, a literal by its
+// address, a built-in called by its code and argument count; every other expression operation
+// (arithmetic, a comparison without a link, a subscripted or object field) is carried out by
+// opcode as before, and a chain holding an operation of another kind (a linked comparison, CHOOSE,
+// the queries' pushes) runs record by record as before. A text statement no longer runs a nested
+// dec_run for each argument of its built-ins (nine a pass of the text program, ~170 instructions
+// each with their records by opcode); run_op's one-push EVAL went. A SET of a plain text field,
+// or of a numeric one whose chain has no compiled form, is a decoded record (K_ASSIGN without a
+// tree) taking its value from the stack (assign_stacked, through assign_pair's slot: dec_run's
+// code did not change) instead of run_op and assign's tests; a lone field of the same form is
+// still copied as stored. A whole quotient is a step of the whole-number programs (I_DIV, I_DIVK:
+// by zero or with a fraction the program fails and the doubles decide, as the quotient node
+// does), so a SET such as v = (v - v % 10) / 10 has a flat program storing through I_STORE. The
+// node functions' tables are made by one helper (by_index) in place of a row and a plane template
+// each (59 lines less, the same tables: every count unchanged to the instruction); engine/
+// 25,748 -> 25,761 lines.
+// Tried and not kept: a joined condition as one flat program of compare-and-branch steps (I_CMP)
+// in place of logic_on_wholes and its comparisons' functions (AND/OR 84 -> 96, Collatz 337 -> 358,
+// and the two labels more cost run_code's other programs 1-4%: money 106 -> 111); the IF's and
+// the WHILE's condition tests as one function (AND/OR 84 -> 92, Collatz 339 -> 356: dec_run's
+// register allocation).
+// Profile after it (callgrind, self): text building: join 16%, dec_run of the statements' chains
+// 16% (four a pass, their steps in line), str's formatting (fmt_by_type, bi_str) 13%, bi_dispatch
+// 4% (~42 instructions a call), expr_pop 3%; digit sums: dec_run 49%, run_code 32%, the remainder
+// node of dsum += v % 10 8%, the WHILE's condition 8%; the others as the tenth round left them
+// (calls: the frame's entry and leave; money: run_code, ~80 instructions a SET; bubble sort: the
+// element reads and the FOR step, whose bound n - i is evaluated each pass, ~80 instructions).
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 //

@@ -131,6 +131,7 @@ enum icode : uint8_t {
     I_ADDFB = I_STORE + 8,
     I_SUBFB = I_ADDFB + 8,
     I_MULKB = I_SUBFB + 8,
+    I_DIV, I_DIVK,            // a whole quotient (fails by zero or with a fraction)
     I_COUNT
 };
 // Money programs: bounds of their operands and products, the number of their terms (see emit_scaled).
@@ -160,15 +161,27 @@ enum kind : uint8_t {
     K_GOTO,
     K_IF,        // a compiled condition
     K_WHILE,     // a compiled condition; the body and the pass chain by offset
-    K_ASSIGN,    // a numeric target from a compiled chain
+    K_ASSIGN,    // a numeric target from a compiled chain, or any plain target from the stack (x 0)
     K_COPY,      // a plain field copied as stored into a plain field of the same form
-    K_VALUE,     // the head of a compiled value chain run as a chain: pushes its value
+    K_VALUE,     // the head of a value chain run as a chain: pushes its value (compiled, or its steps)
     K_CALL,      // DO of a procedure of this table whose arguments, results and statements are decoded
     K_SWITCH,    // a SWITCH on a compiled number: its numeric CASE values in order (see swcase)
     K_COUNT
 };
 
 struct call_rec;
+
+// One operation of an expression chain (its offset; a chain's steps end with off 0, see
+// builder::flatten): by opcode, or in place the push of a plain field (arg its storage, in the
+// local storage when local) or of a literal (arg its offset) with its size word and type letter,
+// a built-in function's call (code arg, size its arguments), the push of a compiled value chain's
+// value that an EVAL runs (arg its record).
+enum : uint8_t { S_OP, S_FIELD, S_LITERAL, S_BUILTIN, S_VALUE };
+struct step {
+    uint8_t kind = S_OP, local = 0;
+    uint16_t size = 0, type = 0;
+    uint32_t off = 0, arg = 0;
+};
 
 // One numeric value of a CASE of a decoded SWITCH: a selector within 2e-8 of it goes on after
 // the CASE at `after` (record `rec`, 0: none or the chain ends there).
@@ -270,6 +283,9 @@ struct dop {
     const dop* body_p = nullptr;
     void* go = nullptr;
     void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
+    // K_VALUE of a chain without a compiled form: its steps (index into the table's, its address).
+    uint32_t steps = 0;
+    const step* steps_p = nullptr;
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
 enum : uint8_t { CARRY_COUNTER = 1, CARRY_BOUND = 2 };
@@ -347,6 +363,7 @@ struct dec_table {
     std::vector<iop> code;                // the flat whole-number programs (entry 0 unused)
     std::vector<lleaf> leaves;            // the comparisons of X_LOGIC nodes
     std::vector<swcase> cases;            // the CASE values of K_SWITCH records
+    std::vector<step> steps;              // the expression chains' steps
     bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
@@ -763,6 +780,31 @@ struct builder {
         o.kind = K_SWITCH;
     }
 
+    // An expression chain from off to its end as the walk runs it, each EVAL's chain in its place
+    // (a compiled one as the push of its value): false when an operation is not an expression's
+    // (or a comparison with a link), has no record, or the chain is too long.
+    bool flatten(uint32_t off, std::vector<step>& out, int depth) {
+        for (uint32_t cur = off; cur; cur = get_be24(ops + cur + OPR_NEXT)) {
+            int opcode = opcode_at(cur);
+            if (opcode < 0 || !d->index[cur] || out.size() >= MAX_STEPS || depth > MAX_DEPTH) return false;
+            const unsigned char* op = ops + cur;
+            uint32_t arg = get_be24(op + OPR_A), r = arg < d->length ? d->index[arg] : 0;
+            uint16_t w = get_u16(op + OPR_W);
+            slot f;
+            if (opcode == OP_EVAL && r && d->ops[r].kind == K_VALUE && !d->ops[r].steps) out.push_back({S_VALUE, 0, 0, 0, cur, r});
+            else if (opcode == OP_EVAL && !flatten(arg, out, depth + 1)) return false;
+            else if (opcode == OP_PUSH_FIELD && !arg && !get_be24(op + OPR_C) && make_slot(get_be24(op + OPR_B), &f, local_size(), false))
+                out.push_back({S_FIELD, f.local, f.size, f.type, cur, f.storage});
+            else if ((opcode == OP_PUSH_LITERAL || opcode == OP_PUSH_TYPED_LITERAL) && arg)
+                out.push_back({S_LITERAL, 0, w, uint16_t(opcode == OP_PUSH_TYPED_LITERAL ? get_u16(op + OPR_B) : (w & 0x7800) ? 'N' : 'A'), cur, arg});
+            else if (opcode == OP_BUILTIN) out.push_back({S_BUILTIN, 0, op[OPR_A_BYTE], 0, cur, get_u16(op + OPR_A_WORD)});
+            else if ((opcode >= OP_MUL && opcode <= OP_PUSH_LITERAL) || opcode == OP_PUSH_TEXT_ITEM || (opcode == OP_COMPARE && !arg))
+                out.push_back({S_OP, 0, 0, 0, cur, 0});
+            else if (opcode != OP_EVAL) return false;
+        }
+        return true;
+    }
+
     // The record that follows the operation after which execution goes on at off.
     void after(uint32_t off, uint32_t* next_off) {
         *next_off = off && off + OPR_HEAD <= d->length ? get_be24(ops + off + OPR_NEXT) : 0;
@@ -808,8 +850,10 @@ struct builder {
                 return;
             }
             case OP_ASSIGN: {
-                if (get_be24(op + OPR_D)) return;
-                if (!field_slot(get_be24(op + OPR_B), &o.target)) return;
+                uint32_t fld = get_be24(op + OPR_B);
+                bool number = field_slot(fld, &o.target);
+                if (get_be24(op + OPR_D) || (!number && (get_be24(op + OPR_C) || !make_slot(fld, &o.target, local_size(), false))))
+                    return;
                 o.chain = get_be24(op + OPR_A);
                 if (!o.chain || o.chain + OPR_HEAD > d->length) return;
                 uint32_t subs = get_be24(op + OPR_C);
@@ -832,7 +876,7 @@ struct builder {
                         if (get_be24(s + OPR_A) || o.target.form == F_GENERAL || o.target.form == F_B8) return;
                     }
                 }
-                if (!(o.x = compile(o.chain, true, 0, &depth, &v))) return;
+                if ((!number || !(o.x = compile(o.chain, true, 0, &depth, &v))) && o.sub) return;
                 o.kind = K_ASSIGN;
                 return;
             }
@@ -950,12 +994,15 @@ inline double load_form(const slot& s, const unsigned char* p) {
     }
 }
 
-using load_fn = double (*)(const slot&, const unsigned char*);
-template <int... F>
-constexpr std::array<load_fn, sizeof...(F)> load_row(std::integer_sequence<int, F...>) {
-    return {&load_form<F>...};
+// A constant table of N entries, entry I being make.template operator()<I>() (tables of tables
+// when make gives tables): the node functions chosen by operator, forms and kinds.
+template <int N, typename Make>
+constexpr auto by_index(Make make) {
+    return [&]<int... I>(std::integer_sequence<int, I...>) { return std::array{make.template operator()<I>()...}; }(
+        std::make_integer_sequence<int, N>());
 }
-constexpr auto load_fns = load_row(std::make_integer_sequence<int, F_B8 + 1>());
+using load_fn = double (*)(const slot&, const unsigned char*);
+constexpr auto load_fns = by_index<F_B8 + 1>([]<int F>() -> load_fn { return &load_form<F>; });
 inline double load(const slot& s, const unsigned char* p) { return load_fns[s.form](s, p); }
 
 // The whole number a binary field of a known form holds (as load_form reads it, not converted).
@@ -1190,54 +1237,31 @@ double builtin_node(const xnode* X, const xnode& n, const bases& b) {
     return expr_stack.value[top + 1].number;
 }
 
-template <int OP, int L, int... R>
-constexpr std::array<eval_fn, sizeof...(R)> row(std::integer_sequence<int, R...>) {
-    return {&binary_node<OP, L, R>...};
-}
-template <int OP, int... L>
-constexpr std::array<std::array<eval_fn, OK_COUNT>, sizeof...(L)> plane(std::integer_sequence<int, L...>) {
-    return {row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
-template <int... OP>
-constexpr std::array<std::array<std::array<eval_fn, OK_COUNT>, OK_COUNT>, sizeof...(OP)> cube(
-    std::integer_sequence<int, OP...>) {
-    return {plane<OP>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
-constexpr auto binary_fns = cube(std::make_integer_sequence<int, B_COUNT>());
+constexpr auto binary_fns = by_index<B_COUNT>([]<int OP>() {
+    return by_index<OK_COUNT>([]<int L>() { return by_index<OK_COUNT>([]<int R>() -> eval_fn { return &binary_node<OP, L, R>; }); });
+});
 
 int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form : c.op == X_CONST ? OK_CONST : OK_NODE; }
 
-template <int OP, int L, int... R>
-constexpr std::array<ieval_fn, sizeof...(R)> int_row(std::integer_sequence<int, R...>) {
-    return {(int_kind(L) && int_kind(R) ? &int_binary_node<OP, (int_kind(L) ? L : 0), (int_kind(R) ? R : 0)> : nullptr)...};
-}
-template <int OP, int... L>
-constexpr std::array<std::array<ieval_fn, OK_COUNT>, sizeof...(L)> int_plane(std::integer_sequence<int, L...>) {
-    return {int_row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
 // By operator (add, subtract, multiply, divide, remainder) and operand kinds.
-constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP> int_binary_fns = {
-    int_plane<B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_SUB>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_MUL>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_DIV>(std::make_integer_sequence<int, OK_COUNT>()),
-    int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
+constexpr auto int_binary_fns = by_index<B_CMP>([]<int OP>() {
+    return by_index<OK_COUNT>([]<int L>() {
+        return by_index<OK_COUNT>([]<int R>() -> ieval_fn {
+            if constexpr (int_kind(L) && int_kind(R)) return &int_binary_node<OP, L, R>;
+            else return nullptr;
+        });
+    });
+});
 // By form: the nodes of a plain field and of an element, on doubles and (binary forms) on whole numbers.
 #define BY_FORM(first, fn) {first, &fn<1>, &fn<2>, &fn<3>, &fn<4>, &fn<5>, &fn<6>, &fn<7>}
 constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node);
 constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node);
 #undef BY_FORM
 // An element's nodes by its form, then its subscript's plus_form (on doubles, on whole numbers).
-template <int F, int... SF>
-constexpr auto element_row(std::integer_sequence<int, SF...>) {
-    return std::pair{std::array<eval_fn, sizeof...(SF)>{&element_node<F, SF>...},
-                     std::array<ieval_fn, sizeof...(SF)>{(F ? &int_element_node<F, SF> : nullptr)...}};
-}
-template <int... F>
-constexpr auto element_plane(std::integer_sequence<int, F...>) {
-    return std::array{element_row<F>(std::make_integer_sequence<int, F_B6U + 1>())...};
-}
-constexpr auto subscripted_fns = element_plane(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto subscripted_fns = by_index<F_B8 + 1>([]<int F>() {
+    return std::pair{by_index<F_B6U + 1>([]<int SF>() -> eval_fn { return &element_node<F, SF>; }),
+                     by_index<F_B6U + 1>([]<int SF>() -> ieval_fn { return F ? &int_element_node<F, SF> : nullptr; })};
+});
 
 // Whether an operand has a whole-number evaluation.
 bool has_int(const xnode& c) {
@@ -1322,6 +1346,8 @@ template <int N>
         if (c->local2) join_field(c->storage3, nullptr);                                      \
         return true;                                                                          \
     }
+// The constant of an I_MODK or I_DIVK step as a divisor.
+inline const_divisor step_divisor(const iop* c) { return {c->div_magic, c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k), c->div_shift}; }
 // The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
 // in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
 // reports the subscript). Only curr_sub is touched before that, and evaluating again sets it.
@@ -1330,7 +1356,7 @@ bool run_code(const iop* c, const bases& b, int64_t* out) {
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb};
+        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb, &&div, &&divk};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1386,13 +1412,18 @@ mulkb:
     STEP();
 modk:
     // By a constant: its reciprocal, made at load.
-    if (c->k) {
-        const_divisor kd;
-        kd.magic = c->div_magic;
-        kd.d = c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k);
-        kd.shift = c->div_shift;
-        t = remainder_by(kd, t);
-    }
+    if (c->k) t = remainder_by(step_divisor(c), t);
+    STEP();
+div: {
+    // As int_binary_node: by zero, or with a fraction, the tree is evaluated on doubles.
+    int64_t l = *below--;
+    if (t == 0 || l % t != 0) return false;
+    t = l / t;
+    STEP();
+}
+divk:
+    if (remainder_by(step_divisor(c), t) != 0) return false;
+    t /= c->k;
     STEP();
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
     STORE(1) STORE(2) STORE(3) STORE(4) STORE(5) STORE(6) STORE(7)
@@ -1517,9 +1548,9 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (!emit_code(X, n.a, out, depth)) return false;
             c.code = I_NEG;
             break;
-        case X_ADD: case X_SUB: case X_MUL: case X_MOD: {
-            if (!emit_code(X, n.a, out, depth)) return false;
+        case X_ADD: case X_SUB: case X_MUL: case X_MOD: case X_DIV: {
             bool k = n.right_const && n.k_int;
+            if ((n.op == X_DIV && k && !n.ki) || !emit_code(X, n.a, out, depth)) return false;
             int op = n.op == X_ADD ? 0 : n.op == X_SUB ? 1 : n.op == X_MUL ? 2 : 3;
             const xnode& r = X[n.b];
             if (!k && op < 3 && r.op == X_LOAD && r.s.form != F_GENERAL) {
@@ -1530,9 +1561,9 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
                 break;
             }
             if (!k && !emit_code(X, n.b, out, depth + 1)) return false;
-            c.code = uint8_t((k ? I_ADDK : I_ADD) + op);
+            c.code = uint8_t(n.op == X_DIV ? int(k ? I_DIVK : I_DIV) : (k ? I_ADDK : I_ADD) + op);
             c.k = n.ki;
-            if (c.code == I_MODK && c.k) {
+            if ((c.code == I_MODK || c.code == I_DIVK) && c.k) {
                 c.div_magic = n.kd.magic;
                 c.div_shift = n.kd.shift;
             }
@@ -1714,7 +1745,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             n.plus_k = int16_t(plus ? (n.op == X_ADD ? n.ki : -n.ki) : 0);
         }
         // A deeper whole tree gets a flat program.
-        if (!n.ifn && (n.op == X_ADD || n.op == X_SUB || n.op == X_MUL || n.op == X_MOD || n.op == X_NEG)) {
+        if (!n.ifn && (n.op == X_ADD || n.op == X_SUB || n.op == X_MUL || n.op == X_DIV || n.op == X_MOD || n.op == X_NEG)) {
             size_t start = code.size();
             if (emit_code(X, at, code, 0)) {
                 code.emplace_back();  // I_END
@@ -1758,11 +1789,7 @@ inline void store_form(const slot& s, unsigned char* p, double v) {
 }
 
 using store_fn = void (*)(const slot&, unsigned char*, double);
-template <int... F>
-constexpr std::array<store_fn, sizeof...(F)> store_row(std::integer_sequence<int, F...>) {
-    return {&store_form<(F == F_GENERAL ? F_B8 : F)>...};
-}
-constexpr auto store_fns = store_row(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto store_fns = by_index<F_B8 + 1>([]<int F>() -> store_fn { return &store_form<(F == F_GENERAL ? F_B8 : F)>; });
 // The store of the expression stack's pop (double_to_fld), by form.
 inline void store(const slot& s, unsigned char* p, double v) {
     if (s.form != F_GENERAL) return store_fns[s.form](s, p, v);
@@ -1814,18 +1841,9 @@ void accum_node(const dop* o, const xnode* X, const bases& b) {
 }
 
 using accum_fn = void (*)(const dop*, const xnode*, const bases&);
-template <int F, int OP, int... K>
-constexpr std::array<accum_fn, sizeof...(K)> accum_row(std::integer_sequence<int, K...>) {
-    return {&accum_node<F, OP, K>...};
-}
-template <int F>
-constexpr std::array<std::array<accum_fn, OK_COUNT>, 2> accum_plane() {
-    return {accum_row<F, B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
-            accum_row<F, B_SUB>(std::make_integer_sequence<int, OK_COUNT>())};
-}
-constexpr std::array<std::array<std::array<accum_fn, OK_COUNT>, 2>, F_B8 + 1> accum_fns = {
-    accum_plane<F_GENERAL>(), accum_plane<F_B2S>(), accum_plane<F_B2U>(), accum_plane<F_B4S>(),
-    accum_plane<F_B4U>(),     accum_plane<F_B6S>(), accum_plane<F_B6U>(), accum_plane<F_B8>()};
+constexpr auto accum_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<2>([]<int OP>() { return by_index<OK_COUNT>([]<int K>() -> accum_fn { return &accum_node<F, OP, K>; }); });
+});
 
 // f = f + v and f = f - v on a plain binary field get their whole statement chosen.
 void choose_accum(dop& o, const std::vector<xnode>& X) {
@@ -1860,16 +1878,13 @@ int for_step(const dop* o, const xnode* X, const bases& b) {
     return (o->for_flags & bit) ? 1 : 0;
 }
 using for_step_t = int (*)(const dop*, const xnode*, const bases&);
-template <int F, int... K>
-constexpr std::array<for_step_t, sizeof...(K)> for_step_row(std::integer_sequence<int, K...>) {
-    return {(F != F_GENERAL && int_kind(K) ? &for_step<(F != F_GENERAL ? F : F_B8), (int_kind(K) ? K : 0)> : nullptr)...};
-}
-template <int... F>
-constexpr std::array<std::array<for_step_t, OK_COUNT>, sizeof...(F)> for_step_plane(std::integer_sequence<int, F...>) {
-    return {for_step_row<F>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
 // By the counter's form and the bound's kind.
-constexpr auto for_step_fns = for_step_plane(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto for_step_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<OK_COUNT>([]<int K>() -> for_step_t {
+        if constexpr (F != F_GENERAL && int_kind(K)) return &for_step<F, K>;
+        else return nullptr;
+    });
+});
 
 // A comparison on whole numbers; see dop::cond.
 template <int L, int R>
@@ -1880,16 +1895,13 @@ int int_condition(const xnode* X, const xnode& n, const bases& b) {
     return (n.flags & bit) ? 1 : 0;
 }
 using cond_t = int (*)(const xnode*, const xnode&, const bases&);
-template <int L, int... R>
-constexpr std::array<cond_t, sizeof...(R)> cond_row(std::integer_sequence<int, R...>) {
-    return {(int_kind(L) && int_kind(R) ? &int_condition<(int_kind(L) ? L : 0), (int_kind(R) ? R : 0)> : nullptr)...};
-}
-template <int... L>
-constexpr std::array<std::array<cond_t, OK_COUNT>, sizeof...(L)> cond_plane(std::integer_sequence<int, L...>) {
-    return {cond_row<L>(std::make_integer_sequence<int, OK_COUNT>())...};
-}
 // By the kinds of the two operands.
-constexpr auto cond_fns = cond_plane(std::make_integer_sequence<int, OK_COUNT>());
+constexpr auto cond_fns = by_index<OK_COUNT>([]<int L>() {
+    return by_index<OK_COUNT>([]<int R>() -> cond_t {
+        if constexpr (int_kind(L) && int_kind(R)) return &int_condition<L, R>;
+        else return nullptr;
+    });
+});
 
 // The shape `f op k1 cmp k2` (a binary field, an operator and two whole constants) in one step.
 template <int OP, int F>
@@ -1908,16 +1920,13 @@ int int_condition_fc(const xnode* X, const xnode& n, const bases& b) {
     uint16_t bit = r < c ? CMP_LESS : r > c ? CMP_GREATER : CMP_EQUAL;
     return (n.flags & bit) ? 1 : 0;
 }
-template <int OP, int... F>
-constexpr std::array<cond_t, sizeof...(F)> cond_fc_row(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &int_condition_fc<OP, (F == F_GENERAL ? F_B8 : F)>)...};
-}
 // By operator (add, subtract, multiply, remainder) and the field's form.
-constexpr std::array<std::array<cond_t, F_B8 + 1>, 4> cond_fc_fns = {
-    cond_fc_row<B_ADD>(std::make_integer_sequence<int, F_B8 + 1>()),
-    cond_fc_row<B_SUB>(std::make_integer_sequence<int, F_B8 + 1>()),
-    cond_fc_row<B_MUL>(std::make_integer_sequence<int, F_B8 + 1>()),
-    cond_fc_row<B_MOD>(std::make_integer_sequence<int, F_B8 + 1>())};
+constexpr auto cond_fc_fns = by_index<4>([]<int I>() {
+    return by_index<F_B8 + 1>([]<int F>() -> cond_t {
+        if constexpr (F == F_GENERAL) return nullptr;
+        else return &int_condition_fc<(I == 3 ? B_MOD : I), F>;
+    });
+});
 
 // A comparison's evaluation on whole numbers when both operands have one (null otherwise).
 cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
@@ -1963,11 +1972,7 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
-template <int... F>
-constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
-}
-constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto put_whole_fns = by_index<F_B8 + 1>([]<int F>() -> put_whole_t { return F ? &store_whole<(F ? F : F_B8)> : nullptr; });
 
 // SET of a plain binary field from its program, which stores the value (I_STORE) as assign_number
 // does; false, nothing done, when a value leaves its bound (in assign_pair's place).
@@ -2024,25 +2029,16 @@ bool assign_pair(const dop* o, const bases& b) {
     return true;
 }
 using assign_pair_t = bool (*)(const dop*, const bases&);
-template <int F, int OP, bool K, int... L>
-constexpr std::array<assign_pair_t, sizeof...(L)> assign_pair_row(std::integer_sequence<int, L...>) {
-    return {(L == F_GENERAL ? nullptr : &assign_pair<F, OP, (L == F_GENERAL ? F_B8 : L), K>)...};
-}
-template <int F>
-constexpr std::array<std::array<assign_pair_t, F_B8 + 1>, 4> assign_pair_plane() {
-    return {assign_pair_row<F, B_ADD, false>(std::make_integer_sequence<int, F_B8 + 1>()),
-            assign_pair_row<F, B_SUB, false>(std::make_integer_sequence<int, F_B8 + 1>()),
-            assign_pair_row<F, B_ADD, true>(std::make_integer_sequence<int, F_B8 + 1>()),
-            assign_pair_row<F, B_SUB, true>(std::make_integer_sequence<int, F_B8 + 1>())};
-}
-template <int... F>
-constexpr std::array<std::array<std::array<assign_pair_t, F_B8 + 1>, 4>, sizeof...(F)> assign_pair_space(
-    std::integer_sequence<int, F...>) {
-    return {assign_pair_plane<(F == F_GENERAL ? F_B8 : F)>()...};
-}
 // By the target's form, the operator (and whether the right operand is a constant), the left
 // operand's form.
-constexpr auto assign_pair_fns = assign_pair_space(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto assign_pair_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<4>([]<int I>() {
+        return by_index<F_B8 + 1>([]<int L>() -> assign_pair_t {
+            if constexpr (L == F_GENERAL) return nullptr;
+            else return &assign_pair<(F ? F : F_B8), I % 2, L, (I >= 2)>;
+        });
+    });
+});
 
 // Chooses assign_pair for a K_ASSIGN whose chain has a whole-number evaluation.
 void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
@@ -2061,11 +2057,7 @@ void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
 }
 
 using get_whole_t = int64_t (*)(const unsigned char*);
-template <int... F>
-constexpr std::array<get_whole_t, sizeof...(F)> get_whole_row(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &load_int<(F == F_GENERAL ? F_B8 : F)>)...};
-}
-constexpr auto get_whole_fns = get_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+constexpr auto get_whole_fns = by_index<F_B8 + 1>([]<int F>() -> get_whole_t { return F ? &load_int<(F ? F : F_B8)> : nullptr; });
 
 // The FOR step and its comparison fused, when the pass is f = f + k (or - k) on a binary field
 // and the condition compares f, as a plain field, with a bound that has a whole-number evaluation.
@@ -2181,6 +2173,17 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
     if (X[i].last_plain) curr_sub = 0;
     return v;
+}
+
+// SET of a plain field from the expression stack (its chain has no compiled form: a text's).
+bool assign_stacked(const dop* o, const bases& b) {
+    const slot& t = o->target;
+    curr_sub = 0;
+    run_ops(o->chain);
+    expr_pop(b.at(t) + t.storage, t.size, t.type);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+    return true;
 }
 
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
@@ -2435,7 +2438,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         b.proc = proc;
         dop& o = d->ops[d->index[off]];
         b.decode(off, o);
-        o.builtin = b.made_builtin || ((o.kind == K_IF || o.kind == K_WHILE) && !o.x);
+        o.builtin = b.made_builtin || ((o.kind == K_IF || o.kind == K_WHILE || o.kind == K_ASSIGN) && !o.x);
     }
     auto index_of = [d](uint32_t off) { return off < d->length ? d->index[off] : 0; };
     for (size_t i = 1; i < d->ops.size(); ++i) {
@@ -2443,6 +2446,8 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         o.next = index_of(o.next_off);
         if (o.kind == K_CALL) o.call_p = &d->calls[o.call];
         o.jump = index_of(o.jump_next);
+        uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
+        if (p && d->ops[p].kind == K_ASSIGN && d->ops[p].x && !d->ops[p].next_off) o.pass_op = p;
         for (uint32_t c = 0; c < o.case_count; ++c) {
             swcase& k = d->cases[o.cases + c];
             uint32_t next_off = 0;
@@ -2450,10 +2455,20 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
             k.rec = index_of(next_off);
         }
     }
-    for (size_t i = 1; i < d->ops.size(); ++i) {
+    // The heads of expression chains that are not compiled run their steps.
+    std::vector<bool> follows(d->ops.size());
+    for (const dop& o : d->ops) follows[o.next] = true;
+    d->steps.emplace_back();
+    for (const auto& [off, proc] : operations) {
+        uint32_t i = off < d->length ? d->index[off] : 0;
         dop& o = d->ops[i];
-        uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
-        if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
+        std::vector<step> run;
+        b.proc = proc;
+        if (!i || o.kind != K_GENERAL || follows[i] || !b.flatten(o.offset, run, 0)) continue;
+        o.kind = K_VALUE;
+        o.steps = static_cast<uint32_t>(d->steps.size());
+        d->steps.insert(d->steps.end(), run.begin(), run.end());
+        d->steps.emplace_back();
     }
     d->code.emplace_back();
     choose_fns(d->nodes, d->code, d->leaves);
@@ -2469,6 +2484,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
         if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
         choose_assign_pair(o, d->nodes);
+        if (o.kind == K_ASSIGN && !o.x) o.assign_pair = assign_stacked;
         choose_program(o, d->nodes, d->code);
         choose_inline(o, d->nodes);
         if (o.kind == K_CALL) {
@@ -2484,8 +2500,10 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     // the programs' addresses again: the money programs were added after them
     for (xnode& n : d->nodes)
         if (n.prog) n.code = &d->code[n.prog];
-    for (dop& o : d->ops)
+    for (dop& o : d->ops) {
         if (o.scaled_prog) o.scaled_code = &d->code[o.scaled_prog];
+        if (o.steps) o.steps_p = &d->steps[o.steps];
+    }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -2550,11 +2568,6 @@ bool dec_run_chain(uint32_t chain, int* result) {
     return true;
 }
 
-namespace {
-// The record of the operation at an offset: 0 when it has none.
-uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
-}  // namespace
-
 const unsigned char* dec_local_image(uint32_t proc) {
     dec_table* d = current_form();
     if (!d) return nullptr;
@@ -2566,7 +2579,7 @@ bool dec_number(uint32_t chain, double* out) {
     if (expr_stack.top != -1 || !chain) return false;
     dec_table* d = current_form();
     if (!d) return false;
-    uint32_t i = dec_index(d, chain);
+    uint32_t i = chain < d->length ? d->index[chain] : 0;
     if (!i) return false;
     const dop& o = d->ops[i];
     if (!o.chain_value) return false;
@@ -2934,9 +2947,8 @@ struct call_here {
 
 // A loop's pass chain; the pass of a FOR, one SET, is carried out here.
 void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
-    if (o->pass_op) {
-        assign_number(&ops[o->pass_op], X, *b);
-    } else if (o->pass) {
+    if (o->pass_op) assign_number(&ops[o->pass_op], X, *b);
+    else if (o->pass) {
         run_ops(o->pass);
         *b = here();
     }
@@ -3043,6 +3055,28 @@ bool push_value(const dop* o, const xnode* X, const bases& B) {
     expr_stack.value[i].number = v;
     expr_stack.size[i] = o->value_size;
     expr_stack.type[i] = o->value_type;
+    return true;
+}
+
+// An expression chain's steps carried out in turn (the areas stay: its operations are steady): true.
+bool run_steps(const dec_table* d, const dop* o, const bases& B) {
+    for (const step* s = o->steps_p; s->off; ++s) {
+        switch (s->kind) {
+            case S_FIELD:
+                curr_sub = 0;
+                expr_push(B.area[s->local] + s->arg, s->size, s->type);
+                continue;
+            case S_LITERAL: expr_push_value(d->base + s->arg, s->size, s->type); continue;
+            case S_BUILTIN: bi_dispatch(int(s->arg), s->size); continue;
+            case S_VALUE:
+                if (push_value(&d->ops[s->arg], d->nodes.data(), B)) continue;
+                break;
+            default: break;
+        }
+        uint32_t cur = s->off;
+        int result;
+        run_op(&cur, &result);
+    }
     return true;
 }
 
@@ -3196,7 +3230,7 @@ copy:
     copy_field(o, B);
     NEXT();
 value:
-    if (!push_value(o, X, B)) goto general;
+    if (!(o->steps_p ? run_steps(d, o, B) : push_value(o, X, B))) goto general;
     return 0;
 call: {
     call_rec& c = *o->call_p;
@@ -3244,7 +3278,7 @@ jump_by_offset:
 jump_to: {
     uint32_t next = get_be24(op_table_base + after_off + OPR_NEXT);
     if (!next) CHAIN_END();
-    uint32_t i = dec_index(d, next);
+    uint32_t i = next < d->length ? d->index[next] : 0;
     if (!i) return run_ops(next);
     o = &ops[i];
     DISPATCH();

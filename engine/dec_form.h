@@ -5,8 +5,8 @@
 // operation's offset to its record, so every caller that runs a chain by offset keeps working.
 // Numeric value chains are compiled into trees evaluated on doubles under the rules of
 // foundation/num_rules.h, conditions joined by AND and OR into branches between compiled
-// comparisons. A record without a form of its own here carries out its operation by opcode
-// (run_op). Every store still goes to the data area or the frame's local storage.
+// comparisons, other expression chains (texts) into steps run in one loop. A record without a
+// form of its own carries out its operation by opcode (run_op). Stores go to the fields' areas.
 #pragma once
 
 #include <cstdint>

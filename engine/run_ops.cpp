@@ -93,10 +93,6 @@ void assign(const unsigned char* op) {
     double quick;
     if (fld_is_number(size) && dec_number(A(op), &quick)) {
         if (!double_to_binary_int(quick, size, target)) double_to_fld(&quick, size, target);
-    } else if (s[OPR_OPCODE] == OP_PUSH_LITERAL && get_be24(s) == 0) {
-        uint16_t w = W(s);
-        expr_push_value(at(A(s)), w, (w & 0x7800) ? 'N' : 'A');
-        expr_pop(target, size, type);
     } else {
         run_ops(A(op));
         expr_pop(target, size, type);
@@ -138,18 +134,9 @@ uint32_t do_switch(const unsigned char* op) {
 // What a loop does with its body's result: go on (0 or CONTINUE), leave (BREAK), or leave and
 // hand the result up (-1 or another suspending operation).
 int loop_result(int r, bool* leave) {
-    *leave = false;
-    if (r < 0) {
-        *leave = true;
-        return r;
-    }
-    if (r == 0 || is_stop(uint32_t(r), OP_CONTINUE)) return 0;
-    if (is_stop(uint32_t(r), OP_BREAK)) {
-        *leave = true;
-        return 0;
-    }
-    *leave = true;
-    return r;
+    bool stop = r > 0 && !is_stop(uint32_t(r), OP_CONTINUE);
+    *leave = r < 0 || stop;
+    return r < 0 || (stop && !is_stop(uint32_t(r), OP_BREAK)) ? r : 0;
 }
 
 }  // namespace
@@ -296,15 +283,7 @@ int run_op(uint32_t* at_op, int* result) {
             expr_push_value(t, static_cast<uint16_t>(length), 'A');
             break;
         }
-        case OP_EVAL: {
-            // An argument of one push (a literal, a field) is pushed here, without a chain's set-up.
-            uint32_t arg = A(op);
-            int code = arg ? int(at(arg)[OPR_OPCODE]) : int(OP_NOP);
-            if ((code == OP_PUSH_FIELD || code == OP_PUSH_LITERAL || code == OP_PUSH_TYPED_LITERAL) && !get_be24(at(arg) + OPR_NEXT))
-                return run_op(&arg, result);
-            run_ops(arg);
-            break;
-        }
+        case OP_EVAL: run_ops(A(op)); break;
         case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
         case OP_ASSIGN: assign(op); break;
         // IF and WHILE are decoded records of their own.
