@@ -343,6 +343,27 @@ bool toggle_insert_field(fields_screen& s, int dict_index) {
     return true;
 }
 
+// The key loop of the object and field screens: each key read from the screen or its action
+// bar goes to `key`, which gives the screen's result and true to close it, or false and
+// whether the whole screen is painted again; a picking run whose targets all have a value
+// closes it with -3.
+template <class Screen, class Key, class Paint>
+int run_list_screen(Screen& s, menu_item* bar, int bar_items, Key key, Paint paint) {
+    int result;
+    for (;;) {
+        if (qd.picking_mode == 2 && !next_target(nullptr)) {
+            result = -3;
+            break;
+        }
+        int r = pane_select(s.w, bar, bar_items, 0, 1, 0);
+        bool full = false;
+        if (key(r, result, full)) break;
+        paint(s, full);
+    }
+    win_delete(s.w);
+    return result;
+}
+
 }  // namespace
 
 int object_fields_screen(const std::string& object) {
@@ -362,22 +383,15 @@ int object_fields_screen(const std::string& object) {
                        {-1, -1, 15072, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15076, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15075, 0, 0, 0, 0, nullptr, nullptr}};
-    int result;
-    for (;;) {
-        if (qd.picking_mode == 2 && !next_target(nullptr)) {
-            result = -3;
-            break;
-        }
-        int r = pane_select(s.w, bar, 4, 0, 1, 0);
+    auto key = [&](int r, int& result, bool& full) {
         if (r == KEY_HOME || r == KEY_PAGEUP || r == KEY_PAGEDOWN) {
             result = r;
-            break;
+            return true;
         }
         if (r == 'o' || r == 'O') {
             result = -2;
-            break;
+            return true;
         }
-        bool full = false;
         switch (r) {
             case 0:
             case KEY_END:  // Enter
@@ -419,10 +433,9 @@ int object_fields_screen(const std::string& object) {
             case 'K': keys_window(s.object); break;
             default: full = list_key(s.g, r, s.info); break;
         }
-        paint_fields(s, full);
-    }
-    win_delete(s.w);
-    return result;
+        return false;
+    };
+    return run_list_screen(s, bar, 4, key, paint_fields);
 }
 
 // --- OBJECTS IN DICTIONARY ---------------------------------------------------------------------
@@ -577,34 +590,27 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
     menu_item bar[] = {{18, 2, 17, 0, 0, 0, 0, nullptr, nullptr},    {-1, -1, 11, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15072, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15073, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15074, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15075, 0, 0, 0, 0, nullptr, nullptr}};
-    int result;
-    for (;;) {
-        if (qd.picking_mode == 2 && !next_target(nullptr)) {
-            result = -3;
-            break;
-        }
-        int r = pane_select(s.w, bar, 6, 0, 1, 0);
+    auto key = [&](int r, int& result, bool& full) {
         if (r == KEY_HOME || r == KEY_PAGEUP) {
             result = r;
-            break;
+            return true;
         }
         if (r == KEY_PAGEDOWN) {
             result = 1;
-            break;
+            return true;
         }
         if (r == 3 || r == 'n' || r == 'N') {
             result = 2;
-            break;
+            return true;
         }
-        bool full = false;
         switch (r) {
             case 0:
             case KEY_END:  // Enter
             case KEY_TEXT_DBLCLICK:
                 if (r == KEY_TEXT_DBLCLICK && grid_mouse(s.g) != 1) break;
                 if (select_object(s) == -3) {
-                    win_delete(s.w);
-                    return -3;
+                    result = -3;
+                    return true;
                 }
                 break;
             case 1:
@@ -634,10 +640,9 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
                 break;
             default: full = list_key(s.g, r, s.info); break;
         }
-        paint_objects(s, full);
-    }
-    win_delete(s.w);
-    return result;
+        return false;
+    };
+    return run_list_screen(s, bar, 6, key, paint_objects);
 }
 
 }  // namespace
