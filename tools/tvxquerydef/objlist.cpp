@@ -113,6 +113,15 @@ void paint_arrows(scr_window* w, const grid& g) {
     win_put(w, 0, 0, 75, g.first + PAGE < g.count ? " --> " : "", 5);
 }
 
+// A page's first row: its title, a dash and the name after it, and the arrows of its pages.
+void paint_heading(scr_window* w, const grid& g, int title, int dash_col, int name_col, const std::string& name) {
+    win_clear(w);
+    win_print(w, 0x10, 0, 1, qd_msg(title));
+    win_print(w, 0, 0, dash_col, "-");
+    win_print(w, 0, 0, name_col, name.c_str());
+    paint_arrows(w, g);
+}
+
 bool in_from_list(const std::string& name) {
     for (const from_obj* o = qd.q.objects; o; o = o->next)
         if (o->name == name || o->object == name) return true;
@@ -256,13 +265,7 @@ bool field_marked(const object_field& f) {
 }
 
 void paint_fields(fields_screen& s, bool full) {
-    if (full) {
-        win_clear(s.w);
-        win_print(s.w, 0x10, 0, 1, qd_msg(15302));
-        win_print(s.w, 0, 0, 18, "-");
-        win_print(s.w, 0, 0, 21, s.object.c_str());
-        paint_arrows(s.w, s.g);
-    }
+    if (full) paint_heading(s.w, s.g, 15302, 18, 21, s.object);
     paint_page(s.w, s.g, [&](int i) {
         const object_field& f = s.fields[size_t(i)];
         bool key = std::find(s.key_fields.begin(), s.key_fields.end(), f.name) != s.key_fields.end();
@@ -467,11 +470,7 @@ struct objects_screen {
 
 void paint_objects(objects_screen& s, bool full) {
     if (full) {
-        win_clear(s.w);
-        win_print(s.w, 0x10, 0, 1, qd_msg(15250));
-        win_print(s.w, 0, 0, 23, "-");
-        win_print(s.w, 0, 0, 25, qd.open_dict_name.c_str());
-        paint_arrows(s.w, s.g);
+        paint_heading(s.w, s.g, 15250, 23, 25, qd.open_dict_name);
         if (s.alias_mode) status_printf("%s", qd_msg(15251));
         else status_printf("%s", qd_msg(15269));
     }
