@@ -346,12 +346,13 @@ bool toggle_insert_field(fields_screen& s, int dict_index) {
     return true;
 }
 
-// The key loop of the object and field screens: each key read from the screen or its action
-// bar goes to `key`, which gives the screen's result and true to close it, or false and
-// whether the whole screen is painted again; a picking run whose targets all have a value
-// closes it with -3.
-template <class Screen, class Key, class Paint>
-int run_list_screen(Screen& s, menu_item* bar, int bar_items, Key key, Paint paint) {
+// The key loop of the object and field screens: Enter (or the bar's first entry) and a double
+// click on an entry choose the current entry through `choose`, every other key read from the
+// screen or its action bar goes to `key`. Each gives the screen's result and true to close it,
+// or false (`key` also says whether the whole screen is painted again). A picking run whose
+// targets all have a value closes it with -3.
+template <class Screen, class Choose, class Key, class Paint>
+int run_list_screen(Screen& s, menu_item* bar, int bar_items, Choose choose, Key key, Paint paint) {
     int result;
     for (;;) {
         if (qd.picking_mode == 2 && !next_target(nullptr)) {
@@ -360,7 +361,12 @@ int run_list_screen(Screen& s, menu_item* bar, int bar_items, Key key, Paint pai
         }
         int r = pane_select(s.w, bar, bar_items, 0, 1, 0);
         bool full = false;
-        if (key(r, result, full)) break;
+        if (r == 0 || r == KEY_END || r == KEY_TEXT_DBLCLICK) {
+            // A double click beside the entries chooses nothing.
+            if ((r != KEY_TEXT_DBLCLICK || grid_mouse(s.g) == 1) && choose(result)) break;
+        } else if (key(r, result, full)) {
+            break;
+        }
         paint(s, full);
     }
     win_delete(s.w);
@@ -386,6 +392,14 @@ int object_fields_screen(const std::string& object) {
                        {-1, -1, 15072, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15076, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15075, 0, 0, 0, 0, nullptr, nullptr}};
+    auto choose = [&](int&) {
+        if (!s.g.has(s.g.index())) return false;
+        if ((qd.q.query_flags & QF_INSERT) ? toggle_insert_field(s, dict_index) : toggle_field(s, dict_index)) {
+            grid_move(s.g, KEY_DOWN);
+            qd.q.modified = true;
+        }
+        return false;
+    };
     auto key = [&](int r, int& result, bool& full) {
         if (r == KEY_HOME || r == KEY_PAGEUP || r == KEY_PAGEDOWN) {
             result = r;
@@ -396,16 +410,6 @@ int object_fields_screen(const std::string& object) {
             return true;
         }
         switch (r) {
-            case 0:
-            case KEY_END:  // Enter
-            case KEY_TEXT_DBLCLICK:
-                if (r == KEY_TEXT_DBLCLICK && grid_mouse(s.g) != 1) break;
-                if (!s.g.has(s.g.index())) break;
-                if ((qd.q.query_flags & QF_INSERT) ? toggle_insert_field(s, dict_index) : toggle_field(s, dict_index)) {
-                    grid_move(s.g, KEY_DOWN);
-                    qd.q.modified = true;
-                }
-                break;
             case 1:
             case 'c':
             case 'C': {
@@ -438,7 +442,7 @@ int object_fields_screen(const std::string& object) {
         }
         return false;
     };
-    return run_list_screen(s, bar, 4, key, paint_fields);
+    return run_list_screen(s, bar, 4, choose, key, paint_fields);
 }
 
 // --- OBJECTS IN DICTIONARY ---------------------------------------------------------------------
@@ -589,6 +593,11 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
     menu_item bar[] = {{18, 2, 17, 0, 0, 0, 0, nullptr, nullptr},    {-1, -1, 11, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15072, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15073, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15074, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15075, 0, 0, 0, 0, nullptr, nullptr}};
+    auto choose = [&](int& result) {
+        if (select_object(s) != -3) return false;
+        result = -3;
+        return true;
+    };
     auto key = [&](int r, int& result, bool& full) {
         if (r == KEY_HOME || r == KEY_PAGEUP) {
             result = r;
@@ -603,15 +612,6 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
             return true;
         }
         switch (r) {
-            case 0:
-            case KEY_END:  // Enter
-            case KEY_TEXT_DBLCLICK:
-                if (r == KEY_TEXT_DBLCLICK && grid_mouse(s.g) != 1) break;
-                if (select_object(s) == -3) {
-                    result = -3;
-                    return true;
-                }
-                break;
             case 1:
             case 'o':
             case 'O':
@@ -641,7 +641,7 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
         }
         return false;
     };
-    return run_list_screen(s, bar, 6, key, paint_objects);
+    return run_list_screen(s, bar, 6, choose, key, paint_objects);
 }
 
 }  // namespace
