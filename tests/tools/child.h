@@ -47,3 +47,24 @@ inline child_result run_child(const std::string& program, const std::string& nam
     r.err = read_file(err_path);
     return r;
 }
+
+// A run of a program on a key script: what it ended with, and the calls its screen recorded.
+struct keyed_run {
+    child_result result;
+    std::string log;
+};
+
+// Runs program as run_child does, with TVXKEYSCRIPT playing the script text `keys` and
+// TVXKEYLOG recording the screen's calls in a fresh log.
+inline keyed_run run_on_keys(const std::string& program, const std::string& name, const std::string& dir,
+                             const std::vector<std::string>& args, const std::string& keys) {
+    temp_dir files;
+    std::string script = files.write("keys.txt", keys);
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    keyed_run r;
+    r.result = run_child(program, name, dir, args);
+    r.log = read_file(log);
+    return r;
+}

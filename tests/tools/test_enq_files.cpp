@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "tests/support/support.h"
 #include "tests/tools/enq_support.h"
 
 namespace fs = std::filesystem;
@@ -16,13 +16,6 @@ namespace {
 
 const fs::path corpus = fs::path(TVX_TEST_DATA) / "enq" / "corpus";
 const fs::path golden = fs::path(TVX_TEST_DATA) / "enq" / "golden";
-
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<fs::path> corpus_files() {
     std::vector<fs::path> v;
@@ -49,7 +42,7 @@ TEST(enq_files, CorpusIsWrittenInTheCanonicalLayoutAndReadsBackUnchanged) {
             continue;
         }
         ASSERT_TRUE(fs::exists(g));
-        EXPECT_EQ(text, read_all(g));
+        EXPECT_EQ(text, read_file(g.string()));
         // The canonical file is a fixed point.
         loaded again;
         load_text(again, text);
@@ -59,7 +52,7 @@ TEST(enq_files, CorpusIsWrittenInTheCanonicalLayoutAndReadsBackUnchanged) {
 }
 
 TEST(enq_files, TheExampleComesBackByteForByte) {
-    EXPECT_EQ(read_all(golden / "example.enq"), read_all(corpus / "example.enq"));
+    EXPECT_EQ(read_file((golden / "example.enq").string()), read_file((corpus / "example.enq").string()));
 }
 
 // What a text stands for once read: facts the golden files show only indirectly.

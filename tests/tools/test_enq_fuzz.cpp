@@ -4,23 +4,18 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "tests/support/fuzz.h"
+#include "tests/support/support.h"
 #include "tests/tools/enq_support.h"
 
 namespace fs = std::filesystem;
 
 TEST(enq_fuzz, MutatedDefinitionsAreReadOrRefused) {
     std::vector<std::string> seeds;
-    for (auto& e : fs::directory_iterator(fs::path(TVX_TEST_DATA) / "enq" / "corpus")) {
-        std::ifstream in(e.path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        seeds.push_back(s.str());
-    }
+    for (auto& e : fs::directory_iterator(fs::path(TVX_TEST_DATA) / "enq" / "corpus"))
+        seeds.push_back(read_file(e.path().string()));
     std::sort(seeds.begin(), seeds.end());
     const std::vector<std::string> pieces = {"select ", "(", ")", "[", "]", "{", "}", "\"", "'", "//", "union ",
                                              "input ", "=", "*", ".*", "format is ", "title line 1 ", "#",

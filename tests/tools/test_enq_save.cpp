@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs the body in a child process: its result is the child's exit code (0 when it returned true).
 int in_child(const std::function<bool()>& body) {
     pid_t pid = fork();
@@ -78,7 +71,7 @@ TEST_F(enq_save_test, ASaveReplacesTheFileAndKeepsItsMode) {
     chmod(file.c_str(), 0640);
     ASSERT_EQ(enq_save(l.q, l.diag), 0);
     EXPECT_FALSE(l.q.modified);
-    EXPECT_EQ(read_all(file), "select\n\tcustname\nfrom\n\tcust\nformat is lst\n");
+    EXPECT_EQ(read_file(file.string()), "select\n\tcustname\nfrom\n\tcust\nformat is lst\n");
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -91,7 +84,7 @@ TEST_F(enq_save_test, ASaveThroughALinkReplacesTheFileItNames) {
     l.q.file_name = link.string();
     ASSERT_EQ(enq_save(l.q, l.diag), 0);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(read_all(file).substr(0, 7), "select\n");
+    EXPECT_EQ(read_file(file.string()).substr(0, 7), "select\n");
 }
 
 TEST_F(enq_save_test, AReadOnlyFolderLeavesTheOldFileAndReportsTheError) {
@@ -102,7 +95,7 @@ TEST_F(enq_save_test, AReadOnlyFolderLeavesTheOldFileAndReportsTheError) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     }));
     chmod(dir.c_str(), 0755);
-    EXPECT_EQ(read_all(file), old_text);
+    EXPECT_EQ(read_file(file.string()), old_text);
     EXPECT_EQ(files_in_dir(), 1);
 }
 
@@ -112,7 +105,7 @@ TEST_F(enq_save_test, AFullFileSystemLeavesTheOldFileAndReportsTheError) {
         struct rlimit lim = {16, 16};  // room for less than the new text
         setrlimit(RLIMIT_FSIZE, &lim);
     }));
-    EXPECT_EQ(read_all(file), old_text);
+    EXPECT_EQ(read_file(file.string()), old_text);
     EXPECT_EQ(files_in_dir(), 1);
 }
 

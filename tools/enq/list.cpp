@@ -1,17 +1,8 @@
 // The list-format statement parser: titles and labels, widths, suppressed and unique fields,
 // field order, titles, display types and pictures, totals, subtotals, page breaks and the sort.
-#include <cctype>
-
 #include "foundation/picture.h"
 #include "tools/enq/names.h"
 #include "tools/enq/parser.h"
-
-namespace {
-bool names_field(int32_t c, const std::string& token) {
-    return c == ET_NAME || (c == ET_NUMBER && !token.empty() && std::isdigit(static_cast<unsigned char>(token[0])) &&
-                            token.find('.') == std::string::npos);
-}
-}  // namespace
 
 void enq_parser::parse_enq_statements() {
     sc.stop_class = STOP_LIST;
@@ -47,7 +38,7 @@ bool enq_parser::list_statement(int k) {
         case KW_TOTAL: {
             c = next();
             if (is_kw(c, KW_ON)) c = next();
-            if (!names_field(c, sc.token)) return syntax_error(13), false;
+            if (!names_field(c)) return syntax_error(13), false;
             sel_field* f = ref_with_subscript(sc.token);
             if (!f) return false;
             f->flags |= SF_TOTAL;
@@ -100,7 +91,7 @@ bool enq_parser::list_statement(int k) {
             if (is_kw(c, KW_ORDER)) {
                 c = next();
                 if (is_kw(c, KW_ARE)) c = next();
-                if (!names_field(c, sc.token)) return syntax_error(13), false;
+                if (!names_field(c)) return syntax_error(13), false;
                 sc.push_back();
                 field_ref* list = nullptr;
                 field_list(list, false);
@@ -143,12 +134,8 @@ bool enq_parser::unsigned_number(std::string& out) {
 
 void enq_parser::flag_list(uint16_t flag) {
     int32_t c = next();
-    if (!names_field(c, sc.token)) {
-        syntax_error(13);
-        sc.skip_statement();
-        return;
-    }
-    while (names_field(c, sc.token)) {
+    if (!names_field_or_skip(c)) return;
+    while (names_field(c)) {
         sel_field* f = ref_with_subscript(sc.token);
         if (!f) {
             sc.skip_statement();
@@ -250,11 +237,7 @@ void enq_parser::label_width_stmt() {
 void enq_parser::subtotal_stmt() {
     int32_t c = next();
     if (is_kw(c, KW_ON)) c = next();
-    if (!names_field(c, sc.token)) {
-        syntax_error(13);
-        sc.skip_statement();
-        return;
-    }
+    if (!names_field_or_skip(c)) return;
     sel_field* f = ref_with_subscript(sc.token);
     if (!f) {
         sc.skip_statement();
@@ -286,11 +269,7 @@ void enq_parser::subtotal_stmt() {
 void enq_parser::field_title_stmt() {
     int32_t c = next();
     if (is_kw(c, KW_OF)) c = next();
-    if (!names_field(c, sc.token)) {
-        syntax_error(13);
-        sc.skip_statement();
-        return;
-    }
+    if (!names_field_or_skip(c)) return;
     sc.keep_quotes = true;
     sel_field* f = ref_with_subscript(sc.token);
     if (!f) {
@@ -331,11 +310,7 @@ void enq_parser::display_stmt() {
     }
     c = next();
     if (is_kw(c, KW_OF)) c = next();
-    if (!names_field(c, sc.token)) {
-        syntax_error(13);
-        sc.skip_statement();
-        return;
-    }
+    if (!names_field_or_skip(c)) return;
     sel_field* f = find_enq_field(sc.token);
     if (!f) {
         sc.skip_statement();

@@ -67,6 +67,11 @@ private:
     bool is_stop(int32_t code) const { return (static_cast<uint32_t>(code) & sc.stop_class) != 0; }
     void parse_error(int number, const std::string& token) { sc.report(false, number, token); }
     void syntax_error(int number) { sc.report(true, number, sc.token); }
+    // The token names a field: a name, or the number of an unnamed expression.
+    bool names_field(int32_t code) const;
+    // The same where a statement needs a field: without one, syntax error 13 and the statement
+    // is skipped.
+    bool names_field_or_skip(int32_t code);
 
     // Text collection.
     void text_begin(text_line** list);

@@ -466,17 +466,24 @@ bool enq_parser::from_list() {
     }
 }
 
-// A name, or the number of an unnamed expression, where a field is named.
-static bool names_field(int32_t c, const std::string& token) {
-    return c == ET_NAME || (c == ET_NUMBER && !token.empty() && std::isdigit(static_cast<unsigned char>(token[0])) &&
-                            token.find('.') == std::string::npos);
+bool enq_parser::names_field(int32_t code) const {
+    const std::string& t = sc.token;
+    return code == ET_NAME || (code == ET_NUMBER && !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) &&
+                               t.find('.') == std::string::npos);
+}
+
+bool enq_parser::names_field_or_skip(int32_t code) {
+    if (names_field(code)) return true;
+    syntax_error(13);
+    sc.skip_statement();
+    return false;
 }
 
 void enq_parser::field_list(field_ref*& list, bool append) {
     field_ref* head = nullptr;
     for (;;) {
         int32_t c = next();
-        if (!names_field(c, sc.token)) {
+        if (!names_field(c)) {
             sc.push_back();
             break;
         }
@@ -511,11 +518,7 @@ bool enq_parser::sort_list(bool list_format) {
             c = next();
         }
         if (is_stop(c)) return true;
-        if (!names_field(c, sc.token)) {
-            syntax_error(13);
-            sc.skip_statement();
-            return false;
-        }
+        if (!names_field_or_skip(c)) return false;
         sel_field* f = ref_with_subscript(sc.token);
         if (!f) {
             sc.skip_statement();

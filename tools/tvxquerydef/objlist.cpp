@@ -113,6 +113,15 @@ void paint_arrows(scr_window* w, const grid& g) {
     win_put(w, 0, 0, 75, g.first + PAGE < g.count ? " --> " : "", 5);
 }
 
+// A page's first row: its title, a dash and the name after it, and the arrows of its pages.
+void paint_heading(scr_window* w, const grid& g, int title, int dash_col, int name_col, const std::string& name) {
+    win_clear(w);
+    win_print(w, 0x10, 0, 1, qd_msg(title));
+    win_print(w, 0, 0, dash_col, "-");
+    win_print(w, 0, 0, name_col, name.c_str());
+    paint_arrows(w, g);
+}
+
 bool in_from_list(const std::string& name) {
     for (const from_obj* o = qd.q.objects; o; o = o->next)
         if (o->name == name || o->object == name) return true;
@@ -256,13 +265,7 @@ bool field_marked(const object_field& f) {
 }
 
 void paint_fields(fields_screen& s, bool full) {
-    if (full) {
-        win_clear(s.w);
-        win_print(s.w, 0x10, 0, 1, qd_msg(15302));
-        win_print(s.w, 0, 0, 18, "-");
-        win_print(s.w, 0, 0, 21, s.object.c_str());
-        paint_arrows(s.w, s.g);
-    }
+    if (full) paint_heading(s.w, s.g, 15302, 18, 21, s.object);
     paint_page(s.w, s.g, [&](int i) {
         const object_field& f = s.fields[size_t(i)];
         bool key = std::find(s.key_fields.begin(), s.key_fields.end(), f.name) != s.key_fields.end();
@@ -343,6 +346,33 @@ bool toggle_insert_field(fields_screen& s, int dict_index) {
     return true;
 }
 
+// The key loop of the object and field screens: Enter (or the bar's first entry) and a double
+// click on an entry choose the current entry through `choose`, every other key read from the
+// screen or its action bar goes to `key`. Each gives the screen's result and true to close it,
+// or false (`key` also says whether the whole screen is painted again). A picking run whose
+// targets all have a value closes it with -3.
+template <class Screen, class Choose, class Key, class Paint>
+int run_list_screen(Screen& s, menu_item* bar, int bar_items, Choose choose, Key key, Paint paint) {
+    int result;
+    for (;;) {
+        if (qd.picking_mode == 2 && !next_target(nullptr)) {
+            result = -3;
+            break;
+        }
+        int r = pane_select(s.w, bar, bar_items, 0, 1, 0);
+        bool full = false;
+        if (r == 0 || r == KEY_END || r == KEY_TEXT_DBLCLICK) {
+            // A double click beside the entries chooses nothing.
+            if ((r != KEY_TEXT_DBLCLICK || grid_mouse(s.g) == 1) && choose(result)) break;
+        } else if (key(r, result, full)) {
+            break;
+        }
+        paint(s, full);
+    }
+    win_delete(s.w);
+    return result;
+}
+
 }  // namespace
 
 int object_fields_screen(const std::string& object) {
@@ -362,33 +392,24 @@ int object_fields_screen(const std::string& object) {
                        {-1, -1, 15072, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15076, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15075, 0, 0, 0, 0, nullptr, nullptr}};
-    int result;
-    for (;;) {
-        if (qd.picking_mode == 2 && !next_target(nullptr)) {
-            result = -3;
-            break;
+    auto choose = [&](int&) {
+        if (!s.g.has(s.g.index())) return false;
+        if ((qd.q.query_flags & QF_INSERT) ? toggle_insert_field(s, dict_index) : toggle_field(s, dict_index)) {
+            grid_move(s.g, KEY_DOWN);
+            qd.q.modified = true;
         }
-        int r = pane_select(s.w, bar, 4, 0, 1, 0);
+        return false;
+    };
+    auto key = [&](int r, int& result, bool& full) {
         if (r == KEY_HOME || r == KEY_PAGEUP || r == KEY_PAGEDOWN) {
             result = r;
-            break;
+            return true;
         }
         if (r == 'o' || r == 'O') {
             result = -2;
-            break;
+            return true;
         }
-        bool full = false;
         switch (r) {
-            case 0:
-            case KEY_END:  // Enter
-            case KEY_TEXT_DBLCLICK:
-                if (r == KEY_TEXT_DBLCLICK && grid_mouse(s.g) != 1) break;
-                if (!s.g.has(s.g.index())) break;
-                if ((qd.q.query_flags & QF_INSERT) ? toggle_insert_field(s, dict_index) : toggle_field(s, dict_index)) {
-                    grid_move(s.g, KEY_DOWN);
-                    qd.q.modified = true;
-                }
-                break;
             case 1:
             case 'c':
             case 'C': {
@@ -419,10 +440,9 @@ int object_fields_screen(const std::string& object) {
             case 'K': keys_window(s.object); break;
             default: full = list_key(s.g, r, s.info); break;
         }
-        paint_fields(s, full);
-    }
-    win_delete(s.w);
-    return result;
+        return false;
+    };
+    return run_list_screen(s, bar, 4, choose, key, paint_fields);
 }
 
 // --- OBJECTS IN DICTIONARY ---------------------------------------------------------------------
@@ -454,11 +474,7 @@ struct objects_screen {
 
 void paint_objects(objects_screen& s, bool full) {
     if (full) {
-        win_clear(s.w);
-        win_print(s.w, 0x10, 0, 1, qd_msg(15250));
-        win_print(s.w, 0, 0, 23, "-");
-        win_print(s.w, 0, 0, 25, qd.open_dict_name.c_str());
-        paint_arrows(s.w, s.g);
+        paint_heading(s.w, s.g, 15250, 23, 25, qd.open_dict_name);
         if (s.alias_mode) status_printf("%s", qd_msg(15251));
         else status_printf("%s", qd_msg(15269));
     }
@@ -577,36 +593,25 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
     menu_item bar[] = {{18, 2, 17, 0, 0, 0, 0, nullptr, nullptr},    {-1, -1, 11, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15072, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15073, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15074, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15075, 0, 0, 0, 0, nullptr, nullptr}};
-    int result;
-    for (;;) {
-        if (qd.picking_mode == 2 && !next_target(nullptr)) {
-            result = -3;
-            break;
-        }
-        int r = pane_select(s.w, bar, 6, 0, 1, 0);
+    auto choose = [&](int& result) {
+        if (select_object(s) != -3) return false;
+        result = -3;
+        return true;
+    };
+    auto key = [&](int r, int& result, bool& full) {
         if (r == KEY_HOME || r == KEY_PAGEUP) {
             result = r;
-            break;
+            return true;
         }
         if (r == KEY_PAGEDOWN) {
             result = 1;
-            break;
+            return true;
         }
         if (r == 3 || r == 'n' || r == 'N') {
             result = 2;
-            break;
+            return true;
         }
-        bool full = false;
         switch (r) {
-            case 0:
-            case KEY_END:  // Enter
-            case KEY_TEXT_DBLCLICK:
-                if (r == KEY_TEXT_DBLCLICK && grid_mouse(s.g) != 1) break;
-                if (select_object(s) == -3) {
-                    win_delete(s.w);
-                    return -3;
-                }
-                break;
             case 1:
             case 'o':
             case 'O':
@@ -634,10 +639,9 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
                 break;
             default: full = list_key(s.g, r, s.info); break;
         }
-        paint_objects(s, full);
-    }
-    win_delete(s.w);
-    return result;
+        return false;
+    };
+    return run_list_screen(s, bar, 6, choose, key, paint_objects);
 }
 
 }  // namespace

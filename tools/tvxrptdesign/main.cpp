@@ -6,22 +6,15 @@
 #include <string>
 
 #include "files/init.h"
-#include "foundation/hooks.h"
 #include "shell/app.h"
+#include "tools/paintcommon/painter_program.h"
 #include "tools/tvxrptdesign/driver.h"
 #include "tools/tvxrptdesign/hooks.h"
 #include "tools/tvxrptdesign/messages.h"
-
-namespace {
-
-// A second close of the main frame while the painter runs ends it as an interrupt does.
-void abort_painter(int) { tidy_up(-1); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     install_program_hooks();
     files_init();
     rptpaint::rpt_messages_register();
-    return shell_start(argc, argv, rptpaint::rpaint_main, abort_painter);
+    return shell_start(argc, argv, rptpaint::rpaint_main, painter_abort);
 }

@@ -1,8 +1,6 @@
 #include "tools/tvxrptdesign/model.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace rptpaint {
@@ -10,64 +8,10 @@ namespace rptpaint {
 rpt_model rm;
 cell_queue cell_queues[CANVAS_ROWS + 1][CANVAS_COLS + 1];
 
-void queue_push(cell_queue& q, uint16_t value) {
-    auto* n = static_cast<cell_node*>(std::malloc(sizeof(cell_node)));
-    if (!n) {
-        std::fprintf(stderr, "Memory is full: %s\n", std::strerror(errno));
-        std::exit(-1);
-    }
-    n->value = value;
-    n->next = nullptr;
-    if (q.tail) q.tail->next = n;
-    else q.head = n;
-    q.tail = n;
-    ++q.count;
-}
+void queue_push(cell_queue& q, uint16_t value) { queue_link(q, cell_node{value, nullptr}, false); }
 
 void queue_push_unique(cell_queue& q, uint16_t value) {
-    for (cell_node* n = q.head; n; n = n->next)
-        if (n->value == value) return;
-    queue_push(q, value);
-}
-
-int queue_pop(cell_queue& q) {
-    if (!q.head) return -1;
-    cell_node* n = q.head;
-    q.head = n->next;
-    if (!q.head) q.tail = nullptr;
-    std::free(n);
-    return --q.count;
-}
-
-uint16_t queue_top(const cell_queue& q) {
-    if (!q.head) {
-        std::printf("\n\aQueue is emtpy");
-        std::fflush(stdout);
-        std::exit(-1);
-    }
-    return q.head->value;
-}
-
-void queue_clear(cell_queue& q) {
-    while (queue_pop(q) >= 0) {
-    }
-}
-
-void queue_init(cell_queue& q) {
-    queue_clear(q);
-    q.head = q.tail = nullptr;
-    q.count = 0;
-}
-
-void queue_rotate(cell_queue& q, int n) {
-    if (q.count < 2) return;
-    for (int i = 0; i < n; ++i) {
-        cell_node* h = q.head;
-        q.head = h->next;
-        h->next = nullptr;
-        q.tail->next = h;
-        q.tail = h;
-    }
+    if (!queue_holds(q, value)) queue_push(q, value);
 }
 
 namespace {

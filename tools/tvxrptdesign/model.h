@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/paintcommon/cell_queue.h"
+
 namespace rptpaint {
 
 constexpr int CANVAS_ROWS = 176;
@@ -73,13 +75,10 @@ struct group_field {
 };
 
 struct cell_node {
-    uint16_t value;
-    cell_node* next;
+    uint16_t value = 0;
+    cell_node* next = nullptr;
 };
-struct cell_queue {
-    cell_node *head = nullptr, *tail = nullptr;
-    int16_t count = 0;
-};
+using cell_queue = cell_queue_of<cell_node>;
 
 struct rpt_model {
     // File kind and its keyword class masks.
@@ -112,14 +111,9 @@ struct rpt_model {
 extern rpt_model rm;
 extern cell_queue cell_queues[CANVAS_ROWS + 1][CANVAS_COLS + 1];
 
-// Cell queue operations.
+// Cell queue operations besides the shared ones: an item is added at the tail.
 void queue_push(cell_queue& q, uint16_t value);
 void queue_push_unique(cell_queue& q, uint16_t value);
-int queue_pop(cell_queue& q);
-uint16_t queue_top(const cell_queue& q);
-void queue_clear(cell_queue& q);
-void queue_init(cell_queue& q);
-void queue_rotate(cell_queue& q, int n);
 
 // Puts kind|index at the 1-based cell (row, col); outside the canvas nothing changes.
 void place_item(int row, int col, uint16_t kind, int index);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "foundation/catalogue.h"
-#include "foundation/install.h"
 #include "foundation/picture.h"
 #include "foundation/process.h"
 #include "screen/gui.h"
@@ -27,6 +26,7 @@
 #include "screen/print.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
+#include "tools/paintcommon/painter_program.h"
 #include "tools/tvxrptdesign/driver.h"
 #include "tools/tvxrptdesign/pool.h"
 #include "tools/tvxrptdesign/reader.h"
@@ -582,39 +582,18 @@ void within_section() {
 
 int help_key_cmd() {
     if (browsing) return -1;
-    install_root_once();
-    std::string path = std::string(tvx_root()) + "bin/tvxrptdesign.hlp";
-    std::ifstream in(path);
-    if (!in) {
-        char text[600];
-        std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(20076), path.c_str(), msg_text(20077));
-        message(text);
-        return 0;
-    }
     // 22 lines a page at rows 1 to 22, an acknowledgement after each full page and at the end.
-    scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
-    if (!w) {
-        status_show(msg_text(20100));
-        return 0;
-    }
-    win_clear(w);
-    int shown = 0;
-    bool stopped = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() > 79) line.resize(79);
-        if (shown == VIEW_ROWS) {
-            if (msg_box(msg_text(20185), msg_text(26)) < 0) {
-                stopped = true;
-                break;
-            }
-            win_clear_area_i(w, 1, 0, VIEW_ROWS, 80, 0);
-            shown = 0;
+    std::string path;
+    switch (page_help_file("tvxrptdesign.hlp", 1, VIEW_ROWS, msg_text(20185), &path)) {
+        case HELP_SHOWN: break;
+        case HELP_NO_FILE: {
+            char text[600];
+            std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(20076), path.c_str(), msg_text(20077));
+            message(text);
+            break;
         }
-        win_put(w, 0, 1 + shown++, 0, line.c_str(), int(line.size()));
+        case HELP_NO_WINDOW: status_show(msg_text(20100)); break;
     }
-    if (!stopped) msg_box(msg_text(20185), msg_text(26));
-    win_delete(w);
     return 0;
 }
 

@@ -39,17 +39,8 @@ namespace reader_parts {
 
 scan_state sc;
 
-scan_mark mark_here() { return {sc.line, sc.pos, sc.tok, sc.pending, sc.used_line, sc.used_end, sc.kept_line, sc.kept_end}; }
-void go_back(const scan_mark& m) {
-    sc.line = m.line;
-    sc.pos = m.pos;
-    sc.tok = m.tok;
-    sc.pending = m.pending;
-    sc.used_line = m.used_line;
-    sc.used_end = m.used_end;
-    sc.kept_line = m.kept_line;
-    sc.kept_end = m.kept_end;
-}
+scan_mark mark_here() { return static_cast<const scan_mark&>(sc); }
+void go_back(const scan_mark& m) { static_cast<scan_mark&>(sc) = m; }
 rpt_token& took(rpt_token& t) {
     sc.kept_line = sc.used_line;
     sc.kept_end = sc.used_end;

@@ -14,26 +14,23 @@ namespace rptpaint::reader_parts {
 constexpr uint16_t ONE_DIGIT = 0x4020;  // size word of an unknown field: one integer digit
 constexpr uint16_t DATE_SIZE_WORD = 0x4080;  // size word of a date literal
 
-struct scan_state {
-    std::vector<std::string> lines;
+// Where the tokenizer stands: what a mark keeps and going back to it restores.
+struct scan_mark {
     int line = 0;
     size_t pos = 0;
     rpt_token tok;
     bool pending = false;
-    bool loading = false;   // diagnostics are shown
-    bool section = false;   // reading a loaded section's code
     int used_line = 0, used_end = 0;  // where the last token taken (not pushed back) ends
     int kept_line = 0, kept_end = 0;  // the same before it, for a push back
 };
+
+struct scan_state : scan_mark {
+    std::vector<std::string> lines;
+    bool loading = false;   // diagnostics are shown
+    bool section = false;   // reading a loaded section's code
+};
 extern scan_state sc;
 
-struct scan_mark {
-    int line;
-    size_t pos;
-    rpt_token tok;
-    bool pending;
-    int used_line, used_end, kept_line, kept_end;
-};
 scan_mark mark_here();
 void go_back(const scan_mark& m);
 

@@ -1,72 +1,18 @@
 // The cell queues of the canvas.
 #include "tools/tvxscrdesign/cellqueue.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-
 #include "tools/tvxscrdesign/canvas.h"
 
 namespace painter {
 
 cell_queue cell_queues[CANVAS_ROWS][CANVAS_COLS];
 
-cell_queue& queue_init(cell_queue& q) {
-    if (q.count) queue_clear(q);
-    q = cell_queue{};
-    return q;
-}
-
 void queue_push_front(cell_queue& q, uint16_t value, int row, int col, int length) {
-    cell_node* n = new (std::nothrow) cell_node;
-    if (!n) {
-        std::fprintf(stderr, "Memory is full: %s\n", std::strerror(errno ? errno : ENOMEM));
-        std::exit(-1);
-    }
-    *n = cell_node{value, length, row, col, q.head};
-    q.head = n;
-    if (!q.tail) q.tail = n;
-    ++q.count;
+    queue_link(q, cell_node{value, length, row, col, nullptr}, true);
 }
 
 void queue_push_unique(cell_queue& q, uint16_t value, int row, int col, int length) {
-    for (cell_node* n = q.head; n; n = n->next)
-        if (n->value == value) return;
-    queue_push_front(q, value, row, col, length);
-}
-
-int queue_pop(cell_queue& q) {
-    if (!q.head) return -1;
-    cell_node* n = q.head;
-    q.head = n->next;
-    if (!q.head) q.tail = nullptr;
-    delete n;
-    return --q.count;
-}
-
-void queue_clear(cell_queue& q) {
-    while (q.count) queue_pop(q);
-}
-
-uint16_t queue_top(const cell_queue& q) {
-    if (!q.head) {
-        std::printf("\n\a%s", "Queue is emtpy");
-        std::fflush(stdout);
-        std::exit(-1);
-    }
-    return q.head->value;
-}
-
-void queue_rotate(cell_queue& q, int n) {
-    for (; n > 0 && q.head && q.head != q.tail; --n) {
-        cell_node* h = q.head;
-        q.head = h->next;
-        h->next = nullptr;
-        q.tail->next = h;
-        q.tail = h;
-    }
+    if (!queue_holds(q, value)) queue_push_front(q, value, row, col, length);
 }
 
 namespace {

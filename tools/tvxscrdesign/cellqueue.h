@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "tools/paintcommon/cell_queue.h"
 #include "tools/tvxscrdesign/model.h"
 
 namespace painter {
@@ -14,23 +15,13 @@ struct cell_node {
     cell_node* next = nullptr;
 };
 
-struct cell_queue {
-    cell_node* head = nullptr;
-    cell_node* tail = nullptr;
-    uint16_t count = 0;
-};
+using cell_queue = cell_queue_of<cell_node>;
 
 extern cell_queue cell_queues[CANVAS_ROWS][CANVAS_COLS];
 
-cell_queue& queue_init(cell_queue& q);
+// Cell queue operations besides the shared ones: an item is added at the head.
 void queue_push_front(cell_queue& q, uint16_t value, int row, int col, int length);
 void queue_push_unique(cell_queue& q, uint16_t value, int row, int col, int length);
-// -1 when empty, else the count left after the head is removed.
-int queue_pop(cell_queue& q);
-void queue_clear(cell_queue& q);
-// The head's code; the queue must not be empty (an empty one ends the program).
-uint16_t queue_top(const cell_queue& q);
-void queue_rotate(cell_queue& q, int n);
 void mark_overlaps(const cell_queue& q);
 void set_overlap_mark(int index, uint16_t kind);
 void clear_overlap_mark(int index, uint16_t kind);

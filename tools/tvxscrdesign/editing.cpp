@@ -65,22 +65,34 @@ bool run_editor(const std::string& file) {
     return status >= 0;
 }
 
+namespace {
+
+// The editor run on `text` in a new work file named after `prefix`: *edited gets what the file
+// holds after it (the text itself when writing the file or the editor failed). False when no
+// work file could be made; *path names the file either way.
+bool edit_in_work_file(const char* prefix, const std::string& text, std::string* edited, std::string* path) {
+    int fd = make_temp_file(prefix, path);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    *edited = text;
+    if (ok && run_editor(*path)) *edited = file_text(*path);
+    ::unlink(path->c_str());
+    return true;
+}
+
+}  // namespace
+
 int edit_lines(int from, int to) {
-    std::string p3;
-    int fd = make_temp_file("P3", &p3);
-    if (fd < 0) {
+    std::string old;
+    for (int l = from; l < to && l < int(pm.src_lines.size()); ++l) old += pm.src_lines[size_t(l)];
+    std::string p3, edited;
+    if (!edit_in_work_file("P3", old, &edited, &p3)) {
         char text[600];
         std::snprintf(text, sizeof text, "%s '%s' -%s %d", msg_text(19142), p3.c_str(), msg_text(19124), errno);
         paint_msg(text);
         return 0;
     }
-    std::string old;
-    for (int l = from; l < to && l < int(pm.src_lines.size()); ++l) old += pm.src_lines[size_t(l)];
-    bool ok = ::write(fd, old.data(), old.size()) == ssize_t(old.size());
-    ::close(fd);
-    std::string edited = old;
-    if (ok && run_editor(p3)) edited = file_text(p3);
-    ::unlink(p3.c_str());
     if (edited == old) return 1;
     size_t count = pm.src_lines.size();
     std::vector<std::string> lines(pm.src_lines.begin(), pm.src_lines.begin() + from);
@@ -143,19 +155,13 @@ int edit_external(const std::string& work, int index) {
     }
     std::string head, object, tail;
     for (int n = 0; n < int(lines.size()); ++n) (n < first ? head : n < next ? object : tail) += lines[size_t(n)];
-    std::string p1;
-    int fd = make_temp_file("P1", &p1);
-    if (fd < 0) {
+    std::string p1, edited;
+    if (!edit_in_work_file("P1", object, &edited, &p1)) {
         char text[600];
         std::snprintf(text, sizeof text, "%s '%s' - %s %d", msg_text(19127), p1.c_str(), msg_text(19124), errno);
         painter_status(text);
         return 0;
     }
-    bool ok = ::write(fd, object.data(), object.size()) == ssize_t(object.size());
-    ::close(fd);
-    std::string edited = object;
-    if (ok && run_editor(p1)) edited = file_text(p1);
-    ::unlink(p1.c_str());
     if (edited == object) return 1;
     if (!edited.empty() && edited.back() != '\n') edited += '\n';
     // The work copy replaced whole, so that it is the old or the new text whatever happens.

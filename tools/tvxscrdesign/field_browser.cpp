@@ -191,28 +191,24 @@ void show_field_info(scr_window* w, const browse_entry& e, char mode) {
     int d = -1;
     std::string doc;
     int doc_type = 0, id = 0;
+    // The entry is not in the dictionary (any more): the message names it.
+    auto not_found = [&e](int message) {
+        char text[200];
+        std::snprintf(text, sizeof text, "%s '%s'", msg_text(message), e.name.c_str());
+        paint_msg(text);
+    };
     win_put(w, 0, 15, 15, "", 44);
     if (mode == 'o') {
         unsigned char obj[DICT_OBJECT_LEN] = {};
         put_name30(obj + DO_NAME, e.name);
-        if (dict_count() <= 0 || (d = dict_object_read(-1, obj, 1)) < 0) {
-            char text[200];
-            std::snprintf(text, sizeof text, "%s '%s'", msg_text(19172), e.name.c_str());
-            paint_msg(text);
-            return;
-        }
+        if (dict_count() <= 0 || (d = dict_object_read(-1, obj, 1)) < 0) return not_found(19172);
         doc = text_of(obj + DO_DOC, 40);
         doc_type = 1, id = int16_t(get_be16(obj + DO_ID));
         win_clear_area_i(w, 16, 1, 6, 78, 0);
     } else {
         unsigned char fld[DICT_FIELD_BUF] = {};
         put_name30(fld + DF_NAME, e.name);
-        if (dict_count() <= 0 || (d = dict_field_read(-1, fld, 1)) < 0) {
-            char text[200];
-            std::snprintf(text, sizeof text, "%s '%s'", msg_text(19173), e.name.c_str());
-            paint_msg(text);
-            return;
-        }
+        if (dict_count() <= 0 || (d = dict_field_read(-1, fld, 1)) < 0) return not_found(19173);
         doc = text_of(fld + DF_DOC, 40);
         doc_type = 2, id = int16_t(get_be16(fld + DF_ID));
         win_put(w, 0, 16, 11, "", 44);

@@ -11,9 +11,9 @@
 #include "files/srv.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
-#include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
+#include "tools/paintcommon/painter_program.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/messages.h"
 #include "tools/tvxscrdesign/model.h"
@@ -45,9 +45,4 @@ void end_painter(int code) {
 
 }  // namespace
 
-void install_program_hooks() {
-    program_hooks_install(program_hooks_common(end_painter, msg_show_flush, 1));
-    key_commands k = key_commands_none();
-    k.field_help = help_key_cmd;
-    key_commands_install(k);
-}
+void install_program_hooks() { painter_hooks_install(end_painter, help_key_cmd); }

@@ -7,21 +7,14 @@
 
 #include "tools/tvxscrdesign/hooks.h"
 #include "files/init.h"
-#include "foundation/hooks.h"
 #include "shell/app.h"
+#include "tools/paintcommon/painter_program.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/messages.h"
-
-namespace {
-
-// A second close of the main frame while the painter runs ends it as an interrupt does.
-void abort_painter(int) { tidy_up(-1); }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     install_program_hooks();
     files_init();
     painter::painter_messages_register();
-    return shell_start(argc, argv, painter::paint_main, abort_painter);
+    return shell_start(argc, argv, painter::paint_main, painter_abort);
 }

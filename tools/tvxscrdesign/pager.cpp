@@ -2,16 +2,15 @@
 #include "tools/tvxscrdesign/pager.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "foundation/catalogue.h"
-#include "foundation/install.h"
 #include "screen/input.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "tools/paintcommon/painter_program.h"
 #include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/commands.h"
 #include "tools/tvxscrdesign/model.h"
@@ -29,34 +28,12 @@ bool acknowledge() { return msg_box(app_title, msg_text(26)) >= 0; }
 
 int help_key_cmd() {
     if (browsing) return -1;
-    install_root_once();
-    std::string path = std::string(tvx_root()) + "bin/tvxscrdesign.hlp";
-    std::ifstream in(path);
-    if (!in) {
+    std::string path;
+    if (page_help_file("tvxscrdesign.hlp", 0, 23, app_title, &path) == HELP_NO_FILE) {
         char text[600];
         std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(19223), path.c_str(), msg_text(19224));
         paint_msg(text);
-        return 0;
     }
-    scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
-    win_clear(w);
-    int row = 0;
-    bool stopped = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() > 79) line.resize(79);
-        if (row == 23) {
-            if (!acknowledge()) {
-                stopped = true;
-                break;
-            }
-            win_clear_area_i(w, 0, 0, 23, 80, 0);
-            row = 0;
-        }
-        win_put(w, 0, row++, 0, line.c_str(), int(line.size()));
-    }
-    if (!stopped) acknowledge();
-    win_delete(w);
     return 0;
 }
 

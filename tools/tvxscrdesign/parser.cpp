@@ -513,29 +513,31 @@ void parse_header_clauses(obj_node& obj, bool object_pass) {
 
 void parse_define_fields() { definitions(&pm.field_list, nullptr, true); }
 
+namespace {
+
+// A field list must start with a name: the token is left to be read again, and without a name
+// the syntax error is reported.
+bool field_name_follows() {
+    next_tok();
+    bool any = rd.tok == TK_NAME;
+    push_back();
+    if (!any) report_syntax(39);
+    return any;
+}
+
+}  // namespace
+
 void parse_local_fields(obj_node& obj) {
     next_tok();
     if (kw(KW_DEFINE)) consume();
     else push_back();
-    next_tok();
-    bool any = rd.tok == TK_NAME;
-    push_back();
-    if (!any) {
-        report_syntax(39);
-        return;
-    }
+    if (!field_name_follows()) return;
     definitions(&obj.local_fields, nullptr, false);
 }
 
 void parse_record_fields(objdef_node& def) {
     optional_is();
-    next_tok();
-    bool any = rd.tok == TK_NAME;
-    push_back();
-    if (!any) {
-        report_syntax(39);
-        return;
-    }
+    if (!field_name_follows()) return;
     for (;;) {
         next_tok();
         if (rd.tok != TK_NAME) {

@@ -82,20 +82,17 @@ struct builder_site {
     std::string tools_log() const { return read_file(top.str() + "/tools.log"); }
 
     builder_run run(const std::vector<std::string>& args, const std::string& keys) {
-        temp_dir work, files;
+        temp_dir work;
         std::string target = work.write("prog.spl", head);
-        std::string script = files.write("keys.txt", keys + "\n");
-        std::string log = (files.path() / "log.txt").string();
-        scoped_env k("TVXKEYSCRIPT", script.c_str());
-        scoped_env l("TVXKEYLOG", log.c_str());
         scoped_env d("TVXDICT", dict.c_str());
         scoped_env u("TVXUSRDICT", nullptr);
         scoped_env t("TEMP", work.str().c_str());
+        keyed_run k = run_on_keys(builder_bin, "tvxbuilder", work.str(), args, keys + "\n");
         builder_run r;
-        r.result = run_child(builder_bin, "tvxbuilder", work.str(), args);
+        r.result = k.result;
         std::string all = read_file(target);
         r.appended = all.rfind(head, 0) == 0 ? all.substr(std::strlen(head)) : "changed head: " + all;
-        r.log = read_file(log);
+        r.log = k.log;
         return r;
     }
     // Runs as run() does; the program must end with 0.

@@ -109,14 +109,9 @@ protected:
     // The program on the recording back end playing the keys; *log gets the calls it recorded.
     child_result run_keys(const std::string& name, const std::vector<std::string>& args, const std::string& keys,
                           std::string* log) {
-        std::string script = top.write("keys.txt", keys);
-        std::string keylog = (top.path() / "keys.log").string();
-        fs::remove(keylog);
-        scoped_env k("TVXKEYSCRIPT", script.c_str());
-        scoped_env l("TVXKEYLOG", keylog.c_str());
-        child_result r = run_program(name, args);
-        *log = read_file(keylog);
-        return r;
+        keyed_run r = run_on_keys(std::string(TVX_BIN_DIR) + "/" + name, name, work.string(), args, keys);
+        *log = r.log;
+        return r.result;
     }
     // The text with the test's folders named alike on every run: WORK and ROOT.
     std::string stable(std::string text) const {

@@ -18,22 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct painter_run {
-    child_result result;
-    std::string log;
-};
-
 // Runs the painter in the folder on the keys; EDIT names the editor when one is given.
 // With own_root false the install root, dictionary and TEMP are the caller's.
-painter_run run_keys_in(const std::string& work, const std::string& file, const std::string& keys,
-                        const std::string& editor, bool own_root) {
+keyed_run run_keys_in(const std::string& work, const std::string& file, const std::string& keys,
+                      const std::string& editor, bool own_root) {
     temp_dir files;
-    std::string script = files.write("keys.txt", keys + "\n");
     std::string root = own_root ? make_user_root(files) : std::getenv("TALVEX");
-    std::string log = (files.path() / "log.txt").string();
     scoped_env install("TALVEX", root.c_str());
-    scoped_env k("TVXKEYSCRIPT", script.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
     std::string dict = own_root ? work : std::getenv("TVXDICT");
     std::string temp = own_root ? work : std::getenv("TEMP");
     scoped_env d("TVXDICT", dict.c_str());
@@ -43,13 +34,10 @@ painter_run run_keys_in(const std::string& work, const std::string& file, const 
     scoped_env x("DISPLAY", nullptr);
     scoped_env w("WAYLAND_DISPLAY", nullptr);
     scoped_env q("QT_QPA_PLATFORM", nullptr);
-    painter_run r;
-    r.result = run_child(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work, {file});
-    r.log = read_file(log);
-    return r;
+    return run_on_keys(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work, {file}, keys + "\n");
 }
 
-painter_run run_keys(const temp_dir& work, const std::string& file, const std::string& keys,
+keyed_run run_keys(const temp_dir& work, const std::string& file, const std::string& keys,
                      const std::string& editor = "") {
     return run_keys_in(work.str(), file, keys, editor, true);
 }
@@ -77,7 +65,7 @@ void run_cases(const std::vector<paint_case>& cases) {
         temp_dir work;
         std::string path = work.write(c.source, data(c.source));
         chmod(path.c_str(), 0640);
-        painter_run r = run_keys(work, c.source, c.keys);
+        keyed_run r = run_keys(work, c.source, c.keys);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         std::string golden = std::string(TVX_TEST_DATA) + "/data/paint/" + c.name;
         std::string got = read_file(path);
@@ -173,7 +161,7 @@ TEST(RptPaint, SaveReplacesTheFileByRename) {
     std::string path = work.write("fix.enq", data("fix.enq"));
     std::string link = (work.path() / "old.lnk").string();
     ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
-    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"jj\" \"i\" \"Hi\" Enter \"jj\" \"i\" \"x\" Enter \"ZZ\" Home");
+    keyed_run r = run_keys(work, "fix.enq", "Down \"p\" \"jj\" \"i\" \"Hi\" Enter \"jj\" \"i\" \"x\" Enter \"ZZ\" Home");
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     EXPECT_EQ(read_file(path), data("paint/typed.enq")) << r.log;
     EXPECT_EQ(read_file(link), data("fix.enq"));
@@ -220,7 +208,7 @@ TEST(RptPaint, ScriptUsedUpInTheExpressionWindow) {
         SCOPED_TRACE(keys);
         temp_dir work;
         std::string path = work.write("fix.enq", data("fix.enq"));
-        painter_run r = run_keys(work, "fix.enq", keys);
+        keyed_run r = run_keys(work, "fix.enq", keys);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         EXPECT_EQ(read_file(path), data("fix.enq")) << r.log;
         EXPECT_FALSE(work_files_left(work));
@@ -252,7 +240,7 @@ TEST(RptPaint, EditStatementWaitsForTheEditor) {
     std::string path = work.write("fix.enq", data("fix.enq"));
     std::string editor = work.write("editor", "#!/bin/sh\nsleep 1\necho 'print \"edited\"' >> \"$1\"\n");
     chmod(editor.c_str(), 0755);
-    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
+    keyed_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     std::string want = data("fix.enq");
     std::string line = "print region amount\n";
@@ -269,7 +257,7 @@ TEST(RptPaint, EditBeyondTheLineTableIsRefused) {
     std::string editor = work.write(
         "editor", "#!/bin/sh\ni=0\nwhile [ $i -lt 600 ]; do echo 'print \"x\"' >> \"$1\"; i=$((i+1)); done\n");
     chmod(editor.c_str(), 0755);
-    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
+    keyed_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     EXPECT_EQ(read_file(path), data("fix.enq"));
     EXPECT_NE(r.log.find("Too many lines added in editor - some lost"), std::string::npos) << r.log;
@@ -298,7 +286,7 @@ TEST(RptPaint, MultiPaintAndTheBackdrop) {
         SCOPED_TRACE(c.keys);
         temp_dir work;
         std::string path = work.write("fix.enq", data("fix.enq"));
-        painter_run r = run_keys(work, "fix.enq", c.keys);
+        keyed_run r = run_keys(work, "fix.enq", c.keys);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         EXPECT_NE(r.log.find(c.shown), std::string::npos) << r.log;
         EXPECT_EQ(read_file(path), data("fix.enq"));
@@ -323,7 +311,7 @@ TEST(RptPaint, HelpKeyPagesTheHelpFile) {
         scoped_env install("TALVEX", root.c_str());
         scoped_env d("TVXDICT", work.str().c_str());
         scoped_env t("TEMP", work.str().c_str());
-        painter_run r = run_keys_in(work.str(), "fix.enq",
+        keyed_run r = run_keys_in(work.str(), "fix.enq",
                                     present ? "Down \"p\" F2 Enter Enter \"ZZ\" Home" : "Down \"p\" F2 \"ZZ\" Home", "",
                                     false);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
@@ -366,7 +354,7 @@ TEST(RptPaint, OverlappingItemsAreHighlighted) {
     temp_dir work;
     work.write("overlap.enq", data("overlap.enq"));
     scoped_env flags("TVXKEYLOGFLAGS", "1");
-    painter_run r = run_keys(work, "overlap.enq", "\"p\" \"ZZ\" Home");
+    keyed_run r = run_keys(work, "overlap.enq", "\"p\" \"ZZ\" Home");
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     EXPECT_NE(r.log.find("sobj_show kind=2 row=1 col=2 flags=0x20 'Same'\n"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("sobj_show kind=2 row=1 col=6 flags=0x0 '             _'\n"), std::string::npos) << r.log;

@@ -24,18 +24,14 @@ protected:
     }
     // The painter on the keys, in the work folder with the fixture's install root.
     child_result paint(const std::string& file, const std::string& keys, std::string* log) {
-        temp_dir files;
-        std::string script = files.write("keys.txt", keys + "\n");
-        std::string log_path = (files.path() / "log.txt").string();
-        scoped_env k("TVXKEYSCRIPT", script.c_str());
-        scoped_env l("TVXKEYLOG", log_path.c_str());
         scoped_env x("DISPLAY", nullptr);
         scoped_env w("WAYLAND_DISPLAY", nullptr);
         scoped_env q("QT_QPA_PLATFORM", nullptr);
         scoped_env e("EDIT", nullptr);
-        child_result r = run_child(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work.string(), {file});
-        *log = read_file(log_path);
-        return r;
+        keyed_run r =
+            run_on_keys(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work.string(), {file}, keys + "\n");
+        *log = r.log;
+        return r.result;
     }
     // The painter on the keys, which must end with 0; the calls it recorded.
     std::string painted(const std::string& file, const std::string& keys) {

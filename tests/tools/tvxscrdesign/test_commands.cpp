@@ -29,6 +29,11 @@ std::string to(int row, int col) {
     return row + col ? keys + " " : "";
 }
 
+// The painter on work's `file` with the script text `keys`; the environment is the caller's.
+keyed_run paint_keys(const temp_dir& work, const std::string& keys, const std::string& file = "prog.spl") {
+    return run_on_keys(painter_bin, "tvxscrdesign", work.str(), {"-S", file}, keys);
+}
+
 struct painted {
     child_result run;
     std::string source, log, compiled;
@@ -44,19 +49,16 @@ painted paint(const std::string& keys, const std::string& editor = "", const std
     }
     scoped_env edit("EDIT", editor.empty() ? nullptr : edit_script.c_str());
     fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / fixture, work.path() / "prog.spl");
-    std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
     std::string root = make_user_root(files);
     scoped_env install("TALVEX", root.c_str());
-    std::string log = (files.path() / "log.txt").string();
-    scoped_env k("TVXKEYSCRIPT", script.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
     scoped_env d("TVXDICT", work.str().c_str());
     scoped_env u("TVXUSRDICT", nullptr);
     scoped_env t("TEMP", work.str().c_str());
+    keyed_run run = paint_keys(work, keys + " \"ZZ\"\n");
     painted p;
-    p.run = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    p.run = run.result;
     p.source = read_file((work.path() / "prog.spl").string());
-    p.log = read_file(log);
+    p.log = run.log;
     scoped_env no_dict("TVXDICT", nullptr);
     child_result c = run_child(compiler_bin, "tvxcompile", work.str(), {"-n", "prog.spl"});
     p.compiled = c.code == 0 ? "" : c.out + c.err;
@@ -179,16 +181,12 @@ TEST(scrdesign_commands, the_help_key_pages_the_help_file) {
     fs::remove(fs::path(root) / "bin");
     fs::create_directories(fs::path(root) / "bin");
     files.write("root/bin/tvxscrdesign.hlp", "Help line one\nHelp line two\n");
-    std::string script = files.write("keys.txt", "F2 Enter \"ZZ\"\n");
     scoped_env install("TALVEX", root.c_str());
-    std::string log = (files.path() / "log.txt").string();
-    scoped_env k("TVXKEYSCRIPT", script.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
     scoped_env d("TVXDICT", work.str().c_str());
     scoped_env t("TEMP", work.str().c_str());
-    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    std::string shown = read_file(log);
+    keyed_run r = paint_keys(work, "F2 Enter \"ZZ\"\n");
+    EXPECT_EQ(r.result.code, 0) << r.result.err;
+    const std::string& shown = r.log;
     EXPECT_NE(shown.find("Help line two"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Press OK to continue"), std::string::npos) << shown;
     EXPECT_EQ(read_file((work.path() / "prog.spl").string()),
@@ -355,13 +353,9 @@ TEST(scrdesign_commands, translating_a_text_in_the_language_view) {
     scoped_env t("TEMP", work.str().c_str());
     auto run = [&](const char* language, const std::string& keys) {
         scoped_env l("TVXLANGUAGE", language);
-        std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
-        std::string log = (files.path() / "log.txt").string();
-        scoped_env k("TVXKEYSCRIPT", script.c_str());
-        scoped_env kl("TVXKEYLOG", log.c_str());
-        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
-        EXPECT_EQ(r.code, 0) << r.err;
-        return read_file(log);
+        keyed_run r = paint_keys(work, keys + " \"ZZ\"\n");
+        EXPECT_EQ(r.result.code, 0) << r.result.err;
+        return r.log;
     };
     std::string none = run(nullptr, to(0, 9) + "\"v\" \"y\" \"v\"");
     EXPECT_EQ(none.find("Language translation"), std::string::npos) << none;
@@ -406,13 +400,9 @@ TEST(scrdesign_commands, a_local_translation_belongs_to_its_program) {
     scoped_env u("TVXUSRDICT", nullptr);
     scoped_env t("TEMP", work.str().c_str());
     auto run = [&](const char* file, const std::string& keys) {
-        std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
-        std::string log = (files.path() / "log.txt").string();
-        scoped_env k("TVXKEYSCRIPT", script.c_str());
-        scoped_env kl("TVXKEYLOG", log.c_str());
-        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", file});
-        EXPECT_EQ(r.code, 0) << r.err;
-        return read_file(log);
+        keyed_run r = paint_keys(work, keys + " \"ZZ\"\n", file);
+        EXPECT_EQ(r.result.code, 0) << r.result.err;
+        return r.log;
     };
     // "Title" for prog alone, "Below" for every program.
     run("prog.spl", to(0, 9) + "\"v\" \"y\" \"Titre\" Enter Backspace \"Y\" Enter \"v\"");
@@ -442,17 +432,13 @@ struct dictionary_session {
     // Paints with the keys and the dictionaries (nullptr: none); the painter must end cleanly.
     // Returns what it showed: its key log, with each item's flags when `flags`.
     std::string paint(const std::string& keys, const char* dict, const char* usr_dict, bool flags = false) {
-        std::string script = files.write("keys.txt", keys);
-        std::string log = (files.path() / "log.txt").string();
-        scoped_env k("TVXKEYSCRIPT", script.c_str());
-        scoped_env lg("TVXKEYLOG", log.c_str());
         scoped_env fl("TVXKEYLOGFLAGS", flags ? "1" : nullptr);
         scoped_env d("TVXDICT", dict);
         scoped_env u("TVXUSRDICT", usr_dict);
         scoped_env t("TEMP", work.str().c_str());
-        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
-        EXPECT_EQ(r.code, 0) << r.err;
-        return read_file(log);
+        keyed_run r = paint_keys(work, keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err;
+        return r.log;
     }
     std::string source() const { return read_file((work.path() / "prog.spl").string()); }
 };

@@ -17,28 +17,16 @@ namespace {
 
 const std::string painter_bin = std::string(TVX_BIN_DIR) + "/tvxscrdesign";
 
-struct painter_run {
-    child_result result;
-    std::string log;
-};
-
 // Runs the painter in a copy of the fixture sources with the keys; TVXDICT is set unless told.
-painter_run run_painter(const temp_dir& work, const std::vector<std::string>& args, const std::string& keys,
-                        bool dictionary = true) {
+keyed_run run_painter(const temp_dir& work, const std::vector<std::string>& args, const std::string& keys,
+                      bool dictionary = true) {
     temp_dir files;
-    std::string script = files.write("keys.txt", keys + "\n");
     std::string root = make_user_root(files);
     scoped_env install("TALVEX", root.c_str());
-    std::string log = (files.path() / "log.txt").string();
-    scoped_env k("TVXKEYSCRIPT", script.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
     scoped_env d("TVXDICT", dictionary ? work.str().c_str() : nullptr);
     scoped_env u("TVXUSRDICT", nullptr);
     scoped_env t("TEMP", work.str().c_str());
-    painter_run r;
-    r.result = run_child(painter_bin, "tvxscrdesign", work.str(), args);
-    r.log = read_file(log);
-    return r;
+    return run_on_keys(painter_bin, "tvxscrdesign", work.str(), args, keys + "\n");
 }
 
 void copy_fixture(const temp_dir& work, const std::string& name) {
@@ -69,7 +57,7 @@ TEST(scrdesign_driver, lists_both_objects_and_leaves_the_source_alone) {
         temp_dir work;
         copy_fixture(work, "two_screens.spl");
         std::string before = read_file((work.path() / "two_screens.spl").string());
-        painter_run r = run_painter(work, c.args, c.keys);
+        keyed_run r = run_painter(work, c.args, c.keys);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         EXPECT_NE(r.log.find("win_show 'TALVEX Screen Painter'"), std::string::npos) << r.log;
         EXPECT_NE(r.log.find("sobj_show kind=2 row=0 col=1 'SCREENS IN FILE'"), std::string::npos) << r.log;
@@ -84,7 +72,7 @@ TEST(scrdesign_driver, lists_both_objects_and_leaves_the_source_alone) {
 TEST(scrdesign_driver, wrong_arguments_and_no_dictionary_end_with_minus_one) {
     temp_dir work;
     copy_fixture(work, "two_screens.spl");
-    painter_run usage = run_painter(work, {"-X", "two_screens.spl"}, "Enter Enter");
+    keyed_run usage = run_painter(work, {"-X", "two_screens.spl"}, "Enter Enter");
     EXPECT_EQ(usage.result.code, 255);
     EXPECT_NE(usage.log.find("Usage: tvxscrdesign [-I] file.spl, I-including include file processing"),
               std::string::npos)
@@ -92,10 +80,10 @@ TEST(scrdesign_driver, wrong_arguments_and_no_dictionary_end_with_minus_one) {
     EXPECT_NE(usage.log.find("Usage: tvxscrdesign [-S] file.spl, S-skiping include file processing"),
               std::string::npos)
         << usage.log;
-    painter_run bare = run_painter(work, {"-S", "two_screens.spl"}, "Enter", false);
+    keyed_run bare = run_painter(work, {"-S", "two_screens.spl"}, "Enter", false);
     EXPECT_EQ(bare.result.code, 255);
     EXPECT_NE(bare.log.find("TVXDICT environment not set"), std::string::npos) << bare.log;
-    painter_run missing = run_painter(work, {"-S", "none.spl"}, "Enter");
+    keyed_run missing = run_painter(work, {"-S", "none.spl"}, "Enter");
     EXPECT_EQ(missing.result.code, 255);
     EXPECT_NE(missing.log.find("The file doesn't exist"), std::string::npos) << missing.log;
     EXPECT_FALSE(work_copies_left(work));
@@ -113,7 +101,7 @@ TEST(scrdesign_driver, a_file_past_the_error_limit_is_still_listed) {
     std::string first = "";
     for (int i = 0; i < 45; ++i) first += "screen 'bad'\n";
     work.write("broken.spl", first + src);
-    painter_run r = run_painter(work, {"-S", "broken.spl"}, "Esc");
+    keyed_run r = run_painter(work, {"-S", "broken.spl"}, "Esc");
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     EXPECT_NE(r.log.find("Error limit exceeded - aborting , NOT save changes"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("'whole "), std::string::npos) << r.log;
@@ -165,7 +153,7 @@ TEST(scrdesign_driver, painting_an_unchanged_object_leaves_the_source_alone) {
         fs::last_write_time(source, fs::last_write_time(source) - std::chrono::hours(1));
         auto stamp = fs::last_write_time(source);
         std::string before = read_file(source.string());
-        painter_run r = run_painter(work, {"-S", "canvas.spl"}, keys);
+        keyed_run r = run_painter(work, {"-S", "canvas.spl"}, keys);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         EXPECT_NE(r.log.find("'Name:'"), std::string::npos) << r.log;
         EXPECT_NE(r.log.find("'Command'"), std::string::npos) << r.log;
@@ -186,7 +174,7 @@ TEST(scrdesign_driver, a_left_work_copy_is_kept) {
     copy_fixture(work, "canvas.spl");
     std::string before = read_file((work.path() / "canvas.spl").string());
     work.write("canvas.pnt", "unsaved\n");
-    painter_run r = run_painter(work, {"-S", "canvas.spl"}, "\"ZZ\"");
+    keyed_run r = run_painter(work, {"-S", "canvas.spl"}, "\"ZZ\"");
     EXPECT_EQ(r.result.code, 255) << r.result.err << r.log;
     EXPECT_NE(r.log.find("contains new file"), std::string::npos) << r.log;
     EXPECT_EQ(read_file((work.path() / "canvas.pnt").string()), "unsaved\n");
@@ -204,13 +192,13 @@ TEST(scrdesign_driver, the_object_list_pages_and_sorts) {
         src += std::string("screen ") + name + "\n  display 'x' @ 1, 1\nend-screen\n";
     }
     work.write("many.spl", src);
-    painter_run r = run_painter(work, {"-S", "many.spl"}, "Right Right Esc");
+    keyed_run r = run_painter(work, {"-S", "many.spl"}, "Right Right Esc");
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     EXPECT_NE(r.log.find("row=0 col=71 'more ->'"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("row=0 col=68 '<- more'"), std::string::npos) << r.log;
     // The second page holds the 25th object of the file alone.
     EXPECT_NE(r.log.find("row=2 col=2 's01 "), std::string::npos) << r.log;
-    painter_run sorted = run_painter(work, {"-S", "many.spl"}, "\"o\" Esc");
+    keyed_run sorted = run_painter(work, {"-S", "many.spl"}, "\"o\" Esc");
     size_t at = sorted.log.find("row=2 col=2 's01 ");
     EXPECT_NE(at, std::string::npos) << sorted.log;
     EXPECT_EQ(read_file((work.path() / "many.spl").string()), src);
@@ -221,7 +209,7 @@ TEST(scrdesign_driver, the_object_list_pages_and_sorts) {
 TEST(scrdesign_driver, the_object_list_paints_the_object_under_the_cursor) {
     temp_dir work;
     copy_fixture(work, "two_screens.spl");
-    painter_run r = run_painter(work, {"-S", "two_screens.spl"},
+    keyed_run r = run_painter(work, {"-S", "two_screens.spl"},
                                 "Down Enter \"jjjjl\" \"dd\" \"ZZ\" Esc Enter");
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     std::string now = read_file((work.path() / "two_screens.spl").string());
@@ -239,7 +227,7 @@ TEST(scrdesign_driver, the_object_list_displays_locates_and_takes_clicks) {
     copy_fixture(work, "two_screens.spl");
     std::string before = read_file((work.path() / "two_screens.spl").string());
     scoped_env flags("TVXKEYLOGFLAGS", "1");
-    painter_run r = run_painter(work, {"-S", "two_screens.spl"},
+    keyed_run r = run_painter(work, {"-S", "two_screens.spl"},
                                 "Down \"d\" Up Enter \"ZZ\" \"l\" \"list\" Enter \"l\" \"zzz\" Enter Enter "
                                 "mouse -23 2 5 \"ZZ\" Esc");
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;

@@ -22,6 +22,7 @@
 #include "screen/screen.h"
 #include "shell/app.h"
 #include "tests/support/frame_shots.h"
+#include "tools/paintcommon/painter_program.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/messages.h"
 #include "files/init.h"
@@ -68,13 +69,11 @@ int shots_main(int argc, char** argv) {
     return painter::paint_main(argc, argv);
 }
 
-void abort_painter(int) { tidy_up(-1); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
     install_program_hooks();
     files_init();
     painter::painter_messages_register();
-    shell_run(argc, argv, shots_main, abort_painter);
+    shell_run(argc, argv, shots_main, painter_abort);
 }
