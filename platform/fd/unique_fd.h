@@ -57,3 +57,17 @@ inline bool write_all(int fd, const void* data, size_t size) {
     }
     return true;
 }
+
+// Reads all `size` bytes, again after an interruption; false when a read fails or the file ends
+// first (errno tells why only for a failed read).
+inline bool read_all(int fd, void* data, size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
