@@ -5,17 +5,13 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
-#include <dlfcn.h>
+#include "platform/dynlib/dynlib.h"
 
 namespace {
 
-struct entries {
-    decltype(&::HMAC) HMAC;
-    decltype(&::EVP_sha256) EVP_sha256;
-    decltype(&::RAND_bytes) RAND_bytes;
-    decltype(&::CRYPTO_memcmp) CRYPTO_memcmp;
-    decltype(&::PKCS5_PBKDF2_HMAC) PKCS5_PBKDF2_HMAC;
-};
+#define CRYPTO_ENTRIES(X)                                                     \
+    X(HMAC) X(EVP_sha256) X(RAND_bytes) X(CRYPTO_memcmp) X(PKCS5_PBKDF2_HMAC)
+DYNLIB_TABLE(entries, CRYPTO_ENTRIES);
 entries lib;
 
 bool hmac_sha256(const void* key, int key_len, const unsigned char* data, size_t n, unsigned char* mac,
@@ -33,20 +29,9 @@ bool pbkdf2_sha256(const char* password, int password_len, const unsigned char* 
 
 const crypto_api api = {hmac_sha256, random_bytes, memcmp_fixed, pbkdf2_sha256};
 
-template <class F>
-bool take(void* handle, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(handle, name));
-    return out != nullptr;
-}
-
 }  // namespace
 
 const crypto_api* crypto_library() {
-    static const bool loaded = [] {
-        void* h = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
-        return h && take(h, "HMAC", lib.HMAC) && take(h, "EVP_sha256", lib.EVP_sha256) &&
-               take(h, "RAND_bytes", lib.RAND_bytes) && take(h, "CRYPTO_memcmp", lib.CRYPTO_memcmp) &&
-               take(h, "PKCS5_PBKDF2_HMAC", lib.PKCS5_PBKDF2_HMAC);
-    }();
+    static const bool loaded = dynlib_load("libcrypto.so.3", lib);
     return loaded ? &api : nullptr;
 }

@@ -22,17 +22,6 @@ int op_header_check(const unsigned char* h, size_t file_size) {
     return OPFILE_OK;
 }
 
-static bool read_all(int fd, unsigned char* p, size_t n) {
-    while (n) {
-        ssize_t r = ::read(fd, p, n);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
-
 // Writes n bytes: true when all were written; errno is ENOSPC when a write wrote nothing.
 static bool write_all(int fd, const unsigned char* p, size_t n, uint64_t& counted) {
     while (n) {

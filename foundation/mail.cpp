@@ -2,37 +2,22 @@
 #include "foundation/mail.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <unistd.h>
+
+#include "platform/dynlib/dynlib.h"
 
 namespace {
 
 // libcurl is loaded with the first mail sent or read: a program that mails nothing does not
 // load it, nor the many libraries it needs, when it starts.
-struct curl_api {
-    decltype(&::curl_global_init) curl_global_init;
-    decltype(&::curl_easy_init) curl_easy_init;
-    decltype(&::curl_easy_cleanup) curl_easy_cleanup;
-    decltype(&::curl_easy_setopt) curl_easy_setopt;
-    decltype(&::curl_easy_perform) curl_easy_perform;
-    decltype(&::curl_slist_append) curl_slist_append;
-    decltype(&::curl_slist_free_all) curl_slist_free_all;
-};
+#define CURL_ENTRIES(X)                                                            \
+    X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt) \
+    X(curl_easy_perform) X(curl_slist_append) X(curl_slist_free_all)
+DYNLIB_TABLE(curl_api, CURL_ENTRIES);
 
 const curl_api* curl_library() {
     static curl_api api;
-    static const bool loaded = [] {
-        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        bool ok = lib != nullptr;
-        ok = ok && (api.curl_global_init = reinterpret_cast<decltype(&::curl_global_init)>(dlsym(lib, "curl_global_init")));
-        ok = ok && (api.curl_easy_init = reinterpret_cast<decltype(&::curl_easy_init)>(dlsym(lib, "curl_easy_init")));
-        ok = ok && (api.curl_easy_cleanup = reinterpret_cast<decltype(&::curl_easy_cleanup)>(dlsym(lib, "curl_easy_cleanup")));
-        ok = ok && (api.curl_easy_setopt = reinterpret_cast<decltype(&::curl_easy_setopt)>(dlsym(lib, "curl_easy_setopt")));
-        ok = ok && (api.curl_easy_perform = reinterpret_cast<decltype(&::curl_easy_perform)>(dlsym(lib, "curl_easy_perform")));
-        ok = ok && (api.curl_slist_append = reinterpret_cast<decltype(&::curl_slist_append)>(dlsym(lib, "curl_slist_append")));
-        ok = ok && (api.curl_slist_free_all = reinterpret_cast<decltype(&::curl_slist_free_all)>(dlsym(lib, "curl_slist_free_all")));
-        return ok;
-    }();
+    static const bool loaded = dynlib_load("libcurl.so.4", api);
     return loaded ? &api : nullptr;
 }
 

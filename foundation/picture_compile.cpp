@@ -57,6 +57,18 @@ struct compiler {
         pos = i + 1;
         return static_cast<int>(n);
     }
+    // A date or time part of two letters (dd, hh, ss, am or pm), once a picture: its code, its
+    // kind, and whether an "mm" after it is minutes. False when the part was seen before.
+    bool two_letter_part(bool& seen, int kind, bool time, char code) {
+        if (seen) return false;
+        ++pos;
+        seen = true;
+        kinds |= kind;
+        time_context = time;
+        emit(code);
+        width += 2;
+        return true;
+    }
     bool run();
     bool letter(char c, char c1, char c2, char c3);
 };
@@ -128,12 +140,7 @@ bool compiler::run() {
             add_digits(sign_seen ? n : n - 1);
             sign_seen = true;
         } else if (c == 's') {  // "ss": seconds
-            ++pos;
-            kinds |= K_TIME;
-            seen_seconds = true;
-            time_context = true;
-            emit('S');
-            width += 2;
+            two_letter_part(seen_seconds, K_TIME, true, 'S');
         } else if (c == '.' && date_or_time_seen()) {
             emit('.');
             width += 1;
@@ -155,13 +162,7 @@ bool compiler::run() {
 // out of place or unknown.
 bool compiler::letter(char c, char c1, char c2, char c3) {
     if ((c == 'a' || c == 'p') && c1 == 'm') {
-        if (seen_ampm) return false;
-        ++pos;
-        seen_ampm = true;
-        kinds |= K_TIME;
-        time_context = true;
-        emit('P');
-        width += 2;
+        if (!two_letter_part(seen_ampm, K_TIME, true, 'P')) return false;
     } else if ((c == 'c' || c == 'd') && c1 == 'r') {
         ++pos;
         kinds |= K_EDITED;
@@ -171,21 +172,9 @@ bool compiler::letter(char c, char c1, char c2, char c3) {
         emit(c);
         width += 2;
     } else if (c == 'd' && c1 == 'd') {
-        if (seen_day) return false;
-        ++pos;
-        seen_day = true;
-        kinds |= K_DATE;
-        time_context = false;
-        emit('D');
-        width += 2;
+        if (!two_letter_part(seen_day, K_DATE, false, 'D')) return false;
     } else if (c == 'h' && c1 == 'h') {
-        if (seen_hour) return false;
-        ++pos;
-        seen_hour = true;
-        kinds |= K_TIME;
-        time_context = true;
-        emit('H');
-        width += 2;
+        if (!two_letter_part(seen_hour, K_TIME, true, 'H')) return false;
     } else if (c == 'm' && c1 == 'm' && c2 == 'm' && !seen_month) {
         pos += 2;
         seen_month = true;

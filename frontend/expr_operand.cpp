@@ -1,6 +1,7 @@
 // Operands and the operators between them: literals, modes, field references, function calls,
 // parentheses, unary minus, NOT, sets, and the operator rules of comparison chains.
 #include <cstring>
+#include <initializer_list>
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -111,30 +112,21 @@ int parse_set(int32_t open) {
     return 0;
 }
 
-bool comparison_token(int32_t t) {
+namespace {
+
+// Whether t is one of the keywords.
+bool keyword_among(int32_t t, std::initializer_list<int> keywords) {
     if (!is_kw(t, keyword_token(t))) return false;
-    switch (keyword_token(t)) {
-        case KW_EQ:
-        case KW_GT:
-        case KW_GE:
-        case KW_LT:
-        case KW_LE:
-        case KW_NE: return true;
-    }
+    for (int k : keywords)
+        if (keyword_token(t) == k) return true;
     return false;
 }
 
-bool arithmetic_token(int32_t t) {
-    if (!is_kw(t, keyword_token(t))) return false;
-    switch (keyword_token(t)) {
-        case KW_PLUS:
-        case KW_MINUS:
-        case KW_MUL:
-        case KW_DIV:
-        case KW_MOD: return true;
-    }
-    return false;
-}
+}  // namespace
+
+bool comparison_token(int32_t t) { return keyword_among(t, {KW_EQ, KW_GT, KW_GE, KW_LT, KW_LE, KW_NE}); }
+
+bool arithmetic_token(int32_t t) { return keyword_among(t, {KW_PLUS, KW_MINUS, KW_MUL, KW_DIV, KW_MOD}); }
 
 int fail_clause(int n) {
     syntax_error(n);

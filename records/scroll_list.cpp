@@ -62,16 +62,7 @@ bool write_at(int fd, off_t at, const void* data, size_t n) {
 }
 
 bool read_at(int fd, off_t at, void* data, size_t n) {
-    if (lseek(fd, at, SEEK_SET) != at) return false;
-    char* p = static_cast<char*>(data);
-    while (n > 0) {
-        ssize_t r = ::read(fd, p, n);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= size_t(r);
-    }
-    return true;
+    return lseek(fd, at, SEEK_SET) == at && read_all(fd, data, n);
 }
 
 void stamp(scroll_list* l) { l->stamp = io_use_clock++; }

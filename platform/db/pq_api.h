@@ -3,39 +3,18 @@
 
 #include <libpq-fe.h>
 
+#include "platform/dynlib/dynlib.h"
+
 // libpq is loaded with the first connection to a database server: a program that never needs it does not load it, nor the
 // libraries it needs, when it starts.
-struct pq_api {
-    decltype(&::PQclear) PQclear;
-    decltype(&::PQcmdTuples) PQcmdTuples;
-    decltype(&::PQconnectdbParams) PQconnectdbParams;
-    decltype(&::PQdescribePrepared) PQdescribePrepared;
-    decltype(&::PQencryptPasswordConn) PQencryptPasswordConn;
-    decltype(&::PQenterPipelineMode) PQenterPipelineMode;
-    decltype(&::PQerrorMessage) PQerrorMessage;
-    decltype(&::PQexec) PQexec;
-    decltype(&::PQexecParams) PQexecParams;
-    decltype(&::PQexitPipelineMode) PQexitPipelineMode;
-    decltype(&::PQfinish) PQfinish;
-    decltype(&::PQfreemem) PQfreemem;
-    decltype(&::PQftype) PQftype;
-    decltype(&::PQgetResult) PQgetResult;
-    decltype(&::PQgetisnull) PQgetisnull;
-    decltype(&::PQgetlength) PQgetlength;
-    decltype(&::PQgetvalue) PQgetvalue;
-    decltype(&::PQnfields) PQnfields;
-    decltype(&::PQnparams) PQnparams;
-    decltype(&::PQntuples) PQntuples;
-    decltype(&::PQparamtype) PQparamtype;
-    decltype(&::PQpipelineSync) PQpipelineSync;
-    decltype(&::PQprepare) PQprepare;
-    decltype(&::PQresultErrorField) PQresultErrorField;
-    decltype(&::PQresultStatus) PQresultStatus;
-    decltype(&::PQsendQueryParams) PQsendQueryParams;
-    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor;
-    decltype(&::PQstatus) PQstatus;
-    decltype(&::PQunescapeBytea) PQunescapeBytea;
-};
+#define PQ_ENTRIES(X)                                                                              \
+    X(PQclear) X(PQcmdTuples) X(PQconnectdbParams) X(PQdescribePrepared) X(PQencryptPasswordConn)  \
+    X(PQenterPipelineMode) X(PQerrorMessage) X(PQexec) X(PQexecParams) X(PQexitPipelineMode)       \
+    X(PQfinish) X(PQfreemem) X(PQftype) X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) \
+    X(PQnfields) X(PQnparams) X(PQntuples) X(PQparamtype) X(PQpipelineSync) X(PQprepare)           \
+    X(PQresultErrorField) X(PQresultStatus) X(PQsendQueryParams) X(PQsetNoticeProcessor)           \
+    X(PQstatus) X(PQunescapeBytea)
+DYNLIB_TABLE(pq_api, PQ_ENTRIES);
 
 // The library's entries once loaded. Every call goes through a connection, and no connection
 // is made before pq_library() has loaded them.

@@ -10,16 +10,20 @@
 #include <vector>
 
 // What both engines read first of a statement: its tokens, the index of its first word and of
-// the word after it (t.size() when absent).
+// the word after it (t.size() when absent), and the shapes both rewrite.
 struct rewrite_start {
     std::vector<sql_token> t;
     size_t first = 0, second = 0;
+    bool create_table = false, alter_table = false, drop_table = false;
+    size_t index_word = 0;  // "create [unique] index": the word index (t.size() for other statements)
     bool second_is(std::string_view word) const { return second < t.size() && t[second].is(word); }
+    // Whether the statement starts with the two words.
+    bool starts(std::string_view a, std::string_view b) const { return t[first].is(a) && second_is(b); }
 };
 
 // Tokenises sql into s and fills what does not depend on the engine into p: the placeholders,
-// whether it is a query and whether it asks not to wait. False for a statement without words,
-// which p then marks as nothing to run.
+// whether it is a query, whether it asks not to wait and whether it makes a unique index. False
+// for a statement without words, which p then marks as nothing to run.
 bool rewrite_begin(std::string_view sql, db_prepared& p, rewrite_start& s);
 
 // Where a statement names tables (the first token of each name) and columns (rewrite_names.cpp

@@ -83,9 +83,8 @@ db_prepared postgres_rewrite(
     if (!rewrite_begin(sql, p, s)) return p;
     auto& t = s.t;
     size_t f = s.first, w1 = s.second;
-    auto second = [&](std::string_view w) { return s.second_is(w); };
-    if ((t[f].is("alter") && second("session")) ||
-        (t[f].is("set") && second("transaction") && sql_find(t, w1, "rollback") < t.size())) {
+    if (s.starts("alter", "session") ||
+        (s.starts("set", "transaction") && sql_find(t, w1, "rollback") < t.size())) {
         p.noop = true;
         return p;
     }
@@ -107,31 +106,19 @@ db_prepared postgres_rewrite(
         rewrite_quote_names(t, rewrite_find_names(t), postgres_table, postgres_column);
     // the table as the catalogue reads it, which is also the key of its columns
     std::string table_key = first_table.empty() ? "" : postgres_table(first_table);
-    bool create_table = t[f].is("create") && second("table");
-    bool alter_add = t[f].is("alter") && second("table");
-    if (create_table || alter_add || (t[f].is("drop") && second("table")))
-        p.changes_table = table_key;
+    if (s.create_table || s.alter_table || s.drop_table) p.changes_table = table_key;
 
-    if (t[f].is("create") && !create_table) {
-        size_t j = w1;
-        if (second("unique")) {
-            p.unique_index = true;
-            j = sql_next(t, w1 + 1);
-        }
-        if (j < t.size() && t[j].is("index")) {
-            size_t n = sql_next(t, j + 1), e;
-            std::string name = sql_table_at(t, n, &e);
-            size_t dot = name.find('.');
-            if (dot != std::string::npos) name = name.substr(dot + 1);
-            sql_replace(t, n, e, "\"" + name + "\"");
-            size_t open = sql_find(t, n, "(");
-            size_t close = sql_close_paren(t, open);
-            if (close < t.size()) t.erase(t.begin() + close + 1, t.end());
-        } else {
-            p.unique_index = false;
-        }
+    if (s.index_word < t.size()) {
+        size_t n = sql_next(t, s.index_word + 1), e;
+        std::string name = sql_table_at(t, n, &e);
+        size_t dot = name.find('.');
+        if (dot != std::string::npos) name = name.substr(dot + 1);
+        sql_replace(t, n, e, "\"" + name + "\"");
+        size_t open = sql_find(t, n, "(");
+        size_t close = sql_close_paren(t, open);
+        if (close < t.size()) t.erase(t.begin() + close + 1, t.end());
     }
-    if (create_table) {
+    if (s.create_table) {
         size_t dot = first_table.find('.');
         if (dot != std::string::npos)
             p.texts.push_back("create schema if not exists " + postgres_column(first_table.substr(0, dot)));
@@ -146,7 +133,7 @@ db_prepared postgres_rewrite(
                         ",rowid bigserial constraint \"" + base + ":rowid\" primary key)");
         }
     }
-    if (alter_add) {
+    if (s.alter_table) {
         size_t add = sql_find(t, f, "add");
         size_t open = sql_next(t, add + 1);
         if (add < t.size() && open < t.size() && t[open].text == "(") {

@@ -142,8 +142,7 @@ db_prepared sqlite_rewrite(std::string_view sql) {
     if (!rewrite_begin(sql, p, s)) return p;
     auto& t = s.t;
     size_t f = s.first, w1 = s.second;
-    auto second = [&](std::string_view w) { return s.second_is(w); };
-    if ((t[f].is("alter") && second("session")) || (t[f].is("set") && second("transaction"))) {
+    if (s.starts("alter", "session") || s.starts("set", "transaction")) {
         p.noop = true;
         return p;
     }
@@ -155,30 +154,17 @@ db_prepared sqlite_rewrite(std::string_view sql) {
         return p;
     }
 
-    // Statement shapes, read before the names change.
-    bool create_table = t[f].is("create") && second("table");
-    bool create_index = false;
-    if (t[f].is("create")) {
-        size_t j = w1;
-        if (second("unique")) {
-            p.unique_index = true;
-            j = sql_next(t, w1 + 1);
-        }
-        create_index = j < t.size() && t[j].is("index");
-        if (create_index) {
-            size_t n = sql_next(t, j + 1), e;
-            std::string name = sql_table_at(t, n, &e);
-            sql_replace(t, n, e, quoted("ix:" + name));
-        } else {
-            p.unique_index = false;
-        }
+    // The index's name, before the names change.
+    bool create_index = s.index_word < t.size();
+    if (create_index) {
+        size_t n = sql_next(t, s.index_word + 1), e;
+        std::string name = sql_table_at(t, n, &e);
+        sql_replace(t, n, e, quoted("ix:" + name));
     }
-    bool alter_add = t[f].is("alter") && second("table");
     std::string first_table = rewrite_quote_names(t, rewrite_find_names(t), sqlite_name, sqlite_column);
-    if (create_table || alter_add || (t[f].is("drop") && second("table")))
-        p.changes_table = first_table;
+    if (s.create_table || s.alter_table || s.drop_table) p.changes_table = first_table;
 
-    if (create_table || create_index) {
+    if (s.create_table || create_index) {
         size_t open = sql_find(t, f, "(");
         size_t close = sql_close_paren(t, open);
         if (close < t.size()) t.erase(t.begin() + close + 1, t.end());
@@ -186,7 +172,7 @@ db_prepared sqlite_rewrite(std::string_view sql) {
         p.texts.push_back(sql_join(t));
         return p;
     }
-    if (alter_add) {
+    if (s.alter_table) {
         size_t add = sql_find(t, f, "add");
         size_t open = sql_next(t, add + 1);
         if (add < t.size() && open < t.size() && t[open].text == "(") {

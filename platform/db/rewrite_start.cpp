@@ -10,6 +10,18 @@ bool rewrite_begin(std::string_view sql, db_prepared& p, rewrite_start& s) {
     }
     s.second = sql_next(s.t, s.first + 1);
     p.query = s.t[s.first].is("select") || s.t[s.first].is("with");
+    s.create_table = s.starts("create", "table");
+    s.alter_table = s.starts("alter", "table");
+    s.drop_table = s.starts("drop", "table");
+    s.index_word = s.t.size();
+    if (s.t[s.first].is("create")) {
+        bool unique = s.second_is("unique");
+        size_t j = unique ? sql_next(s.t, s.second + 1) : s.second;
+        if (j < s.t.size() && s.t[j].is("index")) {
+            s.index_word = j;
+            p.unique_index = unique;
+        }
+    }
     for (auto& x : s.t) p.nowait = p.nowait || x.is("nowait");
     // a statement after a semicolon: one call runs one statement, never some of a text
     for (size_t i = s.first; i < s.t.size(); i = sql_next(s.t, i + 1))

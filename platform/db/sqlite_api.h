@@ -3,40 +3,20 @@
 
 #include <sqlite3.h>
 
+#include "platform/dynlib/dynlib.h"
+
 // libsqlite3 is loaded with the first connection to an embedded database: a program that never needs it does not load it, nor the
 // libraries it needs, when it starts.
-struct sqlite_api {
-    decltype(&::sqlite3_bind_blob) sqlite3_bind_blob;
-    decltype(&::sqlite3_bind_double) sqlite3_bind_double;
-    decltype(&::sqlite3_bind_int64) sqlite3_bind_int64;
-    decltype(&::sqlite3_bind_null) sqlite3_bind_null;
-    decltype(&::sqlite3_bind_parameter_count) sqlite3_bind_parameter_count;
-    decltype(&::sqlite3_bind_parameter_name) sqlite3_bind_parameter_name;
-    decltype(&::sqlite3_bind_text) sqlite3_bind_text;
-    decltype(&::sqlite3_busy_timeout) sqlite3_busy_timeout;
-    decltype(&::sqlite3_changes) sqlite3_changes;
-    decltype(&::sqlite3_clear_bindings) sqlite3_clear_bindings;
-    decltype(&::sqlite3_close_v2) sqlite3_close_v2;
-    decltype(&::sqlite3_column_count) sqlite3_column_count;
-    decltype(&::sqlite3_column_int64) sqlite3_column_int64;
-    decltype(&::sqlite3_column_value) sqlite3_column_value;
-    decltype(&::sqlite3_errmsg) sqlite3_errmsg;
-    decltype(&::sqlite3_exec) sqlite3_exec;
-    decltype(&::sqlite3_extended_errcode) sqlite3_extended_errcode;
-    decltype(&::sqlite3_extended_result_codes) sqlite3_extended_result_codes;
-    decltype(&::sqlite3_finalize) sqlite3_finalize;
-    decltype(&::sqlite3_get_autocommit) sqlite3_get_autocommit;
-    decltype(&::sqlite3_open_v2) sqlite3_open_v2;
-    decltype(&::sqlite3_prepare_v2) sqlite3_prepare_v2;
-    decltype(&::sqlite3_reset) sqlite3_reset;
-    decltype(&::sqlite3_sql) sqlite3_sql;
-    decltype(&::sqlite3_step) sqlite3_step;
-    decltype(&::sqlite3_value_blob) sqlite3_value_blob;
-    decltype(&::sqlite3_value_bytes) sqlite3_value_bytes;
-    decltype(&::sqlite3_value_double) sqlite3_value_double;
-    decltype(&::sqlite3_value_int64) sqlite3_value_int64;
-    decltype(&::sqlite3_value_type) sqlite3_value_type;
-};
+#define SQLITE_ENTRIES(X)                                                                        \
+    X(sqlite3_bind_blob) X(sqlite3_bind_double) X(sqlite3_bind_int64) X(sqlite3_bind_null)       \
+    X(sqlite3_bind_parameter_count) X(sqlite3_bind_parameter_name) X(sqlite3_bind_text)          \
+    X(sqlite3_busy_timeout) X(sqlite3_changes) X(sqlite3_clear_bindings) X(sqlite3_close_v2)     \
+    X(sqlite3_column_count) X(sqlite3_column_int64) X(sqlite3_column_value) X(sqlite3_errmsg)    \
+    X(sqlite3_exec) X(sqlite3_extended_errcode) X(sqlite3_extended_result_codes)                 \
+    X(sqlite3_finalize) X(sqlite3_get_autocommit) X(sqlite3_open_v2) X(sqlite3_prepare_v2)       \
+    X(sqlite3_reset) X(sqlite3_sql) X(sqlite3_step) X(sqlite3_value_blob) X(sqlite3_value_bytes) \
+    X(sqlite3_value_double) X(sqlite3_value_int64) X(sqlite3_value_type)
+DYNLIB_TABLE(sqlite_api, SQLITE_ENTRIES);
 
 // The library's entries once loaded. Every call goes through a connection, and no connection
 // is made before sqlite_library() has loaded them.

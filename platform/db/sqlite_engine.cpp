@@ -503,28 +503,27 @@ static inline void put_be(unsigned char* out, uint64_t u, int size) {
     }
 }
 
+// n bytes (w <= n <= 2w) from b to out as two moves of w bytes, the first and the last w,
+// which overlap in the middle.
+template <size_t w>
+static inline void copy_two_moves(unsigned char* out, const unsigned char* b, size_t n) {
+    unsigned char head[w], tail[w];
+    std::memcpy(head, b, w);
+    std::memcpy(tail, b + n - w, w);
+    std::memcpy(out, head, w);
+    std::memcpy(out + n - w, tail, w);
+}
+
 // n bytes from b to out, and n bytes of c at out: a field's few bytes by a few overlapping
 // moves instead of a library call.
 static inline void copy_short(unsigned char* out, const void* from, size_t n) {
     const unsigned char* b = static_cast<const unsigned char*>(from);
     if (n >= 16 && n <= 32) {
-        unsigned char head[16], tail[16];
-        std::memcpy(head, b, 16);
-        std::memcpy(tail, b + n - 16, 16);
-        std::memcpy(out, head, 16);
-        std::memcpy(out + n - 16, tail, 16);
+        copy_two_moves<16>(out, b, n);
     } else if (n >= 8 && n < 16) {
-        uint64_t head, tail;
-        std::memcpy(&head, b, 8);
-        std::memcpy(&tail, b + n - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + n - 8, &tail, 8);
+        copy_two_moves<8>(out, b, n);
     } else if (n >= 4 && n < 8) {
-        uint32_t head, tail;
-        std::memcpy(&head, b, 4);
-        std::memcpy(&tail, b + n - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + n - 4, &tail, 4);
+        copy_two_moves<4>(out, b, n);
     } else if (n > 0 && n < 4) {
         out[0] = b[0];
         out[n / 2] = b[n / 2];

@@ -44,16 +44,25 @@ private:
     int fd_ = -1;
 };
 
-// Writes all `size` bytes, again after an interruption; false when a write fails or writes
-// nothing (errno then tells why).
-inline bool write_all(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
+// Moves all `size` bytes through call (::read or ::write), again after an interruption; false
+// when a call fails or moves nothing (errno then tells why, for a failed call).
+template <class Byte, class Call>
+inline bool transfer_all(int fd, Byte* p, size_t size, Call call) {
     while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+        ssize_t n = call(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
         size -= size_t(n);
     }
     return true;
+}
+
+// Writes all `size` bytes; false when a write fails or writes nothing.
+inline bool write_all(int fd, const void* data, size_t size) {
+    return transfer_all(fd, static_cast<const char*>(data), size, ::write);
+}
+// Reads all `size` bytes; false when a read fails or the file ends first.
+inline bool read_all(int fd, void* data, size_t size) {
+    return transfer_all(fd, static_cast<char*>(data), size, ::read);
 }

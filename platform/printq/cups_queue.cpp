@@ -3,59 +3,28 @@
 #include "platform/printq/printq.h"
 
 #include <cups/cups.h>
-#include <dlfcn.h>
 
 #include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/dynlib/dynlib.h"
+
 namespace {
 
 // libcups is loaded with the first print job: a program that prints nothing does not load it,
 // nor the libraries it needs, when it starts.
-struct cups_api {
-    decltype(&::cupsCancelJob2) cupsCancelJob2;
-    decltype(&::cupsCreateJob) cupsCreateJob;
-    decltype(&::cupsEncryption) cupsEncryption;
-    decltype(&::cupsFreeDests) cupsFreeDests;
-    decltype(&::cupsFinishDocument) cupsFinishDocument;
-    decltype(&::cupsFreeJobs) cupsFreeJobs;
-    decltype(&::cupsGetDests2) cupsGetDests2;
-    decltype(&::cupsGetJobs2) cupsGetJobs2;
-    decltype(&::cupsLastError) cupsLastError;
-    decltype(&::cupsServer) cupsServer;
-    decltype(&::cupsStartDocument) cupsStartDocument;
-    decltype(&::cupsUser) cupsUser;
-    decltype(&::cupsWriteRequestData) cupsWriteRequestData;
-    decltype(&::httpClose) httpClose;
-    decltype(&::httpConnect2) httpConnect2;
-    decltype(&::ippPort) ippPort;
-};
+#define CUPS_ENTRIES(X)                                                                         \
+    X(cupsCancelJob2) X(cupsCreateJob) X(cupsEncryption) X(cupsFreeDests) X(cupsFinishDocument) \
+    X(cupsFreeJobs) X(cupsGetDests2) X(cupsGetJobs2) X(cupsLastError) X(cupsServer)             \
+    X(cupsStartDocument) X(cupsUser) X(cupsWriteRequestData) X(httpClose) X(httpConnect2)       \
+    X(ippPort)
+DYNLIB_TABLE(cups_api, CUPS_ENTRIES);
 
 const cups_api* cups_library() {
     static cups_api api;
-    static const bool loaded = [] {
-        void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-        bool ok = lib != nullptr;
-        ok = ok && (api.cupsCancelJob2 = reinterpret_cast<decltype(&::cupsCancelJob2)>(dlsym(lib, "cupsCancelJob2")));
-        ok = ok && (api.cupsCreateJob = reinterpret_cast<decltype(&::cupsCreateJob)>(dlsym(lib, "cupsCreateJob")));
-        ok = ok && (api.cupsEncryption = reinterpret_cast<decltype(&::cupsEncryption)>(dlsym(lib, "cupsEncryption")));
-        ok = ok && (api.cupsFinishDocument = reinterpret_cast<decltype(&::cupsFinishDocument)>(dlsym(lib, "cupsFinishDocument")));
-        ok = ok && (api.cupsFreeDests = reinterpret_cast<decltype(&::cupsFreeDests)>(dlsym(lib, "cupsFreeDests")));
-        ok = ok && (api.cupsFreeJobs = reinterpret_cast<decltype(&::cupsFreeJobs)>(dlsym(lib, "cupsFreeJobs")));
-        ok = ok && (api.cupsGetDests2 = reinterpret_cast<decltype(&::cupsGetDests2)>(dlsym(lib, "cupsGetDests2")));
-        ok = ok && (api.cupsGetJobs2 = reinterpret_cast<decltype(&::cupsGetJobs2)>(dlsym(lib, "cupsGetJobs2")));
-        ok = ok && (api.cupsLastError = reinterpret_cast<decltype(&::cupsLastError)>(dlsym(lib, "cupsLastError")));
-        ok = ok && (api.cupsServer = reinterpret_cast<decltype(&::cupsServer)>(dlsym(lib, "cupsServer")));
-        ok = ok && (api.cupsStartDocument = reinterpret_cast<decltype(&::cupsStartDocument)>(dlsym(lib, "cupsStartDocument")));
-        ok = ok && (api.cupsUser = reinterpret_cast<decltype(&::cupsUser)>(dlsym(lib, "cupsUser")));
-        ok = ok && (api.cupsWriteRequestData = reinterpret_cast<decltype(&::cupsWriteRequestData)>(dlsym(lib, "cupsWriteRequestData")));
-        ok = ok && (api.httpClose = reinterpret_cast<decltype(&::httpClose)>(dlsym(lib, "httpClose")));
-        ok = ok && (api.httpConnect2 = reinterpret_cast<decltype(&::httpConnect2)>(dlsym(lib, "httpConnect2")));
-        ok = ok && (api.ippPort = reinterpret_cast<decltype(&::ippPort)>(dlsym(lib, "ippPort")));
-        return ok;
-    }();
+    static const bool loaded = dynlib_load("libcups.so.2", api);
     return loaded ? &api : nullptr;
 }
 

@@ -188,6 +188,33 @@ TEST(rewrite, postgres_texts) {
     EXPECT_TRUE(postgres_rewrite("lock table t in exclusive mode", cols).lock);
 }
 
+// The shapes both engines read alike: a unique index (whose duplicates answer 1452) and the
+// statements that change a table's columns.
+TEST(rewrite, both_engines_read_the_same_shapes) {
+    auto no_columns = [](const std::string&) { return std::vector<std::string>{}; };
+    struct {
+        const char* in;
+        bool unique_index;
+        bool changes_table;
+    } cases[] = {
+        {"create unique index sales.cA on sales.c (f1 )", true, false},
+        {"create index sales.cB on sales.c (f2 )", false, false},
+        {"create  unique   index a on b (c )", true, false},
+        {"create table sales.c (f1 number(3,0))", false, true},
+        {"alter table sales.c add (f4 date)", false, true},
+        {"drop table sales.c", false, true},
+        {"delete from sales.c where f1=:1", false, false},
+        {"select unique f1 from sales.c", false, false},
+    };
+    for (auto& k : cases) {
+        db_prepared lite = sqlite_rewrite(k.in), pg = postgres_rewrite(k.in, no_columns);
+        EXPECT_EQ(lite.unique_index, k.unique_index) << k.in;
+        EXPECT_EQ(pg.unique_index, k.unique_index) << k.in;
+        EXPECT_EQ(!lite.changes_table.empty(), k.changes_table) << k.in;
+        EXPECT_EQ(!pg.changes_table.empty(), k.changes_table) << k.in;
+    }
+}
+
 TEST(varnum, decimal_texts_both_ways) {
     struct {
         const char* dec;

@@ -108,6 +108,11 @@ protected:
         scan.c.bind(":1", scan.key, 22, DBT_VARNUM, 0);
         define_row(scan.c, scan.rows);
     }
+    // As scan_table_from, with the first row fetched into scan.rows[0].
+    void first_row_from(const char* from) {
+        ASSERT_NO_FATAL_FAILURE(scan_table_from(from));
+        ASSERT_EQ(scan.c.exec_fetch(1), 0) << s.message();
+    }
 };
 
 TEST_P(session_test, array_insert_from_offset_then_exec_fetch_and_fetch_n) {
@@ -130,12 +135,9 @@ TEST_P(session_test, array_insert_from_offset_then_exec_fetch_and_fetch_n) {
 }
 
 TEST_P(session_test, rowid_select_update_and_delete) {
-    ASSERT_NO_FATAL_FAILURE(scan_table_from("30"));
-    db_cursor& c = scan.c;
-    row_buf* r = scan.rows;
-    ASSERT_EQ(c.exec_fetch(1), 0);
+    ASSERT_NO_FATAL_FAILURE(first_row_from("30"));
     char rowid[18];
-    std::memcpy(rowid, r[0].rowid, 18);
+    std::memcpy(rowid, scan.rows[0].rowid, 18);
 
     for (const char* sql :
          {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.cust_dat tbl_alias where rowid = :1",
@@ -171,16 +173,13 @@ TEST_P(session_test, rowid_select_update_and_delete) {
 }
 
 TEST_P(session_test, cancel_keeps_the_parse) {
-    ASSERT_NO_FATAL_FAILURE(scan_table_from("20"));
-    db_cursor& c = scan.c;
-    row_buf* r = scan.rows;
-    ASSERT_EQ(c.exec_fetch(1), 0);
-    EXPECT_EQ(varnum_to_decimal(r[0].num), "20");
-    EXPECT_EQ(c.cancel(), 0);
-    EXPECT_EQ(c.fetch(1), DBE_FETCH_SEQUENCE);
+    ASSERT_NO_FATAL_FAILURE(first_row_from("20"));
+    EXPECT_EQ(varnum_to_decimal(scan.rows[0].num), "20");
+    EXPECT_EQ(scan.c.cancel(), 0);
+    EXPECT_EQ(scan.c.fetch(1), DBE_FETCH_SEQUENCE);
     varnum_from_decimal("40", scan.key);  // binds are read again at the next execute
-    ASSERT_EQ(c.exec_fetch(1), 0);
-    EXPECT_EQ(varnum_to_decimal(r[0].num), "40");
+    ASSERT_EQ(scan.c.exec_fetch(1), 0);
+    EXPECT_EQ(varnum_to_decimal(scan.rows[0].num), "40");
 }
 
 TEST_P(session_test, errors_come_back_as_oracle_numbers) {

@@ -63,3 +63,20 @@ TEST(unique_fd, closing_keeps_the_reported_errno_and_close_reports_its_own) {
     EXPECT_FALSE(g);
     EXPECT_EQ(g.close(), 0);  // nothing held: nothing closed twice
 }
+
+// A reader gets all it asked for, written in pieces, and false when the writer goes before the
+// last byte.
+TEST(unique_fd, read_all_takes_every_byte_or_reports_the_end) {
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    unique_fd in(p[0]), out(p[1]);
+    ASSERT_TRUE(write_all(out.get(), "abc", 3));
+    ASSERT_TRUE(write_all(out.get(), "defg", 4));
+    char got[8] = {};
+    ASSERT_TRUE(read_all(in.get(), got, 7));
+    EXPECT_STREQ(got, "abcdefg");
+    ASSERT_TRUE(write_all(out.get(), "xy", 2));
+    out.reset();
+    EXPECT_FALSE(read_all(in.get(), got, 3));
+    EXPECT_FALSE(read_all(in.get(), got, 1));
+}
