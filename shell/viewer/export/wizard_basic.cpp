@@ -66,10 +66,9 @@ int first_break(const basic_export& m) { return m.breaks.empty() ? 0 : std::atoi
 // Step 3.
 heading_lines_page::heading_lines_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 3, "Choose Heading Lines"), m_(m) {
-    auto* g = new QGridLayout(body);
-    g->addWidget(help_text("Use the checkboxes to mark the lines you want to export to Excel. You can use the scroll "
-                            "bars to move through the heading section of the report.", body),
-                 0, 0, 1, 3);
+    auto* g = help_grid("Use the checkboxes to mark the lines you want to export to Excel. You can use the scroll "
+                        "bars to move through the heading section of the report.",
+                        body);
     for (int k = 0; k < 5; ++k) {
         checks[k] = new QCheckBox(body);
         checks[k]->setObjectName(QString("heading_check%1").arg(k));
@@ -228,10 +227,9 @@ void break_ruler::remove_break(int column) {
 // Step 4.
 column_breaks_page::column_breaks_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 4, "Select Report Columns to Export"), m_(m) {
-    auto* g = new QGridLayout(body);
-    g->addWidget(help_text("Click within the report lines at the point you want to create a new column break. Right "
-                            "click on a break line to remove the break. You can also drag break lines to move them.", body),
-                 0, 0, 1, 3);
+    auto* g = help_grid("Click within the report lines at the point you want to create a new column break. Right "
+                        "click on a break line to remove the break. You can also drag break lines to move them.",
+                        body);
     ruler = new break_ruler(body, m);
     g->addWidget(ruler, 1, 0, 2, 1);
     headings = new QScrollBar(Qt::Vertical, body);
@@ -269,11 +267,10 @@ void column_breaks_page::refresh() {
 // Step 5.
 exclude_lines_page::exclude_lines_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 5, "Exclude Lines from Export"), m_(m) {
-    auto* g = new QGridLayout(body);
-    g->addWidget(help_text("Highlight text within the report and press the Exclude Line button to remove the line "
-                            "that contains that text from the Excel export. Use the Undo button to reverse your last "
-                            "selection.", body),
-                 0, 0, 1, 3);
+    auto* g = help_grid("Highlight text within the report and press the Exclude Line button to remove the line "
+                        "that contains that text from the Excel export. Use the Undo button to reverse your last "
+                        "selection.",
+                        body);
     for (int k = 0; k < 8; ++k) {
         rows[k] = new QLineEdit(body);
         rows[k]->setObjectName(QString("exclude_row%1").arg(k));

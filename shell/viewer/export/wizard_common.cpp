@@ -40,6 +40,12 @@ QLabel* help_text(const char* text, QWidget* parent) {
     return l;
 }
 
+QGridLayout* help_grid(const char* text, QWidget* body) {
+    auto* g = new QGridLayout(body);
+    g->addWidget(help_text(text, body), 0, 0, 1, 3);
+    return g;
+}
+
 }  // namespace wizard_util
 
 using namespace wizard_util;
