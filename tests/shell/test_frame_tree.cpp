@@ -23,6 +23,7 @@
 #include "shell/shell_backend.h"
 #include "shell/startup.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/screen_hooks.h"
 #include "tests/support/support.h"
 #include "tests/gui/window_fixture.h"
@@ -88,7 +89,7 @@ protected:
         macro_capturing = 0;
         macro_capture_buf.clear();
         dialog_box = dialog_box_modal;
-        while (key_ring_read != key_ring_write) key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
+        drain_key_ring();
         ks_set_root_dir(ks_root::current_user, "");
     }
     std::string saved(const char* name) {
@@ -408,11 +409,7 @@ TEST_F(frame_tree_test, the_first_close_leads_the_tree_to_its_root) {
     backend->frame().close();
     EXPECT_TRUE(backend->frame().isVisible());
     EXPECT_EQ(nav_target, first_tree->root());
-    std::vector<int> keys;
-    while (key_ring_read != key_ring_write) {
-        keys.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
+    std::vector<int> keys = drain_key_ring();
     // The first Esc of the way back, then the Esc that the close key queues for the waiting input.
     EXPECT_EQ(keys, (std::vector<int>{-1, -1}));
     EXPECT_EQ(interrupt_state, -1);
