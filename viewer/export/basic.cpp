@@ -198,7 +198,7 @@ void build_display_columns(basic_export& m) {
         for (size_t i = 0; i < names.size(); ++i) {
             std::string n = names[i];
             n.erase(0, n.find_first_not_of(' ') == std::string::npos ? n.size() : n.find_first_not_of(' '));
-            if (n.empty()) n = " ";
+            if (n.empty()) n.assign(1, ' ');
             if (i >= m.columns.list.size()) m.columns.list.emplace_back();
             m.columns.list[i].sub_lines.push_back(n);
         }
