@@ -27,22 +27,10 @@ using namespace wizard_util;
 
 namespace {
 
-
 QFont fixed_font() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPointSize(8);
     return f;
-}
-
-std::string without_line_end(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
-bool blank_or_line_end(const std::string& s, size_t n) {
-    for (size_t i = 0; i < n && i < s.size(); ++i)
-        if (s[i] != ' ' && s[i] != '\n' && s[i] != '\r') return false;
-    return true;
 }
 
 // The page text as pages of lines: a line that starts with a form feed ends a page.
@@ -353,7 +341,7 @@ bool exclude_lines_page::row_excluded(const std::string& line) const {
     for (const std::string& e : m_.exclusions)
         if (!e.empty() && line.find(e) != std::string::npos) return true;
     if (m_.remove_blank_lines && !line.empty() &&
-        (line[0] == '\n' || line[0] == '\f' || line[0] == '\r' || blank_or_line_end(line, line.size())))
+        (line[0] == '\n' || line[0] == '\f' || line[0] == '\r' || only_blank(line, line.size())))
         return true;
     int n = first_break(m_);
     if (m_.drop_blank_first && n > 0) {
@@ -525,7 +513,7 @@ void merge_header_page::show_page(int page) {
             bool empty = false;
             for (const std::string& e : m_.exclusions)
                 if (!e.empty() && l.find(e) != std::string::npos) empty = true;
-            if (!empty && m_.remove_blank_lines && blank_or_line_end(l, l.size())) empty = true;
+            if (!empty && m_.remove_blank_lines && only_blank(l, l.size())) empty = true;
             if (!empty && m_.drop_blank_first && f > 0) {
                 empty = true;
                 for (size_t i = 0; i < static_cast<size_t>(f) && i < l.size(); ++i)
