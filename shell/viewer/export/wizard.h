@@ -107,6 +107,12 @@ struct page_button_row {
 };
 void page_buttons(QWidget* parent, class QBoxLayout* into, std::initializer_list<page_button_row> rows);
 
+// The |<, <, > and >| buttons of a page that shows one of its text pages at a time: they show
+// page 1, the page before or after the shown one while there is one, or the last, through show.
+void connect_page_moves(QWidget* page, QPushButton* first, QPushButton* prev, QPushButton* next, QPushButton* last,
+                        const int& shown, const std::vector<std::vector<std::string>>& pages,
+                        std::function<void(int)> show);
+
 // What every page shares: the step and title labels, the five wizard buttons and the result.
 class wizard_page : public QDialog {
 public:

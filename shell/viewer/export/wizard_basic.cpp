@@ -319,14 +319,8 @@ exclude_lines_page::exclude_lines_page(QWidget* parent, basic_export& m)
         m_.remove_blank_lines = on;
         again();
     });
-    connect(first_page, &QPushButton::clicked, this, [this] { show_page(1, 0, 0); });
-    connect(prev_page, &QPushButton::clicked, this, [this] {
-        if (shown_page > 1) show_page(shown_page - 1, 0, 0);
-    });
-    connect(next_page, &QPushButton::clicked, this, [this] {
-        if (shown_page < static_cast<int>(pages_.size())) show_page(shown_page + 1, 0, 0);
-    });
-    connect(last_page, &QPushButton::clicked, this, [this] { show_page(static_cast<int>(pages_.size()), 0, 0); });
+    connect_page_moves(this, first_page, prev_page, next_page, last_page, shown_page, pages_,
+                       [this](int page) { show_page(page, 0, 0); });
 }
 
 void exclude_lines_page::refresh() {
@@ -468,14 +462,8 @@ merge_header_page::merge_header_page(QWidget* parent, basic_export& m)
         m_.records.clear();
         edited();
     });
-    connect(first_page, &QPushButton::clicked, this, [this] { show_page(1); });
-    connect(prev_page, &QPushButton::clicked, this, [this] {
-        if (shown_page > 1) show_page(shown_page - 1);
-    });
-    connect(next_page, &QPushButton::clicked, this, [this] {
-        if (shown_page < static_cast<int>(pages_.size())) show_page(shown_page + 1);
-    });
-    connect(last_page, &QPushButton::clicked, this, [this] { show_page(static_cast<int>(pages_.size())); });
+    connect_page_moves(this, first_page, prev_page, next_page, last_page, shown_page, pages_,
+                       [this](int page) { show_page(page); });
 }
 
 void merge_header_page::refresh() {

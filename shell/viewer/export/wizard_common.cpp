@@ -593,6 +593,19 @@ void page_buttons(QWidget* parent, QBoxLayout* into, std::initializer_list<page_
     for (const page_button_row& r : rows) r.into = page_button(parent, into, r.text, r.name);
 }
 
+void connect_page_moves(QWidget* page, QPushButton* first, QPushButton* prev, QPushButton* next, QPushButton* last,
+                        const int& shown, const std::vector<std::vector<std::string>>& pages,
+                        std::function<void(int)> show) {
+    QObject::connect(first, &QPushButton::clicked, page, [show] { show(1); });
+    QObject::connect(prev, &QPushButton::clicked, page, [&shown, show] {
+        if (shown > 1) show(shown - 1);
+    });
+    QObject::connect(next, &QPushButton::clicked, page, [&shown, &pages, show] {
+        if (shown < static_cast<int>(pages.size())) show(shown + 1);
+    });
+    QObject::connect(last, &QPushButton::clicked, page, [&pages, show] { show(static_cast<int>(pages.size())); });
+}
+
 void wizard_page::bind_click(QAbstractButton* button, int& field, int value) {
     connect(button, &QAbstractButton::clicked, this, [this, &field, value](bool on) {
         field = value < 0 ? int(on) : value;
