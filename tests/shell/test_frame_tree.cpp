@@ -326,29 +326,31 @@ TEST_F(frame_tree_test, minimising_a_screen_window_hides_the_application_windows
     gui_set_input_window(input, 0);
     settle();
     auto frame = [&](scr_window* w) { return backend->term_of(w)->frame; };
+    // The application windows hidden, or shown again: the count and the other window.
+    auto expect_apps_hidden = [&](bool hidden, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(apps_hidden, hidden ? 1 : 0);
+        EXPECT_EQ(frame(b)->isVisible(), !hidden);
+    };
 
     frame(a)->showMinimized();
     settle();
-    EXPECT_EQ(apps_hidden, 1);
-    EXPECT_FALSE(frame(b)->isVisible());
+    expect_apps_hidden(true, "minimised");
     EXPECT_TRUE(frame(input)->isMinimized());
     EXPECT_FALSE(frame(kept)->isVisible());
 
     frame(input)->showNormal();
     settle();
-    EXPECT_EQ(apps_hidden, 0);
-    EXPECT_TRUE(frame(b)->isVisible());
+    expect_apps_hidden(false, "restored");
     EXPECT_FALSE(frame(input)->isMinimized());
     EXPECT_FALSE(frame(kept)->isVisible());
     EXPECT_TRUE(frame(a)->isMinimized());  // the one the user minimised stays so
 
     // The View menu's command does the same.
     hide_app_windows();
-    EXPECT_EQ(apps_hidden, 1);
-    EXPECT_FALSE(frame(b)->isVisible());
+    expect_apps_hidden(true, "hide command");
     show_app_windows();
-    EXPECT_EQ(apps_hidden, 0);
-    EXPECT_TRUE(frame(b)->isVisible());
+    expect_apps_hidden(false, "show command");
 }
 
 }  // namespace
