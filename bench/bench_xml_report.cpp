@@ -55,7 +55,7 @@ std::string write_report() {
     for (int i = 0; i < kLines; i++) {
         std::memcpy(chars.data(), pool[static_cast<size_t>(i % kPool)].data(), kWidth);
         if (i % 10 == 0)
-            for (int c = 40; c < 52; c++) attrs[static_cast<size_t>(c)] = XA_BOLD;
+            for (int c = 40; c < 52; c++) attrs[static_cast<size_t>(c)] = PA_BOLD;
         xml_line(&doc, chars.data(), attrs.data(), nullptr);
         xml_end_lines(&doc, 1);
         if (doc.line > 60) {

@@ -26,13 +26,16 @@ using show_fn = void (*)(const char*);
 using request_fn = int (*)(const char*, char*, int);
 using set_path_fn = void (*)(const char*, int);
 
-start_fn start_export = nullptr;
-set_pages_fn set_pages_export = nullptr;
-end_fn end_export = nullptr;
-print_fn print_export = nullptr;
-send_fn send_export = nullptr;
-show_fn show_export = nullptr;
-request_fn request_export = nullptr;
+// The exports bound so far; none until their first call.
+struct exports {
+    start_fn start = nullptr;
+    set_pages_fn set_pages = nullptr;
+    end_fn end = nullptr;
+    print_fn print = nullptr;
+    send_fn send = nullptr;
+    show_fn show = nullptr;
+    request_fn request = nullptr;
+} bound;
 
 // Binds an export on first use: false when the library or the export is missing.
 template <typename F>
@@ -78,42 +81,36 @@ int leafscope_load() {
 }
 
 int viewer_start(const char* file, int pages) {
-    return bind(start_export, "startLeafScope") ? start_export(file, pages) : -1;
+    return bind(bound.start, "startLeafScope") ? bound.start(file, pages) : -1;
 }
 
 int viewer_set_pages(const char* file, int pages, int reload) {
-    return bind(set_pages_export, "setLeafScopePages") ? set_pages_export(file, pages, reload) : -1;
+    return bind(bound.set_pages, "setLeafScopePages") ? bound.set_pages(file, pages, reload) : -1;
 }
 
-int viewer_end(const char* file) { return bind(end_export, "endLeafScope") ? end_export(file) : -1; }
+int viewer_end(const char* file) { return bind(bound.end, "endLeafScope") ? bound.end(file) : -1; }
 
 int XMLPrint(const char* file, int from_page, int to_page, const char* printer, int copies, int orientation) {
-    if (!bind(print_export, "XMLPrint", "xmlPrint")) return -1;
-    return print_export(file, from_page, to_page, printer, copies, orientation);
+    if (!bind(bound.print, "XMLPrint", "xmlPrint")) return -1;
+    return bound.print(file, from_page, to_page, printer, copies, orientation);
 }
 
 int sendXMLPages(const char* file, const char* page_file, int first, int last) {
-    return bind(send_export, "sendXMLPages") ? send_export(file, page_file, first, last) : -1;
+    return bind(bound.send, "sendXMLPages") ? bound.send(file, page_file, first, last) : -1;
 }
 
 int showXMLWindow(const char* file) {
-    if (bind(show_export, "showXMLWindow")) show_export(file);
+    if (bind(bound.show, "showXMLWindow")) bound.show(file);
     return 0;
 }
 
 int getXMLRequest(const char* file, char* buffer, int size) {
-    return bind(request_export, "getXMLRequest") ? request_export(file, buffer, size) : -1;
+    return bind(bound.request, "getXMLRequest") ? bound.request(file, buffer, size) : -1;
 }
 
 void leafscope_reset() {
     if (library) dlclose(library);
     library = nullptr;
     state = load_state::not_tried;
-    start_export = nullptr;
-    set_pages_export = nullptr;
-    end_export = nullptr;
-    print_export = nullptr;
-    send_export = nullptr;
-    show_export = nullptr;
-    request_export = nullptr;
+    bound = {};
 }

@@ -9,19 +9,9 @@
 #include <vector>
 
 #include "platform/fd/unique_fd.h"
+#include "reports/print_attr.h"
 
 struct printq_job;
-
-enum : uint16_t {
-    PA_FONT = 0x000F,
-    PA_SUB = 0x0010,
-    PA_SUPER = 0x0020,
-    PA_DIM = 0x0040,
-    PA_ALTCHAR = 0x0080,
-    PA_ITALIC = 0x0100,
-    PA_BOLD = 0x0200,
-    PA_UNDERLINE = 0x0400,
-};
 
 struct printer_entry {
     // Printer-type escapes.

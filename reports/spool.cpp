@@ -273,16 +273,22 @@ void choose_xml(xml_report* r) {
     if (!(d->flags & XMLF_FULL)) r->flags &= ~uint32_t{REPF_FULL_XML};
 }
 
+// The line and page counters that the report context and its XML document both keep.
+template <class From, class To>
+void copy_counters(const From& from, To& to) {
+    to.line = from.line;
+    to.page_number = from.page_number;
+    to.page_count = from.page_count;
+    to.real_length = from.real_length;
+    to.real_width = from.real_width;
+}
+
 }  // namespace
 
 void xml_sync_in(xml_report* r) {
     xml_doc* d = r->xml;
     d->depth = r->depth;
-    d->line = r->line;
-    d->page_number = r->page_number;
-    d->page_count = r->page_count;
-    d->real_length = r->real_length;
-    d->real_width = r->real_width;
+    copy_counters(*r, *d);
     d->flags &= ~(XMLF_HEADER_RUNNING | XMLF_FOOTER_RUNNING);
     if (r->flags & RS_HEADER) d->flags |= XMLF_HEADER_RUNNING;
     if (r->flags & RS_FOOTER) d->flags |= XMLF_FOOTER_RUNNING;
@@ -290,11 +296,7 @@ void xml_sync_in(xml_report* r) {
 
 void xml_sync_out(xml_report* r) {
     xml_doc* d = r->xml;
-    r->line = d->line;
-    r->page_number = d->page_number;
-    r->page_count = d->page_count;
-    r->real_length = d->real_length;
-    r->real_width = d->real_width;
+    copy_counters(*d, *r);
     if (d->flags & XMLF_CUSTOM_XSL) r->flags |= RS_CUSTOM_XSL;
     if (!(d->flags & XMLF_VIEWED)) r->flags &= ~RS_VIEWED;
 }

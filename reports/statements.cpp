@@ -429,15 +429,15 @@ drill_spec* item_drill(xml_report* r, uint32_t item) {
 uint16_t item_attr(xml_report* r, uint32_t item) {
     uint16_t w = be16(item + DPI_ATTR);
     uint16_t a = 0;
-    if (w & DPA_UNDERLINE) a |= 0x0400;
-    if (w & DPA_BOLD) a |= 0x0200;
-    if (w & DPA_DIM) a |= 0x0040;
-    if (w & DPA_ITALIC) a |= 0x0100;
-    if (w & DPA_SUB_SCRIPT) a |= 0x0010;
-    if (w & DPA_SUPER_SCRIPT) a |= 0x0020;
+    if (w & DPA_UNDERLINE) a |= PA_UNDERLINE;
+    if (w & DPA_BOLD) a |= PA_BOLD;
+    if (w & DPA_DIM) a |= PA_DIM;
+    if (w & DPA_ITALIC) a |= PA_ITALIC;
+    if (w & DPA_SUB_SCRIPT) a |= PA_SUB;
+    if (w & DPA_SUPER_SCRIPT) a |= PA_SUPER;
     int font = table_at(item)[DPI_FONT];
-    if (font < 1 || font > 15) font = r->default_font;
-    return static_cast<uint16_t>(a | (font & 0x0F));
+    if (font < 1 || font > PA_FONT) font = r->default_font;
+    return static_cast<uint16_t>(a | (font & PA_FONT));
 }
 
 // The normal form of a section path: "./" dropped, "../" folded, lower case, no trailing
@@ -526,12 +526,12 @@ std::string item_name(uint32_t item, int column) {
 
 void print_full_xml(xml_report* r, uint32_t item, const char* text, int n, bool number) {
     uint16_t w = be16(item + DPI_ATTR);
-    uint16_t attr = item_attr(r, item) & ~uint16_t{XA_FONT};
+    uint16_t attr = item_attr(r, item) & ~uint16_t{PA_FONT};
     int align = w & DPA_JUSTIFY_MASK;
-    if (align == DPA_RIGHT || align == DPA_RIGHT_COORD) attr |= XA_RIGHT;
-    else if (align == DPA_CENTRE || align == DPA_CENTRE_COORD) attr |= XA_CENTRE;
-    else if (!align && number) attr |= XA_RIGHT;
-    if (w & DPA_STATIC) attr |= XA_STATIC;
+    if (align == DPA_RIGHT || align == DPA_RIGHT_COORD) attr |= PA_RIGHT;
+    else if (align == DPA_CENTRE || align == DPA_CENTRE_COORD) attr |= PA_CENTRE;
+    else if (!align && number) attr |= PA_RIGHT;
+    if (w & DPA_STATIC) attr |= PA_STATIC;
     std::string name = item_name(item, print_column);
     uint16_t fg = 0, bg = 0;
     if (w & DPA_EXTENDED) {

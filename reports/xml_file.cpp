@@ -94,7 +94,7 @@ int xml_open_report(xml_doc* doc) {
 // ---- basic shape ----
 
 int xml_line(xml_doc* doc, char* chars, uint16_t* attrs, drill_spec** drills) {
-    const uint16_t plain = static_cast<uint16_t>(doc->default_font & XA_FONT);
+    const uint16_t plain = static_cast<uint16_t>(doc->default_font & PA_FONT);
     int width = 0;
     if (chars) {
         for (int c = doc->width; c > 0; c--)
@@ -155,8 +155,8 @@ int xml_line(xml_doc* doc, char* chars, uint16_t* attrs, drill_spec** drills) {
             drill_spec* d = drills ? drills[c] : nullptr;
             int end = c + 1;
             while (end < width && (attrs ? attrs[end] : plain) == a && (drills ? drills[end] : nullptr) == d) end++;
-            int font = a & XA_FONT;
-            bool opens = (a & (XA_UNDERLINE | XA_BOLD | XA_ITALIC | XA_SUB | XA_SUPER)) || font || d;
+            int font = a & PA_FONT;
+            bool opens = (a & (PA_UNDERLINE | PA_BOLD | PA_ITALIC | PA_SUB | PA_SUPER)) || font || d;
             if (opens || !text_open) {
                 if (text_open) s += "</text>";
                 xml_open_styles(s, a);

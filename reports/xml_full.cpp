@@ -207,7 +207,7 @@ int xml_print_line(xml_doc* doc, const char* section, const char* field, const c
         f->fg = fg;
         f->bg = bg;
         f->drill = drill;
-        if (attr & XA_STATIC) {
+        if (attr & PA_STATIC) {
             std::string esc;
             xml_append_escaped(esc, text, static_cast<size_t>(std::min(length, 1099)));
             for (char c : esc) {
@@ -220,9 +220,9 @@ int xml_print_line(xml_doc* doc, const char* section, const char* field, const c
         *at = f;
         doc->flags |= XMLF_STALE;
     }
-    if (attr & XA_STATIC) return 0;
+    if (attr & PA_STATIC) return 0;
     int from = 0, to = length;
-    if (attr & XA_RIGHT)
+    if (attr & PA_RIGHT)
         while (from < to && text[from] == ' ') from++;
     else
         while (to > from && text[to - 1] == ' ') to--;

@@ -47,7 +47,7 @@ namespace {
 const struct {
     uint16_t bit;
     const char* tag;
-} style_tags[] = {{XA_UNDERLINE, "u"}, {XA_BOLD, "b"}, {XA_ITALIC, "i"}, {XA_SUB, "sub"}, {XA_SUPER, "sup"}};
+} style_tags[] = {{PA_UNDERLINE, "u"}, {PA_BOLD, "b"}, {PA_ITALIC, "i"}, {PA_SUB, "sub"}, {PA_SUPER, "sup"}};
 }  // namespace
 
 void xml_open_styles(std::string& s, uint16_t attr) {

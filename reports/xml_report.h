@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "foundation/xml_text.h"  // xml_escape
+#include "reports/print_attr.h"
 
 constexpr int XML_PATH_MAX = 260;
 
@@ -30,20 +31,6 @@ enum : uint32_t {
     XMLF_SPOOL_ONLY = 0x2000,
     XMLF_TO_SCREEN = 0x4000,
     XMLF_DIRECT = 0x8000,
-};
-
-// Attribute word of a print column.
-enum : uint16_t {
-    XA_FONT = 0x000F,
-    XA_SUB = 0x0010,
-    XA_SUPER = 0x0020,
-    XA_DIM = 0x0040,
-    XA_ITALIC = 0x0100,
-    XA_BOLD = 0x0200,
-    XA_UNDERLINE = 0x0400,
-    XA_RIGHT = 0x0800,
-    XA_CENTRE = 0x1000,
-    XA_STATIC = 0x2000,
 };
 
 // Open page region of the basic shape.

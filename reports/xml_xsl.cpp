@@ -483,13 +483,13 @@ void section_template(std::string& s, xml_doc* doc, report_section* sec) {
             s += ' ';
             xml_open_styles(s, f->attr);
             s += "<div style=\"left: " + ex_units(column - 1) + "; position: absolute";
-            if (f->attr & XA_RIGHT) s += "; text-align:right; width: " + ex_units(f->width);
+            if (f->attr & PA_RIGHT) s += "; text-align:right; width: " + ex_units(f->width);
             if (f->fg) {
                 s += ";color:" + colour_text(f->fg);
                 if (f->bg) s += ";background:" + colour_text(f->bg);
             }
             s += "\">";
-            if (f->attr & XA_STATIC) {
+            if (f->attr & PA_STATIC) {
                 s += f->static_text;
             } else {
                 if (f->drill) {

@@ -6,7 +6,7 @@
 #include "screen/msg.h"
 #include "screen/screen.h"
 
-#include <new>
+#include "screen/list_state.h"
 
 namespace {
 
@@ -55,13 +55,9 @@ void clist_init(scr_window* window, int first_row, int first_col, int col_width,
     cl = {window, 0, 0, 0, first_row, first_col, col_width, rows, cols, count, -1, draw};
 }
 
-clist_state* clist_push() { return new (std::nothrow) clist_state(cl); }
+clist_state* clist_push() { return list_state_save(cl); }
 
-void clist_pop(clist_state* saved) {
-    if (!saved) return;
-    cl = *saved;
-    delete saved;
-}
+void clist_pop(clist_state* saved) { list_state_restore(cl, saved); }
 
 int clist_show_page(int page, int mode) {
     if (cl.count <= 0) return -1;

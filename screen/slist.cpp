@@ -6,7 +6,7 @@
 #include "screen/print.h"
 #include "screen/screen.h"
 
-#include <new>
+#include "screen/list_state.h"
 
 namespace {
 
@@ -43,13 +43,9 @@ void slist_init(scr_window* window, int first_row, int last_row, int count, slis
     sl = {window, first_row, last_row, first_row, count, -1, draw_fn};
 }
 
-slist_state* slist_push() { return new (std::nothrow) slist_state(sl); }
+slist_state* slist_push() { return list_state_save(sl); }
 
-void slist_pop(slist_state* saved) {
-    if (!saved) return;
-    sl = *saved;
-    delete saved;
-}
+void slist_pop(slist_state* saved) { list_state_restore(sl, saved); }
 
 int slist_show(int item, int mode) {
     marker_off();

@@ -354,12 +354,7 @@ scheme_name_dialog::scheme_name_dialog(std::string* name, QWidget* parent) : QDi
     edit_ = new QLineEdit(q_text(*name), this);
     edit_->setObjectName(QString::number(COL_SCHEME_NAME));
     box->addWidget(edit_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    box->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &scheme_name_dialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &scheme_name_dialog::reject);
+    box->addWidget(ok_cancel_buttons(this));
 }
 
 void scheme_name_dialog::accept() {

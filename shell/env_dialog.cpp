@@ -188,12 +188,7 @@ general_dialog::general_dialog(QWidget* parent) : QDialog(parent) {
     precision_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), precision_));
     form->addRow("&Calculator precision:", precision_);
     box->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    box->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &general_dialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &general_dialog::reject);
+    box->addWidget(ok_cancel_buttons(this));
 
     copy_->setChecked(copy_programs);
     navigator_->setChecked(grid_navigator);

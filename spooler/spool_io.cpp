@@ -207,7 +207,7 @@ int io_dir(int op, int flags, int handle, void* buffer, int length) {
         size_t cut = text.find_last_of("/\\");
         std::string dir = cut == std::string::npos ? "." : text.substr(0, cut);
         std::string pattern = cut == std::string::npos ? text : text.substr(cut + 1);
-        if (dir.empty()) dir = "/";
+        if (dir.empty()) dir.assign(1, '/');
         if (dir.size() > 259) dir.resize(259);
         if (pattern.size() > 259) pattern.resize(259);
         return dir_search_begin(dir.c_str(), pattern.c_str());

@@ -170,6 +170,14 @@ static bool takes_unprinted(report_entry* e, bool only_batched, int& not_owned) 
     return !(st == RPT_PRINTED || st == RPT_SPOOLING || (only_batched && st != RPT_BATCHED));
 }
 
+// Prints the open report and marks its list entry printed: true when it printed.
+static bool print_entry(report_entry* e, const char* printer, int copies, int from_page, int to_page) {
+    if (print_current_report(printer, copies, from_page, to_page) != 0) return false;
+    e->status = RPT_PRINTED;
+    e->created = current_report.mtime;
+    return true;
+}
+
 int print_all_unprinted(const char* printer, int copies, int from_page, bool only_batched) {
     print_selection_rec saved = print_selection;
     int count = 0, not_owned = 0;
@@ -181,11 +189,7 @@ int print_all_unprinted(const char* printer, int copies, int from_page, bool onl
         const form_entry* f = find_form(current_report.form_type, printer);
         print_selection.printcap_name = f ? f->printcap_name : "";
         print_selection.preprinted_form = f ? f->preprinted_form : "";
-        if (print_current_report(printer, copies, from_page, 0) == 0) {
-            e->status = RPT_PRINTED;
-            e->created = current_report.mtime;
-            count++;
-        }
+        if (print_entry(e, printer, copies, from_page, 0)) count++;
     }
     close_report();
     print_selection = saved;
@@ -206,9 +210,7 @@ int print_one_report(const char* printer, int copies, int from_page, int to_page
         return -1;
     doing(SM_NOW_PRINTING, e);
     int printed = 0;
-    if (print_current_report(printer, copies, from_page, to_page) == 0) {
-        e->status = RPT_PRINTED;
-        e->created = current_report.mtime;
+    if (print_entry(e, printer, copies, from_page, to_page)) {
         printed = 1;
         // Only a printed report may be given up: after a failure the spool file is the only copy.
         remove_reports(true);
@@ -228,11 +230,7 @@ int print_tagged_reports(const char* printer, int copies, int from_page, int to_
         if (stat_report(e->file_name, 0, 1) < 0 || current_report.status == RPT_SPOOLING) continue;
         if (!reprint_confirmed()) continue;
         doing(SM_NOW_PRINTING, e);
-        if (print_current_report(printer, copies, from_page, to_page) == 0) {
-            e->status = RPT_PRINTED;
-            e->created = current_report.mtime;
-            count++;
-        }
+        if (print_entry(e, printer, copies, from_page, to_page)) count++;
     }
     close_report();
     // Only printed reports may be given up: a report that failed or was skipped would lose its

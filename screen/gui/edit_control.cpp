@@ -16,6 +16,14 @@ int room(const multi_edit* m) {
     return m->max_length - (edit_length(m) - int(crlf(c.selectedText().replace(QChar(0x2029), '\n')).size()));
 }
 
+// Moves or edits at a multi-line edit's cursor, then gives the cursor back to the control.
+template <class F>
+void at_cursor(multi_edit* m, F step) {
+    QTextCursor c = m->textCursor();
+    step(c);
+    m->setTextCursor(c);
+}
+
 }  // namespace
 
 multi_edit::multi_edit(QWidget* parent, bool several_rows) : QPlainTextEdit(parent) {
@@ -69,9 +77,7 @@ void edit_deselect(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->deselect();
     } else if (auto* m = dynamic_cast<multi_edit*>(w)) {
-        QTextCursor c = m->textCursor();
-        c.clearSelection();
-        m->setTextCursor(c);
+        at_cursor(m, [](QTextCursor& c) { c.clearSelection(); });
     }
 }
 
@@ -124,9 +130,7 @@ void edit_backspace(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->backspace();
     } else if (auto* m = dynamic_cast<multi_edit*>(w)) {
-        QTextCursor c = m->textCursor();
-        c.deletePreviousChar();
-        m->setTextCursor(c);
+        at_cursor(m, [](QTextCursor& c) { c.deletePreviousChar(); });
     }
 }
 

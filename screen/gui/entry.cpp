@@ -68,6 +68,13 @@ QObject* make_entry_filter(qt_gui& gui) { return new entry_filter(gui); }
 
 int wheel_steps(int delta) { return std::min(4, (std::abs(delta) + 119) / 120); }
 
+bool middle_click_enter(const QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton || event->buttons() != Qt::MiddleButton) return false;
+    if (!(input_mode & (IM_EDIT | IM_MOUSE_POS))) return false;
+    key_push('\r', 0);
+    return true;
+}
+
 // ---- field entry
 
 void qt_gui::type_into(QWidget* e, int c) {

@@ -221,7 +221,7 @@ void grid_column::paintEvent(QPaintEvent* event) {
 void grid_column::mousePressEvent(QMouseEvent* event) {
     QPoint pos = event->position().toPoint();
     if (event->button() == Qt::MiddleButton) {
-        if ((input_mode & (IM_MOUSE_POS | IM_EDIT)) && event->buttons() == Qt::MiddleButton) key_push(13, 0);
+        middle_click_enter(event);
         return;
     }
     if (event->button() != Qt::LeftButton) {
@@ -260,7 +260,7 @@ void grid_column::mousePressEvent(QMouseEvent* event) {
 
 void grid_column::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
-        if ((input_mode & (IM_MOUSE_POS | IM_EDIT)) && event->buttons() == Qt::MiddleButton) key_push(13, 0);
+        middle_click_enter(event);
         return;
     }
     if (event->button() != Qt::LeftButton || !grid_) return;

@@ -552,7 +552,7 @@ void grid_view::note_mouse_cell(QPoint p) {
 
 void grid_view::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
-        if ((input_mode & (IM_MOUSE_POS | IM_EDIT)) && event->buttons() == Qt::MiddleButton) key_push(13, 0);
+        middle_click_enter(event);
         return;
     }
     if (event->button() != Qt::LeftButton || !(input_mode & IM_MOUSE_POS)) {
@@ -565,7 +565,7 @@ void grid_view::mousePressEvent(QMouseEvent* event) {
 
 void grid_view::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
-        if ((input_mode & (IM_MOUSE_POS | IM_EDIT)) && event->buttons() == Qt::MiddleButton) key_push(13, 0);
+        middle_click_enter(event);
         return;
     }
     if (event->button() != Qt::LeftButton) return;

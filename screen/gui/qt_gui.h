@@ -178,6 +178,11 @@ void paint_text_object(QPainter& painter, qt_gui& gui, const scr_object* object,
 // Keys for a wheel turn: one for every started 120 units, at most 4.
 int wheel_steps(int delta);
 
+// A middle click with no other button held stands for Enter in field entry and mouse
+// positioning: pushes the key and answers true when it did.
+class QMouseEvent;
+bool middle_click_enter(const QMouseEvent* event);
+
 // A mouse action on the program's controls ends a keyboard-macro recording: a recording holds
 // keys only.
 void cancel_macro_capture();

@@ -121,11 +121,7 @@ protected:
             }
             return;
         }
-        if (event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton &&
-            event->modifiers() == Qt::NoModifier && (input_mode & (IM_EDIT | IM_MOUSE_POS))) {
-            key_push(13, 0);
-            return;
-        }
+        if (event->modifiers() == Qt::NoModifier && middle_click_enter(event)) return;
         event->ignore();  // the terminal window's
     }
 

@@ -342,12 +342,7 @@ void term_window::mousePressEvent(QMouseEvent* event) {
         key_push(KEY_MOUSE_POS, 0);
         return;
     }
-    // A middle click alone stands for Enter in field entry and mouse positioning.
-    if (event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton &&
-        event->modifiers() == Qt::NoModifier && (input_mode & (IM_EDIT | IM_MOUSE_POS))) {
-        key_push(13, 0);
-        return;
-    }
+    if (event->modifiers() == Qt::NoModifier && middle_click_enter(event)) return;
     QWidget::mousePressEvent(event);
 }
 

@@ -19,14 +19,6 @@ namespace {
 
 constexpr int kNameMax = 259;  // characters of a program's first word
 
-void log_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void log_err(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-}
-
 // A text of the table at a 24-bit link, or "" for a link outside the area.
 std::string text_at(const std::vector<unsigned char>& op, uint32_t at) {
     if (at == 0 || at >= op.size()) return "";
@@ -62,7 +54,7 @@ int scan_api_procs(const catalogue_ctx& ctx, const std::vector<unsigned char>& o
     size_t guard = op.size() / PROC_SIZE + 1;
     for (uint32_t e = get_be24(op.data() + OPH_PROCS); e; e = get_be24(op.data() + e + PROC_NEXT)) {
         if (!inside(op, e, PROC_SIZE) || guard-- == 0) {
-            log_err("%s: Not the correct operation table format\n", ctx.program_name);
+            mgr_log("%s: Not the correct operation table format\n", ctx.program_name);
             return -1;
         }
         const unsigned char* pe = op.data() + e;
@@ -71,17 +63,17 @@ int scan_api_procs(const catalogue_ctx& ctx, const std::vector<unsigned char>& o
         api_proc_node proc;
         proc.name = text_at(op, get_be24(pe + PROC_NAME));
         if (ctx.verbose)
-            log_err("%s: Found API procedure '%s' in the '%s' program\n", ctx.program_name, proc.name.c_str(),
+            mgr_log("%s: Found API procedure '%s' in the '%s' program\n", ctx.program_name, proc.name.c_str(),
                     node->program.c_str());
         if (!build_param_list(op, get_be24(pe + PROC_PARAMS), 0, &proc) ||
             !build_param_list(op, get_be24(pe + PROC_RETURNS), 1, &proc)) {
-            log_err("%s: Not the correct operation table format\n", ctx.program_name);
+            mgr_log("%s: Not the correct operation table format\n", ctx.program_name);
             return -1;
         }
         node->procs.push_back(std::move(proc));
     }
     if (node->procs.empty()) {
-        log_err("%s: Error - No API procedures found in the '%s' API program\n", ctx.program_name,
+        mgr_log("%s: Error - No API procedures found in the '%s' API program\n", ctx.program_name,
                 node->program.c_str());
         return -1;
     }
@@ -92,13 +84,13 @@ int scan_api_procs(const catalogue_ctx& ctx, const std::vector<unsigned char>& o
 int read_optable_header(const catalogue_ctx& ctx, FILE* f, service_node* node) {
     unsigned char header[OPH_SIZE];
     if (std::fread(header, 1, sizeof header, f) != sizeof header) {
-        log_err("%s: Error reading the file header (errno=%d)\n", ctx.program_name, errno);
+        mgr_log("%s: Error reading the file header (errno=%d)\n", ctx.program_name, errno);
         return -1;
     }
     int check = op_header_check(header, 0);
     if (check == OPFILE_MAGIC || check == OPFILE_LENGTH) {
-        log_err("%s: Not the correct operation table format\n", ctx.program_name);
-        log_err("%s: Magic number was 0x%lx (needed 0x%lx)\n", ctx.program_name,
+        mgr_log("%s: Not the correct operation table format\n", ctx.program_name);
+        mgr_log("%s: Magic number was 0x%lx (needed 0x%lx)\n", ctx.program_name,
                 static_cast<unsigned long>(uint32_t(get_be32(header + OPH_MAGIC))), static_cast<unsigned long>(OP_MAGIC));
         return -1;
     }
@@ -107,15 +99,15 @@ int read_optable_header(const catalogue_ctx& ctx, FILE* f, service_node* node) {
     try {
         op.resize(n);
     } catch (const std::bad_alloc&) {
-        log_err("%s: Can't allocate memory for the header of the operations table\n", ctx.program_name);
+        mgr_log("%s: Can't allocate memory for the header of the operations table\n", ctx.program_name);
         return -1;
     }
     if (std::fseek(f, 0, SEEK_SET) != 0) {
-        log_err("%s: Error seeking to the start of the operations table\n", ctx.program_name);
+        mgr_log("%s: Error seeking to the start of the operations table\n", ctx.program_name);
         return -1;
     }
     if (std::fread(op.data(), 1, n, f) != n) {
-        log_err("%s: Error in the header of the operations table'\n", ctx.program_name);
+        mgr_log("%s: Error in the header of the operations table'\n", ctx.program_name);
         return -1;
     }
     return scan_api_procs(ctx, op, node);
@@ -123,9 +115,17 @@ int read_optable_header(const catalogue_ctx& ctx, FILE* f, service_node* node) {
 
 }  // namespace
 
+void mgr_log(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    std::fflush(stderr);
+}
+
 int load_service_optable(const catalogue_ctx& ctx, service_node* node) {
     if (node->program.empty()) {
-        log_err("%s: No API service application provided to load operations table\n", ctx.program_name);
+        mgr_log("%s: No API service application provided to load operations table\n", ctx.program_name);
         return -1;
     }
     // The first word of the value names the program; a word too long for a path is refused.
@@ -140,12 +140,12 @@ int load_service_optable(const catalogue_ctx& ctx, service_node* node) {
     char found[4096];
     const char* tvxpath = std::getenv("TVXPATH");
     if (!path[0] || !find_file_on_path(path, tvxpath, found, sizeof found)) {
-        log_err("%s: Cannot locate the operations table for '%s'\n", ctx.program_name, node->program.c_str());
+        mgr_log("%s: Cannot locate the operations table for '%s'\n", ctx.program_name, node->program.c_str());
         return -1;
     }
     FILE* f = std::fopen(found, "rb");
     if (!f) {
-        log_err("%s: Can't open the '%s' file (errno=%d)\n", ctx.program_name, found, errno);
+        mgr_log("%s: Can't open the '%s' file (errno=%d)\n", ctx.program_name, found, errno);
         return -1;
     }
     int r = read_optable_header(ctx, f, node);
@@ -155,13 +155,13 @@ int load_service_optable(const catalogue_ctx& ctx, service_node* node) {
 
 int load_services(const catalogue_ctx& ctx, const grow_array* conf, std::vector<service_node>* out) {
     if (!conf) {
-        log_err("%s: Error in API services in the '%s' configuration file for the '%s' dataset\n", ctx.program_name,
+        mgr_log("%s: Error in API services in the '%s' configuration file for the '%s' dataset\n", ctx.program_name,
                 ctx.conf_path, ctx.dataset);
         std::fflush(stderr);
         return -1;
     }
     if (conf->count == 0) {
-        log_err("%s: No API services were found in the '%s' configuration file for the '%s' dataset\n",
+        mgr_log("%s: No API services were found in the '%s' configuration file for the '%s' dataset\n",
                 ctx.program_name, ctx.conf_path, ctx.dataset);
         std::fflush(stderr);
         return -1;
@@ -170,7 +170,7 @@ int load_services(const catalogue_ctx& ctx, const grow_array* conf, std::vector<
     for (int32_t i = 0; i < conf->count; ++i) {
         auto* s = static_cast<const service_conf*>(array_item(conf, i));
         if (!s->program || !s->program[0]) {
-            log_err("%s: Missing API service application found in the '%s' configuration file for the '%s' dataset\n",
+            mgr_log("%s: Missing API service application found in the '%s' configuration file for the '%s' dataset\n",
                     ctx.program_name, ctx.conf_path, ctx.dataset);
             continue;
         }
@@ -181,7 +181,7 @@ int load_services(const catalogue_ctx& ctx, const grow_array* conf, std::vector<
         if (s->min) node.min = s->min, node.has_min = true;
         if (s->max) node.max = s->max, node.has_max = true;
         if (load_service_optable(ctx, &node) != 0) {
-            log_err("%s: Error loading operations table for API service '%s' for the '%s' dataset\n",
+            mgr_log("%s: Error loading operations table for API service '%s' for the '%s' dataset\n",
                     ctx.program_name, node.program.c_str(), ctx.dataset);
             result = -1;
         }
@@ -189,7 +189,7 @@ int load_services(const catalogue_ctx& ctx, const grow_array* conf, std::vector<
     }
     // Lines without a program alone leave nothing to serve.
     if (out->empty()) {
-        log_err("%s: No API services were found in the '%s' configuration file for the '%s' dataset\n",
+        mgr_log("%s: No API services were found in the '%s' configuration file for the '%s' dataset\n",
                 ctx.program_name, ctx.conf_path, ctx.dataset);
         result = -1;
     }

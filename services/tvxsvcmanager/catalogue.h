@@ -11,6 +11,9 @@
 #include "foundation/grow_array.h"
 #include "services/api/text.h"
 
+// The manager's messages: formatted on standard error, flushed at once.
+void mgr_log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 struct api_param {
     std::string name;   // the field name
     char type = 0;      // type letter

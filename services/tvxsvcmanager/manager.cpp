@@ -59,17 +59,9 @@ std::vector<service_node> services;
 request_reader* reader = nullptr;
 api_request* current = nullptr;
 
-void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void out(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-    std::fflush(stderr);
-}
 #define VLOG(...) \
     do {                          \
-        if (verbose) out(__VA_ARGS__); \
+        if (verbose) mgr_log(__VA_ARGS__); \
     } while (0)
 
 int number_of(const char* text) { return text ? std::atoi(text) : 0; }
@@ -231,15 +223,15 @@ bool start_service_process(service_node* node) {
     argv.push_back(nullptr);
     pid_t pid = proc_spawn(program_file.c_str(), argv.data(), nullptr, true);
     if (pid < 0) {
-        out("%s: Can't execute '%s' (errno=%d)\n", prog.c_str(), program_file.c_str(), errno);
+        mgr_log("%s: Can't execute '%s' (errno=%d)\n", prog.c_str(), program_file.c_str(), errno);
         return false;
     }
     // The service lives on its own; it is reaped when it ends.
     proc_reap_in_background(pid, nullptr);
     if (debug_mode && verbose) {
-        if (node->processes.empty()) out("New %s service attached to start of list\n", node->program.c_str());
+        if (node->processes.empty()) mgr_log("New %s service attached to start of list\n", node->program.c_str());
         else
-            out("New %s service attached to end of list. Last PID (%d)\n", node->program.c_str(),
+            mgr_log("New %s service attached to end of list. Last PID (%d)\n", node->program.c_str(),
                 int(node->processes.back()));
     }
     node->processes.push_back(pid);
@@ -283,7 +275,7 @@ int apimgr_request_loop() {
             r->status = -1;
             r->message = "Request command too long";
         } else if (kill_flag) {
-            out("%s: API Manager shutting down\n", prog.c_str());
+            mgr_log("%s: API Manager shutting down\n", prog.c_str());
             svcmgr_tidy_up(-1);
         } else if (parse_request(r, line) != 0) {
             r->status = -1;
@@ -365,14 +357,14 @@ bool is_our_manager(pid_t pid) {
 [[noreturn]] void stop_running_manager() {
     FILE* f = std::fopen(pid_path.c_str(), "r");
     if (!f) {
-        out("%s: Can't open '%s' (errno=%d)\n", prog.c_str(), pid_path.c_str(), errno);
+        mgr_log("%s: Can't open '%s' (errno=%d)\n", prog.c_str(), pid_path.c_str(), errno);
         svcmgr_tidy_up(-1);
     }
     char line[20];
     if (!std::fgets(line, sizeof line - 1, f)) {
         int e = errno;
         std::fclose(f);
-        out("%s: Can't read '%s' (errno=%d)\n", prog.c_str(), pid_path.c_str(), e);
+        mgr_log("%s: Can't read '%s' (errno=%d)\n", prog.c_str(), pid_path.c_str(), e);
         svcmgr_tidy_up(-1);
     }
     std::fclose(f);
@@ -380,31 +372,31 @@ bool is_our_manager(pid_t pid) {
     for (const char* p = line; static_cast<unsigned char>(*p) >= 32; ++p)
         if (*p >= '0' && *p <= '9' && pid < 100000000L) pid = pid * 10 + (*p - '0');
     if (pid <= 1) {
-        out("%s: don't know pid of server daemon\n", prog.c_str());
+        mgr_log("%s: don't know pid of server daemon\n", prog.c_str());
         svcmgr_tidy_up(0);
     }
     // A pid file left by a manager that has ended may name any process by now: only a manager
     // of this dataset is signalled.
     if (!is_our_manager(pid_t(pid))) {
-        out("%s: pid %ld in '%s' is not a running %s of this dataset; nothing signalled\n", prog.c_str(), pid,
+        mgr_log("%s: pid %ld in '%s' is not a running %s of this dataset; nothing signalled\n", prog.c_str(), pid,
             pid_path.c_str(), kExeName);
         svcmgr_tidy_up(-1);
     }
     // The manager leads its own process group (the services it started belong to it).
     pid_t target = getpgid(pid_t(pid)) == pid_t(pid) ? -pid_t(pid) : pid_t(pid);
     if (kill(target, SIGTERM) != 0) {
-        out("%s: error %d encountered killing group %ld\n", prog.c_str(), errno, pid);
+        mgr_log("%s: error %d encountered killing group %ld\n", prog.c_str(), errno, pid);
         svcmgr_tidy_up(-1);
     }
-    out("%s: server (pid %ld) terminated\n", prog.c_str(), pid);
+    mgr_log("%s: server (pid %ld) terminated\n", prog.c_str(), pid);
     svcmgr_tidy_up(0);
 }
 
 // --- start -----------------------------------------------------------------------------------
 
 [[noreturn]] void print_usage() {
-    out("Usage: %s [-v][-x] [dataset]\n", prog.c_str());
-    out("Usage: %s -s [dataset]\n", prog.c_str());
+    mgr_log("Usage: %s [-v][-x] [dataset]\n", prog.c_str());
+    mgr_log("Usage: %s -s [dataset]\n", prog.c_str());
     svcmgr_tidy_up(-1);
 }
 
@@ -482,24 +474,25 @@ void svcmgr_main(int argc, char** argv) {
 
     const char* root = std::getenv("TALVEX");
     if (!root) {
-        out("%s: 'TALVEX' environment variable not set. Aborting !!!\n", prog.c_str());
+        mgr_log("%s: 'TALVEX' environment variable not set. Aborting !!!\n", prog.c_str());
         svcmgr_tidy_up(-1);
     }
     conf_path = std::string(root) + "/lib/tvxservice.conf";
     conf_lines = read_conf_lines(conf_path.c_str());
     if (!conf_lines) {
-        out("%s: '%s' file not found. Aborting !!!\n", prog.c_str(), conf_path.c_str());
+        mgr_log("%s: '%s' file not found. Aborting !!!\n", prog.c_str(), conf_path.c_str());
         svcmgr_tidy_up(-1);
     }
     conf = load_dataset_conf(conf_lines, dataset.c_str());
     if (!conf) {
-        out("%s: Unable to read the configuration from the '%s' file. Aborting !!!\n", prog.c_str(), conf_path.c_str());
+        mgr_log("%s: Unable to read the configuration from the '%s' file. Aborting !!!\n", prog.c_str(),
+                conf_path.c_str());
         svcmgr_tidy_up(-1);
     }
     VLOG("%s: Now parsing the configuration file (%s)\n", prog.c_str(), conf_path.c_str());
     catalogue_ctx ctx{prog.c_str(), conf_path.c_str(), dataset.c_str(), verbose};
     if (load_services(ctx, conf->services, &services) != 0) {
-        out("%s: Error in parsing the configuration file (%s)\n", prog.c_str(), conf_path.c_str());
+        mgr_log("%s: Error in parsing the configuration file (%s)\n", prog.c_str(), conf_path.c_str());
         svcmgr_tidy_up(-1);
     }
     VLOG("%s: Successfully parsed the configuration file (%s)\n", prog.c_str(), conf_path.c_str());
@@ -534,7 +527,7 @@ void svcmgr_main(int argc, char** argv) {
     VLOG("%s: ZUK data set maximum connections is (%d)\n", prog.c_str(), max_connections);
     VLOG("%s: ZUK data set API timeout is (%d seconds)\n", prog.c_str(), timeout_seconds);
     if (configured > max_connections)
-        out("%s: WARNING: Number of API services greater than allowed socket connections!\n", prog.c_str());
+        mgr_log("%s: WARNING: Number of API services greater than allowed socket connections!\n", prog.c_str());
 
     {
         std::string cwd = here;
@@ -549,28 +542,28 @@ void svcmgr_main(int argc, char** argv) {
     sig_catch(SIGTERM, mgr_sigterm);
     sig_catch(SIGUSR1, trap_close);
     if (!write_pid_file()) {
-        out("%s: Error creating the '%s' file. Aborting !!!\n", prog.c_str(), pid_path.c_str());
+        mgr_log("%s: Error creating the '%s' file. Aborting !!!\n", prog.c_str(), pid_path.c_str());
         svcmgr_tidy_up(-1);
     }
-    out("%s: ZUK API manager started (pid=%d)\n", prog.c_str(), int(getpid()));
+    mgr_log("%s: ZUK API manager started (pid=%d)\n", prog.c_str(), int(getpid()));
 
     reader = new request_reader(kRequestMax);
     current = new api_request;
     for (;;) {
         if (kill_flag) {
-            out("%s: API Manager shutting down\n", prog.c_str());
+            mgr_log("%s: API Manager shutting down\n", prog.c_str());
             svcmgr_tidy_up(-1);
         }
-        out("%s: Attempting connection to '%s:%d'\n", prog.c_str(), broker_host.c_str(), broker_port);
+        mgr_log("%s: Attempting connection to '%s:%d'\n", prog.c_str(), broker_host.c_str(), broker_port);
         while ((sock = api_connect(broker_host.c_str(), broker_port, "tvxservice")) < 0) {
             VLOG("%s: Server '%s:%d' connection error (%d)\n", prog.c_str(), broker_host.c_str(), broker_port, errno);
             if (kill_flag) {
-                out("%s: API Manager shutting down\n", prog.c_str());
+                mgr_log("%s: API Manager shutting down\n", prog.c_str());
                 svcmgr_tidy_up(-1);
             }
             wait_one_second();
         }
-        out("%s: Successful connection to '%s:%d'\n", prog.c_str(), broker_host.c_str(), broker_port);
+        mgr_log("%s: Successful connection to '%s:%d'\n", prog.c_str(), broker_host.c_str(), broker_port);
         apimgr_request_loop();
         current->clear();
         close(sock);

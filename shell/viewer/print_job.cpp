@@ -248,53 +248,48 @@ void print_job_driver::print_next() {
     rearm(r);
 }
 
-void print_job_driver::step_split() {
+void print_job_driver::step_files(void (print_job_driver::*printed)()) {
     switch (step_) {
     case 0:
     case 1: return print_next();
     case 2: {
         int r = check_progress();
         if (r == -1) return end_job(1);
-        if (r == 3) return next_file(the_split_print);
+        if (r == 3) return (this->*printed)();
         return rearm(r);
     }
     default: return end_job(0);
     }
 }
 
-void print_job_driver::step_port() {
+void print_job_driver::step_split() { step_files(&print_job_driver::split_printed); }
+
+void print_job_driver::step_port() { step_files(&print_job_driver::port_printed); }
+
+void print_job_driver::split_printed() { next_file(the_split_print); }
+
+void print_job_driver::port_printed() {
     port_print_job& job = the_port_print;
-    switch (step_) {
-    case 0:
-    case 1: return print_next();
-    case 2: {
-        int r = check_progress();
-        if (r == -1) return end_job(1);
-        if (r == 3 && job.port_file_ready()) {
-            port_wait_ = 0;
-            std::string error;
-            job.send_port_file(the_view.run.report_title, error);
-            // each group is a document of its own: the port file holds a whole PDF document
-            if (error.empty()) job.end_raw_document(error);
-            job.documents = 0;
-            if (!error.empty()) {
-                ::unlink(job.port_file.c_str());
-                message(error, box_plain);
-                return end_job(1);
-            }
-            return next_file(job);
+    if (job.port_file_ready()) {
+        port_wait_ = 0;
+        std::string error;
+        job.send_port_file(the_view.run.report_title, error);
+        // each group is a document of its own: the port file holds a whole PDF document
+        if (error.empty()) job.end_raw_document(error);
+        job.documents = 0;
+        if (!error.empty()) {
+            ::unlink(job.port_file.c_str());
+            message(error, box_plain);
+            return end_job(1);
         }
-        if (r == 3) {
-            // printed, but the port file is not there: it cannot be waited for long
-            if (++port_wait_ * wait_print_ms > 9984) {
-                message("Can't find the printed file(" + job.port_file + "). Method(send_port_file)", box_plain);
-                return end_job(1);
-            }
-        }
-        return rearm(2);
+        return next_file(job);
     }
-    default: return end_job(0);
+    // printed, but the port file is not there: it cannot be waited for long
+    if (++port_wait_ * wait_print_ms > 9984) {
+        message("Can't find the printed file(" + job.port_file + "). Method(send_port_file)", box_plain);
+        return end_job(1);
     }
+    rearm(2);
 }
 
 void print_job_driver::end_job(int result) {

@@ -45,6 +45,11 @@ private:
     void step_direct();
     void step_split();
     void step_port();
+    // The split and the port print: a file at a time, printed() called once one has printed
+    // (check_progress answers -1, 2 or 3).
+    void step_files(void (print_job_driver::*printed)());
+    void split_printed();
+    void port_printed();
     int start_print();
     void print_next();     // start_print, then the next step (or the end when it failed)
     int check_progress();  // with the printer monitor's answer

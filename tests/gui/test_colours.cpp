@@ -3,6 +3,7 @@
 #include "shell/colours.h"
 #include "tests/support/scoped_value.h"
 #include "tests/support/support.h"
+#include "tests/support/user_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ class colours_test : public ::testing::Test {
 protected:
     temp_dir dir;
     scoped_value<attr_colours> plain_colours{current_colours, attr_colours()};
-    void SetUp() override { ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg"); }
-    void TearDown() override { ks_set_root_dir(ks_root::current_user, ""); }
+    scoped_user_keys keys{dir.str() + "/cfg"};
     static std::string value(const std::string& key, const char* name) {
         std::string v;
         ks_get(ks_root::current_user, key, name, v);

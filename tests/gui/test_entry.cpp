@@ -9,6 +9,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QAbstractButton>
@@ -287,14 +288,6 @@ TEST_F(entry_test, wheel_over_a_grid_or_while_buttons_wait) {
         QWheelEvent e(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(gui->term_of(w), &e);
     };
-    auto drain = [] {
-        std::vector<int> keys;
-        while (key_ring_read != key_ring_write) {
-            keys.push_back(key_ring[key_ring_read]);
-            key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-        }
-        return keys;
-    };
     input_mode = IM_BUTTONS | IM_MOUSE_POS;
     struct {
         QPoint at;
@@ -306,16 +299,16 @@ TEST_F(entry_test, wheel_over_a_grid_or_while_buttons_wait) {
     };
     for (auto& c : cases) {
         turn(c.at, c.delta);
-        EXPECT_EQ(drain(), c.keys) << c.delta;
+        EXPECT_EQ(drain_key_ring(), c.keys) << c.delta;
     }
     w->flags |= 0x100;  // scrolls as a whole
     turn(over, 120);
-    EXPECT_EQ(drain(), std::vector<int>{KEY_WHEEL});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_WHEEL});
     EXPECT_EQ(mouse_obj_id, 5);
     EXPECT_EQ(wheel_dir, 1);
     input_mode = IM_EDIT;
     turn(over, 120);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     input_mode = 0;
 }
 
@@ -326,11 +319,7 @@ TEST_F(entry_test, double_and_middle_clicks_of_the_terminal_window) {
     soon([&] { QTest::mouseClick(gui->term_of(w), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5)); });
     EXPECT_EQ(gui_get_key(w, 0), 0);  // Enter
     QTest::mouseDClick(gui->term_of(w), Qt::LeftButton, Qt::NoModifier, at);
-    std::vector<int> keys;
-    while (key_ring_read != key_ring_write) {
-        keys.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
+    std::vector<int> keys = drain_key_ring();
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back(), KEY_TEXT_DBLCLICK);
     EXPECT_EQ(mouse_row, 3);

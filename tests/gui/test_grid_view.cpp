@@ -175,6 +175,35 @@ TEST_F(grid_view_test, columns_stand_side_by_side_under_a_header_one_cell_high) 
     EXPECT_EQ(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+// A middle click with no other button held is Enter in field entry and mouse positioning, on the
+// grid and on its columns, pressed or double-clicked; otherwise it queues nothing.
+TEST_F(grid_view_test, a_middle_click_alone_is_enter_in_field_entry_and_mouse_positioning) {
+    open_grid(true);
+    const QEvent::Type kinds[] = {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick};
+    struct {
+        uint32_t mode;
+        Qt::MouseButtons held;
+        bool enter;
+    } cases[] = {
+        {IM_EDIT, Qt::MiddleButton, true},
+        {IM_MOUSE_POS, Qt::MiddleButton, true},
+        {IM_BUTTONS, Qt::MiddleButton, false},
+        {IM_EDIT, Qt::MiddleButton | Qt::LeftButton, false},
+    };
+    for (QWidget* target : {view()->viewport(), static_cast<QWidget*>(column(1))})
+        for (QEvent::Type kind : kinds)
+            for (auto& c : cases) {
+                input_mode = c.mode;
+                drain_key_ring();
+                QPointF at(5, 5);
+                QMouseEvent e(kind, at, target->mapToGlobal(at), Qt::MiddleButton, c.held, Qt::NoModifier);
+                QApplication::sendEvent(target, &e);
+                EXPECT_EQ(drain_key_ring(), c.enter ? std::vector<int>{KEY_ENTER} : std::vector<int>{})
+                    << target->metaObject()->className() << " " << int(kind) << " " << c.mode << " " << c.held;
+            }
+    input_mode = 0;
+}
+
 TEST_F(grid_view_test, a_grid_made_hidden_shows_when_its_hidden_flag_is_cleared) {
     grid_navigator = false;
     open_window(16, 60, "Hidden");

@@ -197,17 +197,26 @@ step menu_step(int display, const std::string& path) {
     };
 }
 
+// A condition row of either dialog: the comparison named by a[0], then a[1] typed as the values.
+void fill_condition(QComboBox* comparison, QLineEdit* values, const std::vector<std::string>& a) {
+    comparison->setCurrentIndex(comparison->findText(QString::fromStdString(a[0])));
+    values->clear();
+    QTest::keyClicks(values, QString::fromStdString(a.size() > 1 ? a[1] : ""));
+}
+
+// OK clicked from the event loop; the next steps wait until the program has taken a key.
+void ok_later(QAbstractButton* ok) {
+    later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    await_key();
+}
+
 step filter_step(const std::string& args) {
     std::vector<std::string> a = split(args, '|');
     return [a]() -> bool {
         auto* d = dynamic_cast<filter_dialog*>(QApplication::activeModalWidget());
         if (!d) return false;
-        d->comparison()->setCurrentIndex(d->comparison()->findText(QString::fromStdString(a[0])));
-        d->values_edit()->clear();
-        QTest::keyClicks(d->values_edit(), QString::fromStdString(a.size() > 1 ? a[1] : ""));
-        QAbstractButton* ok = d->button(1);
-        later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
-        await_key();
+        fill_condition(d->comparison(), d->values_edit(), a);
+        ok_later(d->button(1));
         return true;
     };
 }
@@ -217,17 +226,13 @@ step highlight_step(const std::string& args) {
     return [a]() -> bool {
         auto* d = dynamic_cast<highlight_dialog*>(QApplication::activeModalWidget());
         if (!d) return false;
-        d->comparison(0)->setCurrentIndex(d->comparison(0)->findText(QString::fromStdString(a[0])));
-        d->values_edit(0)->clear();
-        QTest::keyClicks(d->values_edit(0), QString::fromStdString(a.size() > 1 ? a[1] : ""));
+        fill_condition(d->comparison(0), d->values_edit(0), a);
         if (a.size() > 3) {
             picked_colours = {colour_of(a[2]), colour_of(a[3])};
             QTest::mouseClick(d->text_swatch(0), Qt::LeftButton);
             QTest::mouseClick(d->back_swatch(0), Qt::LeftButton);
         }
-        QAbstractButton* ok = d->findChild<QAbstractButton*>("1");
-        later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
-        await_key();
+        ok_later(d->findChild<QAbstractButton*>("1"));
         return true;
     };
 }

@@ -50,6 +50,11 @@ protected:
         EXPECT_EQ(root.compile(file), 0) << name;
         return root.run(name, args);
     }
+    // The run ended the program (status 255) with the fault in the error log.
+    void expect_ended_with(const run_result& r, const std::string& fault) {
+        EXPECT_EQ(r.status, 255);
+        EXPECT_NE(root.error_log().find(fault), std::string::npos) << root.error_log();
+    }
     engine_root root;
     scoped_env no_dir{"REPORTDIR", nullptr};
 };
@@ -118,9 +123,7 @@ TEST_F(report_programs, ReportDirectory) {
 
 // A report statement on a report whose REPORT never ran ends the program.
 TEST_F(report_programs, NotActive) {
-    run_result r = run("not_active");
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(root.error_log().find("Report 'sales' is not active"), std::string::npos) << root.error_log();
+    expect_ended_with(run("not_active"), "Report 'sales' is not active");
 }
 
 // A spool file that cannot be created: the error branch gets the system error number; without
@@ -130,10 +133,7 @@ TEST_F(report_programs, SpoolFileCannotBeCreated) {
     run_result r = run("no_spool", {"1"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(lines_of(r.params), (std::vector<std::string>{"1", "2"}));
-    r = root.run("no_spool", {"0"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(root.error_log().find("CAN'T CREATE SPOOL FILE '" + root.dir() + "/missing/#P"), std::string::npos)
-        << root.error_log();
+    expect_ended_with(root.run("no_spool", {"0"}), "CAN'T CREATE SPOOL FILE '" + root.dir() + "/missing/#P");
 }
 
 // A named file: no header, form feeds between pages.
@@ -198,9 +198,7 @@ TEST_F(report_programs, FullXmlSections) {
               "<name>Ada</name><amount>12.50</amount>\r\n<cust tag=\"3\">\r\n<ln1_expr_1>inner</ln1_expr_1>\r\n"
               "</cust>\r\n</cust>\r\n<sub tag=\"4\">\r\n<ln1_expr_1>back</ln1_expr_1>\r\n</sub>\r\n"
               "<pageno>1</pageno>\r\n</detail>\r\n</report>\r\n");
-    r = root.run("sections", {"1"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(root.error_log().find("Only sub-sections allowed in PRINT (a/b)"), std::string::npos) << root.error_log();
+    expect_ended_with(root.run("sections", {"1"}), "Only sub-sections allowed in PRINT (a/b)");
 }
 
 }  // namespace
@@ -219,9 +217,7 @@ TEST_F(report_programs, ToScreen) {
     EXPECT_LT(first, second);
     EXPECT_NE(r.output.find("Report finished"), std::string::npos) << r.output;
     EXPECT_EQ(spool_files(root.dir()).size(), 0u);
-    r = root.run("screen_list", {"1"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(root.error_log().find("Report is not active"), std::string::npos) << root.error_log();
+    expect_ended_with(root.run("screen_list", {"1"}), "Report is not active");
 }
 
 }  // namespace

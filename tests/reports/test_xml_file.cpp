@@ -31,17 +31,17 @@ TEST(XmlFile, CustomerListGolden) {
     r.doc.drills = &spec;
     r.open("00001.xml", 60, 20);
     r.doc.flags |= XMLF_HEADER_RUNNING;
-    r.print(1, "Customer list", XA_BOLD);
+    r.print(1, "Customer list", PA_BOLD);
     r.print(40, "Page 1");
     r.line_end();
     r.doc.flags &= ~XMLF_HEADER_RUNNING;
     r.print(1, "00017", 0, &spec);
     r.print(8, "Smith & Sons <Ltd>\x0c\x1b");
-    r.print(40, "1,234.50", XA_UNDERLINE | XA_ITALIC | 2);
+    r.print(40, "1,234.50", PA_UNDERLINE | PA_ITALIC | 2);
     r.line_end();
     r.line_end();
     r.print(1, "\xc7" "af\x80 " "\x93quoted\x94");
-    r.print(30, "   ", XA_BOLD);
+    r.print(30, "   ", PA_BOLD);
     r.line_end();
     r.page();
     r.print(1, "00018", 0, &spec);
@@ -85,10 +85,10 @@ TEST(XmlFile, PatchedCounts) {
 TEST(XmlFile, RunsAndBlanks) {
     xml_test_report r;
     r.open("00004.xml", 20, 10);
-    r.print(1, "AB", XA_BOLD);
+    r.print(1, "AB", PA_BOLD);
     r.print(3, "cd");
     r.line_end();
-    r.print(1, "    ", XA_BOLD);
+    r.print(1, "    ", PA_BOLD);
     r.print(5, "x");
     r.line_end();
     r.close();
@@ -136,7 +136,7 @@ TEST(XmlFile, DrillNamesAreXmlNames) {
     r.doc.drills = &a;
     r.open("00007.xml", 30, 10);
     r.print(1, "one", 0, &a);
-    r.print(10, "two", XA_BOLD, &b);
+    r.print(10, "two", PA_BOLD, &b);
     r.line_end();
     r.close();
     EXPECT_TRUE(contains(r.xml(), "<_2nd__name__x><text>one</text><a_b>v</a_b></_2nd__name__x>"));

@@ -34,8 +34,8 @@ TEST(XmlFull, CustomerListGolden) {
     // Page header.
     xml_set_section(&r.doc, "/page_header", 0, 0, 0, "page_header");
     r.doc.flags |= XMLF_HEADER_RUNNING | XMLF_FOOTER_RUNNING;
-    item(r, "text_1", "Customer list", 1, XA_BOLD | XA_STATIC);
-    item(r, "pageno", "    1", 70, XA_RIGHT);
+    item(r, "text_1", "Customer list", 1, PA_BOLD | PA_STATIC);
+    item(r, "pageno", "    1", 70, PA_RIGHT);
     xml_newline(&r.doc, 1, false);
     r.doc.flags &= ~(XMLF_HEADER_RUNNING | XMLF_FOOTER_RUNNING);
     // Detail: a region with its customers, a hideable block of notes, totals.
@@ -50,17 +50,17 @@ TEST(XmlFull, CustomerListGolden) {
         xml_set_section(&r.doc, "/detail/cust", 0, 0x7c00 | 0x8000, 0, "");
         item(r, "cust no", std::to_string(17 + i), 1, 0, &spec);
         item(r, "name", names[i], 8);
-        item(r, "2nd:balance", "  1,234.50", 30, XA_RIGHT | XA_UNDERLINE);
+        item(r, "2nd:balance", "  1,234.50", 30, PA_RIGHT | PA_UNDERLINE);
         item(r, "expr_50", "ok", 50);
         xml_newline(&r.doc, 1, false);
         xml_set_section(&r.doc, "/detail/cust/notes", 2, 0, 0, "");
-        item(r, "note", "a note", 5, XA_ITALIC);
+        item(r, "note", "a note", 5, PA_ITALIC);
         xml_newline(&r.doc, 1, false);
         xml_set_section(&r.doc, "/detail", 0, 0, 0, "");
     }
-    item(r, "total-sum", "  2,469.00", 30, XA_RIGHT | XA_BOLD);
+    item(r, "total-sum", "  2,469.00", 30, PA_RIGHT | PA_BOLD);
     xml_newline(&r.doc, 1, false);
-    item(r, "total-sum", "  2,469.00", 30, XA_RIGHT | XA_BOLD);
+    item(r, "total-sum", "  2,469.00", 30, PA_RIGHT | PA_BOLD);
     xml_newline(&r.doc, 1, false);
     xml_newline(&r.doc, 20, true);
     xml_page_break(&r.doc, false);

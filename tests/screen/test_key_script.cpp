@@ -3,19 +3,9 @@
 #include "input_fixture.h"
 #include "screen/grid_lists.h"
 #include "screen/keys.h"
+#include "tests/support/key_ring.h"
 
 using key_script = input_test;
-
-namespace {
-std::vector<int> ring_codes() {
-    std::vector<int> v;
-    while (key_ring_read != key_ring_write) {
-        v.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
-    return v;
-}
-}  // namespace
 
 TEST_F(key_script, items_become_the_keys_a_user_would_press) {
     struct {
@@ -35,7 +25,7 @@ TEST_F(key_script, items_become_the_keys_a_user_would_press) {
         SCOPED_TRACE(c.script);
         play(c.script);
         while (gui.script_left()) app_pump();
-        EXPECT_EQ(ring_codes(), c.codes);
+        EXPECT_EQ(drain_key_ring(), c.codes);
     }
 }
 
@@ -51,7 +41,7 @@ TEST_F(key_script, a_wait_moves_the_clock_on) {
 TEST_F(key_script, a_mouse_item_sets_the_mouse_registers) {
     play("mouse -23 5 42");
     while (gui.script_left()) app_pump();
-    EXPECT_EQ(ring_codes(), std::vector<int>{-23});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-23});
     EXPECT_EQ(mouse_row, 5);
     EXPECT_EQ(mouse_col, 42);
 }
@@ -111,7 +101,7 @@ TEST_F(key_script, a_column_command_leaves_the_request_and_key_of_the_column_men
     while (gui.script_left()) {
         app_pump();
         if (key_ring_read != key_ring_write) {
-            EXPECT_EQ(ring_codes(), std::vector<int>{KEY_GRID_SORT});
+            EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_GRID_SORT});
             EXPECT_EQ(grid_sort_columns.ids[1], 0);
             sorts.push_back({grid_sort_columns.ids[0], grid_sort_columns.descending[0]});
         }
@@ -135,7 +125,7 @@ TEST_F(key_script, a_column_command_leaves_the_request_and_key_of_the_column_men
         SCOPED_TRACE(c.script);
         play(c.script);
         while (gui.script_left()) app_pump();
-        EXPECT_EQ(ring_codes(), std::vector<int>{KEY_GRID_FILTER});
+        EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_GRID_FILTER});
         ASSERT_EQ(grid_filter_list.used, 1);
         const grid_rule& rule = grid_filter_list.entries[0];
         EXPECT_EQ(rule.column_id, std::string(c.script).find("Order") != std::string::npos ? 41 : 42);
@@ -155,7 +145,7 @@ TEST_F(key_script, a_column_command_on_a_heading_no_grid_shows_does_nothing_but_
     sobj_delete(g.status);
     play("sort \"Status\" filter \"Name\" = \"x\"");
     while (gui.script_left()) app_pump();
-    EXPECT_EQ(ring_codes(), std::vector<int>{});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{});
     EXPECT_EQ(gui.beeps, 2);
     EXPECT_EQ(calls_with("no grid column"), (std::vector<std::string>{"no grid column 'Status'", "no grid column 'Name'"}));
     EXPECT_EQ(grid_sort_columns.ids[0], 0);

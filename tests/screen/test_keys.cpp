@@ -4,20 +4,12 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/support.h"
 
 using keys = screen_test;
 
 namespace {
-// Pushes scripted inputs through the loop and collects the codes in the ring.
-std::vector<int> drain() {
-    std::vector<int> v;
-    while (key_ring_read != key_ring_write) {
-        v.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
-    return v;
-}
 uint64_t fake_now = 1000;
 uint64_t fake_clock() { return fake_now; }
 }  // namespace
@@ -29,7 +21,7 @@ TEST_F(keys, ring_holds_99_and_beeps_on_the_100th) {
     EXPECT_EQ(gui.beeps, 1);
     EXPECT_EQ(key_append_raw(-7), 0);  // the macro player meets the same full ring
     EXPECT_EQ(gui.beeps, 2);
-    auto v = drain();
+    auto v = drain_key_ring();
     ASSERT_EQ(v.size(), 99u);
     EXPECT_EQ(v.front(), 65);
     EXPECT_EQ(v.back(), 65 + 98 % 26);
@@ -65,7 +57,7 @@ TEST_F(keys, push_filters_during_a_wait_and_in_type_ahead) {
         gui.shift_down = c.shift;
         int beeps = gui.beeps;
         int r = key_push(c.code, c.repeat);
-        auto v = drain();
+        auto v = drain_key_ring();
         if (c.want == 999) {
             EXPECT_EQ(r, 0) << c.mode << "/" << c.code;
             EXPECT_TRUE(v.empty());
@@ -108,7 +100,7 @@ TEST_F(keys, virtual_keys_by_field_kind) {
     for (auto& c : cases) {
         gui.shift_down = c.shift;
         EXPECT_EQ(key_fkey(c.vk, c.kind, 0), c.taken) << c.vk << "/" << c.kind;
-        EXPECT_EQ(drain(), c.queued) << c.vk << "/" << c.kind;
+        EXPECT_EQ(drain_key_ring(), c.queued) << c.vk << "/" << c.kind;
     }
     gui.shift_down = false;
 }
@@ -140,13 +132,13 @@ TEST_F(keys, function_key_mask_passes_keys_to_the_program) {
     gui_set_input_window(w, 0);
     w->fkey_mask = 1u << 2;  // F3
     EXPECT_EQ(key_fkey(vk_f(3), 0, 0), 1);
-    EXPECT_EQ(drain(), std::vector<int>{int16_t(0x8003)});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{int16_t(0x8003)});
     gui.shift_down = true;  // Shift-F3 is still the hot key: the command swallows it
     EXPECT_EQ(key_fkey(vk_f(3), 0, 0), 0);
     gui.shift_down = false;
-    EXPECT_TRUE(drain().empty());  // the command ran and swallowed the key
+    EXPECT_TRUE(drain_key_ring().empty());  // the command ran and swallowed the key
     EXPECT_EQ(key_fkey(vk_f(4), 0, 0), 1);
-    EXPECT_EQ(drain(), std::vector<int>{KEY_END});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_END});
 }
 
 TEST_F(keys, get_through_the_pump_with_scripted_keys) {
@@ -274,7 +266,7 @@ TEST_F(keys, exitall_interrupts_for_ten_seconds) {
     set_clock(fake_clock);
     // F8 in type-ahead: the dispatcher starts the abandon sequence and -1 is queued.
     EXPECT_EQ(key_fkey(vk_f(8), 0, 0), 1);
-    EXPECT_EQ(drain(), std::vector<int>{-1});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-1});
     EXPECT_EQ(interrupt_state, -1);
     EXPECT_EQ(scr_quiet, 1);
     EXPECT_TRUE(timer0_running());
@@ -286,7 +278,7 @@ TEST_F(keys, exitall_interrupts_for_ten_seconds) {
     EXPECT_FALSE(timer0_running());
     // Pushed as a code, EXITALL goes through the dispatcher as well.
     EXPECT_EQ(key_push(KEY_EXITALL, 0), 1);
-    EXPECT_EQ(drain(), std::vector<int>{-1});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-1});
     alarm_seconds(0);
     set_clock(nullptr);
 }

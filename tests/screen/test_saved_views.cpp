@@ -6,6 +6,7 @@
 #include "screen/saved_views.h"
 #include "screen/user_settings.h"
 #include "tests/support/support.h"
+#include "tests/support/user_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ namespace {
 class saved_views : public ::testing::Test {
 protected:
     temp_dir dir;
-    void SetUp() override { ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg"); }
-    void TearDown() override { ks_set_root_dir(ks_root::current_user, ""); }
+    scoped_user_keys keys{dir.str() + "/cfg"};
     const std::string screen = view_key_path("prog/cust", "");
 };
 

@@ -23,6 +23,7 @@
 #include "shell/shell_backend.h"
 #include "shell/startup.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/screen_hooks.h"
 #include "tests/support/support.h"
 #include "tests/gui/window_fixture.h"
@@ -88,7 +89,7 @@ protected:
         macro_capturing = 0;
         macro_capture_buf.clear();
         dialog_box = dialog_box_modal;
-        while (key_ring_read != key_ring_write) key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
+        drain_key_ring();
         ks_set_root_dir(ks_root::current_user, "");
     }
     std::string saved(const char* name) {
@@ -325,29 +326,31 @@ TEST_F(frame_tree_test, minimising_a_screen_window_hides_the_application_windows
     gui_set_input_window(input, 0);
     settle();
     auto frame = [&](scr_window* w) { return backend->term_of(w)->frame; };
+    // The application windows hidden, or shown again: the count and the other window.
+    auto expect_apps_hidden = [&](bool hidden, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(apps_hidden, hidden ? 1 : 0);
+        EXPECT_EQ(frame(b)->isVisible(), !hidden);
+    };
 
     frame(a)->showMinimized();
     settle();
-    EXPECT_EQ(apps_hidden, 1);
-    EXPECT_FALSE(frame(b)->isVisible());
+    expect_apps_hidden(true, "minimised");
     EXPECT_TRUE(frame(input)->isMinimized());
     EXPECT_FALSE(frame(kept)->isVisible());
 
     frame(input)->showNormal();
     settle();
-    EXPECT_EQ(apps_hidden, 0);
-    EXPECT_TRUE(frame(b)->isVisible());
+    expect_apps_hidden(false, "restored");
     EXPECT_FALSE(frame(input)->isMinimized());
     EXPECT_FALSE(frame(kept)->isVisible());
     EXPECT_TRUE(frame(a)->isMinimized());  // the one the user minimised stays so
 
     // The View menu's command does the same.
     hide_app_windows();
-    EXPECT_EQ(apps_hidden, 1);
-    EXPECT_FALSE(frame(b)->isVisible());
+    expect_apps_hidden(true, "hide command");
     show_app_windows();
-    EXPECT_EQ(apps_hidden, 0);
-    EXPECT_TRUE(frame(b)->isVisible());
+    expect_apps_hidden(false, "show command");
 }
 
 }  // namespace
@@ -408,11 +411,7 @@ TEST_F(frame_tree_test, the_first_close_leads_the_tree_to_its_root) {
     backend->frame().close();
     EXPECT_TRUE(backend->frame().isVisible());
     EXPECT_EQ(nav_target, first_tree->root());
-    std::vector<int> keys;
-    while (key_ring_read != key_ring_write) {
-        keys.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
+    std::vector<int> keys = drain_key_ring();
     // The first Esc of the way back, then the Esc that the close key queues for the waiting input.
     EXPECT_EQ(keys, (std::vector<int>{-1, -1}));
     EXPECT_EQ(interrupt_state, -1);

@@ -5,6 +5,7 @@
 #include "platform/process/xdg.h"
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
+#include "tests/support/user_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ protected:
     scoped_env data_dirs{"XDG_DATA_DIRS", (dir.str() + "/none").c_str()};
     scoped_env config{"XDG_CONFIG_HOME", (dir.str() + "/config").c_str()};
     scoped_env config_dirs{"XDG_CONFIG_DIRS", (dir.str() + "/none").c_str()};
-    void SetUp() override { ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg"); }
-    void TearDown() override { ks_set_root_dir(ks_root::current_user, ""); }
+    scoped_user_keys keys{dir.str() + "/cfg"};
 };
 
 TEST_F(desktop, packed_reports_open_in_the_viewer) {

@@ -4,6 +4,7 @@
 #include "viewer/program/print_setting.h"
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
+#include "tests/support/user_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ namespace {
 class print_settings : public ::testing::Test {
 protected:
     temp_dir dir;
-    void SetUp() override { ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg"); }
-    void TearDown() override { ks_set_root_dir(ks_root::current_user, ""); }
+    scoped_user_keys keys{dir.str() + "/cfg"};
     // The values of a key, "name=value" a line, in the order they were written.
     static std::string dump(const std::string& key) {
         std::string out, v;

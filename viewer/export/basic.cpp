@@ -31,17 +31,6 @@ bool read_lines(const std::string& path, std::vector<std::string>& out) {
     return true;
 }
 
-std::string without_line_end(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
-bool only_blank(const std::string& s, size_t n) {
-    for (size_t i = 0; i < n && i < s.size(); ++i)
-        if (s[i] != ' ' && s[i] != '\n' && s[i] != '\r') return false;
-    return true;
-}
-
 // The page XML transformed with the report's stylesheet and converted to text.
 void page_to_text(const std::string& xml, const std::string& text, std::string& message) {
     transform_to_html(xml, the_view.run.xsl_path, scratch_html(), message);
@@ -80,6 +69,17 @@ void load_from_range(basic_export& m, std::string& message) {
 }
 
 }  // namespace
+
+std::string without_line_end(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+bool only_blank(const std::string& s, size_t n) {
+    for (size_t i = 0; i < n && i < s.size(); ++i)
+        if (s[i] != ' ' && s[i] != '\n' && s[i] != '\r') return false;
+    return true;
+}
 
 void basic_export_set_paths(basic_export& m) {
     m.final_text = stem() + "txt.txt";
@@ -198,7 +198,7 @@ void build_display_columns(basic_export& m) {
         for (size_t i = 0; i < names.size(); ++i) {
             std::string n = names[i];
             n.erase(0, n.find_first_not_of(' ') == std::string::npos ? n.size() : n.find_first_not_of(' '));
-            if (n.empty()) n = " ";
+            if (n.empty()) n.assign(1, ' ');
             if (i >= m.columns.list.size()) m.columns.list.emplace_back();
             m.columns.list[i].sub_lines.push_back(n);
         }

@@ -18,6 +18,11 @@ void select_heading_lines(basic_export& m);
 void build_display_columns(basic_export& m);
 void createFinalTxtFileForExcel(basic_export& m, std::string& message);
 
+// A line as the line reader gives it, without its line end.
+std::string without_line_end(std::string s);
+// Whether the first n characters of a line (all of a shorter one) are blanks and line ends.
+bool only_blank(const std::string& s, size_t n);
+
 // The pieces of a line cut after each break position (sorted ascending); the rest after the
 // last break is one more piece.
 std::vector<std::string> cut_at_breaks(const std::string& line, const std::vector<int>& sorted_breaks);

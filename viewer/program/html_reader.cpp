@@ -55,7 +55,7 @@ void parse_attributes(const std::string& t, html_node& node) {
             p = q == std::string::npos ? t.size() : q + 1;
         }
         if (name.empty()) continue;
-        if (value.empty()) value = " ";
+        if (value.empty()) value.assign(1, ' ');
         node.attr_names.push(name.substr(0, max_item));
         node.attr_values.push(value.substr(0, max_item));
     }

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -85,12 +86,14 @@ int run_export_wizard(QWidget* parent, excel_export& x, int basic_report);
 void excel_command(QWidget* parent, excel_export& x, int basic_report);
 
 // The pages' small helpers: a message box under the wizard's caption, a text between the
-// model's 8-bit bytes and Qt, and a help label that wraps.
+// model's 8-bit bytes and Qt, a help label that wraps, and a page's grid that starts with its
+// help label across three columns.
 namespace wizard_util {
 int box(const std::string& text, int type);
 QString q(const std::string& s);
 std::string s8(const QString& s);
 class QLabel* help_text(const char* text, QWidget* parent);
+QGridLayout* help_grid(const char* text, QWidget* body);
 }  // namespace wizard_util
 
 // A page's push button: named for the tests, never the default, added to the layout.
@@ -103,6 +106,12 @@ struct page_button_row {
     const char* name;
 };
 void page_buttons(QWidget* parent, class QBoxLayout* into, std::initializer_list<page_button_row> rows);
+
+// The |<, <, > and >| buttons of a page that shows one of its text pages at a time: they show
+// page 1, the page before or after the shown one while there is one, or the last, through show.
+void connect_page_moves(QWidget* page, QPushButton* first, QPushButton* prev, QPushButton* next, QPushButton* last,
+                        const int& shown, const std::vector<std::vector<std::string>>& pages,
+                        std::function<void(int)> show);
 
 // What every page shares: the step and title labels, the five wizard buttons and the result.
 class wizard_page : public QDialog {

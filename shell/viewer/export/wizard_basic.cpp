@@ -27,22 +27,10 @@ using namespace wizard_util;
 
 namespace {
 
-
 QFont fixed_font() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPointSize(8);
     return f;
-}
-
-std::string without_line_end(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
-bool blank_or_line_end(const std::string& s, size_t n) {
-    for (size_t i = 0; i < n && i < s.size(); ++i)
-        if (s[i] != ' ' && s[i] != '\n' && s[i] != '\r') return false;
-    return true;
 }
 
 // The page text as pages of lines: a line that starts with a form feed ends a page.
@@ -66,10 +54,9 @@ int first_break(const basic_export& m) { return m.breaks.empty() ? 0 : std::atoi
 // Step 3.
 heading_lines_page::heading_lines_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 3, "Choose Heading Lines"), m_(m) {
-    auto* g = new QGridLayout(body);
-    g->addWidget(help_text("Use the checkboxes to mark the lines you want to export to Excel. You can use the scroll "
-                            "bars to move through the heading section of the report.", body),
-                 0, 0, 1, 3);
+    auto* g = help_grid("Use the checkboxes to mark the lines you want to export to Excel. You can use the scroll "
+                        "bars to move through the heading section of the report.",
+                        body);
     for (int k = 0; k < 5; ++k) {
         checks[k] = new QCheckBox(body);
         checks[k]->setObjectName(QString("heading_check%1").arg(k));
@@ -228,10 +215,9 @@ void break_ruler::remove_break(int column) {
 // Step 4.
 column_breaks_page::column_breaks_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 4, "Select Report Columns to Export"), m_(m) {
-    auto* g = new QGridLayout(body);
-    g->addWidget(help_text("Click within the report lines at the point you want to create a new column break. Right "
-                            "click on a break line to remove the break. You can also drag break lines to move them.", body),
-                 0, 0, 1, 3);
+    auto* g = help_grid("Click within the report lines at the point you want to create a new column break. Right "
+                        "click on a break line to remove the break. You can also drag break lines to move them.",
+                        body);
     ruler = new break_ruler(body, m);
     g->addWidget(ruler, 1, 0, 2, 1);
     headings = new QScrollBar(Qt::Vertical, body);
@@ -269,11 +255,10 @@ void column_breaks_page::refresh() {
 // Step 5.
 exclude_lines_page::exclude_lines_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 5, "Exclude Lines from Export"), m_(m) {
-    auto* g = new QGridLayout(body);
-    g->addWidget(help_text("Highlight text within the report and press the Exclude Line button to remove the line "
-                            "that contains that text from the Excel export. Use the Undo button to reverse your last "
-                            "selection.", body),
-                 0, 0, 1, 3);
+    auto* g = help_grid("Highlight text within the report and press the Exclude Line button to remove the line "
+                        "that contains that text from the Excel export. Use the Undo button to reverse your last "
+                        "selection.",
+                        body);
     for (int k = 0; k < 8; ++k) {
         rows[k] = new QLineEdit(body);
         rows[k]->setObjectName(QString("exclude_row%1").arg(k));
@@ -334,14 +319,8 @@ exclude_lines_page::exclude_lines_page(QWidget* parent, basic_export& m)
         m_.remove_blank_lines = on;
         again();
     });
-    connect(first_page, &QPushButton::clicked, this, [this] { show_page(1, 0, 0); });
-    connect(prev_page, &QPushButton::clicked, this, [this] {
-        if (shown_page > 1) show_page(shown_page - 1, 0, 0);
-    });
-    connect(next_page, &QPushButton::clicked, this, [this] {
-        if (shown_page < static_cast<int>(pages_.size())) show_page(shown_page + 1, 0, 0);
-    });
-    connect(last_page, &QPushButton::clicked, this, [this] { show_page(static_cast<int>(pages_.size()), 0, 0); });
+    connect_page_moves(this, first_page, prev_page, next_page, last_page, shown_page, pages_,
+                       [this](int page) { show_page(page, 0, 0); });
 }
 
 void exclude_lines_page::refresh() {
@@ -356,7 +335,7 @@ bool exclude_lines_page::row_excluded(const std::string& line) const {
     for (const std::string& e : m_.exclusions)
         if (!e.empty() && line.find(e) != std::string::npos) return true;
     if (m_.remove_blank_lines && !line.empty() &&
-        (line[0] == '\n' || line[0] == '\f' || line[0] == '\r' || blank_or_line_end(line, line.size())))
+        (line[0] == '\n' || line[0] == '\f' || line[0] == '\r' || only_blank(line, line.size())))
         return true;
     int n = first_break(m_);
     if (m_.drop_blank_first && n > 0) {
@@ -483,14 +462,8 @@ merge_header_page::merge_header_page(QWidget* parent, basic_export& m)
         m_.records.clear();
         edited();
     });
-    connect(first_page, &QPushButton::clicked, this, [this] { show_page(1); });
-    connect(prev_page, &QPushButton::clicked, this, [this] {
-        if (shown_page > 1) show_page(shown_page - 1);
-    });
-    connect(next_page, &QPushButton::clicked, this, [this] {
-        if (shown_page < static_cast<int>(pages_.size())) show_page(shown_page + 1);
-    });
-    connect(last_page, &QPushButton::clicked, this, [this] { show_page(static_cast<int>(pages_.size())); });
+    connect_page_moves(this, first_page, prev_page, next_page, last_page, shown_page, pages_,
+                       [this](int page) { show_page(page); });
 }
 
 void merge_header_page::refresh() {
@@ -528,7 +501,7 @@ void merge_header_page::show_page(int page) {
             bool empty = false;
             for (const std::string& e : m_.exclusions)
                 if (!e.empty() && l.find(e) != std::string::npos) empty = true;
-            if (!empty && m_.remove_blank_lines && blank_or_line_end(l, l.size())) empty = true;
+            if (!empty && m_.remove_blank_lines && only_blank(l, l.size())) empty = true;
             if (!empty && m_.drop_blank_first && f > 0) {
                 empty = true;
                 for (size_t i = 0; i < static_cast<size_t>(f) && i < l.size(); ++i)

@@ -40,6 +40,12 @@ QLabel* help_text(const char* text, QWidget* parent) {
     return l;
 }
 
+QGridLayout* help_grid(const char* text, QWidget* body) {
+    auto* g = new QGridLayout(body);
+    g->addWidget(help_text(text, body), 0, 0, 1, 3);
+    return g;
+}
+
 }  // namespace wizard_util
 
 using namespace wizard_util;
@@ -585,6 +591,19 @@ QPushButton* page_button(QWidget* parent, QBoxLayout* into, const char* text, co
 
 void page_buttons(QWidget* parent, QBoxLayout* into, std::initializer_list<page_button_row> rows) {
     for (const page_button_row& r : rows) r.into = page_button(parent, into, r.text, r.name);
+}
+
+void connect_page_moves(QWidget* page, QPushButton* first, QPushButton* prev, QPushButton* next, QPushButton* last,
+                        const int& shown, const std::vector<std::vector<std::string>>& pages,
+                        std::function<void(int)> show) {
+    QObject::connect(first, &QPushButton::clicked, page, [show] { show(1); });
+    QObject::connect(prev, &QPushButton::clicked, page, [&shown, show] {
+        if (shown > 1) show(shown - 1);
+    });
+    QObject::connect(next, &QPushButton::clicked, page, [&shown, &pages, show] {
+        if (shown < static_cast<int>(pages.size())) show(shown + 1);
+    });
+    QObject::connect(last, &QPushButton::clicked, page, [&pages, show] { show(static_cast<int>(pages.size())); });
 }
 
 void wizard_page::bind_click(QAbstractButton* button, int& field, int value) {

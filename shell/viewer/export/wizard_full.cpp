@@ -20,11 +20,10 @@ using namespace wizard_util;
 
 select_columns_page::select_columns_page(QWidget* parent, full_export& m)
     : wizard_page(parent, m, 0, 3, "Select Report Columns to Export"), m_(m) {
-    auto* g = new QGridLayout(body);
-    g->addWidget(help_text("Select the report columns you want to export to Excel. If you have excluded a report "
-                            "section the fields in that section will not be export, regardless of the settings made "
-                            "here.", body),
-                 0, 0, 1, 3);
+    auto* g = help_grid("Select the report columns you want to export to Excel. If you have excluded a report "
+                        "section the fields in that section will not be export, regardless of the settings made "
+                        "here.",
+                        body);
     tree = new QTreeWidget(body);
     tree->setObjectName("sections");
     tree->setHeaderHidden(true);

@@ -71,6 +71,21 @@ void press(QWidget* page, const char* name) {
     if (auto* b = find<QPushButton>(page, name)) QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// The page moves of a page that shows one report page at a time, over the report's two pages:
+// none goes past either end, and the page shown at the end is the first.
+template <class Page>
+void move_over_two_pages(Page* page) {
+    struct {
+        const char* button;
+        int shown;
+    } moves[] = {{"last_page", 2}, {"next_page", 2}, {"prev_page", 1}, {"prev_page", 1},
+                 {"next_page", 2}, {"first_page", 1}};
+    for (auto& m : moves) {
+        press(page, m.button);
+        EXPECT_EQ(page->shown_page, m.shown) << m.button;
+    }
+}
+
 // The basic report laid out through every step: the whole report, no template, the first
 // heading line, breaks made in the order 6, 24, 19, the lines holding "A12" left out, the
 // customer line merged into the rows, the code column as text; Finish on step 8.
@@ -113,9 +128,11 @@ std::deque<page_script::step> basic_steps() {
             }
             press(p, "exclude");
             EXPECT_TRUE(find<QLineEdit>(p, "exclude_row4")->property("excluded").toBool());
+            move_over_two_pages(static_cast<exclude_lines_page*>(p));
             press(p, "next");
         },
         [](wizard_page* p) {  // step 6: the customer line merged into the rows
+            move_over_two_pages(static_cast<merge_header_page*>(p));
             auto* text = find<QTextEdit>(p, "merge_text");
             QTextCursor c(text->document());
             c.setPosition(0);
