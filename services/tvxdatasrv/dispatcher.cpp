@@ -116,6 +116,7 @@ bool odbc_dispatcher::send(const odbc_msg& m) {
 
 // Frees the SELECT and closes the files of the statement's query, as Close does.
 void odbc_dispatcher::release_query(stmt_rec& s) {
+    if (ahead_ == &s) ahead_ = nullptr;
     if (s.kind == 0 && (s.select || s.query)) sql_calls.release(s);
     s.select = nullptr;
     s.row_length = 0;
@@ -134,6 +135,11 @@ int odbc_dispatcher::run() {
         serve(request, reply);
         trace("op=%d,st=%d/%d\n", request.op(), reply.op(), reply.id());
         if (send_failed_ || !send(reply)) break;
+        if (read_next_) {
+            stmt_rec* s = read_next_;
+            read_next_ = nullptr;
+            read_ahead(*s);
+        }
     }
     trace("Server loop terminated (connected=%d)\n", connected_ ? 1 : 0);
     if (send_failed_ && !channel_.peer_gone()) return -1;
@@ -203,9 +209,10 @@ void odbc_dispatcher::serve(const odbc_msg& request, odbc_msg& reply) {
                 set_msg_header(reply, -1, 0, nullptr, 0);
                 return;
             }
-            if (op == OP_FETCH)
+            if (op == OP_FETCH) {
                 fetch(*s, reply);
-            else
+                if (s->kind == 0 && reply.op() == 0 && sql_calls.reads_ahead(*s)) read_next_ = s;
+            } else
                 col_info(*s, reply);
             return;
         }
@@ -301,7 +308,35 @@ void odbc_dispatcher::execute(stmt_rec& s, const odbc_msg& request, odbc_msg& re
     set_msg_header(reply, 0, int(describe_sql_columns(items).size()), nullptr, 0);
 }
 
+// Serves the statement's next Fetch now, into ahead_reply_. The client's next request finds the
+// error text, the error numbers and the trace as they were; the Fetch that takes the row gets
+// them as the read left them.
+void odbc_dispatcher::read_ahead(stmt_rec& s) {
+    std::string error(pending_error);
+    int saved_iserrno = iserrno, saved_errno = errno;
+    ahead_trace_.clear();
+    trace_hold(&ahead_trace_);
+    fetch(s, ahead_reply_);
+    trace_hold(nullptr);
+    ahead_error_ = pending_error;
+    ahead_iserrno_ = iserrno;
+    ahead_errno_ = errno;
+    ahead_ = &s;
+    std::memcpy(pending_error, error.c_str(), error.size() + 1);
+    iserrno = saved_iserrno;
+    errno = saved_errno;
+}
+
 void odbc_dispatcher::fetch(stmt_rec& s, odbc_msg& reply) {
+    if (ahead_ == &s) {  // the row read ahead
+        ahead_ = nullptr;
+        trace_text(ahead_trace_);
+        std::memcpy(pending_error, ahead_error_.c_str(), ahead_error_.size() + 1);
+        iserrno = ahead_iserrno_;
+        errno = ahead_errno_;
+        std::memcpy(reply.bytes, ahead_reply_.bytes, size_t(OM_PAYLOAD + ahead_reply_.length() + 1));
+        return;
+    }
     if (s.kind == 0) {
         if (!s.select) {  // the last Execute failed: nothing to fetch
             set_msg_header(reply, -1, 0, nullptr, 0);
