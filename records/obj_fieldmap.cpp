@@ -10,6 +10,7 @@
 #include "records/obj_open.h"
 
 void set_field_map(obj_info* info, uint32_t list) {
+    info->map_list = list;
     if (!list) {
         if (!info->map_fields.empty()) info->map_fields[0] = 0;
         return;
@@ -52,6 +53,8 @@ int check_one(const obj_info* info, uint32_t fld, int for_rewrite, int* at) {
 
 int check_field_list(const unsigned char* obj, const obj_info* info, uint32_t list, int for_rewrite) {
     if (info->map_fields.empty() || info->map_fields[0] == 0) return 0;
+    // a read with the list the map was made from: every field of it is in the map
+    if (list && list == info->map_list && !for_rewrite) return 0;
     int at = -1;
     if (list) {
         for (uint32_t l = list; l; l = get_be24(op_at(l)))
