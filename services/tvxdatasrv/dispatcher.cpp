@@ -312,17 +312,18 @@ void odbc_dispatcher::execute(stmt_rec& s, const odbc_msg& request, odbc_msg& re
 // error text, the error numbers and the trace as they were; the Fetch that takes the row gets
 // them as the read left them.
 void odbc_dispatcher::read_ahead(stmt_rec& s) {
-    std::string error(pending_error);
+    char error[PENDING_ERROR_SIZE];
+    std::memcpy(error, pending_error, std::strlen(pending_error) + 1);
     int saved_iserrno = iserrno, saved_errno = errno;
     ahead_trace_.clear();
     trace_hold(&ahead_trace_);
     fetch(s, ahead_reply_);
     trace_hold(nullptr);
-    ahead_error_ = pending_error;
+    std::memcpy(ahead_error_, pending_error, std::strlen(pending_error) + 1);
     ahead_iserrno_ = iserrno;
     ahead_errno_ = errno;
     ahead_ = &s;
-    std::memcpy(pending_error, error.c_str(), error.size() + 1);
+    std::memcpy(pending_error, error, std::strlen(error) + 1);
     iserrno = saved_iserrno;
     errno = saved_errno;
 }
@@ -331,7 +332,7 @@ void odbc_dispatcher::fetch(stmt_rec& s, odbc_msg& reply) {
     if (ahead_ == &s) {  // the row read ahead
         ahead_ = nullptr;
         trace_text(ahead_trace_);
-        std::memcpy(pending_error, ahead_error_.c_str(), ahead_error_.size() + 1);
+        std::memcpy(pending_error, ahead_error_, std::strlen(ahead_error_) + 1);
         iserrno = ahead_iserrno_;
         errno = ahead_errno_;
         std::memcpy(reply.bytes, ahead_reply_.bytes, size_t(OM_PAYLOAD + ahead_reply_.length() + 1));

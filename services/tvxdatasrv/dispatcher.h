@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/tvxdatasrv/channel.h"
+#include "services/tvxdatasrv/server.h"
 #include "services/tvxdatasrv/sql_services.h"
 
 struct stmt_rec {
@@ -69,6 +70,7 @@ private:
     stmt_rec* read_next_ = nullptr;  // the statement whose next row is read after this reply
     stmt_rec* ahead_ = nullptr;      // the statement whose next Fetch ahead_reply_ answers
     odbc_msg ahead_reply_;
-    std::string ahead_trace_, ahead_error_;
+    std::string ahead_trace_;
+    char ahead_error_[PENDING_ERROR_SIZE] = {};
     int ahead_iserrno_ = 0, ahead_errno_ = 0;
 };
