@@ -84,6 +84,15 @@ void column_message(odbc_msg& m, const odbc_column& c, int number) {
     set_msg_header(m, 0, number, p, int(OCD_NAME + n));
 }
 
+// Copies an error text (shorter than PENDING_ERROR_SIZE) with its terminator.
+void copy_text(char* to, const char* from) {
+    if (!from[0]) {
+        to[0] = 0;
+        return;
+    }
+    std::memcpy(to, from, std::strlen(from) + 1);
+}
+
 // The status of a failed allocation: the system error number, or -1.
 int alloc_status() { return errno ? errno : -1; }
 
@@ -313,17 +322,18 @@ void odbc_dispatcher::execute(stmt_rec& s, const odbc_msg& request, odbc_msg& re
 // them as the read left them.
 void odbc_dispatcher::read_ahead(stmt_rec& s) {
     char error[PENDING_ERROR_SIZE];
-    std::memcpy(error, pending_error, std::strlen(pending_error) + 1);
+    bool had_error = pending_error[0] != 0;
+    if (had_error) copy_text(error, pending_error);
     int saved_iserrno = iserrno, saved_errno = errno;
     ahead_trace_.clear();
     trace_hold(&ahead_trace_);
     fetch(s, ahead_reply_);
     trace_hold(nullptr);
-    std::memcpy(ahead_error_, pending_error, std::strlen(pending_error) + 1);
+    copy_text(ahead_error_, pending_error);
     ahead_iserrno_ = iserrno;
     ahead_errno_ = errno;
     ahead_ = &s;
-    std::memcpy(pending_error, error, std::strlen(error) + 1);
+    copy_text(pending_error, had_error ? error : "");
     iserrno = saved_iserrno;
     errno = saved_errno;
 }
@@ -331,8 +341,8 @@ void odbc_dispatcher::read_ahead(stmt_rec& s) {
 void odbc_dispatcher::fetch(stmt_rec& s, odbc_msg& reply) {
     if (ahead_ == &s) {  // the row read ahead
         ahead_ = nullptr;
-        trace_text(ahead_trace_);
-        std::memcpy(pending_error, ahead_error_, std::strlen(ahead_error_) + 1);
+        if (!ahead_trace_.empty()) trace_text(ahead_trace_);
+        copy_text(pending_error, ahead_error_);
         iserrno = ahead_iserrno_;
         errno = ahead_errno_;
         std::memcpy(reply.bytes, ahead_reply_.bytes, size_t(OM_PAYLOAD + ahead_reply_.length() + 1));
