@@ -218,10 +218,9 @@ void data_server_select(benchmark::State& state) {
         }
         long rows = 0;
         double sum = 0;
-        odbc_reply r;
+        odbc_reply r;  // each row into the same reply, as a driver fills its bound buffers
         for (;;) {
-            r = s.client.call(OP_FETCH, 1);
-            if (r.status != 0) break;
+            if (!s.client.call_into(r, OP_FETCH, 1) || r.status != 0) break;
             double a = 0, b = 0;
             fld_to_double(r.payload.data(), KEY, &a);
             fld_to_double(r.payload.data() + fld_size_bytes(KEY), AMOUNT, &b);
