@@ -139,10 +139,11 @@ int odbc_dispatcher::run() {
             trace("read_head errno=%d\n", errno);
             break;
         }
-        trace("Operation = %s (%d), Stat ID=%d\n", operation_name(request.op()), request.op(), request.id());
+        if (trace_file)
+            trace("Operation = %s (%d), Stat ID=%d\n", operation_name(request.op()), request.op(), request.id());
         set_msg_header(reply, 0, 0, nullptr, 0);
         serve(request, reply);
-        trace("op=%d,st=%d/%d\n", request.op(), reply.op(), reply.id());
+        if (trace_file) trace("op=%d,st=%d/%d\n", request.op(), reply.op(), reply.id());
         if (send_failed_ || !send(reply)) break;
         if (read_next_) {
             stmt_rec* s = read_next_;

@@ -40,6 +40,7 @@ constexpr long SPIN_ALONE_NANOSECONDS = 5000;
 // Tries the semaphore until it is taken or the spin time is over; after the first microseconds
 // each try gives the processor away first (the server may be waiting for one).
 bool spin_take(sem_t* s) {
+    if (sem_trywait(s) == 0) return true;  // the server has answered already: no clock needed
     timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool yielding = false;
