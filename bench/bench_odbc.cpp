@@ -69,6 +69,10 @@
 // is left lies in the table driver's direct read beyond the SQLite step (about 1,100: the
 // column reads, the amount's 15-digit split 110 and its base-100 digits 250) and in the
 // record layer's read and row copy.
+// Later: a semaphore already posted is taken before any clock is read (server and client), and
+// the statement loop formats no trace line without a trace file: the loop around the Fetch,
+// with its waits, 520 instructions a row (710 before). Four runs at load 25 to 33: 520,000 to
+// 1,212,000 rows per second, raw SQLite 2.3 to 3.0 million, ratio 0.19 to 0.52.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
