@@ -221,7 +221,8 @@ void odbc_dispatcher::serve(const odbc_msg& request, odbc_msg& reply) {
             }
             if (op == OP_FETCH) {
                 fetch(*s, reply);
-                if (s->kind == 0 && reply.op() == 0 && sql_calls.reads_ahead(*s)) read_next_ = s;
+                // one row read ahead at a time: another statement's stays until it is asked for
+                if (s->kind == 0 && reply.op() == 0 && !ahead_ && sql_calls.reads_ahead(*s)) read_next_ = s;
             } else
                 col_info(*s, reply);
             return;
