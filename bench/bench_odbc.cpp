@@ -3,7 +3,7 @@
 // written once through the table driver into a SQLite database under a private install root.
 // The data server side is the real tvxdatasrv of the install tree, driven through the test
 // client over its shared-memory channel: one Execute, then one Fetch per row until the end
-// status, each row decoded from its stored form. The raw side steps the same columns of the
+// status, each row taken into the same reply and decoded from its stored form. The raw side steps the same columns of the
 // table the driver wrote, in key order, in process. The ratio (server rows per second / raw rows
 // per second) is printed at the end; the goal is at least 0.3.
 // Measured on the shared build machine at load 30 to 50 (RelWithDebInfo): through the data server
@@ -47,6 +47,32 @@
 // of the amount 300 (its double split into digits 100, the base-100 pairs 200), the record
 // layer's sequential read, row completion and field copies about 900, the dispatcher and the
 // channel about 150.
+// Later: the message format has no fetch of several rows in one reply (a Fetch answers one
+// row, and one request is in the area at a time), so one exchange a row stays; instead the
+// server reads a SELECT's next row while the client takes the one before: the next Fetch's
+// reply is built right after a row is sent and waits, with the error text, error numbers and
+// trace lines of that read, until the client asks for it (Close, Drop, Execute or a catalogue
+// op drops it; a FOR UPDATE SELECT reads only the rows asked for). The server's work on a row
+// now overlaps the exchange and the client's work instead of adding to them. A field-list read
+// with the list its field map was made from no longer searches the map for each field (176
+// instructions a read, now 28) and keeps the fields' offsets and lengths from its first read
+// (the copies 279, now 119); the test client takes every row into the same reply instead of a
+// new text a row. Callgrind: 3,820 instructions a Fetch (4,000 before): the read itself 3,700
+// (select_next 3,550, 3,850 before), the read-ahead's bookkeeping 60 and the delivery of the
+// row read ahead 55. Six alternate runs of the old and the new server (both with the new
+// client) at load 33 to 40: old 255,000 to 1,263,000 rows per second (ratio 0.057 to 0.280,
+// median about 410,000), new 177,000 to 1,306,000 (ratio 0.041 to 0.332, median about
+// 680,000), raw SQLite 2.3 to 4.6 million; in six earlier pairs at load 51 to 59 (without the
+// cached copies) old 161,000 to 596,000, new 593,000 to 1,207,000. The goal is met only in
+// the quiet moments: with the exchange overlapped the server's own Fetch bounds the figure
+// (3,800 instructions against about 1,350 a raw row with its column reads), and most of what
+// is left lies in the table driver's direct read beyond the SQLite step (about 1,100: the
+// column reads, the amount's 15-digit split 110 and its base-100 digits 250) and in the
+// record layer's read and row copy.
+// Later: a semaphore already posted is taken before any clock is read (server and client), and
+// the statement loop formats no trace line without a trace file: the loop around the Fetch,
+// with its waits, 520 instructions a row (710 before). Four runs at load 25 to 33: 520,000 to
+// 1,212,000 rows per second, raw SQLite 2.3 to 3.0 million, ratio 0.19 to 0.52.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -218,10 +244,9 @@ void data_server_select(benchmark::State& state) {
         }
         long rows = 0;
         double sum = 0;
-        odbc_reply r;
+        odbc_reply r;  // each row into the same reply, as a driver fills its bound buffers
         for (;;) {
-            r = s.client.call(OP_FETCH, 1);
-            if (r.status != 0) break;
+            if (!s.client.call_into(r, OP_FETCH, 1) || r.status != 0) break;
             double a = 0, b = 0;
             fld_to_double(r.payload.data(), KEY, &a);
             fld_to_double(r.payload.data() + fld_size_bytes(KEY), AMOUNT, &b);

@@ -10,6 +10,9 @@
 #include "records/obj_open.h"
 
 void set_field_map(obj_info* info, uint32_t list) {
+    info->map_list = list;
+    info->map_copies.clear();
+    info->map_object = nullptr;
     if (!list) {
         if (!info->map_fields.empty()) info->map_fields[0] = 0;
         return;
@@ -52,6 +55,8 @@ int check_one(const obj_info* info, uint32_t fld, int for_rewrite, int* at) {
 
 int check_field_list(const unsigned char* obj, const obj_info* info, uint32_t list, int for_rewrite) {
     if (info->map_fields.empty() || info->map_fields[0] == 0) return 0;
+    // a read with the list the map was made from: every field of it is in the map
+    if (list && list == info->map_list && !for_rewrite) return 0;
     int at = -1;
     if (list) {
         for (uint32_t l = list; l; l = get_be24(op_at(l)))
@@ -63,18 +68,38 @@ int check_field_list(const unsigned char* obj, const obj_info* info, uint32_t li
     return 0;
 }
 
+namespace {
+
+// Where a field of the list lies in the object's record, and its length with every element.
+std::pair<int, int> field_copy(const unsigned char* obj, uint32_t fld) {
+    const unsigned char* f = op_at(fld);
+    int occurs = get_be16(f + FD_OCCURS);
+    return {rec_offs(table_offset(obj), fld), get_be16(f + FD_ELEMENT) * (occurs ? occurs : 1)};
+}
+
+}  // namespace
+
 void copy_field_list(const unsigned char* obj, uint32_t list, unsigned char* dest, const unsigned char* src) {
     if (dest == src) return;
     if (!list) {
         std::memmove(dest, src, obj_reclen(obj));
         return;
     }
+    // The list the object's field map was made from, read after read: its copies are worked
+    // out once.
+    obj_info* info = obj_state(obj);
+    if (list == info->map_list) {
+        if (info->map_object != obj) {
+            info->map_copies.clear();
+            for (uint32_t l = list; l; l = get_be24(op_at(l)))
+                info->map_copies.push_back(field_copy(obj, get_be24(op_at(l) + FLN_FIELD)));
+            info->map_object = obj;
+        }
+        for (const auto& [at, n] : info->map_copies) std::memmove(dest + at, src + at, size_t(n));
+        return;
+    }
     for (uint32_t l = list; l; l = get_be24(op_at(l))) {
-        uint32_t fld = get_be24(op_at(l) + FLN_FIELD);
-        const unsigned char* f = op_at(fld);
-        int occurs = get_be16(f + FD_OCCURS);
-        int n = get_be16(f + FD_ELEMENT) * (occurs ? occurs : 1);
-        int at = rec_offs(table_offset(obj), fld);
-        std::memmove(dest + at, src + at, n);
+        auto [at, n] = field_copy(obj, get_be24(op_at(l) + FLN_FIELD));
+        std::memmove(dest + at, src + at, size_t(n));
     }
 }

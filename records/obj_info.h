@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/desc.h"
@@ -62,6 +63,11 @@ struct obj_info {
     std::string open_name;       // name given by OPEN at run time (empty = none)
     std::vector<uint32_t> map_fields;  // field map: fld_desc offsets, 0-ended when shorter
     std::vector<uint16_t> map_flags;   // list flags per entry; 2 = may be rewritten
+    uint32_t map_list = 0;             // the field list the map was made from (0 when none)
+    // What a read with map_list copies of the record: (offset, length) per field, worked out for
+    // the object map_object on its first such read.
+    std::vector<std::pair<int, int>> map_copies;
+    const unsigned char* map_object = nullptr;
     scroll_list* scroll = nullptr;
     uint32_t stamp = 0;          // io_use_clock of the last access
     uint32_t synced_stamp = 0;   // stamp when a data grid over the object last had to re-synchronise

@@ -84,6 +84,15 @@ void column_message(odbc_msg& m, const odbc_column& c, int number) {
     set_msg_header(m, 0, number, p, int(OCD_NAME + n));
 }
 
+// Copies an error text (shorter than PENDING_ERROR_SIZE) with its terminator.
+void copy_text(char* to, const char* from) {
+    if (!from[0]) {
+        to[0] = 0;
+        return;
+    }
+    std::memcpy(to, from, std::strlen(from) + 1);
+}
+
 // The status of a failed allocation: the system error number, or -1.
 int alloc_status() { return errno ? errno : -1; }
 
@@ -116,6 +125,7 @@ bool odbc_dispatcher::send(const odbc_msg& m) {
 
 // Frees the SELECT and closes the files of the statement's query, as Close does.
 void odbc_dispatcher::release_query(stmt_rec& s) {
+    if (ahead_ == &s) ahead_ = nullptr;
     if (s.kind == 0 && (s.select || s.query)) sql_calls.release(s);
     s.select = nullptr;
     s.row_length = 0;
@@ -129,11 +139,17 @@ int odbc_dispatcher::run() {
             trace("read_head errno=%d\n", errno);
             break;
         }
-        trace("Operation = %s (%d), Stat ID=%d\n", operation_name(request.op()), request.op(), request.id());
+        if (trace_file)
+            trace("Operation = %s (%d), Stat ID=%d\n", operation_name(request.op()), request.op(), request.id());
         set_msg_header(reply, 0, 0, nullptr, 0);
         serve(request, reply);
-        trace("op=%d,st=%d/%d\n", request.op(), reply.op(), reply.id());
+        if (trace_file) trace("op=%d,st=%d/%d\n", request.op(), reply.op(), reply.id());
         if (send_failed_ || !send(reply)) break;
+        if (read_next_) {
+            stmt_rec* s = read_next_;
+            read_next_ = nullptr;
+            read_ahead(*s);
+        }
     }
     trace("Server loop terminated (connected=%d)\n", connected_ ? 1 : 0);
     if (send_failed_ && !channel_.peer_gone()) return -1;
@@ -203,9 +219,11 @@ void odbc_dispatcher::serve(const odbc_msg& request, odbc_msg& reply) {
                 set_msg_header(reply, -1, 0, nullptr, 0);
                 return;
             }
-            if (op == OP_FETCH)
+            if (op == OP_FETCH) {
                 fetch(*s, reply);
-            else
+                // one row read ahead at a time: another statement's stays until it is asked for
+                if (s->kind == 0 && reply.op() == 0 && !ahead_ && sql_calls.reads_ahead(*s)) read_next_ = s;
+            } else
                 col_info(*s, reply);
             return;
         }
@@ -301,7 +319,37 @@ void odbc_dispatcher::execute(stmt_rec& s, const odbc_msg& request, odbc_msg& re
     set_msg_header(reply, 0, int(describe_sql_columns(items).size()), nullptr, 0);
 }
 
+// Serves the statement's next Fetch now, into ahead_reply_. The client's next request finds the
+// error text, the error numbers and the trace as they were; the Fetch that takes the row gets
+// them as the read left them.
+void odbc_dispatcher::read_ahead(stmt_rec& s) {
+    char error[PENDING_ERROR_SIZE];
+    bool had_error = pending_error[0] != 0;
+    if (had_error) copy_text(error, pending_error);
+    int saved_iserrno = iserrno, saved_errno = errno;
+    ahead_trace_.clear();
+    trace_hold(&ahead_trace_);
+    fetch(s, ahead_reply_);
+    trace_hold(nullptr);
+    copy_text(ahead_error_, pending_error);
+    ahead_iserrno_ = iserrno;
+    ahead_errno_ = errno;
+    ahead_ = &s;
+    copy_text(pending_error, had_error ? error : "");
+    iserrno = saved_iserrno;
+    errno = saved_errno;
+}
+
 void odbc_dispatcher::fetch(stmt_rec& s, odbc_msg& reply) {
+    if (ahead_ == &s) {  // the row read ahead
+        ahead_ = nullptr;
+        if (!ahead_trace_.empty()) trace_text(ahead_trace_);
+        copy_text(pending_error, ahead_error_);
+        iserrno = ahead_iserrno_;
+        errno = ahead_errno_;
+        std::memcpy(reply.bytes, ahead_reply_.bytes, size_t(OM_PAYLOAD + ahead_reply_.length() + 1));
+        return;
+    }
     if (s.kind == 0) {
         if (!s.select) {  // the last Execute failed: nothing to fetch
             set_msg_header(reply, -1, 0, nullptr, 0);

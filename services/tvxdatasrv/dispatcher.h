@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/tvxdatasrv/channel.h"
+#include "services/tvxdatasrv/server.h"
 #include "services/tvxdatasrv/sql_services.h"
 
 struct stmt_rec {
@@ -51,6 +52,7 @@ private:
     void fetch(stmt_rec& s, odbc_msg& reply);
     bool col_info(stmt_rec& s, odbc_msg& reply);
     void release_query(stmt_rec& s);
+    void read_ahead(stmt_rec& s);
     bool send(const odbc_msg& m);
 
     odbc_channel& channel_;
@@ -61,4 +63,14 @@ private:
     int16_t next_id_ = 0;
     bool connected_ = true;
     bool send_failed_ = false;
+    // The row read ahead: once a Fetch's row is sent, the statement's next Fetch is served at
+    // once, while the client takes that row, and its reply waits here with what the request
+    // would have left (error text and numbers, trace lines) until the client asks for it. Any
+    // other use of the statement's query (Close, Drop, Execute, a catalogue op) drops it.
+    stmt_rec* read_next_ = nullptr;  // the statement whose next row is read after this reply
+    stmt_rec* ahead_ = nullptr;      // the statement whose next Fetch ahead_reply_ answers
+    odbc_msg ahead_reply_;
+    std::string ahead_trace_;
+    char ahead_error_[PENDING_ERROR_SIZE] = {};
+    int ahead_iserrno_ = 0, ahead_errno_ = 0;
 };

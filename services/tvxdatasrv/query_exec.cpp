@@ -121,6 +121,11 @@ int query_fetch(stmt_rec& s, const unsigned char** row, int* length) {
     return iserrno ? iserrno : errno ? errno : -1;
 }
 
+bool query_reads_ahead(const stmt_rec& s) {
+    auto* ctx = static_cast<const select_ctx*>(s.select);
+    return areas_of(s) && ctx && !(ctx->flags & SEL_FOR_UPDATE);
+}
+
 void query_release(stmt_rec& s) {
     query_areas* a = areas_of(s);
     if (!a) return;

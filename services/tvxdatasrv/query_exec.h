@@ -17,6 +17,8 @@ int query_plan(stmt_rec& s);
 void query_output_items(const stmt_rec& s, std::vector<sql_output_item>& out);
 // The next row forward: 0 with the row, else the global error number (110 after the last row).
 int query_fetch(stmt_rec& s, const unsigned char** row, int* length);
+// True unless the SELECT locks the rows it reads (FOR UPDATE).
+bool query_reads_ahead(const stmt_rec& s);
 // Frees the SELECT and closes the query's tables.
 void query_release(stmt_rec& s);
 // Frees the statement's copy of the compiled query.

@@ -18,12 +18,38 @@ char connect_host[30];
 int connect_dno = 0;
 std::unique_ptr<odbc_channel> server_channel;
 
+namespace {
+std::string* trace_kept = nullptr;
+}  // namespace
+
 void trace(const char* fmt, ...) {
     if (!trace_file) return;
     va_list ap;
     va_start(ap, fmt);
-    std::vfprintf(trace_file, fmt, ap);
+    if (trace_kept) {
+        char line[1024];
+        int n = std::vsnprintf(line, sizeof line, fmt, ap);
+        if (n >= int(sizeof line)) {
+            std::string longer(size_t(n) + 1, '\0');
+            va_end(ap);
+            va_start(ap, fmt);
+            std::vsnprintf(longer.data(), longer.size(), fmt, ap);
+            trace_kept->append(longer.data(), size_t(n));
+        } else if (n > 0) {
+            trace_kept->append(line, size_t(n));
+        }
+    } else {
+        std::vfprintf(trace_file, fmt, ap);
+        std::fflush(trace_file);
+    }
     va_end(ap);
+}
+
+void trace_hold(std::string* into) { trace_kept = into; }
+
+void trace_text(const std::string& text) {
+    if (!trace_file || text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), trace_file);
     std::fflush(trace_file);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "services/tvxdatasrv/channel.h"
 
@@ -24,6 +25,12 @@ extern int connect_dno;                // the dictionary number of the connectio
 
 // Writes a trace line and flushes it (nothing without a trace file).
 void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// While `into` is not null, trace lines are appended to it instead of the file (the lines of a
+// row read before it was asked for wait there until that row is delivered, so that the file
+// keeps the order of the requests). Null writes to the file again.
+void trace_hold(std::string* into);
+// Writes text that trace_hold kept, as it is.
+void trace_text(const std::string& text);
 // Creates "<dir>/tvxdatasrv<pid>.log" (mode 0600, truncated) as the trace file: 0, or -1.
 int trace_open(const char* dir);
 // Stores an error text of a request (cut to fit).

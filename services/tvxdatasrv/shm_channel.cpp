@@ -28,6 +28,7 @@ constexpr long SPIN_ALONE_MICROSECONDS = 5;
 // each try gives the processor away first: on a busy machine the peer may be waiting for it.
 template <typename F>
 bool spin_for(F take) {
+    if (take()) return true;  // the peer has answered already: no clock needed
     timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool yielding = false;

@@ -25,9 +25,10 @@ int no_catalog(int, stmt_rec&, const char*, int) {
 }
 void no_columns(const stmt_rec&, std::vector<odbc_column>&) {}
 int no_row(stmt_rec&, unsigned char*) { return 0; }
+bool no_ahead(const stmt_rec&) { return false; }
 
-const odbc_sql_services missing = {no_compile, no_plan,    no_items,   no_fetch, no_release,
-                                   no_release, no_catalog, no_columns, no_row};
+const odbc_sql_services missing = {no_compile, no_plan,    no_items, no_fetch, no_release, no_release,
+                                   no_catalog, no_columns, no_row,   no_ahead};
 
 }  // namespace
 
@@ -47,5 +48,6 @@ odbc_sql_services data_server_services() {
     s.catalog_setup = catalog_setup;
     s.catalog_columns = catalog_describe;
     s.catalog_fetch = catalog_fetch;
+    s.reads_ahead = query_reads_ahead;
     return s;
 }

@@ -51,6 +51,9 @@ struct odbc_sql_services {
     void (*catalog_columns)(const stmt_rec& s, std::vector<odbc_column>& out);
     // Builds the next catalogue row into row (at most 4096 bytes): its length, 0 or less when none.
     int (*catalog_fetch)(stmt_rec& s, unsigned char* row);
+    // True when the next row of the statement's SELECT may be read before the client asks for
+    // it (nothing but the reading itself happens: no row is locked).
+    bool (*reads_ahead)(const stmt_rec& s);
 };
 
 extern odbc_sql_services sql_calls;

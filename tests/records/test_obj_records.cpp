@@ -170,6 +170,29 @@ TEST_F(cust_objects, FieldListReadsMoveOnlyTheListedFields) {
     EXPECT_EQ(iserrno, ISE_NOT_IN_LIST);
 }
 
+// Read after read a list moves its own fields, also once the map is made from another list.
+TEST_F(cust_objects, SequentialFieldListReadsMoveTheFieldsOfTheirList) {
+    set_text(record(cust), cust, "code", "C010", 4);
+    ASSERT_EQ(obj_read_key(obj(cust), 0, nullptr, list_code_name), 0);
+    for (auto [c, name] : {std::pair{"C020", "Bob"}, {"C030", "Cid"}}) {
+        set_text(record(cust), cust, "town", "keep", 6);
+        ASSERT_EQ(obj_read_seq(obj(cust), NAV_NEXT, nullptr, list_code_name), 0) << c;
+        EXPECT_EQ(code(), c);
+        EXPECT_EQ(text_at(record(cust), cust, "name", 10), name);
+        EXPECT_EQ(text_at(record(cust), cust, "town", 6), "keep");
+    }
+    set_text(record(cust), cust, "code", "C010", 4);
+    ASSERT_EQ(obj_read_key(obj(cust), 0, nullptr, list_name), 0);
+    EXPECT_EQ(text_at(record(cust), cust, "name", 10), "Ann");
+    for (auto name : {"Bob", "Cid"}) {
+        set_text(record(cust), cust, "code", "zzzz", 4);
+        ASSERT_EQ(obj_read_seq(obj(cust), NAV_NEXT, nullptr, list_name), 0) << name;
+        EXPECT_EQ(text_at(record(cust), cust, "name", 10), name);
+        EXPECT_EQ(code(), "zzzz");
+        EXPECT_EQ(text_at(record(cust), cust, "town", 6), "keep");
+    }
+}
+
 TEST_F(cust_objects, SavedPositionsBringTheRecordBack) {
     ASSERT_EQ(read_code("C020"), 0);
     ASSERT_EQ(obj_save_position(obj(cust)), 0);

@@ -40,6 +40,7 @@ constexpr long SPIN_ALONE_NANOSECONDS = 5000;
 // Tries the semaphore until it is taken or the spin time is over; after the first microseconds
 // each try gives the processor away first (the server may be waiting for one).
 bool spin_take(sem_t* s) {
+    if (sem_trywait(s) == 0) return true;  // the server has answered already: no clock needed
     timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool yielding = false;
@@ -168,20 +169,31 @@ bool odbc_client::server_running() {
 
 odbc_reply odbc_client::reply(int seconds) {
     odbc_reply r;
+    reply_into(r, seconds);
+    return r;
+}
+
+bool odbc_client::reply_into(odbc_reply& r, int seconds) {
+    r.got = false;
+    r.status = 0;
+    r.count = 0;
+    r.payload.clear();
     for (int slice = 0; slice < seconds * 10; ++slice) {
         bool taken = false;
         if (sems_[2]) {
             // A reply that comes within the spin time is taken without sleeping (as the server
             // waits too): a sleep and its wake-up cost more than the server's answer to a Fetch.
             taken = spin_take(sems_[2]);
-            timespec until;
-            clock_gettime(CLOCK_REALTIME, &until);
-            until.tv_nsec += 100000000L;
-            if (until.tv_nsec >= 1000000000L) {
-                until.tv_sec += 1;
-                until.tv_nsec -= 1000000000L;
+            if (!taken) {
+                timespec until;
+                clock_gettime(CLOCK_REALTIME, &until);
+                until.tv_nsec += 100000000L;
+                if (until.tv_nsec >= 1000000000L) {
+                    until.tv_sec += 1;
+                    until.tv_nsec -= 1000000000L;
+                }
+                taken = sem_timedwait(sems_[2], &until) == 0;
             }
-            taken = taken || sem_timedwait(sems_[2], &until) == 0;
         } else {
             struct timespec ts {0, 100000000L};
             uint64_t v;
@@ -198,16 +210,21 @@ odbc_reply odbc_client::reply(int seconds) {
             int n = get_be16(area_ + OM_LENGTH);
             if (n > 0 && n <= OM_PAYLOAD_MAX) r.payload.assign(reinterpret_cast<char*>(area_ + OM_PAYLOAD), size_t(n));
             sem_post_any(sems_[1], event_fds_[1]);  // the reply is out of the area
-            return r;
+            return true;
         }
-        if (!server_running()) return r;
+        if (!server_running()) return false;
     }
-    return r;
+    return false;
 }
 
 odbc_reply odbc_client::call(int op, int id, const std::string& payload) {
     send(op, id, payload);
     return reply();
+}
+
+bool odbc_client::call_into(odbc_reply& r, int op, int id, const std::string& payload) {
+    send(op, id, payload);
+    return reply_into(r);
 }
 
 std::vector<odbc_reply> odbc_client::call_until_closing(int op, int id) {

@@ -43,8 +43,12 @@ public:
     void send(int op, int id, const std::string& payload = "", int length = -1);
     // The next reply, waiting at most `seconds` (and not at all once the server has ended).
     odbc_reply reply(int seconds = 20);
+    // The same into r, whose payload keeps its room from one reply to the next (as a driver
+    // copies each row into the same bound buffers): r.got.
+    bool reply_into(odbc_reply& r, int seconds = 20);
     // A request and its one reply.
     odbc_reply call(int op, int id, const std::string& payload = "");
+    bool call_into(odbc_reply& r, int op, int id, const std::string& payload = "");
     // A request and every reply up to and including the first with count 0 (Get Col Info).
     std::vector<odbc_reply> call_until_closing(int op, int id);
     // Op 19 and then op 1 with the connection string: the connect reply.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "format/bigendian.h"
+#include "foundation/iserrno.h"
 #include "services/tvxdatasrv/dispatcher.h"
 #include "services/tvxdatasrv/server.h"
 
@@ -54,12 +55,14 @@ public:
 
 // A fake engine: a query "select <n>" has the columns a, b and the array c (occurs n), and
 // gives two rows; "big" plans a row of 5000 bytes, "fail" does not compile, "abort" returns
-// to the recovery point.
+// to the recovery point; "bad row" fails on its second row as a subscript error does; the rows
+// of "for update" are never read before they are asked for.
 struct fake_engine {
     int open = 0;      // SELECTs planned and not yet released
     int released = 0;
     int freed = 0;
     int rows_left = 0;
+    int fetches = 0;   // rows asked of the engine
     unsigned char row[8] = {'r', 'o', 'w', '1', 0, 0, 0, 0};
 } engine;
 
@@ -90,7 +93,15 @@ void fake_items(const stmt_rec& s, std::vector<sql_output_item>& out) {
     out.push_back({"b%", 4, 4, 2, 1, 'A', 0, 1});        // its field entry makes it one
     out.push_back({"c", 1, 1, 6, occurs_of(s), 'A', 1, 0});
 }
-int fake_fetch(stmt_rec&, const unsigned char** row, int* length) {
+int fake_fetch(stmt_rec& s, const unsigned char** row, int* length) {
+    ++engine.fetches;
+    if (s.text == "bad row" && engine.rows_left == 1) {
+        set_pending_error("Subscripting error - c[0]");
+        trace("%s\n", pending_error);
+        iserrno = 0;
+        errno = ERANGE;
+        throw odbc_recovery{-1};
+    }
     if (engine.rows_left == 0) return ODBC_END_OF_DATA;
     engine.row[3] = static_cast<unsigned char>('0' + 3 - engine.rows_left--);
     *row = engine.row;
@@ -114,6 +125,7 @@ int fake_catalog_fetch(stmt_rec&, unsigned char* row) {
     std::memcpy(row, "items", 5);
     return 5;
 }
+bool fake_reads_ahead(const stmt_rec& s) { return s.text != "for update"; }
 
 class dispatcher : public ::testing::Test {
 protected:
@@ -125,7 +137,7 @@ protected:
     void TearDown() override { sql_services_install(sql_services_missing()); }
     void fake() {
         sql_services_install({fake_compile, fake_plan, fake_items, fake_fetch, fake_release, fake_free, fake_catalog,
-                              fake_catalog_columns, fake_catalog_fetch});
+                              fake_catalog_columns, fake_catalog_fetch, fake_reads_ahead});
     }
     // Runs the queued requests (then the queue's end, a failed receive): the exit code.
     int run() {
@@ -315,6 +327,79 @@ TEST_F(dispatcher, a_failed_send_ends_the_connection) {
     EXPECT_EQ(d.run(), -1);
     EXPECT_EQ(c2.sent.size(), 3u);
     EXPECT_EQ(c2.requests.size(), 1u);
+}
+
+// The next row is read while the client takes the one before; the client sees the same replies
+// and the trace the same lines, in the order of its requests.
+TEST_F(dispatcher, the_next_row_is_read_while_the_client_takes_a_row) {
+    fake();
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    trace_file = log;
+    ch.add(OP_NEW_STATEMENT, 0);
+    ch.add(OP_EXECUTE, 1, "bad row");
+    ch.add(OP_FETCH, 1);
+    ch.add(OP_PREPARE, 1);
+    ch.add(OP_FETCH, 1);  // the failed read of the second row
+    EXPECT_EQ(run(), 0);
+    trace_file = nullptr;
+    std::string text(4096, '\0');
+    std::rewind(log);
+    text.resize(std::fread(text.data(), 1, text.size(), log));
+    std::fclose(log);
+    ASSERT_EQ(ch.sent.size(), 5u);
+    EXPECT_EQ(ch.sent[2].payload, "row1");
+    EXPECT_EQ(ch.sent[3].status, 0);
+    EXPECT_EQ(ch.sent[4].status, -1);
+    EXPECT_EQ(ch.sent[4].count, ERANGE);  // the error numbers as the read left them
+    EXPECT_EQ(ch.sent[4].payload, "Subscripting error - c[0]");
+    EXPECT_EQ(request_active, 0);
+    size_t prepare = text.find("Operation = Prepare"), fetch = text.find("Operation = Fetch", prepare),
+           error = text.find("Subscripting error - c[0]\n"), answer = text.find("op=8,st=-1/");
+    ASSERT_NE(error, std::string::npos) << text;
+    EXPECT_LT(prepare, fetch) << text;
+    EXPECT_LT(fetch, error) << text;
+    EXPECT_LT(error, answer) << text;
+    EXPECT_EQ(text.find("Subscripting", error + 1), std::string::npos) << text;  // once
+}
+
+// Whatever else uses the statement's query drops the row read ahead; a locking SELECT reads
+// only the rows asked for.
+TEST_F(dispatcher, a_row_read_ahead_goes_with_its_query) {
+    struct step {
+        std::string query;
+        int between;         // the request between the two Fetches
+        std::string second;  // the second Fetch's row; empty: end of data
+        int fetches;         // rows asked of the engine in all
+    };
+    for (const step& c : std::vector<step>{{"select 1", OP_PREPARE, "row2", 3},
+                                           {"select 1", OP_CLOSE, "", 2},
+                                           {"select 1", OP_EXECUTE, "row1", 4},
+                                           {"select 1", OP_TABLES, "items", 2},
+                                           {"for update", OP_PREPARE, "row2", 2}}) {
+        SCOPED_TRACE(c.query + " " + operation_name(c.between));
+        SetUp();
+        fake();
+        queue_channel q;
+        q.add(OP_NEW_STATEMENT, 0);
+        q.add(OP_EXECUTE, 1, c.query);
+        q.add(OP_FETCH, 1);
+        q.add(c.between, 1, c.between == OP_EXECUTE ? c.query : c.between == OP_TABLES ? ",,%," : "");
+        q.add(OP_FETCH, 1);
+        {
+            odbc_dispatcher d(q);
+            EXPECT_EQ(d.run(), 0);
+        }
+        ASSERT_EQ(q.sent.size(), 5u);
+        EXPECT_EQ(q.sent[2].payload, "row1");
+        EXPECT_EQ(q.sent[4].payload, c.second);
+        EXPECT_EQ(q.sent[4].status, c.second.empty() ? -1 : 0);
+        if (c.second.empty()) {
+            EXPECT_EQ(q.sent[4].count, ODBC_END_OF_DATA);
+        }
+        EXPECT_EQ(engine.fetches, c.fetches);
+        EXPECT_EQ(engine.open, 0);
+    }
 }
 
 TEST(odbc_exit, a_pending_error_goes_to_the_message_sink_and_the_process_ends) {

@@ -196,6 +196,25 @@ TEST_P(odbc_query, computed_columns_are_named_and_fetched_to_the_end) {
     EXPECT_EQ(again.count, ODBC_END_OF_DATA);
 }
 
+// Two SELECTs open at once and fetched in turn: each gets every row of its own, in order (the
+// server reads a statement's next row while the client takes one).
+TEST_P(odbc_query, two_statements_fetched_in_turn_each_get_every_row) {
+    ASSERT_EQ(client_.call(OP_NEW_STATEMENT, 0).count, 2);
+    std::vector<column> cols = executed_columns("SELECT c FROM t");
+    ASSERT_EQ(cols.size(), 1u);
+    ASSERT_EQ(client_.call(OP_EXECUTE, 2, "SELECT c FROM t").status, 0);
+    std::vector<std::string> first, second;
+    for (int turn = 0; turn < 2 * int(fixture.size()) + 2; ++turn) {
+        int id = turn % 2 + 1;
+        odbc_reply r = client_.call(OP_FETCH, id);
+        if (r.status == 0) (id == 1 ? first : second).push_back(text(r.payload, cols[0]));
+    }
+    std::vector<std::string> names;
+    for (const fixture_row& f : fixture) names.push_back(f.c);
+    EXPECT_EQ(first, names);
+    EXPECT_EQ(second, names);
+}
+
 TEST_P(odbc_query, storage_forms_decode_to_the_values_stored) {
     std::vector<column> cols = executed_columns("SELECT a, b, c, z, f FROM t");
     ASSERT_EQ(cols.size(), 5u);
