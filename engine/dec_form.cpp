@@ -214,9 +214,8 @@ struct dop {
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
     uint32_t body_rec = 0;    // K_WHILE: the body's first record when the body is plain (see plain_finder)
     // K_WHILE of a FOR whose pass is f = f + k and whose condition compares f with a bound that
-    // has a whole-number evaluation: both done at once on whole numbers (the bound is node
-    // for_bound, the condition's flags for_flags, the step for_step).
-    uint16_t for_flags = 0;
+    // has a whole-number evaluation: both done at once on whole numbers (see FOR_STEP; the bound
+    // is node for_bound, the condition's flags in_flags, the step for_step).
     int64_t for_step = 0;
     uint32_t for_bound = 0;
     uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
@@ -236,11 +235,6 @@ struct dop {
     uint32_t call = 0;        // K_CALL: its call record
     uint32_t cases = 0, case_count = 0;  // K_SWITCH: its values (index into the table's swcase list)
     call_rec* call_p = nullptr;  // the same, once every record is made
-    // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
-    // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
-    // -1: not whole, nothing done (the pass and the condition run); -2: the step was made, the
-    // comparison is not whole (the condition runs).
-    int (*for_step_fn)(const dop* o, const xnode* X, const bases& b) = nullptr;
     // K_IF, K_WHILE: the condition on whole numbers, chosen for its operands' kinds: 1 or 0, or
     // -1 when a value is not whole (the compiled chain then runs).
     int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
@@ -254,19 +248,20 @@ struct dop {
     void (*put_units)(const slot& s, unsigned char* p, int64_t units) = nullptr;
     // Carried out in the interpreter's own walk, on whole numbers (each falls back to the forms
     // above when a value is not whole):
-    // - K_WHILE with for_step_fn, the bound a whole constant or a plain binary field (for_shape,
-    //   the bound as in the condition's shape): for_lo..for_hi is what the counter's form holds,
-    //   a value stored there read back unchanged;
+    // - K_WHILE of a FOR (for_shape: the bound a whole constant IN_FK, a plain binary field IN_FF,
+    //   another tree IN_NODE): for_lo..for_hi is what the counter's form holds, a value stored
+    //   there read back unchanged;
     // - K_IF, K_WHILE with cond: in_shape IN_FK (a plain binary field in_a against the constant
     //   in_k2), IN_FF (against the field in_b), IN_FOK + op (in_a op in_k1 against in_k2, op:
     //   add, subtract, multiply, remainder);
     // - K_ASSIGN with accum: in_shape IN_FK (f = f + in_k2), IN_FF (f = f + the field in_b),
     //   IN_NODE (f = f + the node `operand`), in_op add or subtract.
     uint8_t in_shape = 0, in_op = 0;
-    uint8_t for_shape = 0;    // K_WHILE: IN_FK or IN_FF, the bound being the condition's
+    uint8_t for_shape = 0;    // K_WHILE: the bound's shape (see above)
     // K_WHILE with for_shape: nothing its body does can change the counter (see carry_finder), so
     // the value a step stores is kept for the body's reads of it and the next step (CARRY_COUNTER);
-    // nor the bound, a field, kept from one step to the next (CARRY_BOUND).
+    // nor the fields the bound reads, whose value is then kept from one step to the next
+    // (CARRY_BOUND: evaluated again on every pass, it could not differ).
     uint8_t carry = 0;
     uint16_t in_flags = 0;
     int64_t in_k1 = 0, in_k2 = 0;
@@ -1858,34 +1853,6 @@ void choose_accum(dop& o, const std::vector<xnode>& X) {
     o.operand = root.b;
 }
 
-// f = f + k, the safe point, then f (as stored) against its bound, all on whole numbers while
-// they stay below 2^53 (as the pass and the condition would run them); see dop::for_step_fn.
-template <int F, int K>
-int for_step(const dop* o, const xnode* X, const bases& b) {
-    const slot& t = o->target;
-    unsigned char* at = b.at(t) + t.storage;
-    int64_t f = load_int<F>(at);
-    int64_t next = f + o->for_step;
-    if (!exact(f) || !exact(next)) return -1;
-    store_whole<F>(t, at, next);
-    curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
-    signal_safe_point();
-    f = load_int<F>(at);
-    int64_t r;
-    if (!exact(f) || !fetch_i<K>(X, o->for_bound, b, &r)) return -2;
-    uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
-    return (o->for_flags & bit) ? 1 : 0;
-}
-using for_step_t = int (*)(const dop*, const xnode*, const bases&);
-// By the counter's form and the bound's kind.
-constexpr auto for_step_fns = by_index<F_B8 + 1>([]<int F>() {
-    return by_index<OK_COUNT>([]<int K>() -> for_step_t {
-        if constexpr (F != F_GENERAL && int_kind(K)) return &for_step<F, K>;
-        else return nullptr;
-    });
-});
-
 // A comparison on whole numbers; see dop::cond.
 template <int L, int R>
 int int_condition(const xnode* X, const xnode& n, const bases& b) {
@@ -2073,12 +2040,15 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
     if (l.op != X_LOAD || l.s.storage != p.target.storage || l.s.local != p.target.local || l.s.form != p.target.form ||
         l.s.size != p.target.size)
         return;
-    if (!r.ifn) return;
-    o.for_flags = cond.flags;
+    if (!r.ifn || p.target.form == F_GENERAL) return;
+    o.in_flags = cond.flags;
     o.for_step = X[p.x].op == X_ADD ? step.ki : -step.ki;
     o.for_bound = cond.b;
     o.target = p.target;
-    o.for_step_fn = for_step_fns[p.target.form][operand_kind(r)];
+    o.for_shape = r.op == X_CONST ? IN_FK : r.op == X_LOAD && r.s.form != F_GENERAL ? IN_FF : IN_NODE;
+    o.in_k2 = r.ki;
+    o.in_b = {r.s.form, r.s.local, r.s.storage};
+    form_range(o.target, &o.for_lo, &o.for_hi);
 }
 
 // The shapes carried out in the interpreter's own walk (see dop::in_shape).
@@ -2109,10 +2079,6 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             o.in_k1 = X[l.b].ki;
             o.in_k2 = X[c.b].ki;
             if (l.op == X_MOD) o.in_div = make_divisor(o.in_k1);
-        }
-        if (o.kind == K_WHILE && o.for_step_fn && (o.in_shape == IN_FK || o.in_shape == IN_FF)) {
-            o.for_shape = o.in_shape;
-            form_range(o.target, &o.for_lo, &o.for_hi);
         }
         return;
     }
@@ -2331,27 +2297,33 @@ struct plain_finder {
 struct carry_finder {
     dec_table* d;
     const slot& counter;
-    uint32_t bound_at = 0, bound_bytes = 0;  // the bound's storage and length (0: a constant)
-    bool bound_kept = true;                  // no store reaches the bound
+    std::vector<slot> bound{};  // the fields the bound reads (none: a constant)
+    bool bound_kept = true;     // no store reaches them, nor the step's
 
     static bool overlaps(const slot& t, uint32_t at, uint32_t bytes) {
         uint64_t end = uint64_t(t.storage) + uint64_t(t.occurs ? t.occurs : 1) * t.element;
         return t.storage < uint64_t(at) + bytes && at < end;
     }
     bool overlaps(const slot& t) {
-        if (bound_bytes && overlaps(t, bound_at, bound_bytes)) bound_kept = false;
+        for (const slot& s : bound)
+            if (overlaps(t, s.storage, s.element)) bound_kept = false;
         return overlaps(t, counter.storage, counter.element);
     }
     bool read_ok(const dop::place& p) const { return p.storage != counter.storage || p.form == counter.form; }
 
     // CARRY_COUNTER, with CARRY_BOUND when the bound is kept too; 0: not carried.
     uint8_t loop(const dop& w) {
-        if (w.for_shape == IN_FF) {
-            bound_at = w.in_b.storage;
-            bound_bytes = w.in_b.form <= F_B2U ? 2 : w.in_b.form <= F_B4U ? 4 : w.in_b.form <= F_B6U ? 6 : 8;
-        }
+        if (w.for_shape != IN_FK) bound_fields(w.for_bound);
+        bound_kept = whole_pure(d->nodes, w.for_bound);  // no subscripts, no built-ins
         if (!body(w.body_rec)) return 0;
-        return uint8_t(CARRY_COUNTER | (bound_bytes && bound_kept ? CARRY_BOUND : 0));
+        overlaps(counter);
+        return uint8_t(CARRY_COUNTER | (!bound.empty() && bound_kept ? CARRY_BOUND : 0));
+    }
+
+    void bound_fields(uint32_t i) {
+        const xnode& n = d->nodes[i];
+        if (n.op == X_LOAD) bound.push_back(n.s);
+        else if (i) bound_fields(n.a), bound_fields(n.b);
     }
 
     bool body(uint32_t first) {
@@ -2807,9 +2779,10 @@ void fold_constant_args(call_rec& c, const xnode* X) {
 }  // namespace
 
 // The code of the shapes carried out in line, made for each form (used inside dec_run).
-// The FOR step and its comparison for a counter of form F and a bound that is a constant
-// (G 0) or a field of form G, as for_step makes them. A value the counter's form holds is
-// stored as it is and reads back unchanged.
+// The FOR step and its comparison for a counter of form F and a bound that is a field of form G
+// or (G 0) a constant or another tree, on whole numbers while they stay below 2^53, as the pass
+// and the condition would run them. A value the counter's form holds is stored as it is and
+// reads back unchanged.
 #define FOR_STEP(F, G)                                                                       \
     for_step_##F##_##G: {                                                                    \
         const slot& t = o->target;                                                           \
@@ -2833,10 +2806,12 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             warm = false;                                                                    \
         }                                                                                    \
         if (F == F_B8 && !exact(f)) goto for_cond;                                         \
-        if (G == 0) {                                                                        \
-            r = o->in_k2;                                                                    \
-        } else if (warm && (o->carry & CARRY_BOUND)) {                                       \
+        if (warm && (o->carry & CARRY_BOUND)) {                                              \
             r = carried_bound;                                                               \
+        } else if (G == 0 && o->for_shape == IN_FK) {                                        \
+            r = o->in_k2;                                                                    \
+        } else if (G == 0) {                                                                 \
+            if (!X[o->for_bound].ifn(X, X[o->for_bound], B, &r)) goto for_cond;              \
         } else {                                                                             \
             r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
             if (G == F_B8 && !exact(r)) goto for_cond;                                     \
@@ -3185,7 +3160,7 @@ while_op:
 while_cond: {
     if (!while_holds(o, X, B)) NEXT();
     if (o->body_rec && loops_open < loops_limit) {
-    enter_body:  // a plain body runs here, its end coming back to body_done
+        // A plain body runs here, its end coming back to body_done.
         loops[loops_open++] = o;
         o = o->body_p;
         DISPATCH();
@@ -3211,14 +3186,6 @@ body_done:
     if (o->step_go && expr_stack.top == -1) goto* o->step_go;
     carried_at = nullptr;
     --loops_open;
-    if (o->for_step_fn && expr_stack.top == -1) {
-        switch (o->for_step_fn(o, X, B)) {
-            case 1: goto enter_body;
-            case 0: NEXT();
-            case -2: goto while_cond;
-            default: break;
-        }
-    }
 while_pass:
     run_pass(o, ops, X, &B);
     goto while_op;
