@@ -395,6 +395,36 @@
 // (calls: the frame's entry and leave; money: run_code, ~80 instructions a SET; bubble sort: the
 // element reads and the FOR step, whose bound n - i is evaluated each pass, ~80 instructions).
 //
+// Twelfth round (the FOR step), same build, callgrind at the fifth round's arguments, millions of
+// instructions before -> after, then tvxrun over lua5.4 (lua5.4 as measured in the memory-file
+// GET's fourth round):
+//   FOR-loop sum       124.3 -> 124.7 (0.90x)      bubble sort         89.2 ->  79.8 (1.26x; was 1.41x)
+//   AND/OR conditions   84.0 ->  84.0 (1.15x)      text building      236.4 -> 235.5 (0.84x)
+//   WHILE arithmetic   131.1 -> 129.3 (1.17x)      procedure calls    200.3 -> 199.3 (1.23x)
+//   Collatz steps      337.7 -> 333.3 (1.21x)      money arithmetic   106.2 -> 106.2 (1.40x)
+//   matrix product      70.5 ->  59.6 (0.63x)      SWITCH             105.0 -> 104.8 (1.09x)
+//   memory-file GET    272.3 -> 272.4 (5.33x)
+//   geometric mean of the instruction ratios 1.27 -> 1.23 (1.28 -> 1.24 with the extras: built-ins
+//   in conditions 177.5 -> 176.3, 1.35x; digit sums 201.5 -> 198.5, 1.29x -> 1.27x). Goals not
+//   met: the GET above 1.5x, the mean above 1.0.
+// What changed: every fused FOR step (the pass f = f + k, the bound with a whole-number
+// evaluation) is the step in dec_run's own code; the out-of-line step (for_step, one function
+// per counter form and bound kind, called from the loop's end) went, so a bound such as n - i or
+// n - 1 no longer costs a call and the bound's call each pass. A bound of another shape than a
+// constant or a plain field is evaluated in line by its whole-number function on every pass, as
+// the FOR's rules say (the limit is evaluated again before every pass); when the body cannot
+// change the counter (carry_finder, as before) and no store of the body nor the step reaches a
+// field the bound reads (a tree of plain fields and constants: no subscripts, no built-ins), the
+// value of its last evaluation is the one it would give again and is kept from one pass to the
+// next, as a bound that is a plain field already was. A bound that reads the counter (for i = 1
+// to 20 - i), or a field or element the body sets, is evaluated each pass. engine/ 25,756 ->
+// 25,722 lines.
+// Profile after it (callgrind, self): bubble sort: dec_run 48%, the element reads 27% (~45
+// instructions each, three a pass on average), the IF's comparison of two elements 9%, the SETs'
+// programs 9%; matrix: run_code 46% (the product's element reads by row and column), dec_run 44%;
+// money as the ninth round left it (run_code 62%: ~80 instructions a SET, ~50 of them its entry,
+// first dispatch, store and exit; dec_run 34%); calls: dec_run 88% (the frame's entry and leave
+// in line there), the SET's assign_pair 9%.//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 //

@@ -310,3 +310,74 @@ INSTANTIATE_TEST_SUITE_P(subscript_forms, element_subscripts,
                          [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
 
 }  // namespace
+
+namespace {
+
+// FOR bounds evaluated again on every pass: a bound that reads the counter, one whose field the
+// body changes, one of an element the body changes, one the body leaves alone (nested, as a
+// bubble sort's n - i), and a bound that a signal-free body cannot change but whose tree divides
+// (a fraction ends the loop on the doubles' comparison), for every form of the fields.
+const char* const for_bounds_source =
+    "procedure main\n"
+    "parameters n0 pic 9(4)\n"
+    "returning r1 pic 9(9) r2 pic 9(9) r3 pic 9(9) r4 pic 9(9) r5 pic 9(9)\n"
+    "local field i FORM j FORM n FORM k FORM\n"
+    "local field m FORM occurs 3 times\n"
+    "  set r1 = 0\n"
+    "  set r2 = 0\n"
+    "  set r3 = 0\n"
+    "  set r4 = 0\n"
+    "  set r5 = 0\n"
+    "  for i = 1 to 20 - i\n"
+    "    set r1 += 1\n"
+    "  end-for\n"
+    "  set n = n0\n"
+    "  for j = 1 to n - 1\n"
+    "    if j = 3 then\n"
+    "      set n = 5\n"
+    "    end-if\n"
+    "    set r2 += 1\n"
+    "  end-for\n"
+    "  set m[2] = 9\n"
+    "  for j = 1 to m[2] * 1\n"
+    "    if j = 2 then\n"
+    "      set m[2] = 4\n"
+    "    end-if\n"
+    "    set r3 += 1\n"
+    "  end-for\n"
+    "  set k = 1\n"
+    "  for i = 1 to n0 - k\n"
+    "    for j = 1 to n0 - i\n"
+    "      set r4 += j\n"
+    "    end-for\n"
+    "  end-for\n"
+    "  for j = 1 to (n0 + 1) / 2\n"
+    "    set r5 += 1\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+class for_bounds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(for_bounds, EvaluatedOnEveryPass) {
+    engine_root root(5);
+    ASSERT_EQ(root.compile_text("bounds", with_form(for_bounds_source, GetParam())), 0) << GetParam();
+    for (int n0 : {10, 6, 1}) {
+        run_result r = root.run("bounds", {std::to_string(n0)});
+        ASSERT_EQ(r.status, 0) << GetParam() << " " << n0 << r.output;
+        // i = 1 .. 10 against 20 - i; n changed to 5 at j = 3 (j then runs to 4, unless n0 - 1 is
+        // below 3); m[2] changed to 4 at j = 2; the sums of 1 .. n0 - i; (n0 + 1) / 2 passes,
+        // the half of an even n0 + 1 whole, of an odd one compared as it is.
+        int r2 = n0 - 1 < 3 ? n0 - 1 : 4, r4 = 0;
+        for (int i = 1; i <= n0 - 1; ++i) r4 += (n0 - i) * (n0 - i + 1) / 2;
+        std::string want = "10\n" + std::to_string(r2) + "\n4\n" + std::to_string(r4) + "\n" +
+                           std::to_string((n0 + 1) / 2) + "\n";
+        EXPECT_EQ(r.params, want) << GetParam() << " " << n0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(bound_forms, for_bounds,
+                         ::testing::Values("pic s9(4)", "pic 9(4)", "pic 9(9)", "pic s9(13)", "pic 9(18)",
+                                           "pic s9(11) type zoned", "type float"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
+
+}  // namespace
