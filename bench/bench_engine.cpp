@@ -398,7 +398,7 @@
 // Twelfth round (the FOR step), same build, callgrind at the fifth round's arguments, millions of
 // instructions before -> after, then tvxrun over lua5.4 (lua5.4 as measured in the memory-file
 // GET's fourth round):
-//   FOR-loop sum       124.3 -> 124.7 (0.90x)      bubble sort         89.2 ->  79.8 (1.26x; was 1.41x)
+//   FOR-loop sum       124.3 -> 124.7 (0.90x)      bubble sort         89.2 ->  79.8 (1.26x)
 //   AND/OR conditions   84.0 ->  84.0 (1.15x)      text building      236.4 -> 235.5 (0.84x)
 //   WHILE arithmetic   131.1 -> 129.3 (1.17x)      procedure calls    200.3 -> 199.3 (1.23x)
 //   Collatz steps      337.7 -> 333.3 (1.21x)      money arithmetic   106.2 -> 106.2 (1.40x)
@@ -424,7 +424,8 @@
 // programs 9%; matrix: run_code 46% (the product's element reads by row and column), dec_run 44%;
 // money as the ninth round left it (run_code 62%: ~80 instructions a SET, ~50 of them its entry,
 // first dispatch, store and exit; dec_run 34%); calls: dec_run 88% (the frame's entry and leave
-// in line there), the SET's assign_pair 9%.//
+// in line there), the SET's assign_pair 9%.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 //
