@@ -418,7 +418,7 @@
 // value of its last evaluation is the one it would give again and is kept from one pass to the
 // next, as a bound that is a plain field already was. A bound that reads the counter (for i = 1
 // to 20 - i), or a field or element the body sets, is evaluated each pass. engine/ 25,756 ->
-// 25,722 lines.
+// 25,723 lines (dec_run 149 -> 141).
 // Profile after it (callgrind, self): bubble sort: dec_run 48%, the element reads 27% (~45
 // instructions each, three a pass on average), the IF's comparison of two elements 9%, the SETs'
 // programs 9%; matrix: run_code 46% (the product's element reads by row and column), dec_run 44%;
