@@ -89,7 +89,12 @@
 // copy 120); the SELECT's row 570 (the copy into the row 140, the row completion 100). Wall
 // figures taken with the whole test suite running beside them (load 43 to 51) show only the
 // exchange: 24,500 and 57,000 rows per second, raw SQLite 2.4 and 2.9 million, ratio 0.010 and
-// 0.020, the bare exchanges alone at most 0.009 and 0.022 of the raw rows per second.
+// 0.020, the bare exchanges alone at most 0.009 and 0.022 of the raw rows per second. Six
+// runs after the suite, at load 16 to 18: 718,000 to 1,186,000 rows per second (five of six
+// from 1,024,000), raw SQLite 2.3 to 4.8 million, ratio 0.16 to 0.46 (0.21 to 0.26 in the
+// four runs where raw gave 4.5 million or more); the bare exchanges then at most 0.29 to 0.37
+// of raw's rows per second in five of the six runs, so at the quiet raw figure the exchange
+// alone stays near the goal and the fetch's work comes on top of it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
