@@ -93,8 +93,9 @@
 // runs after the suite, at load 16 to 18: 718,000 to 1,186,000 rows per second (five of six
 // from 1,024,000), raw SQLite 2.3 to 4.8 million, ratio 0.16 to 0.46 (0.21 to 0.26 in the
 // four runs where raw gave 4.5 million or more); the bare exchanges then at most 0.29 to 0.37
-// of raw's rows per second in five of the six runs, so at the quiet raw figure the exchange
-// alone stays near the goal and the fetch's work comes on top of it.
+// of raw's rows per second in four of the six runs (0.66 and 1.47 in the other two), so at
+// the quiet raw figure the exchange alone stays near the goal and the fetch's work comes on
+// top of it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
