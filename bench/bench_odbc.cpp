@@ -73,6 +73,29 @@
 // the statement loop formats no trace line without a trace file: the loop around the Fetch,
 // with its waits, 520 instructions a row (710 before). Four runs at load 25 to 33: 520,000 to
 // 1,212,000 rows per second, raw SQLite 2.3 to 3.0 million, ratio 0.19 to 0.52.
+// Later: the table driver's read of a real into a base-100 field splits it at the field's
+// decimals first, and a real whose product by the power of ten misses the integer (0.29 x 100
+// is 28.999999999999996) is taken from the nearest integer when its quotient gives the double
+// back (the decimal the 15-digit text holds, checked against that text), so the 15-digit
+// search no longer runs for the amount (it ran for all but a few of the 300,000 rows); the
+// base-100 digits keep the parts' trailing zeros unless the shift to the pairs needs them
+// dropped, and come as two 8-digit halves in 32-bit arithmetic; binary fields read at their
+// scale take the same nearest-integer split; the SELECT's fetch no longer calls the memo
+// settling when no object holds remembered rows. Callgrind (query_fetch inclusive, over the
+// three runs): 3,330 instructions a Fetch (3,590 before; 998 million, 1,076 million before):
+// the amount's split 105 (190), its base-100 digits 190 (245), the memo settling 6 (60). What
+// is left: the driver's direct read 2,110, of which SQLite's step 1,250 and the other column
+// reads and row id about 560; the record layer's read beyond the driver 420 (the field-list
+// copy 120); the SELECT's row 570 (the copy into the row 140, the row completion 100). Wall
+// figures taken with the whole test suite running beside them (load 43 to 51) show only the
+// exchange: 24,500 and 57,000 rows per second, raw SQLite 2.4 and 2.9 million, ratio 0.010 and
+// 0.020, the bare exchanges alone at most 0.009 and 0.022 of the raw rows per second. Six
+// runs after the suite, at load 16 to 18: 718,000 to 1,186,000 rows per second (five of six
+// from 1,024,000), raw SQLite 2.3 to 4.8 million, ratio 0.16 to 0.46 (0.21 to 0.26 in the
+// four runs where raw gave 4.5 million or more); the bare exchanges then at most 0.29 to 0.37
+// of raw's rows per second in four of the six runs (0.66 and 1.47 in the other two), so at
+// the quiet raw figure the exchange alone stays near the goal and the fetch's work comes on
+// top of it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

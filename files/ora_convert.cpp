@@ -107,45 +107,56 @@ bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     return true;
 }
 
+// Base-100 digit pairs of v (below 10^8) into out[0..3], most significant first.
+inline void four_pairs(uint32_t v, unsigned char* out) {
+    uint32_t hi = v / 10000, lo = v % 10000;
+    out[0] = static_cast<unsigned char>(hi / 100);
+    out[1] = static_cast<unsigned char>(hi % 100);
+    out[2] = static_cast<unsigned char>(lo / 100);
+    out[3] = static_cast<unsigned char>(lo % 100);
+}
+
 // A number in parts into a base-100 decimal field as double_to_fld stores the double nearest
 // to it, in integer arithmetic: the field's digit pairs hold the value times 100^(pairs - e),
 // where e pairs take the integer digits. When that product is a whole number below 2^50 (no
 // digit falls off the field), the double path's two roundings stay within 0.26 of it and its
 // rounding brings it back; other values (and integer digits beyond the field) answer false.
+// m may end in zeros: they are dropped only where the shift to the pairs would be negative.
 bool parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     if ((size & FLD_NUMBER) != FLD_DECIMAL) return false;
     int n = fld_size_bytes(size), pairs = n - 1;
     if (pairs < 1 || pairs > 11) return false;
-    if (m == 0) k = 0;
-    while (m != 0 && m % 10 == 0) {
-        m /= 10;
-        ++k;
-    }
-    if (m >= (1ULL << 50) || k > 22 || k < -22) return false;
-    // the integer digits of the value
-    int int_digits = 0;
-    if (m != 0) {
-        int digits = decimal_digits(m);
-        int_digits = digits + k > 0 ? digits + k : 0;
-    }
-    int e = (int_digits + 1) / 2;
-    if (e > pairs) return false;
-    int shift = k + 2 * (pairs - e);
     uint64_t r = 0;
+    int e = 0;
     if (m != 0) {
+        // the integer digits of the value
+        int int_digits = decimal_digits(m) + k;
+        e = int_digits > 0 ? (int_digits + 1) / 2 : 0;
+        if (e > pairs) return false;
+        int shift = k + 2 * (pairs - e);
+        if (shift < 0) {
+            strip_trailing_zeros(m, k);
+            shift = k + 2 * (pairs - e);
+        }
+        // (a shift beyond 15 puts any digit at 10^16 or more, past 2^50)
         if (shift < 0 || shift > 15) return false;
         uint64_t ten = pow10_u64(shift);
         if (m >= ((1ULL << 50) + ten - 1) / ten) return false;
         r = m * ten;
     }
-    bool negative = neg && fld_is_signed(size) && r != 0;
+    // r below 2^50 has at most 8 pairs: the low 4 and the high 4, then zeros
+    unsigned char digits[12] = {};
+    four_pairs(static_cast<uint32_t>(r / 100000000), digits + 4);
+    four_pairs(static_cast<uint32_t>(r % 100000000), digits + 8);
     auto out = static_cast<unsigned char*>(field);
-    for (int i = n - 1; i >= 1; --i) {
-        int d = static_cast<int>(r % 100);
-        r /= 100;
-        out[i] = static_cast<unsigned char>(negative ? 99 - d : d);
+    const unsigned char* from = digits + 12 - pairs;
+    if (neg && fld_is_signed(size) && r != 0) {
+        for (int i = 0; i < pairs; ++i) out[1 + i] = static_cast<unsigned char>(99 - from[i]);
+        out[0] = static_cast<unsigned char>(63 - e);
+    } else {
+        std::memcpy(out + 1, from, static_cast<size_t>(pairs));
+        out[0] = static_cast<unsigned char>(0xC0 + e);
     }
-    out[0] = static_cast<unsigned char>(negative ? 63 - e : 0xC0 + e);
     return true;
 }
 

@@ -153,6 +153,7 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
             } else if (c.bind.type == ORA_VARNUM && (c.size & FLD_NUMBER) == FLD_DECIMAL) {
                 d.kind = DBD_PARTS;
                 d.size = fld_size_bytes(c.size);
+                d.scale = fld_decimals(c.size);  // a real is split at the field's decimals first
                 d.parts_out = ora_parts_to_decimal;
                 d.form = c.size;
             } else if (c.bind.type == ORA_VARCHAR && !fld_is_number(c.size)) {

@@ -350,6 +350,14 @@ void sel_load_row(select_ctx* ctx) {
 
 namespace {
 int run_plan(select_ctx* ctx, int direction);
+
+// Whether an object holds remembered rows or a read to settle (most SELECTs hold none: the
+// fetch then need not call the settling at all).
+inline bool memo_held(const select_ctx* ctx) {
+    for (const auto& o : ctx->objects)
+        if (!o->memo.rows.empty() || o->memo.pending) return true;
+    return false;
+}
 }  // namespace
 
 void sel_memo_settle(select_ctx* ctx, bool read_again) {
@@ -422,9 +430,9 @@ int select_next(select_ctx* ctx, int direction) {
     if (ctx->flags & SEL_SORT_BUILT) return sort_read(ctx, direction);
     if (ctx->flags & SEL_UNION) return union_next(ctx, direction);
     if (ctx->objects.empty()) return -1;
-    if (!ctx->memo_kept) sel_memo_settle(ctx, false);  // what a fetch left by an error kept
+    if (!ctx->memo_kept && memo_held(ctx)) sel_memo_settle(ctx, false);  // what a fetch left by an error kept
     int r = run_plan(ctx, direction);
-    if (!ctx->memo_kept) sel_memo_settle(ctx, true);
+    if (!ctx->memo_kept && memo_held(ctx)) sel_memo_settle(ctx, true);
     return r;
 }
 

@@ -77,15 +77,16 @@ enum : int {
     DBD_INTEGER = 3, // integer, for a DBT_INTEGER define: below 10^digits in magnitude (and not
                      // negative unless signed), as a big-endian integer of size bytes
     DBD_PARTS = 4,   // number, for a DBT_VARNUM define: the parts +-m x 10^k of the VARNUM it
-                     // would hold (m without trailing zeros) handed to parts_out with form,
-                     // which writes the value at its place or answers false (the define's way)
+                     // would hold (m may end in zeros; a real is tried at scale decimals first
+                     // when scale is from 0 to 15) handed to parts_out with form, which writes
+                     // the value at its place or answers false (the define's way)
 };
 struct db_direct {
     int pos = 0;     // the output column, from 1
     int offset = 0;  // where its value goes in the buffer
     int kind = 0;    // DBD_*
     int size = 0;    // bytes it takes there
-    int scale = 0;   // DBD_SCALED: decimal places
+    int scale = 0;   // DBD_SCALED, DBD_PARTS: decimal places
     int digits = 0;  // DBD_INTEGER: the bound's digits
     bool is_signed = false;
     unsigned char trim = ' ', pad = ' ';  // DBD_TEXT

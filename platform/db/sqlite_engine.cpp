@@ -45,7 +45,7 @@ struct sqlite_result : db_result {
         int room = 0;          // DBD_TEXT: the define's room; DBD_SCALED, DBD_PARTS: its VARNUM room
         bool (*parts_out)(uint64_t, int, bool, uint16_t, void*) = nullptr;  // DBD_PARTS
         uint16_t form = 0;
-        uint64_t bound = 0;    // DBD_SCALED: from here a VARNUM may not fit the room;
+        uint64_t bound = 0;    // DBD_SCALED, DBD_PARTS: from here a VARNUM may not fit the room;
                                // DBD_INTEGER: 10^digits
     };
     std::vector<plan_step> steps;
@@ -299,6 +299,13 @@ int sqlite_result::step(db_row& row) {
     return 0;
 }
 
+// Below this magnitude the VARNUM of every m x 10^k fits a room of the bytes given: below
+// 10^(2 x (room - 4)).
+static uint64_t varnum_sure_bound(int room) {
+    int sure = 2 * (room - 4);
+    return sure < 0 ? 0 : sure < 20 ? pow10_u64(sure) : UINT64_MAX;
+}
+
 // The common pairs of column and define go straight from SQLite's value into the define; the
 // rest through a db_value.
 int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
@@ -381,10 +388,8 @@ int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
                 }
                 if (made) {
                     strip_trailing_zeros(m, k);
-                    // below 10^(2 x (room - 4)) every VARNUM fits the room
-                    int room = d.size - NUMBER_FORM_BYTES, sure = 2 * (room - 4);
-                    if ((sure < 0 || (sure < 20 && m >= pow10_u64(sure))) &&
-                        varnum_parts_bytes(m, k, neg) > room)
+                    int room = d.size - NUMBER_FORM_BYTES;
+                    if (m >= varnum_sure_bound(room) && varnum_parts_bytes(m, k, neg) > room)
                         return DBE_TOO_LARGE;
                     number_put_parts(p, m, k, neg);
                     if (ind) *ind = 0;
@@ -463,11 +468,7 @@ void sqlite_result::check_plan(const std::vector<db_define>& defs,
                 (p->size != 2 && p->size != 4 && p->size != 6 && p->size != 8))
                 plan_ok = false;
             ps.room = d.size - NUMBER_FORM_BYTES;
-            {
-                // below 10^(2 x (room - 4)) every VARNUM fits the room
-                int sure = 2 * (ps.room - 4);
-                ps.bound = sure < 0 ? 0 : sure < 20 ? pow10_u64(sure) : UINT64_MAX;
-            }
+            ps.bound = varnum_sure_bound(ps.room);
             break;
         case DBD_INTEGER:
             if (d.type != DBT_INTEGER || (d.size != 2 && d.size != 4) || (p->size != 2 && p->size != 4) ||
@@ -478,6 +479,8 @@ void sqlite_result::check_plan(const std::vector<db_define>& defs,
         case DBD_PARTS:
             if (d.type != DBT_VARNUM || !p->parts_out) plan_ok = false;
             ps.room = d.size;
+            ps.bound = varnum_sure_bound(ps.room);
+            if (p->scale < 0 || p->scale > 15) ps.scale = -1;  // a real is split by its search
             ps.parts_out = p->parts_out;
             ps.form = p->form;
             break;
@@ -628,9 +631,11 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
         uint64_t m;
         int k;
         bool neg;
-        if (!value_parts(c, type, nullptr, m, k, neg)) return false;
-        strip_trailing_zeros(m, k);
-        if (varnum_parts_bytes(m, k, neg) > p.room) return false;
+        if (!value_parts(c, type, p.scale >= 0 ? &p.scale : nullptr, m, k, neg)) return false;
+        if (m >= p.bound) {
+            strip_trailing_zeros(m, k);
+            if (varnum_parts_bytes(m, k, neg) > p.room) return false;  // too large for the define
+        }
         return p.parts_out(m, k, neg, p.form, out);
     }
     case DBD_INTEGER: {

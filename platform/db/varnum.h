@@ -40,10 +40,12 @@ bool varnum_from_real15(double d, unsigned char* out);
 // The decimal varnum_from_real15 makes of d as m x 10^-scale (m without the sign), where it
 // makes it without the text.
 bool real15_scaled(double d, uint64_t& m, int& scale);
-// real15_scaled's decimal of d at a given scale (0 to 15) without its search: when d x 10^scale
-// is an integer u below 10^15 whose quotient by 10^scale is d again, u x 10^-scale is the one
-// decimal of at most 15 digits nearest to d, the one real15_scaled finds (with fewer decimals
-// when u ends in zeros); false leaves the answer to real15_scaled. m is without the sign.
+// real15_scaled's decimal of d at a given scale (0 to 15) without its search: when the integer
+// u nearest to d x 10^scale is below 10^15 and its quotient by 10^scale (one rounding of two
+// exact operands) is d again, d is the double nearest to u x 10^-scale, and so u x 10^-scale is
+// the one decimal of at most 15 digits whose nearest double d is: the one varnum_from_real15
+// makes (real15_scaled's where it finds one, with fewer decimals when u ends in zeros); false
+// leaves the answer to real15_scaled. m is without the sign.
 inline bool real15_at_scale(double d, int scale, uint64_t& m) {
     static constexpr double tens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -51,8 +53,8 @@ inline bool real15_at_scale(double d, int scale, uint64_t& m) {
     double t = a * tens[scale];
     // (from 0.0001 up "%.15g" uses no exponent; a NaN fails every comparison)
     if (!(a >= 1e-4 && t < 1e15)) return false;
-    uint64_t u = static_cast<uint64_t>(t);
-    if (static_cast<double>(u) != t || t / tens[scale] != a) return false;
+    uint64_t u = static_cast<uint64_t>(t + 0.5);  // (0.29 x 100 is 28.999999999999996)
+    if (u >= 1000000000000000ULL || static_cast<double>(u) / tens[scale] != a) return false;
     m = u;
     return true;
 }

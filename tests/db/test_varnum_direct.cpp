@@ -126,9 +126,18 @@ TEST(varnum_direct, a_real_at_a_given_scale_is_the_searched_decimal) {
             int k = 0;
             if (!real15_at_scale(d, scale, m)) continue;
             ++taken;
-            ASSERT_TRUE(real15_scaled(d, searched, k)) << d << " at " << scale;
-            ASSERT_LE(k, scale) << d;
-            EXPECT_EQ(m, searched * pow10_u64(scale - k)) << d << " at " << scale;
+            // the VARNUM of the text "%.15g" prints
+            unsigned char want[24] = {}, got[24] = {};
+            ASSERT_TRUE(varnum_from_real15(d, want)) << d;
+            ASSERT_TRUE(varnum_from_scaled(m, scale, d < 0 && m != 0, got)) << d;
+            EXPECT_EQ(0, std::memcmp(got, want, sizeof got)) << d << " at " << scale;
+            if (!real15_scaled(d, searched, k)) continue;  // the search gives way to the text
+            // the same decimal (the search may stop at more decimals: 0.29 as 290 x 10^-3)
+            int e = -scale, searched_e = -k;
+            strip_trailing_zeros(m, e);
+            strip_trailing_zeros(searched, searched_e);
+            EXPECT_EQ(m, searched) << d << " at " << scale;
+            EXPECT_EQ(e, searched_e) << d << " at " << scale;
         }
     EXPECT_GT(taken, 20000);
 }
