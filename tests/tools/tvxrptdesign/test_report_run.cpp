@@ -40,14 +40,16 @@ protected:
         EXPECT_EQ(p.code, 0) << p.err << log;
         return log;
     }
-    // A query of one field and a report that prints it.
+    // A query of one field and a report that prints it; a source file's procedure that prints one.
     const std::string one_field_query = "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n";
-    // Paints the keys on a fresh copy of that query as o.enq: the query as saved, the calls the
-    // painter recorded in *log.
-    std::string painted_query(const std::string& keys, std::string* log) {
-        write_query("o.enq", one_field_query);
-        *log = painted("o.enq", keys);
-        return read_file((work / "o.enq").string());
+    const std::string one_print_procedure = "procedure p\n  report 'T'\n  print cname\nend-procedure\n";
+    // Writes the text as `file` in the work folder and paints it on the keys: the file as saved,
+    // the calls the painter recorded in *log.
+    std::string painted_text(const std::string& file, const std::string& text, const std::string& keys,
+                             std::string* log) {
+        write_query(file, text);
+        *log = painted(file, keys);
+        return read_file((work / file).string());
     }
     void golden(const std::string& name, const std::string& got) {
         std::string path = std::string(TVX_TEST_DATA) + "/data/paint/" + name;
@@ -80,12 +82,11 @@ TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
 // dictionary lack, Y: the dictionary's fields that begin with its first four characters are
 // listed; Enter chooses custno, which the expression dialog takes.
 TEST_F(painted_report, SimilarNamesFromTheDictionary) {
-    write_query("s.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
-    std::string log = painted("s.spl", "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"");
+    std::string log, saved = painted_text(
+        "s.spl", one_print_procedure, "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
     EXPECT_NE(log.find("FIELDS FROM - custx"), std::string::npos) << log;
     EXPECT_NE(log.find("'custno'"), std::string::npos) << log;
-    EXPECT_EQ(read_file((work / "s.spl").string()),
-              "procedure p\n  report 'T'\n  print cname\n\tprint custno in col 1\nend-procedure\n");
+    EXPECT_EQ(saved, "procedure p\n  report 'T'\n  print cname\n\tprint custno in col 1\nend-procedure\n");
 }
 
 // In a query definition the browser lists the dictionary's objects, then the chosen object's
@@ -102,7 +103,7 @@ TEST_F(painted_report, ObjectsAndTheirFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        std::string log, saved = painted_query(c.keys, &log);
+        std::string log, saved = painted_text("o.enq", one_field_query, c.keys, &log);
         EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
         EXPECT_EQ(log.find("Other-field"), std::string::npos) << log;
         EXPECT_EQ(saved, one_field_query + c.line) << log;
@@ -124,7 +125,7 @@ TEST_F(painted_report, ClicksInTheBrowser) {
     };
     for (const std::string& keys : scripts) {
         SCOPED_TRACE(keys);
-        std::string log, saved = painted_query(keys, &log);
+        std::string log, saved = painted_text("o.enq", one_field_query, keys, &log);
         EXPECT_EQ(saved, one_field_query + "\tprint qty[2] in col 1\n") << log;
     }
 }
@@ -162,7 +163,7 @@ TEST_F(painted_report, PageMarksScrollTheFieldList) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.keys);
-        std::string log, saved = painted_query(k.keys, &log);
+        std::string log, saved = painted_text("o.enq", one_field_query, k.keys, &log);
         EXPECT_NE(log.find(" --> "), std::string::npos) << log;
         EXPECT_EQ(saved, one_field_query + "\tprint " + k.field + " in col 1\n") << log;
     }
@@ -171,13 +172,11 @@ TEST_F(painted_report, PageMarksScrollTheFieldList) {
 // Find on the object list of a source file's procedure moves to the first object whose name is
 // not lower than the typed text ("or": orders); F4 lists its fields and the first is printed.
 TEST_F(painted_report, FindMovesToTheTypedObject) {
-    write_query("f.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
-    std::string log = painted("f.spl", "\"j\" \"f\" \"f\" \"or\" Enter End Enter Enter Enter Enter Enter \"ZZ\"");
+    std::string log, saved = painted_text(
+        "f.spl", one_print_procedure, "\"j\" \"f\" \"f\" \"or\" Enter End Enter Enter Enter Enter Enter \"ZZ\"", &log);
     EXPECT_NE(log.find("Object :"), std::string::npos) << log;
     EXPECT_NE(log.find("FIELDS IN OBJECT"), std::string::npos) << log;
-    EXPECT_EQ(read_file((work / "f.spl").string()),
-              "procedure p\n  report 'T'\n  print cname\n\tprint ordno in col 1\nend-procedure\n")
-        << log;
+    EXPECT_EQ(saved, "procedure p\n  report 'T'\n  print cname\n\tprint ordno in col 1\nend-procedure\n") << log;
 }
 
 // An object above the user's security level is not offered: with cust at level 5 and the user
@@ -191,7 +190,8 @@ TEST_F(painted_report, ObjectsAboveTheUsersLevelAreLeftOut) {
     std::string users = test_user_lines(3);
     root.write("lib/tvxuser", users);
     scoped_env dict_env("TVXDICT", prefix.c_str());
-    std::string log, saved = painted_query("\"j\" \"f\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
+    std::string log,
+        saved = painted_text("o.enq", one_field_query, "\"j\" \"f\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
     EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
     EXPECT_EQ(saved, one_field_query + "\tprint ordno in col 1\n") << log;
 }
