@@ -17,11 +17,8 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
         return r;
     }
     std::string stem = std::filesystem::path(name).stem().string();
-    run_result run = root.run_on_keys(keys, options + "-p params.txt " + stem + (args.empty() ? "" : " " + args),
-                                      &r.transcript, seconds);
-    r.status = run.status;
-    r.params = run.params;
-    r.output = run.output;
+    static_cast<run_result&>(r) = root.run_on_keys(
+        keys, options + "-p params.txt " + stem + (args.empty() ? "" : " " + args), &r.transcript, seconds);
     return r;
 }
 

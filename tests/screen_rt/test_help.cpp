@@ -109,10 +109,7 @@ scripted_run run_with_dictionary(help_site& site, const std::string& program, co
         ADD_FAILURE() << "compiling " << program << "\n" << out << std::string(std::istreambuf_iterator<char>(err), {});
         return r;
     }
-    run_result run = root.run_on_keys(keys, "-p params.txt " + stem, &r.transcript);
-    r.status = run.status;
-    r.params = run.params;
-    r.output = run.output;
+    static_cast<run_result&>(r) = root.run_on_keys(keys, "-p params.txt " + stem, &r.transcript);
     return r;
 }
 
