@@ -13,6 +13,7 @@
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
+#include "tests/tools/tvxrptdesign/work_files.h"
 
 namespace fs = std::filesystem;
 
@@ -43,14 +44,6 @@ keyed_run run_keys(const temp_dir& work, const std::string& file, const std::str
 }
 
 std::string data(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/data/" + name); }
-
-bool work_files_left(const temp_dir& dir) {
-    for (const auto& e : fs::directory_iterator(dir.path())) {
-        std::string n = e.path().filename().string();
-        if (n.rfind("R1", 0) == 0 || n.rfind("R2", 0) == 0 || n.rfind(".R3", 0) == 0) return true;
-    }
-    return false;
-}
 
 struct paint_case {
     const char* name;    // the golden file under data/paint
