@@ -109,6 +109,13 @@ run_result engine_root::run_on_keys(const std::string& keys, const std::string& 
     return r;
 }
 
+std::string crash_sign(const engine_root::bounded_result& r, const std::string& log) {
+    for (const char* sign : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "TERMINATION SIGNAL"})
+        if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) return sign;
+    if (r.finished && r.signal) return "signal " + std::to_string(r.signal);
+    return "";
+}
+
 std::string engine_root::error_log() const { return read_file(root_ + "/lib/error.log"); }
 
 engine_root::bounded_result engine_root::run_bounded(const std::string& program, const std::vector<std::string>& args,

@@ -71,6 +71,11 @@ private:
     std::string root_, work_;
 };
 
+// What shows that a bounded run went wrong inside: a sanitizer's report, the engine's own
+// report of a fault (in its output or the error log's text `log`), or an end by a signal; ""
+// when nothing does.
+std::string crash_sign(const engine_root::bounded_result& r, const std::string& log);
+
 // The lines of a text, each without its trailing blanks and carriage return.
 std::vector<std::string> trimmed_lines(const std::string& text);
 

@@ -174,15 +174,6 @@ void damage(std::string& t, std::mt19937& rng) {
     }
 }
 
-// What shows that a run went wrong inside: a sanitizer's report, the engine's own report of
-// a fault, or an end by a signal.
-std::string crash_sign(const engine_root::bounded_result& r, const std::string& log) {
-    for (const char* sign : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "TERMINATION SIGNAL"})
-        if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) return sign;
-    if (r.finished && r.signal) return "signal " + std::to_string(r.signal);
-    return "";
-}
-
 // Damaged copies of compiled tables are refused with a message or, when they pass the checks,
 // run to an end of their own (or until a deadline) without reading or writing outside an area.
 // TVX_FUZZ_ITERATIONS and TVX_FUZZ_SEED make longer runs; the seeds below are kept.
