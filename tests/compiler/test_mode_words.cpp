@@ -17,7 +17,7 @@ TEST_F(mode_words, IconTakesNamedConstants) {
 }
 
 TEST_F(mode_words, FaultyIconsGiveTheirDiagnostics) {
-    struct { const char* what; const char* source; std::vector<std::string> expect; } cases[] = {
+    const diagnostic_case cases[] = {
         {"second icon", "mode m1 icon 3 icon 5\n", {"ERROR  Duplicate or incompatible clause - 'icon'"}},
         {"second icon after icon 0", "mode m1 icon 0 icon 5\n", {"ERROR  Duplicate or incompatible clause - 'icon'"}},
         {"icon of an earlier statement", "mode find icon 3\nmode find icon 4\n",
@@ -28,11 +28,7 @@ TEST_F(mode_words, FaultyIconsGiveTheirDiagnostics) {
         {"a name", "mode m1 icon x\n", {"ERROR  Numeric-literal expected - 'x'"}},
         {"SECURITY takes no constants", "mode m1 security true\n", {"ERROR  Numeric-literal expected - 'true'"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile(std::string(c.source) + "procedure p\nend-procedure\n");
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile(s + "procedure p\nend-procedure\n"); });
 }
 
 TEST_F(mode_words, CaseNamesTheModesNextAndPrev) {

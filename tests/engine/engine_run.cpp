@@ -97,6 +97,25 @@ run_result engine_root::run_raw(const std::string& arguments, int seconds) {
     return r;
 }
 
+run_result engine_root::run_on_keys(const std::string& keys, const std::string& arguments, std::string* transcript,
+                                    int seconds) {
+    std::string script = work_ + "/keys.txt", log = work_ + "/log.txt";
+    std::ofstream(script) << keys << "\n";
+    fs::remove(log);
+    scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
+    scoped_env log_env("TVXKEYLOG", log.c_str());
+    run_result r = run_raw(arguments, seconds);
+    *transcript = read_file(log);
+    return r;
+}
+
+std::string crash_sign(const engine_root::bounded_result& r, const std::string& log) {
+    for (const char* sign : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "TERMINATION SIGNAL"})
+        if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) return sign;
+    if (r.finished && r.signal) return "signal " + std::to_string(r.signal);
+    return "";
+}
+
 std::string engine_root::error_log() const { return read_file(root_ + "/lib/error.log"); }
 
 engine_root::bounded_result engine_root::run_bounded(const std::string& program, const std::vector<std::string>& args,

@@ -47,6 +47,10 @@ public:
     // 0 the run is killed when it has not ended by then (status 137), and the files it writes
     // are held to 32 MB.
     run_result run_raw(const std::string& arguments, int seconds = 0);
+    // run_raw with the key script `keys` played (TVXKEYSCRIPT) and the screen's calls recorded
+    // afresh (TVXKEYLOG): the run, and the calls in *transcript, one a line.
+    run_result run_on_keys(const std::string& keys, const std::string& arguments, std::string* transcript,
+                           int seconds = 0);
     // tvxrun -b program args... with standard output and error caught, killed when it has not
     // ended within `seconds`; without -b when not `batch` (a key script then drives it).
     struct bounded_result {
@@ -66,6 +70,11 @@ private:
     temp_dir tmp_;
     std::string root_, work_;
 };
+
+// What shows that a bounded run went wrong inside: a sanitizer's report, the engine's own
+// report of a fault (in its output or the error log's text `log`), or an end by a signal; ""
+// when nothing does.
+std::string crash_sign(const engine_root::bounded_result& r, const std::string& log);
 
 // The lines of a text, each without its trailing blanks and carriage return.
 std::vector<std::string> trimmed_lines(const std::string& text);

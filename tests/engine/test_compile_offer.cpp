@@ -77,13 +77,9 @@ TEST(compile_offer, names_its_reason_and_compiles_on_yes) {
         }
         std::error_code none;
         auto before = fs::last_write_time(table, none);
-        std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
-        std::ofstream(keys) << c.answer << "\n";
-        scoped_env script("TVXKEYSCRIPT", keys.c_str());
-        scoped_env record("TVXKEYLOG", log.c_str());
-        run_result r = root.run_raw("-p params.txt greet");
+        std::string recorded;
+        run_result r = root.run_on_keys(c.answer, "-p params.txt greet", &recorded);
         EXPECT_EQ(r.status, c.status) << r.output;
-        std::string recorded = read_file(log);
         std::string window = std::string("sobj_show kind=2 row=0 col=0 '") + c.reason + "'\n" +
                              "sobj_show kind=2 row=4 col=0 'PROGRAM : " + c.program + "'\n" + "win_show '" +
                              c.program + "'\n" + "sobj_show kind=2 row=1 col=0 'Compile program?";

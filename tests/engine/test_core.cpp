@@ -174,15 +174,6 @@ void damage(std::string& t, std::mt19937& rng) {
     }
 }
 
-// What shows that a run went wrong inside: a sanitizer's report, the engine's own report of
-// a fault, or an end by a signal.
-std::string crash_sign(const engine_root::bounded_result& r, const std::string& log) {
-    for (const char* sign : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "TERMINATION SIGNAL"})
-        if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) return sign;
-    if (r.finished && r.signal) return "signal " + std::to_string(r.signal);
-    return "";
-}
-
 // Damaged copies of compiled tables are refused with a message or, when they pass the checks,
 // run to an end of their own (or until a deadline) without reading or writing outside an area.
 // TVX_FUZZ_ITERATIONS and TVX_FUZZ_SEED make longer runs; the seeds below are kept.
@@ -240,6 +231,12 @@ TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
     return ::testing::AssertionFailure() << (why ? why : "");
 }
 
+// Compiles the source as NAME.spl in the root and reads the table it wrote.
+table_image compiled_text(engine_root& root, const std::string& name, const std::string& source) {
+    EXPECT_EQ(root.compile_text(name, source), 0) << name;
+    return table_image(root.dir() + "/" + name + ".op6");
+}
+
 // The first operation of the procedure's DETAIL chain with the opcode, which must be there.
 uint32_t op_in(const table_image& t, const char* proc, int opcode) {
     uint32_t op = t.detail_op(proc, opcode);
@@ -264,16 +261,15 @@ void expect_refused(const table_image& sound, const std::function<void(table_ima
 // Tables damaged where the engine would write outside an area are refused by the load check.
 TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
     engine_root root;
-    auto compiled = [&](const char* source) {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + source);
-        EXPECT_EQ(root.compile(name), 0) << source;
+    auto compiled = [&](const std::string& path) {
+        std::string name = root.copy_program(path);
+        EXPECT_EQ(root.compile(name), 0) << path;
         return table_image(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6");
     };
-    table_image ledger = compiled("ledger.spl"), placeholder = compiled("placeholder.spl"),
-                selects = compiled("select_breaks.spl");
-    std::string menu_name = root.copy_program(std::string(TVX_EXAMPLES) + "/menu.spl");
-    EXPECT_EQ(root.compile(menu_name), 0);
-    table_image menu(root.dir() + "/menu.op6");
+    const std::string programs = std::string(TVX_TEST_DATA) + "/programs/";
+    table_image ledger = compiled(programs + "ledger.spl"), placeholder = compiled(programs + "placeholder.spl"),
+                selects = compiled(programs + "select_breaks.spl"),
+                menu = compiled(std::string(TVX_EXAMPLES) + "/menu.spl");
     auto option_of = [](table_image& t) { return t.be24(t.detail_op("main_menu", OP_OPTION) + OPR_A); };
     auto assign_of = [](table_image& t, const char* proc) { return t.detail_op(proc, OP_ASSIGN); };
     struct {
@@ -401,8 +397,7 @@ TEST(loader, ReportOperandsAreReportsOfTheTable) {
         "procedure top\n"
         "  print 'heading' on sales\n"
         "end-procedure\n";
-    ASSERT_EQ(root.compile_text("damaged_report", source), 0);
-    const table_image sound(root.dir() + "/damaged_report.op6");
+    const table_image sound = compiled_text(root, "damaged_report", source);
     ASSERT_TRUE(accepted(sound));
     uint32_t report = sound.be24(OPH_REPORTS);
     ASSERT_NE(report, 0u);
@@ -613,8 +608,7 @@ TEST(loader, ScreenRecordsOutsideTheirAreasAreRefused) {
         "confirm\n"
         "end-confirm\n"
         "end-screen\n";
-    ASSERT_EQ(root.compile_text("damaged_screen", source), 0);
-    const table_image sound(root.dir() + "/damaged_screen.op6");
+    const table_image sound = compiled_text(root, "damaged_screen", source);
     ASSERT_TRUE(accepted(sound));
     auto op_of = [](const table_image& t, int opcode) { return op_in(t, "entry-screen", opcode); };
     auto accept_of = [&](const table_image& t) { return t.be24(op_of(t, OP_ACCEPT) + OPR_A); };

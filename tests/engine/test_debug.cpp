@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct debug_result {
-    int status = 0;
-    std::string params, transcript, output;
+struct debug_result : run_result {
+    std::string transcript;
     std::vector<std::string> said;  // the lines shown in the debug window's message rows, in order
 
     bool shown(const std::string& line) const {
@@ -57,16 +56,7 @@ public:
 
     debug_result run(const std::string& keys, const std::string& options = "") {
         debug_result r;
-        std::string script = root_.dir() + "/keys.txt", log = root_.dir() + "/log.txt";
-        std::ofstream(script) << keys << "\n";
-        fs::remove(log);
-        scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
-        scoped_env log_env("TVXKEYLOG", log.c_str());
-        run_result run = root_.run_raw(options + " -p params.txt " + stem_);
-        r.status = run.status;
-        r.params = run.params;
-        r.output = run.output;
-        r.transcript = read_file(log);
+        static_cast<run_result&>(r) = root_.run_on_keys(keys, options + " -p params.txt " + stem_, &r.transcript);
         const std::string mark = "sobj_show kind=2 row=3 col=0 '";
         size_t at = 0;
         while ((at = r.transcript.find(mark, at)) != std::string::npos) {

@@ -40,15 +40,11 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.script);
-        std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
-        std::ofstream(keys) << c.script << "\n";
-        scoped_env script("TVXKEYSCRIPT", keys.c_str());
-        scoped_env record("TVXKEYLOG", log.c_str());
         scoped_env timeout("TVXTIMEOUT", c.timeout);
-        run_result r = root.run_raw(std::string(c.options) + "-p params.txt key_waits");
+        std::string recorded;
+        run_result r = root.run_on_keys(c.script, std::string(c.options) + "-p params.txt key_waits", &recorded);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.params, c.params) << r.output;
-        std::string recorded = read_file(log);
         EXPECT_EQ(recorded.find("sobj_show kind=3 row=22 col=71 'OK'") != std::string::npos, c.ok_shown) << recorded;
     }
 }
@@ -126,16 +122,13 @@ TEST(key_scripts, the_shell_program_keys_serve_a_run_without_windows) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.script);
         std::filesystem::remove(root.dir() + "/hotkey_marker");
-        std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
-        std::ofstream(keys) << c.script << "\n";
-        scoped_env script("TVXKEYSCRIPT", keys.c_str());
-        scoped_env record("TVXKEYLOG", log.c_str());
-        run_result r = root.run_raw("-p params.txt key_waits");
+        std::string recorded;
+        run_result r = root.run_on_keys(c.script, "-p params.txt key_waits", &recorded);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output.find("Internal error"), std::string::npos) << r.output;
         // The wait in which the program key ran its own waits answers that it was interrupted.
         EXPECT_EQ(r.params, "-28\n") << r.output;
         EXPECT_EQ(std::filesystem::exists(root.dir() + "/hotkey_marker"), c.marker);
-        EXPECT_NE(read_file(log).find(c.seen), std::string::npos) << read_file(log);
+        EXPECT_NE(recorded.find(c.seen), std::string::npos) << recorded;
     }
 }

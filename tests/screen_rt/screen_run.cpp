@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 #include <filesystem>
-#include <fstream>
 
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options, const std::string& args, int seconds) {
@@ -17,17 +16,9 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
         ADD_FAILURE() << "compiling " << program << "\n" << read_file(err);
         return r;
     }
-    std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
-    std::ofstream(script) << keys << "\n";
-    std::filesystem::remove(log);
-    scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
-    scoped_env log_env("TVXKEYLOG", log.c_str());
     std::string stem = std::filesystem::path(name).stem().string();
-    run_result run = root.run_raw(options + "-p params.txt " + stem + (args.empty() ? "" : " " + args), seconds);
-    r.status = run.status;
-    r.params = run.params;
-    r.output = run.output;
-    r.transcript = read_file(log);
+    static_cast<run_result&>(r) = root.run_on_keys(
+        keys, options + "-p params.txt " + stem + (args.empty() ? "" : " " + args), &r.transcript, seconds);
     return r;
 }
 

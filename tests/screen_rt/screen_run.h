@@ -15,11 +15,10 @@ struct sqlite_site {
     scoped_env database, engine;
 };
 
-struct scripted_run {
-    int status = 0;
-    std::string params;      // the returned parameters, one a line
-    std::string transcript;  // every call the recording back end recorded, one a line
-    std::string output;
+// A run on a key script: the run itself and every call the recording back end recorded, one a
+// line.
+struct scripted_run : run_result {
+    std::string transcript;
 };
 
 // Compiles tests/screen_rt/<program> (a path under the folder) and runs it with the keys; args

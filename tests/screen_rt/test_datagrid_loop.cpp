@@ -15,11 +15,13 @@ namespace {
 
 using rows = std::vector<std::string>;
 
-// The screen's modes, as the screen's start sets them up, and the screen running them.
-void with_modes(review_list& l) {
+// The screen's modes, as the screen's start sets them up, the screen running them and its
+// first page shown.
+void start_modes(review_list& l) {
     l.frame.flags |= SCF_RUNNING;
     l.frame.mode_list = l.frame.cur_mode = load_screen_modes(l.screen, 0);
     ASSERT_NE(l.frame.mode_list, nullptr);
+    page_forward(l.screen, 0, 0);
 }
 
 }  // namespace
@@ -27,8 +29,7 @@ void with_modes(review_list& l) {
 // Filters abandoned while paging: the loop's next pass starts the list again, as Go To Start.
 TEST(datagrid_loop, abandoned_filters_start_the_list_again) {
     review_list l(12);
-    with_modes(l);
-    page_forward(l.screen, 0, 0);
+    start_modes(l);
     page_forward(l.screen, 0, 0);
     ASSERT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
     l.frame.flags |= SCF_FILTERS_ABANDONED;
@@ -42,8 +43,7 @@ TEST(datagrid_loop, abandoned_filters_start_the_list_again) {
 // Go To End shows the last page and says "At end"; Go To Start the first and "At start".
 TEST(datagrid_loop, the_go_to_keys_show_the_ends_of_the_list) {
     review_list l(12);
-    with_modes(l);
-    page_forward(l.screen, 0, 0);
+    start_modes(l);
     play_keys(l.gui, {"#-37"});
     l.gui.script_code(-1);
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
@@ -59,8 +59,7 @@ TEST(datagrid_loop, the_go_to_keys_show_the_ends_of_the_list) {
 // Grid commands a screen or user may not have: a message, or a beep, and nothing else.
 TEST(datagrid_loop, refused_grid_commands_say_so) {
     review_list l(12);
-    with_modes(l);
-    page_forward(l.screen, 0, 0);
+    start_modes(l);
     uint16_t saved = permission_bits;
     permission_bits |= 0x10;
     int beeps = l.gui.beeps;
@@ -81,8 +80,7 @@ TEST(datagrid_loop, refused_grid_commands_say_so) {
 // drawn from the found row.
 TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
     review_list l(12);
-    with_modes(l);
-    page_forward(l.screen, 0, 0);
+    start_modes(l);
     draw_mode_bar(l.screen, 0);
     mode_node* find = nullptr;
     for (mode_node* n = mode_list_head(); n; n = n->next)
@@ -99,8 +97,7 @@ TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
 // click below the rows does nothing.
 TEST(datagrid_loop, a_click_on_a_review_row_moves_the_current_row_there) {
     review_list l(12);
-    with_modes(l);
-    page_forward(l.screen, 0, 0);
+    start_modes(l);
     ASSERT_EQ(l.state.review_row, 4);
     l.gui.script_mouse(-39, 0, 4, 12);  // the second row (window rows 3 to 7)
     l.gui.script_mouse(-39, 0, 9, 12);  // below the rows

@@ -2,20 +2,12 @@
 // script: the objects shown are compared with a golden transcript.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "tests/engine/engine_run.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The lines of the transcript that show, edit or change objects.
 std::string object_lines(const std::string& log) {
@@ -34,13 +26,10 @@ std::string object_lines(const std::string& log) {
 TEST(display_run, a_screen_shows_prompts_fields_and_items_on_scripted_keys) {
     engine_root root;
     ASSERT_EQ(root.compile_test_program("display/summary.spl"), 0);
-    std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
     // Enter starts the Entry mode; Esc leaves the next entry, then the mode bar.
-    std::ofstream(keys) << "Enter \"Jones\" Enter Esc Esc\n";
-    scoped_env script("TVXKEYSCRIPT", keys.c_str());
-    scoped_env record("TVXKEYLOG", log.c_str());
-    run_result r = root.run_raw("summary");
+    std::string recorded;
+    run_result r = root.run_on_keys("Enter \"Jones\" Enter Esc Esc", "summary", &recorded);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(object_lines(read_all(log)), read_all(std::string(TVX_TEST_DATA) + "/display/summary.golden"));
+    EXPECT_EQ(object_lines(recorded), read_file(std::string(TVX_TEST_DATA) + "/display/summary.golden"));
     EXPECT_EQ(root.error_log(), "");
 }

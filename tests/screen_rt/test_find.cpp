@@ -6,11 +6,20 @@
 #include "tests/screen_rt/mode_run.h"
 #include "tests/screen_rt/review_list.h"
 
+namespace {
+
+// Shows the list's first page and performs Find with the keys typed: what Find answers.
+int find_on_first_page(review_list& l, const std::vector<const char*>& keys) {
+    page_forward(l.screen, 0, 0);
+    play_keys(l.gui, keys);
+    return review_find(l.screen);
+}
+
+}  // namespace
+
 TEST(find, the_key_typed_positions_the_list) {
     review_list l(12);
-    page_forward(l.screen, 0, 0);
-    play_keys(l.gui, {"7\r"});
-    EXPECT_EQ(review_find(l.screen), 1) << l.calls();
+    EXPECT_EQ(find_on_first_page(l, {"7\r"}), 1) << l.calls();
     EXPECT_EQ(l.current_name(), "item 7");
     EXPECT_TRUE(l.sel->flags & SEL_FOUND);
     // The caller draws the page from the found row.
@@ -20,9 +29,7 @@ TEST(find, the_key_typed_positions_the_list) {
 
 TEST(find, a_key_with_no_row_is_not_found) {
     review_list l(12);
-    page_forward(l.screen, 0, 0);
-    play_keys(l.gui, {"20\r"});
-    EXPECT_EQ(review_find(l.screen), 0) << l.calls();
+    EXPECT_EQ(find_on_first_page(l, {"20\r"}), 0) << l.calls();
     ASSERT_FALSE(l.gui.boxes.empty()) << l.calls();
     EXPECT_EQ(l.gui.boxes.back(), "Record not found with key specified");
 }
@@ -31,9 +38,7 @@ TEST(find, a_key_with_no_row_is_not_found) {
 // Find set aside is back.
 TEST(find, escape_leaves_the_list_as_it_was) {
     review_list l(12);
-    page_forward(l.screen, 0, 0);
-    play_keys(l.gui, {"#-1"});
-    EXPECT_EQ(review_find(l.screen), 1) << l.calls();
+    EXPECT_EQ(find_on_first_page(l, {"#-1"}), 1) << l.calls();
     EXPECT_EQ(l.current_name(), "item 5");
     EXPECT_FALSE(l.sel->flags & SEL_FOUND);
 }

@@ -73,13 +73,6 @@ std::string key_script(std::mt19937& rng) {
     return s + "Esc Esc Esc\n";
 }
 
-std::string crash_sign(const engine_root::bounded_result& r, const std::string& log) {
-    for (const char* sign : {"AddressSanitizer", "runtime error:", "TERMINATION SIGNAL"})
-        if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) return sign;
-    if (r.finished && r.signal) return "signal " + std::to_string(r.signal);
-    return "";
-}
-
 }  // namespace
 
 TEST(fuzz_screens, DamagedScreenTablesAreRefusedOrRunWithoutACrash) {

@@ -109,17 +109,7 @@ scripted_run run_with_dictionary(help_site& site, const std::string& program, co
         ADD_FAILURE() << "compiling " << program << "\n" << out << std::string(std::istreambuf_iterator<char>(err), {});
         return r;
     }
-    std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
-    std::ofstream(script) << keys << "\n";
-    fs::remove(log);
-    scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
-    scoped_env log_env("TVXKEYLOG", log.c_str());
-    run_result run = root.run_raw("-p params.txt " + stem);
-    r.status = run.status;
-    r.params = run.params;
-    r.output = run.output;
-    std::ifstream in(log);
-    r.transcript = std::string(std::istreambuf_iterator<char>(in), {});
+    static_cast<run_result&>(r) = root.run_on_keys(keys, "-p params.txt " + stem, &r.transcript);
     return r;
 }
 

@@ -68,3 +68,9 @@ inline keyed_run run_on_keys(const std::string& program, const std::string& name
     r.log = read_file(log);
     return r;
 }
+
+// A mouse event as a key script gives it: the event's code (KEY_MOUSE_POS, KEY_TEXT_DBLCLICK,
+// ...) at a screen row and column, set apart from the words around it.
+inline std::string mouse_key(int code, int row, int col) {
+    return " mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+}

@@ -1,6 +1,8 @@
 // Helpers of the definition-file tests: a small dictionary and reading texts into a query_def.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -78,4 +80,18 @@ struct loaded {
 
 inline void load_text(loaded& l, const std::string& text) {
     l.result = enq_load_text(l.q, text, "test.enq", test_dictionary(), l.diag);
+}
+
+inline void load_file(loaded& l, const std::string& path) {
+    l.result = enq_load(l.q, path, test_dictionary(), l.diag);
+}
+
+// A text the writer gave, read again: it reads without error and is written as the same text.
+inline ::testing::AssertionResult reads_back_the_same(const std::string& text) {
+    loaded again;
+    load_text(again, text);
+    if (again.q.error_flag) return ::testing::AssertionFailure() << "read again with errors:\n" << again.messages();
+    std::string out = enq_write_text(again.q);
+    if (out != text) return ::testing::AssertionFailure() << "written again as:\n" << out;
+    return ::testing::AssertionSuccess();
 }

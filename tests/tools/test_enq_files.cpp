@@ -33,7 +33,7 @@ TEST(enq_files, CorpusIsWrittenInTheCanonicalLayoutAndReadsBackUnchanged) {
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
         loaded l;
-        l.result = enq_load(l.q, f.string(), test_dictionary(), l.diag);
+        load_file(l, f.string());
         EXPECT_FALSE(l.q.error_flag) << l.messages();
         std::string text = enq_write_text(l.q);
         fs::path g = golden / f.filename();
@@ -44,10 +44,7 @@ TEST(enq_files, CorpusIsWrittenInTheCanonicalLayoutAndReadsBackUnchanged) {
         ASSERT_TRUE(fs::exists(g));
         EXPECT_EQ(text, read_file(g.string()));
         // The canonical file is a fixed point.
-        loaded again;
-        load_text(again, text);
-        EXPECT_FALSE(again.q.error_flag) << again.messages();
-        EXPECT_EQ(enq_write_text(again.q), text);
+        EXPECT_TRUE(reads_back_the_same(text));
     }
 }
 
@@ -58,7 +55,7 @@ TEST(enq_files, TheExampleComesBackByteForByte) {
 // What a text stands for once read: facts the golden files show only indirectly.
 TEST(enq_files, InputFieldsKeepHelpCaseAndJustify) {
     loaded l;
-    l.result = enq_load(l.q, (corpus / "inputs.enq").string(), test_dictionary(), l.diag);
+    load_file(l, (corpus / "inputs.enq").string());
     sel_field* m = l.q.fields;
     while (m && m->name != "lowest") m = m->next;
     ASSERT_NE(m, nullptr);
@@ -74,7 +71,7 @@ TEST(enq_files, InputFieldsKeepHelpCaseAndJustify) {
     EXPECT_NE(text.find("uppercase help is \"Credit help\" prompt is \"Credit\""), std::string::npos) << text;
 
     loaded u;
-    u.result = enq_load(u.q, (corpus / "update_input.enq").string(), test_dictionary(), u.diag);
+    load_file(u, (corpus / "update_input.enq").string());
     std::string ut = enq_write_text(u.q);
     EXPECT_NE(ut.find("\tregion = input alpha uppercase justify 2 help is \"Two letters\" \"New region\"\n"),
               std::string::npos)
@@ -83,7 +80,7 @@ TEST(enq_files, InputFieldsKeepHelpCaseAndJustify) {
 
 TEST(enq_files, AnInsertsSelectDoesNotReadItsTarget) {
     loaded l;
-    l.result = enq_load(l.q, (corpus / "insert.enq").string(), test_dictionary(), l.diag);
+    load_file(l, (corpus / "insert.enq").string());
     std::string text = enq_write_text(l.q);
     EXPECT_NE(text.find("from\n\ts\nwhere"), std::string::npos) << text;
     EXPECT_EQ(text.find("\tt\n"), std::string::npos) << text;
@@ -94,14 +91,14 @@ TEST(enq_files, AnInsertsSelectDoesNotReadItsTarget) {
 
     // Copying rows of an object into itself keeps it as the SELECT's object.
     loaded self;
-    self.result = enq_load(self.q, (corpus / "insert_self.enq").string(), test_dictionary(), self.diag);
+    load_file(self, (corpus / "insert_self.enq").string());
     std::string st = enq_write_text(self.q);
     EXPECT_NE(st.find("from\n\tt\nwhere"), std::string::npos) << st;
 }
 
 TEST(enq_files, NothingOfALongLineIsLost) {
     loaded l;
-    l.result = enq_load(l.q, (corpus / "long.enq").string(), test_dictionary(), l.diag);
+    load_file(l, (corpus / "long.enq").string());
     ASSERT_FALSE(l.q.error_flag) << l.messages();
     std::string text = enq_write_text(l.q);
     EXPECT_NE(text.find("\"" + std::string(300, 'q') + "\""), std::string::npos);
@@ -113,7 +110,7 @@ TEST(enq_files, NothingOfALongLineIsLost) {
     EXPECT_NE(title.find("\"item119\""), std::string::npos);
 
     loaded r;
-    r.result = enq_load(r.q, (corpus / "rpt.enq").string(), test_dictionary(), r.diag);
+    load_file(r, (corpus / "rpt.enq").string());
     std::string rt = enq_write_text(r.q);
     EXPECT_NE(rt.find(std::string(230, 'w')), std::string::npos);
     EXPECT_NE(rt.find("#include \"common.rpt\"\n"), std::string::npos) << rt;

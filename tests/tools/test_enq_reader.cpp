@@ -300,8 +300,5 @@ TEST(enq_parser, AnUnnamedExpressionWithAnInputKeepsItsText) {
     ASSERT_FALSE(l.q.error_flag) << l.messages();
     std::string text = enq_write_text(l.q);
     EXPECT_NE(text.find("\tminimum = input alpha prompt is \"x\" \n"), std::string::npos) << text;
-    loaded again;
-    load_text(again, text);
-    EXPECT_FALSE(again.q.error_flag) << again.messages();
-    EXPECT_EQ(enq_write_text(again.q), text);
+    EXPECT_TRUE(reads_back_the_same(text));
 }

@@ -41,7 +41,7 @@ protected:
         fs::create_directories(dir);
         file = dir / "q.enq";
         std::ofstream(file) << old_text;
-        l.result = enq_load(l.q, file.string(), test_dictionary(), l.diag);
+        load_file(l, file.string());
         ASSERT_EQ(l.result, 1);
         l.q.modified = true;
     }

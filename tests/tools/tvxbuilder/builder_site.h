@@ -8,6 +8,9 @@
 #include "tests/support/user_root.h"
 #include "tests/tools/tvxbuilder/builder_fixture.h"
 
+// Whether the text holds the part.
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 inline const std::string builder_bin = std::string(TVX_BIN_DIR) + "/tvxbuilder";
 inline const char* const head = "// generated below\n";
 

@@ -4,8 +4,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // 25 further objects "obj01" to "obj25" (27 in all, two pages), a hidden "~old" one, "Aupper"
 // (sorts before "a") and "secret" above the user's security level.
 std::vector<dict_obj_row> many_objects() {

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // The engine is started without waiting: its record may come a moment after the generator ends.
 std::string wait_for_line(const builder_site& site, const std::string& part) {
     std::string log = site.tools_log();

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // The log with the folders of absolute paths left out (the objects' files are found in the
 // run's folder).
 std::string without_folders(const std::string& log) {

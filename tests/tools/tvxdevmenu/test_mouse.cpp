@@ -5,17 +5,14 @@
 #include <chrono>
 
 #include "screen/keys.h"
+#include "tests/tools/child.h"
 #include "tests/tools/tvxdevmenu/menu_run.h"
 
 namespace {
 using strings = std::vector<std::string>;
 
-std::string click(int row, int col) {
-    return " mouse " + std::to_string(KEY_MOUSE_POS) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
-}
-std::string dblclick(int row, int col) {
-    return " mouse " + std::to_string(KEY_TEXT_DBLCLICK) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
-}
+std::string click(int row, int col) { return mouse_key(KEY_MOUSE_POS, row, col); }
+std::string dblclick(int row, int col) { return mouse_key(KEY_TEXT_DBLCLICK, row, col); }
 }  // namespace
 
 // "[..]", "[sub]" and f00 to f59: 62 entries, the second page holds f53 to f59 in its first

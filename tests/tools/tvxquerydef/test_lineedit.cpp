@@ -18,7 +18,7 @@ protected:
     }
     std::string comments_of(const std::string& path) {
         loaded l;
-        l.result = enq_load(l.q, path, test_dictionary(), l.diag);
+        load_file(l, path);
         std::string s;
         for (text_line* t = l.q.comments; t; t = t->next) s += t->text + "|";
         return s;
@@ -60,7 +60,7 @@ TEST_F(line_editor, TitleLinesAreNumberedAndClearedWithTheirFlag) {
     play("\"r\" \"t\" \"\\\"One\\\"\" Enter \"\\\"Two\\\"\" F4 Esc Esc Enter");
     EXPECT_EQ(run({file}), 0) << log();
     loaded l;
-    enq_load(l.q, file, test_dictionary(), l.diag);
+    load_file(l, file);
     ASSERT_EQ(list_count(l.q.title_lines), 2) << read_file(file);
     EXPECT_EQ(l.q.title_lines->next->line, 2);
     EXPECT_TRUE(l.q.list_flags & LF_TITLE_LINES);
@@ -71,7 +71,7 @@ TEST_F(line_editor, TitleLinesAreNumberedAndClearedWithTheirFlag) {
     play("\"r\" \"t\" Delete Enter Delete F4 Esc Esc Enter");
     EXPECT_EQ(run({file}), 0) << log();
     loaded m;
-    enq_load(m.q, file, test_dictionary(), m.diag);
+    load_file(m, file);
     EXPECT_EQ(m.q.title_lines, nullptr) << read_file(file);
     EXPECT_FALSE(m.q.list_flags & LF_TITLE_LINES);
 }

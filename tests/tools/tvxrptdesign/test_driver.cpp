@@ -9,6 +9,7 @@
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
 #include "tests/tools/tvxrptdesign/rpt_fixture.h"
+#include "tests/tools/tvxrptdesign/work_files.h"
 
 namespace fs = std::filesystem;
 
@@ -16,14 +17,6 @@ namespace {
 
 const std::string three_groups =
     "select a from t\nformat is rpt\nheader\nprint \"H\"\ndetail\nprint a\nfooter\nprint \"F\"\n";
-
-bool work_files_left(const temp_dir& dir) {
-    for (const auto& e : fs::directory_iterator(dir.path())) {
-        std::string n = e.path().filename().string();
-        if (n.rfind("R1", 0) == 0 || n.rfind("R2", 0) == 0 || n.rfind(".R3", 0) == 0) return true;
-    }
-    return false;
-}
 
 // Runs the program in the folder, with an install root whose user file knows the user.
 child_result run_painter(const temp_dir& dir, const std::vector<std::string>& args) {

@@ -13,6 +13,7 @@
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
+#include "tests/tools/tvxrptdesign/work_files.h"
 
 namespace fs = std::filesystem;
 
@@ -43,14 +44,6 @@ keyed_run run_keys(const temp_dir& work, const std::string& file, const std::str
 }
 
 std::string data(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/data/" + name); }
-
-bool work_files_left(const temp_dir& dir) {
-    for (const auto& e : fs::directory_iterator(dir.path())) {
-        std::string n = e.path().filename().string();
-        if (n.rfind("R1", 0) == 0 || n.rfind("R2", 0) == 0 || n.rfind(".R3", 0) == 0) return true;
-    }
-    return false;
-}
 
 struct paint_case {
     const char* name;    // the golden file under data/paint
@@ -188,12 +181,9 @@ TEST(RptPaint, ExpressionWindowAcceptKeys) {
 // A mouse code that means nothing to a field of the expression window reads the field again:
 // a click while adding (no field is clicked to), a double click while changing.
 TEST(RptPaint, ExpressionWindowReadsAgainAfterAStrayMouseCode) {
-    auto mouse = [](int code, int row, int col) {
-        return " mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
-    };
-    const std::string added = "Down \"p\" \"jj\" \"e\"" + mouse(KEY_MOUSE_POS, 20, 30) + "\"qty\" F4 \"ZZ\" Home";
+    const std::string added = "Down \"p\" \"jj\" \"e\"" + mouse_key(KEY_MOUSE_POS, 20, 30) + "\"qty\" F4 \"ZZ\" Home";
     const std::string changed =
-        "Down \"p\" \"e\"" + mouse(KEY_TEXT_DBLCLICK, 19, 20) + "Down" + mouse(KEY_TEXT_DBLCLICK, 20, 20) + "\"x(5)\" F4 \"ZZ\" Home";
+        "Down \"p\" \"e\"" + mouse_key(KEY_TEXT_DBLCLICK, 19, 20) + "Down" + mouse_key(KEY_TEXT_DBLCLICK, 20, 20) + "\"x(5)\" F4 \"ZZ\" Home";
     run_cases({
         {"expr_added_end.enq", "fix.enq", added.c_str()},
         {"expr_pictured.enq", "fix.enq", changed.c_str()},
@@ -219,9 +209,7 @@ TEST(RptPaint, ScriptUsedUpInTheExpressionWindow) {
 // field; a click elsewhere reads the same field again. The window's fields are on screen rows
 // 19 to 21 from column 15.
 TEST(RptPaint, ModifyWindowClicks) {
-    auto click = [](int row, int col) {
-        return " mouse " + std::to_string(KEY_MOUSE_POS) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
-    };
+    auto click = [](int row, int col) { return mouse_key(KEY_MOUSE_POS, row, col); };
     const std::string scripts[][2] = {
         {"expr_modified.enq", "Down \"p\" \"e\"" + click(20, 30) + "\"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
         {"expr_modified.enq", "Down \"p\" \"e\"" + click(19, 5) + "Enter \"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
@@ -367,17 +355,14 @@ TEST(RptPaint, OverlappingItemsAreHighlighted) {
 // list's bar reports because it lands on none of its buttons), a double click on an entry
 // paints it, a click off the entries moves nothing. Each script paints the second entry as the Down "p" one does.
 TEST(RptPaint, ClicksInTheSectionList) {
-    auto mouse = [](int code, int row, int col) {
-        return "mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
-    };
-    const std::string in_paint = " " + mouse(KEY_MOUSE_POS, 1, 12) + "\"X\" " + mouse(KEY_TEXT_DBLCLICK, 1, 3) + "\"b\" Enter \"ZZ\" Home";
+    const std::string in_paint = mouse_key(KEY_MOUSE_POS, 1, 12) + "\"X\" " + mouse_key(KEY_TEXT_DBLCLICK, 1, 3) + "\"b\" Enter \"ZZ\" Home";
     // The list window's entries are on rows 2 on from column 3; the second entry is on row 3.
     const std::string scripts[] = {
-        mouse(KEY_MOUSE_POS, 3, 5) + "\"p\"" + in_paint,
-        mouse(KEY_MOUSE_POS, 18, 5) + mouse(KEY_MOUSE_POS, 3, 40) + "\"p\"" + in_paint,
-        mouse(KEY_BUTTON, 3, 5) + "\"p\"" + in_paint,
-        mouse(KEY_TEXT_DBLCLICK, 3, 40) + in_paint,
-        mouse(KEY_BUTTON, 18, 5) + mouse(KEY_TEXT_DBLCLICK, 3, 1) + "Down \"p\"" + in_paint,
+        mouse_key(KEY_MOUSE_POS, 3, 5) + "\"p\"" + in_paint,
+        mouse_key(KEY_MOUSE_POS, 18, 5) + mouse_key(KEY_MOUSE_POS, 3, 40) + "\"p\"" + in_paint,
+        mouse_key(KEY_BUTTON, 3, 5) + "\"p\"" + in_paint,
+        mouse_key(KEY_TEXT_DBLCLICK, 3, 40) + in_paint,
+        mouse_key(KEY_BUTTON, 18, 5) + mouse_key(KEY_TEXT_DBLCLICK, 3, 1) + "Down \"p\"" + in_paint,
     };
     std::vector<paint_case> cases;
     for (const std::string& s : scripts) cases.push_back({"clicked.enq", "fix.enq", s.c_str()});

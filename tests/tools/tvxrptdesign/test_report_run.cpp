@@ -40,6 +40,17 @@ protected:
         EXPECT_EQ(p.code, 0) << p.err << log;
         return log;
     }
+    // A query of one field and a report that prints it; a source file's procedure that prints one.
+    const std::string one_field_query = "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n";
+    const std::string one_print_procedure = "procedure p\n  report 'T'\n  print cname\nend-procedure\n";
+    // Writes the text as `file` in the work folder and paints it on the keys: the file as saved,
+    // the calls the painter recorded in *log.
+    std::string painted_text(const std::string& file, const std::string& text, const std::string& keys,
+                             std::string* log) {
+        write_query(file, text);
+        *log = painted(file, keys);
+        return read_file((work / file).string());
+    }
     void golden(const std::string& name, const std::string& got) {
         std::string path = std::string(TVX_TEST_DATA) + "/data/paint/" + name;
         if (std::getenv("RPT_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
@@ -71,18 +82,16 @@ TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
 // dictionary lack, Y: the dictionary's fields that begin with its first four characters are
 // listed; Enter chooses custno, which the expression dialog takes.
 TEST_F(painted_report, SimilarNamesFromTheDictionary) {
-    write_query("s.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
-    std::string log = painted("s.spl", "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"");
+    std::string log, saved = painted_text(
+        "s.spl", one_print_procedure, "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
     EXPECT_NE(log.find("FIELDS FROM - custx"), std::string::npos) << log;
     EXPECT_NE(log.find("'custno'"), std::string::npos) << log;
-    EXPECT_EQ(read_file((work / "s.spl").string()),
-              "procedure p\n  report 'T'\n  print cname\n\tprint custno in col 1\nend-procedure\n");
+    EXPECT_EQ(saved, "procedure p\n  report 'T'\n  print cname\n\tprint custno in col 1\nend-procedure\n");
 }
 
 // In a query definition the browser lists the dictionary's objects, then the chosen object's
 // fields (the array field once per occurrence), with Select alone.
 TEST_F(painted_report, ObjectsAndTheirFields) {
-    write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
     struct {
         const char* keys;
         const char* line;  // the print line added
@@ -94,13 +103,10 @@ TEST_F(painted_report, ObjectsAndTheirFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-        std::string log = painted("o.enq", c.keys);
+        std::string log, saved = painted_text("o.enq", one_field_query, c.keys, &log);
         EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
         EXPECT_EQ(log.find("Other-field"), std::string::npos) << log;
-        EXPECT_EQ(read_file((work / "o.enq").string()),
-                  std::string("select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n") + c.line)
-            << log;
+        EXPECT_EQ(saved, one_field_query + c.line) << log;
     }
 }
 
@@ -108,25 +114,19 @@ TEST_F(painted_report, ObjectsAndTheirFields) {
 // field current (a plain click, or one the bar reports because it lands on none of its
 // buttons) and a double click chooses it.
 TEST_F(painted_report, ClicksInTheBrowser) {
-    auto mouse = [](int code, int row, int col) {
-        return " mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
-    };
     // Entries from row 2, column 2: stock (the sixth object) on row 7, qty[2] on row 4.
     const std::string scripts[] = {
-        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_MOUSE_POS, 4, 5) + "Enter Enter Enter Enter \"ZZ\"",
-        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_BUTTON, 4, 5) + "Enter Enter Enter Enter \"ZZ\"",
-        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_TEXT_DBLCLICK, 4, 5) + "Enter Enter Enter \"ZZ\"",
+        "\"j\" \"f\"" + mouse_key(KEY_TEXT_DBLCLICK, 7, 5) + mouse_key(KEY_MOUSE_POS, 4, 5) + "Enter Enter Enter Enter \"ZZ\"",
+        "\"j\" \"f\"" + mouse_key(KEY_TEXT_DBLCLICK, 7, 5) + mouse_key(KEY_BUTTON, 4, 5) + "Enter Enter Enter Enter \"ZZ\"",
+        "\"j\" \"f\"" + mouse_key(KEY_TEXT_DBLCLICK, 7, 5) + mouse_key(KEY_TEXT_DBLCLICK, 4, 5) + "Enter Enter Enter \"ZZ\"",
         // Clicks beside the entries move nothing: Down Down reaches qty[2] as before.
-        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 39) + "Down Down Down Down Down Enter" + mouse(KEY_BUTTON, 15, 5) +
+        "\"j\" \"f\"" + mouse_key(KEY_TEXT_DBLCLICK, 7, 39) + "Down Down Down Down Down Enter" + mouse_key(KEY_BUTTON, 15, 5) +
             "Down Down Enter Enter Enter Enter \"ZZ\"",
     };
     for (const std::string& keys : scripts) {
         SCOPED_TRACE(keys);
-        write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-        std::string log = painted("o.enq", keys);
-        EXPECT_EQ(read_file((work / "o.enq").string()),
-                  "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint qty[2] in col 1\n")
-            << log;
+        std::string log, saved = painted_text("o.enq", one_field_query, keys, &log);
+        EXPECT_EQ(saved, one_field_query + "\tprint qty[2] in col 1\n") << log;
     }
 }
 
@@ -146,45 +146,37 @@ TEST_F(painted_report, PageMarksScrollTheFieldList) {
     ASSERT_EQ(c.make(prefix), 0);
     close_dictionaries();
     scoped_env dict_env("TVXDICT", prefix.c_str());
-    auto mouse = [](int row, int col) {
-        return " mouse " + std::to_string(KEY_MOUSE_POS) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
-    };
+    auto click = [](int row, int col) { return mouse_key(KEY_MOUSE_POS, row, col); };
     const std::string fields = "\"j\" \"f\" Down Down Down Down Down Down Enter";  // wide, the seventh object
     const std::string after = " Enter Enter Enter Enter \"ZZ\"";
     struct {
         std::string keys;
         const char* field;  // the field printed
     } cases[] = {
-        {fields + mouse(0, 76) + after, "w13"},
-        {fields + " Down" + mouse(0, 79) + after, "w14"},
+        {fields + click(0, 76) + after, "w13"},
+        {fields + " Down" + click(0, 79) + after, "w14"},
         // The second column already ends the list: a second scroll forward does nothing.
-        {fields + mouse(0, 76) + mouse(0, 76) + after, "w13"},
-        {fields + mouse(0, 76) + mouse(0, 70) + after, "w01"},
+        {fields + click(0, 76) + click(0, 76) + after, "w13"},
+        {fields + click(0, 76) + click(0, 70) + after, "w01"},
         // At the top " <-- " is not shown and scrolls nothing; a click beside the marks neither.
-        {fields + mouse(0, 70) + mouse(0, 60) + " Down" + after, "w02"},
+        {fields + click(0, 70) + click(0, 60) + " Down" + after, "w02"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.keys);
-        write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-        std::string log = painted("o.enq", k.keys);
+        std::string log, saved = painted_text("o.enq", one_field_query, k.keys, &log);
         EXPECT_NE(log.find(" --> "), std::string::npos) << log;
-        EXPECT_EQ(read_file((work / "o.enq").string()), std::string("select cust.cname from cust\nformat is rpt\ndetail\n"
-                                                                    "print cname\n\tprint ") +
-                                                            k.field + " in col 1\n")
-            << log;
+        EXPECT_EQ(saved, one_field_query + "\tprint " + k.field + " in col 1\n") << log;
     }
 }
 
 // Find on the object list of a source file's procedure moves to the first object whose name is
 // not lower than the typed text ("or": orders); F4 lists its fields and the first is printed.
 TEST_F(painted_report, FindMovesToTheTypedObject) {
-    write_query("f.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
-    std::string log = painted("f.spl", "\"j\" \"f\" \"f\" \"or\" Enter End Enter Enter Enter Enter Enter \"ZZ\"");
+    std::string log, saved = painted_text(
+        "f.spl", one_print_procedure, "\"j\" \"f\" \"f\" \"or\" Enter End Enter Enter Enter Enter Enter \"ZZ\"", &log);
     EXPECT_NE(log.find("Object :"), std::string::npos) << log;
     EXPECT_NE(log.find("FIELDS IN OBJECT"), std::string::npos) << log;
-    EXPECT_EQ(read_file((work / "f.spl").string()),
-              "procedure p\n  report 'T'\n  print cname\n\tprint ordno in col 1\nend-procedure\n")
-        << log;
+    EXPECT_EQ(saved, "procedure p\n  report 'T'\n  print cname\n\tprint ordno in col 1\nend-procedure\n") << log;
 }
 
 // An object above the user's security level is not offered: with cust at level 5 and the user
@@ -198,12 +190,10 @@ TEST_F(painted_report, ObjectsAboveTheUsersLevelAreLeftOut) {
     std::string users = test_user_lines(3);
     root.write("lib/tvxuser", users);
     scoped_env dict_env("TVXDICT", prefix.c_str());
-    write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
-    std::string log = painted("o.enq", "\"j\" \"f\" Enter Enter Enter Enter Enter \"ZZ\"");
+    std::string log,
+        saved = painted_text("o.enq", one_field_query, "\"j\" \"f\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
     EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
-    EXPECT_EQ(read_file((work / "o.enq").string()),
-              "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint ordno in col 1\n")
-        << log;
+    EXPECT_EQ(saved, one_field_query + "\tprint ordno in col 1\n") << log;
 }
 
 // Compile on a source file runs the real compiler on it: the operations table appears.
