@@ -28,6 +28,7 @@
 #include "foundation/op_image.h"
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
+#include "records/join.h"
 
 namespace {
 
@@ -43,17 +44,17 @@ enum form : uint8_t { F_GENERAL, F_B2S, F_B2U, F_B4S, F_B4U, F_B6S, F_B6U, F_B8 
 struct slot {
     uint8_t form = F_GENERAL;
     uint8_t local = 0;      // in the frame's local storage (else the data area)
-    uint8_t joins = 0;      // other records hold copies of it
+    // A binary field with decimals (form F_GENERAL): its bytes (2, 4, 6 or 8; 0 for every other
+    // form) and ten to the power of its decimals (scale), read and stored as the general
+    // conversions read and store it.
+    uint8_t scaled_bytes = 0;
     uint16_t size = 0;      // size word (bit 15 off)
     uint16_t type = 0;      // type letter
     uint16_t element = 0;   // bytes of one element
     uint16_t occurs = 0;
     uint32_t storage = 0;   // offset in its area
     uint32_t fld = 0;       // the fld_desc
-    // A binary field with decimals (form F_GENERAL): its bytes (2, 4, 6 or 8; 0 for every other
-    // form) and ten to the power of its decimals, read and stored as the general conversions
-    // read and store it.
-    uint8_t scaled_bytes = 0;
+    uint32_t joins = 0;     // the copies other records hold of it (see plan_field_joins)
     double scale = 1;
 };
 
@@ -123,7 +124,7 @@ enum icode : uint8_t {
     I_BOUND = I_ROWCOL_Z1 + 8,  // fails when the value on top is not below k in magnitude
     I_LOADB,                  // + form: I_LOAD then I_BOUND in one step
     // + form: the end of a SET's program storing into its plain target (local, storage; k:
-    // signed, for eight bytes) as store_whole does, then its joins (local2: fld_desc storage3).
+    // signed, for eight bytes) as store_whole does, then its joins (local2: any, storage3: see slot).
     I_STORE = I_LOADB + 8,
     // Money programs' steps (see emit_scaled), on values below SCALED_BOUND: + form, a plain
     // field (its bound k) added to or subtracted from the value on top; I_MULKB: I_MULK, then
@@ -402,7 +403,7 @@ struct builder {
         s->occurs = get_u16(f + FD_OCCURS);
         s->storage = get_be24(f + FD_STORAGE);
         s->local = get_u16(f + FD_DICT) == DICT_LOCAL;
-        s->joins = get_be24(f + FD_MEMBERS) != 0;
+        s->joins = plan_field_joins(ops, fld);
         if (fld_is_number(size) ? s->element != fld_size_bytes(size) : s->element == 0) return false;
         uint64_t end = uint64_t(s->storage) + uint64_t(s->occurs ? s->occurs : 1) * s->element;
         if (s->local ? end > local_limit : end > d->data_length) return false;
@@ -924,6 +925,10 @@ inline bases here() {
     return {{data, cur_frame && cur_frame->locals ? cur_frame->locals : data}};
 }
 
+// A stored field's element curr_sub copied into the records that hold it.
+[[gnu::noinline]] void join_slot(const slot& t) { join_planned(t.joins, t.storage, t.element, curr_sub); }
+[[gnu::noinline]] void join_stored(const iop* c) { join_planned(c->storage3, c->storage, c->element, 0); }
+
 template <int N>
 inline void write_be(unsigned char* p, uint64_t u) {
     if constexpr (N == 2) {
@@ -1343,7 +1348,7 @@ template <int N>
         if (t < 0 && (N == F_B2S || N == F_B4S || N == F_B6S || (N == F_B8 && c->k))) u = ~u + 1; \
         write_be<N <= F_B2U ? 2 : N <= F_B4U ? 4 : N <= F_B6U ? 6 : 8>(b.area[c->local] + c->storage, u); \
         curr_sub = 0;                                                                         \
-        if (c->local2) join_field(c->storage3, nullptr);                                      \
+        if (c->local2) join_stored(c);                                                        \
         return true;                                                                          \
     }
 // The constant of an I_MODK or I_DIVK step as a divisor.
@@ -1869,7 +1874,7 @@ int for_step(const dop* o, const xnode* X, const bases& b) {
     if (!exact(f) || !exact(next)) return -1;
     store_whole<F>(t, at, next);
     curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
     signal_safe_point();
     f = load_int<F>(at);
     int64_t r;
@@ -1990,8 +1995,9 @@ void end_program(dop& o, std::vector<iop>& code, size_t start, int f) {
     end.local = o.target.local;
     end.storage = o.target.storage;
     end.k = fld_is_signed(o.target.size);
-    end.local2 = o.target.joins;
-    end.storage3 = o.target.fld;
+    end.element = o.target.element;
+    end.local2 = o.target.joins != 0;
+    end.storage3 = o.target.joins;
     o.assign_pair = assign_units;
 }
 
@@ -2025,7 +2031,7 @@ bool assign_pair(const dop* o, const bases& b) {
     const slot& t = o->target;
     store_whole<F>(t, b.at(t) + t.storage, z);
     curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
     return true;
 }
 using assign_pair_t = bool (*)(const dop*, const bases&);
@@ -2182,7 +2188,7 @@ bool assign_stacked(const dop* o, const bases& b) {
     run_ops(o->chain);
     expr_pop(b.at(t) + t.storage, t.size, t.type);
     curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
     return true;
 }
 
@@ -2193,7 +2199,7 @@ bool assign_stacked(const dop* o, const bases& b) {
         // The target's element index: 0, as a plain field leaves it.
         o->accum(o, X, b);
         curr_sub = 0;
-        if (t.joins) join_field(t.fld, nullptr);
+        if (t.joins) join_slot(t);
         return;
     }
     unsigned char* target;
@@ -2217,7 +2223,7 @@ bool assign_stacked(const dop* o, const bases& b) {
         store(t, target, run_chain(X, o->x, b));
     }
     curr_sub = sub;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
 }
 
 inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + OPR_OPCODE] == opcode; }
@@ -2691,7 +2697,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             if (g.dest.joins)
                 for (int i = 0; i < g.occurs; ++i) {
                     curr_sub = i;
-                    join_field(g.dest.fld, nullptr);
+                    join_slot(g.dest);
                 }
             curr_sub = 0;
             continue;
@@ -2709,7 +2715,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             g.put_whole(g.dest, dest, whole);
         else
             store(g.dest, dest, load(g.src, src));
-        if (g.dest.joins) join_field(g.dest.fld, nullptr);
+        if (g.dest.joins) join_slot(g.dest);
         curr_sub = 0;
     }
 }
@@ -2826,7 +2832,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             f = load_int<F>(at);                                                             \
         }                                                                                    \
         curr_sub = 0;                                                                        \
-        if (t.joins) join_field(t.fld, nullptr);                                             \
+        if (t.joins) join_slot(t);                                             \
         if (sig_any_noted) {                                                                 \
             sig_dispatch();                                                                  \
             f = load_int<F>(at);                                                             \
@@ -2891,7 +2897,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         store_whole<F>(t, p, sum);                                                           \
     }                                                                                        \
     curr_sub = 0;                                                                            \
-    if (t.joins) join_field(t.fld, nullptr);                                                 \
+    if (t.joins) join_slot(t);                                                 \
     NEXT();
 #define ACCUM_SHAPE(name, S, F)                                                              \
     name##_##F: {                                                                            \
@@ -3043,7 +3049,7 @@ void copy_field(const dop* o, const bases& B) {
     const slot& t = o->target;
     std::memmove(B.at(t) + t.storage, B.at(o->source) + o->source.storage, t.element);
     curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
 }
 
 // A compiled value chain's value pushed on the expression stack; false (nothing done) when the
