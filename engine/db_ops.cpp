@@ -126,12 +126,10 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
             stmt_name = "POSITION";
             position_object(op_a(op));
             break;
-        case OP_EXTRACT: {
+        case OP_EXTRACT:
             stmt_name = "EXTRACT";
-            int r = do_extract(op_a(op));
-            if (r) *stop = r;
+            *stop = do_extract(op_a(op));
             break;
-        }
         case OP_SERIAL:
             stmt_name = "SERIAL";
             if (do_serial(op_a(op), op_b(op) != 0, op_c(op)) == 0 && op_b(op)) current = op_b(op);
@@ -139,15 +137,11 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
         case OP_INITIALISE: init_record(obj_at(op_a(op)), op_b(op)); break;
         case OP_SAVE: save_record(obj_at(op_a(op)), static_cast<int>(op_w(op))); break;
         case OP_RESTORE: restore_record(obj_at(op_a(op)), op_b(op), static_cast<int>(op_w(op))); break;
-        case OP_AUDIT:
-            if (op_w(op) == 0) do_audit(op_a(op), op_b(op)); else end_audit(op_a(op));
-            break;
-        case OP_SELECT: {
+        case OP_AUDIT: if (op_w(op) == 0) do_audit(op_a(op), op_b(op)); else end_audit(op_a(op)); break;
+        case OP_SELECT:
             stmt_name = "SELECT";
-            int r = do_select(op_a(op), op_b(op), op_c(op), op_d(op));
-            if (r) *stop = r;
+            *stop = do_select(op_a(op), op_b(op), op_c(op), op_d(op));
             break;
-        }
         case OP_PUSH_AGGREGATE: push_aggr(op_a(op)); break;
         case OP_PUSH_SELECT_FIELD: push_sel_field(op_b(op), op_c(op)); break;
         case OP_COPY_FIELDS: copy_obj_fields(obj_at(op_a(op)), obj_at(op_b(op))); break;

@@ -92,7 +92,10 @@ struct xnode {
     int16_t plus_k = 0;
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
-    const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
+    union {
+        const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
+        bi_fn routine;                         // X_BUILTIN: the routine of code ki
+    };
     slot s;
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
@@ -532,6 +535,7 @@ struct builder {
                     if (!builtins || !e || e->result != 'N' || !fld_is_number(e->size) || argc > 2 || argc > n) return 0;
                     made_builtin = true;
                     xnode x;
+                    if (!(x.routine = bi_routine(code))) return 0;
                     x.op = X_BUILTIN;
                     x.ki = code;
                     x.flags = uint16_t(argc);
@@ -1238,7 +1242,7 @@ double builtin_node(const xnode* X, const xnode& n, const bases& b) {
         expr_stack.size[at] = FLD_STACK_NUMBER;
         expr_stack.type[at] = i ? n.s.element : n.s.type;
     }
-    bi_dispatch(int(n.ki), n.flags);
+    n.routine(int(n.ki), n.flags);
     if (expr_stack.top != top + 1 || !fld_is_number(expr_stack.size[top + 1])) ops_table_error();
     expr_stack.top = top;
     return expr_stack.value[top + 1].number;
