@@ -2839,7 +2839,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             f = load_int<F>(at);                                                             \
         }                                                                                    \
         curr_sub = 0;                                                                        \
-        if (t.joins) join_slot(t);                                             \
+        if (t.joins) join_slot(t);                                                           \
         if (sig_any_noted) {                                                                 \
             sig_dispatch();                                                                  \
             f = load_int<F>(at);                                                             \
@@ -2904,7 +2904,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         store_whole<F>(t, p, sum);                                                           \
     }                                                                                        \
     curr_sub = 0;                                                                            \
-    if (t.joins) join_slot(t);                                                 \
+    if (t.joins) join_slot(t);                                                               \
     NEXT();
 #define ACCUM_SHAPE(name, S, F)                                                              \
     name##_##F: {                                                                            \
