@@ -2974,7 +2974,7 @@ enum : int { BY_OPCODE_RETURN, BY_OPCODE_NEXT, BY_OPCODE_JUMP };
 // with the run's result in *result, BY_OPCODE_NEXT, or BY_OPCODE_JUMP to after *after_off.
 int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* result) {
     uint32_t cur = o->offset;
-    if (o->get) cur = run_get(cur, d->base + cur);
+    if (o->get) cur = run_get(cur, op_table_base + cur);
     else if (run_op(&cur, result)) return BY_OPCODE_RETURN;
     *result = 0;
     if (!cur) return BY_OPCODE_RETURN;
