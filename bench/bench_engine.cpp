@@ -487,6 +487,42 @@
 // is now a few tight steps (its ~800 a lookup: the search's ten probes, the object's state and
 // counters, the driver's call and its signal hold, the operand's big-endian fields); 1.5x would be
 // ~380 a pass, less than the interpreter's statements around the GET take alone (~560).
+//
+// Memory-file GET, fifth round (the interpreter's statements around the GET), same build,
+// callgrind at the fifth round's arguments, millions of instructions before -> after, then
+// tvxrun over lua5.4 (lua5.4 as the fourth round measured it):
+//   FOR-loop sum       124.3 -> 125.0 (0.91x)      bubble sort         89.2 ->  90.5 (1.43x)
+//   AND/OR conditions   84.0 ->  84.1 (1.15x)      text building      236.4 -> 235.9 (0.84x)
+//   WHILE arithmetic   131.1 -> 131.1 (1.19x)      procedure calls    200.3 -> 200.3 (1.24x)
+//   Collatz steps      337.7 -> 337.7 (1.23x)      money arithmetic   106.2 -> 106.2 (1.40x)
+//   matrix product      70.5 ->  71.0 (0.75x)      SWITCH             105.0 -> 104.9 (1.09x)
+//   memory-file GET    272.3 -> 239.4 (5.33x -> 4.68x; ~1,362 -> ~1,197 a lookup)
+//   geometric mean of the instruction ratios 1.27 -> 1.26 (1.28 -> 1.26 with the extras: built-ins
+//   in conditions 177.5 -> 159.2, 1.36x -> 1.22x; digit sums 201.5 -> 202.0, 1.29x). Goals not
+//   met: the GET above 1.5x, the mean above 1.0.
+// What changed: a decoded store into a field that other records hold copies by a list worked out
+// at load (records/join.cpp plan_field_joins: each copy's offset in the level's data area, one
+// list for every table that has the same), where join_field walked the field's members, their
+// objects and positions on each store; a field that lives in its only record has no list, so the
+// GET program's SET of the key no longer calls anything (join_field was ~85 a pass, copying
+// nothing). A GET record of the decoded form calls run_get directly instead of run_op and its
+// switch (~44 a pass). A built-in of a compiled tree calls its routine found at load
+// (bi_routine, the table bi_dispatch keeps) instead of bi_dispatch (~35 a call: the IF on
+// file_status(), and the built-ins of the first extra). The walk's SET and the database
+// statements' cases of one shape share their code; engine/ 25,756 -> 25,754 lines.
+// Tried and not kept: the join list as a pointer in the slot and the program step (the slot
+// grew from 32 to 48 bytes: Collatz 338 -> 365, WHILE 131 -> 139, digit sums 202 -> 216); the
+// stores calling the copy with its three operands (run_pass no longer in line in dec_run:
+// Collatz 338 -> 356; now one call with the slot, or with the step at a program's end); the
+// built-in's routine as a member of its own in the node (AND/OR 84 -> 92, Collatz 338 -> 358: the
+// node grew; it shares X_LOGIC's leaves now). The small rises of the sum, the matrix and the
+// bubble sort (0.5-1.5%, in dec_run and the FOR step) came with the slot's list index (its
+// members reordered to keep 32 bytes); not found this round.
+// Profile after it (callgrind, self, per lookup): get_record ~287, dec_run ~211, the packed
+// search ~182, the driver's call ~177, the SET's program ~73, run_get ~51, the IF's comparison
+// ~37, builtin_node ~32 and file_status ~23, on_error_match ~24 (with int_operand and errno ~13),
+// the record loads ~36, join_record ~13. Left: the ON ERROR list matched at run time (its numbers
+// could be resolved at load, ~30 a miss), the IF on file_status() on doubles (~90 with the call).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -33,7 +33,19 @@ bool is_ole(int code) { return code >= BI_OLE_FIRST && code <= BI_OLE_LAST; }
 // Codes in the table that never reach the engine as a call.
 constexpr int no_body[] = {8, 11, 12, 14, 52, 55, 70, 88};  // average char col_no count max min row_no sum
 
+// The routine of every code that has one, found once through the families.
+inline bi_fn routine_of(int code) {
+    static const auto routes = [] {
+        std::array<bi_fn, BI_LAST + 1> fn{};
+        for (int c = 1; c <= BI_LAST; ++c) fn[c] = bi_has_body(c) && !is_ole(c) ? bi_family(c) : nullptr;
+        return fn;
+    }();
+    return code >= 1 && code <= BI_LAST ? routes[code] : nullptr;
+}
+
 }  // namespace
+
+bi_fn bi_routine(int code) { return routine_of(code); }
 
 char* tmp_alloc(size_t length) {
     if (position + length > block_size) {
@@ -89,13 +101,7 @@ void bi_neutral_result(int code, int argc) {
 }
 
 void bi_dispatch(int code, int argc) {
-    // The routine of every code that has one, found once through the families.
-    static const auto routes = [] {
-        std::array<bi_fn, BI_LAST + 1> fn{};
-        for (int c = 1; c <= BI_LAST; ++c) fn[c] = bi_has_body(c) && !is_ole(c) ? bi_family(c) : nullptr;
-        return fn;
-    }();
-    bi_fn f = code >= 1 && code <= BI_LAST ? routes[code] : nullptr;
+    bi_fn f = routine_of(code);
     // A code without a body ends the program, and so does one of a family whose routines are not
     // built yet: a made-up 0 or empty text would be taken for the function's answer.
     if (!f && !(bi_has_body(code) && is_ole(code))) fatal_error("Function unknown - code = %d", code);

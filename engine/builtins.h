@@ -21,6 +21,8 @@ using bi_fn = void (*)(int code, int argc);
 // The function that serves a code, or null while its family is not built (the call then ends
 // the program).
 bi_fn bi_family(int code);
+// The routine bi_dispatch calls for the code; null: none (it ends the program or gives 0 or "").
+bi_fn bi_routine(int code);
 
 // Replaces the argc arguments by a neutral result of the code's declared type (0 or "").
 void bi_neutral_result(int code, int argc);

@@ -94,10 +94,11 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                     }
                 }
                 break;
-            case OP_INSERT: {
-                stmt_name = "INSERT";
+            case OP_INSERT: case OP_DELETE: {
+                stmt_name = opcode == OP_INSERT ? "INSERT" : "DELETE";
                 unsigned char* obj = obj_at(op_a(op));
-                current = write_end(current, op, sel_insert(obj), "INSERT", op_c(op), obj);
+                int st = opcode == OP_INSERT ? sel_insert(obj) : sel_delete(obj);
+                current = write_end(current, op, st, stmt_name, op_c(op), obj);
                 break;
             }
             case OP_UPDATE: {
@@ -107,12 +108,6 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                 current = write_end(current, op, st, "UPDATE", op_d(op), obj);
                 break;
             }
-            case OP_DELETE: {
-                stmt_name = "DELETE";
-                unsigned char* obj = obj_at(op_a(op));
-                current = write_end(current, op, sel_delete(obj), "DELETE", op_c(op), obj);
-                break;
-            }
             case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(op_w(op)); break;
             case OP_UNLOCK:
                 stmt_name = "UNLOCK";
@@ -120,31 +115,21 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                 else if (op_w(op) & CLOSEF_LOCAL) unlock_all();
                 else unlock_levels();
                 break;
-            case OP_BEGIN_WORK: {
-                int st = begin_trans(op_a(op), static_cast<int>(op_w(op)));
-                current = db_end(current, op, st, "BEGIN TRANS", op_c(op), nullptr);
-                break;
-            }
-            case OP_COMMIT_WORK: {
-                int st = commit_trans();
-                current = db_end(current, op, st, "COMMIT TRANS", op_c(op), nullptr);
-                break;
-            }
-            case OP_ROLLBACK_WORK: {
-                int st = rollback_trans();
-                current = db_end(current, op, st, "ROLLBACK TRANS", op_c(op), nullptr);
+            case OP_BEGIN_WORK: case OP_COMMIT_WORK: case OP_ROLLBACK_WORK: {
+                bool begin = opcode == OP_BEGIN_WORK, commit = opcode == OP_COMMIT_WORK;
+                int st = begin ? begin_trans(op_a(op), static_cast<int>(op_w(op))) : commit ? commit_trans() : rollback_trans();
+                const char* name = begin ? "BEGIN TRANS" : commit ? "COMMIT TRANS" : "ROLLBACK TRANS";
+                current = db_end(current, op, st, name, op_c(op), nullptr);
                 break;
             }
         case OP_POSITION:
             stmt_name = "POSITION";
             position_object(op_a(op));
             break;
-        case OP_EXTRACT: {
+        case OP_EXTRACT:
             stmt_name = "EXTRACT";
-            int r = do_extract(op_a(op));
-            if (r) *stop = r;
+            *stop = do_extract(op_a(op));
             break;
-        }
         case OP_SERIAL:
             stmt_name = "SERIAL";
             if (do_serial(op_a(op), op_b(op) != 0, op_c(op)) == 0 && op_b(op)) current = op_b(op);
@@ -152,15 +137,11 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
         case OP_INITIALISE: init_record(obj_at(op_a(op)), op_b(op)); break;
         case OP_SAVE: save_record(obj_at(op_a(op)), static_cast<int>(op_w(op))); break;
         case OP_RESTORE: restore_record(obj_at(op_a(op)), op_b(op), static_cast<int>(op_w(op))); break;
-        case OP_AUDIT:
-            if (op_w(op) == 0) do_audit(op_a(op), op_b(op)); else end_audit(op_a(op));
-            break;
-        case OP_SELECT: {
+        case OP_AUDIT: if (op_w(op) == 0) do_audit(op_a(op), op_b(op)); else end_audit(op_a(op)); break;
+        case OP_SELECT:
             stmt_name = "SELECT";
-            int r = do_select(op_a(op), op_b(op), op_c(op), op_d(op));
-            if (r) *stop = r;
+            *stop = do_select(op_a(op), op_b(op), op_c(op), op_d(op));
             break;
-        }
         case OP_PUSH_AGGREGATE: push_aggr(op_a(op)); break;
         case OP_PUSH_SELECT_FIELD: push_sel_field(op_b(op), op_c(op)); break;
         case OP_COPY_FIELDS: copy_obj_fields(obj_at(op_a(op)), obj_at(op_b(op))); break;

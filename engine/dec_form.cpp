@@ -14,6 +14,7 @@
 #include "format/bigendian.h"
 #include "engine/builtins.h"
 #include "engine/const_divisor.h"
+#include "engine/db_ops.h"
 #include "engine/debug.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
@@ -28,6 +29,7 @@
 #include "foundation/op_image.h"
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
+#include "records/join.h"
 
 namespace {
 
@@ -43,17 +45,17 @@ enum form : uint8_t { F_GENERAL, F_B2S, F_B2U, F_B4S, F_B4U, F_B6S, F_B6U, F_B8 
 struct slot {
     uint8_t form = F_GENERAL;
     uint8_t local = 0;      // in the frame's local storage (else the data area)
-    uint8_t joins = 0;      // other records hold copies of it
+    // A binary field with decimals (form F_GENERAL): its bytes (2, 4, 6 or 8; 0 for every other
+    // form) and ten to the power of its decimals (scale), read and stored as the general
+    // conversions read and store it.
+    uint8_t scaled_bytes = 0;
     uint16_t size = 0;      // size word (bit 15 off)
     uint16_t type = 0;      // type letter
     uint16_t element = 0;   // bytes of one element
     uint16_t occurs = 0;
     uint32_t storage = 0;   // offset in its area
     uint32_t fld = 0;       // the fld_desc
-    // A binary field with decimals (form F_GENERAL): its bytes (2, 4, 6 or 8; 0 for every other
-    // form) and ten to the power of its decimals, read and stored as the general conversions
-    // read and store it.
-    uint8_t scaled_bytes = 0;
+    uint32_t joins = 0;     // the copies other records hold of it (see plan_field_joins)
     double scale = 1;
 };
 
@@ -90,7 +92,10 @@ struct xnode {
     int16_t plus_k = 0;
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
-    const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
+    union {
+        const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
+        bi_fn routine;                         // X_BUILTIN: the routine of code ki
+    };
     slot s;
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
@@ -123,7 +128,7 @@ enum icode : uint8_t {
     I_BOUND = I_ROWCOL_Z1 + 8,  // fails when the value on top is not below k in magnitude
     I_LOADB,                  // + form: I_LOAD then I_BOUND in one step
     // + form: the end of a SET's program storing into its plain target (local, storage; k:
-    // signed, for eight bytes) as store_whole does, then its joins (local2: fld_desc storage3).
+    // signed, for eight bytes) as store_whole does, then its joins (local2: any, storage3: see slot).
     I_STORE = I_LOADB + 8,
     // Money programs' steps (see emit_scaled), on values below SCALED_BOUND: + form, a plain
     // field (its bound k) added to or subtracted from the value on top; I_MULKB: I_MULK, then
@@ -209,6 +214,7 @@ struct dop {
     uint8_t cond_plain = 0;   // K_IF, K_WHILE: the condition's last field is a plain one
     uint8_t builtin = 0;      // a chain calls a built-in function (or may: it runs on the stack)
     uint8_t steady = 0;       // K_GENERAL: its operation leaves the table and the frame as they are
+    uint8_t get = 0;          // K_GENERAL: a GET, carried out by run_get directly
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
@@ -397,7 +403,7 @@ struct builder {
         s->occurs = get_u16(f + FD_OCCURS);
         s->storage = get_be24(f + FD_STORAGE);
         s->local = get_u16(f + FD_DICT) == DICT_LOCAL;
-        s->joins = get_be24(f + FD_MEMBERS) != 0;
+        s->joins = plan_field_joins(ops, fld);
         if (fld_is_number(size) ? s->element != fld_size_bytes(size) : s->element == 0) return false;
         uint64_t end = uint64_t(s->storage) + uint64_t(s->occurs ? s->occurs : 1) * s->element;
         if (s->local ? end > local_limit : end > d->data_length) return false;
@@ -524,6 +530,7 @@ struct builder {
                     if (!builtins || !e || e->result != 'N' || !fld_is_number(e->size) || argc > 2 || argc > n) return 0;
                     made_builtin = true;
                     xnode x;
+                    if (!(x.routine = bi_routine(code))) return 0;
                     x.op = X_BUILTIN;
                     x.ki = code;
                     x.flags = uint16_t(argc);
@@ -919,6 +926,10 @@ inline bases here() {
     return {{data, cur_frame && cur_frame->locals ? cur_frame->locals : data}};
 }
 
+// A stored field's element curr_sub copied into the records that hold it.
+[[gnu::noinline]] void join_slot(const slot& t) { join_planned(t.joins, t.storage, t.element, curr_sub); }
+[[gnu::noinline]] void join_stored(const iop* c) { join_planned(c->storage3, c->storage, c->element, 0); }
+
 template <int N>
 inline void write_be(unsigned char* p, uint64_t u) {
     if constexpr (N == 2) {
@@ -1226,7 +1237,7 @@ double builtin_node(const xnode* X, const xnode& n, const bases& b) {
         expr_stack.size[at] = FLD_STACK_NUMBER;
         expr_stack.type[at] = i ? n.s.element : n.s.type;
     }
-    bi_dispatch(int(n.ki), n.flags);
+    n.routine(int(n.ki), n.flags);
     if (expr_stack.top != top + 1 || !fld_is_number(expr_stack.size[top + 1])) ops_table_error();
     expr_stack.top = top;
     return expr_stack.value[top + 1].number;
@@ -1338,7 +1349,7 @@ template <int N>
         if (t < 0 && (N == F_B2S || N == F_B4S || N == F_B6S || (N == F_B8 && c->k))) u = ~u + 1; \
         write_be<N <= F_B2U ? 2 : N <= F_B4U ? 4 : N <= F_B6U ? 6 : 8>(b.area[c->local] + c->storage, u); \
         curr_sub = 0;                                                                         \
-        if (c->local2) join_field(c->storage3, nullptr);                                      \
+        if (c->local2) join_stored(c);                                                        \
         return true;                                                                          \
     }
 // The constant of an I_MODK or I_DIVK step as a divisor.
@@ -1957,8 +1968,9 @@ void end_program(dop& o, std::vector<iop>& code, size_t start, int f) {
     end.local = o.target.local;
     end.storage = o.target.storage;
     end.k = fld_is_signed(o.target.size);
-    end.local2 = o.target.joins;
-    end.storage3 = o.target.fld;
+    end.element = o.target.element;
+    end.local2 = o.target.joins != 0;
+    end.storage3 = o.target.joins;
     o.assign_pair = assign_units;
 }
 
@@ -1992,7 +2004,7 @@ bool assign_pair(const dop* o, const bases& b) {
     const slot& t = o->target;
     store_whole<F>(t, b.at(t) + t.storage, z);
     curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
     return true;
 }
 using assign_pair_t = bool (*)(const dop*, const bases&);
@@ -2148,7 +2160,7 @@ bool assign_stacked(const dop* o, const bases& b) {
     run_ops(o->chain);
     expr_pop(b.at(t) + t.storage, t.size, t.type);
     curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
     return true;
 }
 
@@ -2159,7 +2171,7 @@ bool assign_stacked(const dop* o, const bases& b) {
         // The target's element index: 0, as a plain field leaves it.
         o->accum(o, X, b);
         curr_sub = 0;
-        if (t.joins) join_field(t.fld, nullptr);
+        if (t.joins) join_slot(t);
         return;
     }
     unsigned char* target;
@@ -2183,7 +2195,7 @@ bool assign_stacked(const dop* o, const bases& b) {
         store(t, target, run_chain(X, o->x, b));
     }
     curr_sub = sub;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
 }
 
 inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + OPR_OPCODE] == opcode; }
@@ -2455,6 +2467,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
         if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
+        o.get = o.kind == K_GENERAL && d->base[o.offset + OPR_OPCODE] == OP_GET;
         choose_assign_pair(o, d->nodes);
         if (o.kind == K_ASSIGN && !o.x) o.assign_pair = assign_stacked;
         choose_program(o, d->nodes, d->code);
@@ -2663,7 +2676,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             if (g.dest.joins)
                 for (int i = 0; i < g.occurs; ++i) {
                     curr_sub = i;
-                    join_field(g.dest.fld, nullptr);
+                    join_slot(g.dest);
                 }
             curr_sub = 0;
             continue;
@@ -2681,7 +2694,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             g.put_whole(g.dest, dest, whole);
         else
             store(g.dest, dest, load(g.src, src));
-        if (g.dest.joins) join_field(g.dest.fld, nullptr);
+        if (g.dest.joins) join_slot(g.dest);
         curr_sub = 0;
     }
 }
@@ -2799,7 +2812,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             f = load_int<F>(at);                                                             \
         }                                                                                    \
         curr_sub = 0;                                                                        \
-        if (t.joins) join_field(t.fld, nullptr);                                             \
+        if (t.joins) join_slot(t);                                                           \
         if (sig_any_noted) {                                                                 \
             sig_dispatch();                                                                  \
             f = load_int<F>(at);                                                             \
@@ -2866,7 +2879,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         store_whole<F>(t, p, sum);                                                           \
     }                                                                                        \
     curr_sub = 0;                                                                            \
-    if (t.joins) join_field(t.fld, nullptr);                                                 \
+    if (t.joins) join_slot(t);                                                               \
     NEXT();
 #define ACCUM_SHAPE(name, S, F)                                                              \
     name##_##F: {                                                                            \
@@ -2936,7 +2949,8 @@ enum : int { BY_OPCODE_RETURN, BY_OPCODE_NEXT, BY_OPCODE_JUMP };
 // with the run's result in *result, BY_OPCODE_NEXT, or BY_OPCODE_JUMP to after *after_off.
 int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* result) {
     uint32_t cur = o->offset;
-    if (run_op(&cur, result)) return BY_OPCODE_RETURN;
+    if (o->get) cur = run_get(cur, op_table_base + cur);
+    else if (run_op(&cur, result)) return BY_OPCODE_RETURN;
     *result = 0;
     if (!cur) return BY_OPCODE_RETURN;
     // An operation by opcode may have switched the table (and back).
@@ -3018,7 +3032,7 @@ void copy_field(const dop* o, const bases& B) {
     const slot& t = o->target;
     std::memmove(B.at(t) + t.storage, B.at(o->source) + o->source.storage, t.element);
     curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+    if (t.joins) join_slot(t);
 }
 
 // A compiled value chain's value pushed on the expression stack; false (nothing done) when the

@@ -79,19 +79,14 @@ void assign(const unsigned char* op) {
     int32_t sub = curr_sub;
     uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
     uint16_t type = f[FD_TYPE];
+    // A field of the same form is copied as stored.
     const unsigned char* s = at(A(op));
-    if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s) == 0) {
-        const unsigned char* sf = at(B(s));
-        if ((get_u16(sf + FD_SIZEWORD) & 0x7FFF) == size && sf[FD_TYPE] == type) {
-            unsigned char* src = field_addr(nullptr, B(s), C(s), obj_at(A(s)));
-            std::memmove(target, src, get_u16(f + FD_ELEMENT));
-            curr_sub = sub;
-            join_field(fld, obj);
-            return;
-        }
-    }
+    const unsigned char* sf = at(B(s));
     double quick;
-    if (fld_is_number(size) && dec_number(A(op), &quick)) {
+    if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s) == 0 && (get_u16(sf + FD_SIZEWORD) & 0x7FFF) == size &&
+        sf[FD_TYPE] == type) {
+        std::memmove(target, field_addr(nullptr, B(s), C(s), obj_at(A(s))), get_u16(f + FD_ELEMENT));
+    } else if (fld_is_number(size) && dec_number(A(op), &quick)) {
         if (!double_to_binary_int(quick, size, target)) double_to_fld(&quick, size, target);
     } else {
         run_ops(A(op));

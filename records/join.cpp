@@ -1,6 +1,8 @@
 // Joins: a field that several records hold is copied from one record into the others.
 #include <cstddef>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "files/desc.h"
 #include "format/bigendian.h"
@@ -41,7 +43,36 @@ void plan_joins(const unsigned char* obj, obj_info* info) {
     info->joins_table = op_table_base;
 }
 
+// The lists of plan_field_joins, each its count then its offsets (entry 0 unused).
+std::vector<uint32_t> planned(1);
+
 }  // namespace
+
+uint32_t plan_field_joins(const unsigned char* table, uint32_t fld) {
+    static std::map<std::vector<uint32_t>, uint32_t> lists;
+    std::vector<uint32_t> to;
+    const unsigned char* f = table + fld;
+    for (uint32_t node = get_be24(f + FD_MEMBERS); node; node = get_be24(table + node + RECF_NEXT_FIELD)) {
+        uint32_t owner = get_be24(table + node + RECF_OBJECT);
+        if (!owner || keeps_own_record(table + owner)) continue;
+        uint32_t pos = get_be24(table + owner + OBJ_RECORD) + get_be16(table + node + RECF_POS);
+        if (pos != get_be24(f + FD_STORAGE)) to.push_back(pos);
+    }
+    if (to.empty()) return 0;
+    auto [it, made] = lists.try_emplace(to, uint32_t(planned.size()));
+    if (made) {
+        planned.push_back(uint32_t(to.size()));
+        planned.insert(planned.end(), to.begin(), to.end());
+    }
+    return it->second;
+}
+
+void join_planned(uint32_t list, uint32_t from, uint32_t element, int index) {
+    unsigned char* data = engine_calls.current_level()->data;
+    uint32_t at = element * uint32_t(index);
+    const uint32_t* to = planned.data() + list;
+    for (uint32_t i = 1; i <= to[0]; ++i) std::memmove(data + to[i] + at, data + from + at, element);
+}
 
 void join_record(const unsigned char* obj) {
     if (keeps_own_record(obj)) return;

@@ -13,6 +13,13 @@ void join_record(const unsigned char* obj);
 // The same for the listed fields (into every record that holds them); without a list it is
 // join_record.
 void join_listed(const unsigned char* obj, uint32_t field_list);
+// A field of the table's joins worked out once: the offsets in a level's data area of the copies of its
+// storage that the other records holding it keep (not objects that keep a record of their own),
+// one list for every table that has the same; 0 when there are none.
+uint32_t plan_field_joins(const unsigned char* table, uint32_t fld);
+// The field's element `index` (of `element` bytes) copied from its storage at `from` into the
+// current level's copies of a list of plan_field_joins.
+void join_planned(uint32_t list, uint32_t from, uint32_t element, int index);
 // Clears every element of the field at the address: blanks for type A, digit zeros for B and
 // Z, zero bytes for the others.
 void clear_field(uint32_t fld, unsigned char* address);

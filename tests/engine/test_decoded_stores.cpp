@@ -90,4 +90,69 @@ TEST(decoded_stores, ProgramsStoreIntoJoinedFieldsAndElements) {
         }
 }
 
+// A key field that two records hold (a third keeps a record of its own) set in a loop of GETs by
+// key with an ON ERROR list and file_status() in the IF: every hit's record goes into the second
+// object through the joins, the third's stays as it was; a miss that the list does not name ends
+// the run. found, the hits' quantities, the second object's records, the third's code.
+const char* const lookups =
+    "field code pic 9(6)\n"
+    "field qty pic 9(6)\n"
+    "object stock type memory record code qty end-record key is code unique\n"
+    "object kept type memory record code qty end-record key is code unique\n"
+    "object own type memory no-field-joins record code qty end-record key is code unique\n"
+    "procedure main\n"
+    "parameters n pic 9(6) listed pic 9(3)\n"
+    "returning found pic 9(6) qty_sum pic 9(9) copies pic 9(6) owns pic 9(6)\n"
+    "local field i pic 9(6)\n"
+    "  open stock create\n"
+    "  open kept create\n"
+    "  open own create\n"
+    "  for i = 1 to n\n"
+    "    set code = i * 2\n"
+    "    set qty = i % 7\n"
+    "    insert stock\n"
+    "  end-for\n"
+    "  set found = 0\n"
+    "  set qty_sum = 0\n"
+    "  for i = 1 to 2 * n + 1\n"
+    "    set code = i\n"
+    "    get stock on error 111\n"
+    "    end-on\n"
+    "    if file_status() = 0 then\n"
+    "      set found += 1\n"
+    "      set qty_sum += qty\n"
+    "      insert kept\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set copies = 0\n"
+    "  for i = 1 to 2 * n + 1\n"
+    "    set code = i\n"
+    "    get kept on error\n"
+    "    end-on\n"
+    "    if file_status() = 0 and qty = (i / 2) % 7 then\n"
+    "      set copies += 1\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set owns = own.code\n"
+    "  if listed = 0 then\n"
+    "    set code = 1\n"
+    "    get stock on error 112\n"
+    "    end-on\n"
+    "  end-if\n"
+    "end-procedure\n";
+
+TEST(decoded_stores, KeyFieldsJoinedIntoRecordsAroundGets) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/lookups.spl") << lookups;
+    ASSERT_EQ(root.compile("lookups.spl"), 0);
+    for (long long n : {1, 6, 50}) {
+        long long total = 0;
+        for (long long i = 1; i <= n; ++i) total += i % 7;
+        run_result r = root.run("lookups", {std::to_string(n), "1"});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, std::to_string(n) + "\n" + std::to_string(total) + "\n" + std::to_string(n) + "\n0\n") << n;
+        EXPECT_NE(root.run("lookups", {std::to_string(n), "0"}).status, 0) << n;
+    }
+}
+
 }  // namespace
