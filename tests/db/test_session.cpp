@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // One row of the test table as bound: f1 number, f2 varchar2(10), f3 date, row id, indicators.
@@ -528,6 +531,60 @@ TEST(sqlite_files, one_file_per_database_name_in_the_data_folder) {
     EXPECT_EQ(bad.logon("@../escape", o), DBE_NO_SERVER);
     EXPECT_EQ(bad.logon("@a/b", o), DBE_NO_SERVER);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.db"));
+}
+
+// A session reads its database file through a map. Another process's writes are seen there
+// as through a read: rows added, rows removed, and the file shrunk under the map by a VACUUM.
+TEST(sqlite_files, reads_through_the_file_map_see_other_processes_writes) {
+    temp_dir dir;
+    db_options o;
+    o.data_dir = dir.str();
+    db_session s;
+    ASSERT_EQ(s.logon("@mapped", o), 0);
+    // The number of rows and the sum of their keys.
+    auto rows = [&] {
+        db_cursor c;
+        EXPECT_EQ(s.open(c), 0);
+        c.parse("select count(*), coalesce(sum(k), 0) from big");
+        int32_t n[2] = {-1, -1};
+        c.define(1, &n[0], 4, DBT_INTEGER, nullptr, 0, 0);
+        c.define(2, &n[1], 4, DBT_INTEGER, nullptr, 0, 0);
+        EXPECT_EQ(c.exec_fetch(1), 0) << s.message();
+        return std::make_pair(n[0], n[1]);
+    };
+    // The other process: its own session on the same file, ended before the reader reads on.
+    // Its exit status: 0 when every statement went through.
+    auto in_child = [&](const std::vector<std::string>& sql) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            db_session w;
+            int bad = w.logon("@mapped", o) != 0;
+            for (const std::string& q : sql) bad |= run_sql(w, q) != 0;
+            std::_Exit(bad);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    ASSERT_EQ(run_sql(s, "create table big (k integer, pad varchar(200))"), 0) << s.message();
+    ASSERT_EQ(run_sql(s, "insert into big values (1, '" + std::string(200, 'x') + "')"), 0) << s.message();
+    EXPECT_EQ(rows(), std::make_pair(1, 1));
+    // Doubled twelve times: 4,096 rows (about 1 MB), keys 1 to 4,096.
+    std::vector<std::string> grow;
+    for (int n = 1; n < 4096; n *= 2)
+        grow.push_back("insert into big select k + " + std::to_string(n) + ", pad from big");
+    grow.push_back("pragma wal_checkpoint(truncate)");  // the rows into the file itself
+    ASSERT_EQ(in_child(grow), 0);
+    EXPECT_EQ(rows(), std::make_pair(4096, 4096 * 4097 / 2));
+    EXPECT_NE(read_file("/proc/self/maps").find(dir.str() + "/mapped.db"), std::string::npos)
+        << "the database file is not mapped";
+    // The file shrinks under the map; the reader's next statements read the smaller file.
+    auto before = std::filesystem::file_size(dir.path() / "mapped.db");
+    ASSERT_EQ(in_child({"delete from big where k > 10", "vacuum", "pragma wal_checkpoint(truncate)"}), 0);
+    EXPECT_LT(std::filesystem::file_size(dir.path() / "mapped.db"), before);
+    EXPECT_EQ(rows(), std::make_pair(10, 55));
+    ASSERT_EQ(run_sql(s, "insert into big values (100, 'b')"), 0) << s.message();
+    EXPECT_EQ(rows(), std::make_pair(11, 155));
 }
 
 TEST(sqlite_files, a_cursor_outliving_its_session_still_closes_cleanly) {
