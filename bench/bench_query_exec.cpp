@@ -58,7 +58,7 @@
 // by wall time the goal is met only when the machine's load leaves the runner's start alone.
 // Later (the start of every run, and the database open): what a start is made of, by strace,
 // perf and callgrind (-e none): the process and the dynamic loader (binding libstdc++, 1.7
-// million instructions, and a sixth of the start's page faults), opening libsqlite3 (1.4
+// million instructions, and 80 of the start's 573 page faults), opening libsqlite3 (1.4
 // million, mostly the loader binding its symbols), the log-on (the WAL and shared-memory files
 // made again: the last connection to close removes them), the dictionary (17 statements
 // prepared, 2.7 million; 3.4 million with their reads) and compiling the query; then the

@@ -45,7 +45,7 @@ endfunction()
 # such as libsqlite3 and libpq, by name at run time) carry the C++ run-time in themselves. The
 # loader then maps and binds only the C library when they start: a start of the query runner
 # and of each program it runs (the preprocessor, the formatters) saves about 1.6 million
-# instructions and some 100 page faults. Sanitizer builds keep the shared run-time.
+# instructions and some 40 page faults. Sanitizer builds keep the shared run-time.
 function(tvx_own_cxx_runtime)
   if(TVX_SANITIZE)
     return()
