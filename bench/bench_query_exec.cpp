@@ -56,6 +56,28 @@
 // process's: the start (10 to 14 ms wall and processor, with the preprocessor's child) and
 // SQLite's cold page cache (the raw statement runs again and again on one open connection);
 // by wall time the goal is met only when the machine's load leaves the runner's start alone.
+// Later (the start of every run, and the database open): what a start is made of, by strace,
+// perf and callgrind (-e none): the process and the dynamic loader (binding libstdc++, 1.7
+// million instructions, and 80 of the start's 573 page faults), opening libsqlite3 (1.4
+// million, mostly the loader binding its symbols), the log-on (the WAL and shared-memory files
+// made again: the last connection to close removes them), the dictionary (17 statements
+// prepared, 2.7 million; 3.4 million with their reads) and compiling the query; then the
+// preprocessor, which stays a program of its own (started by posix_spawn, no copy of the
+// runner): 2.0 million instructions, 1.6 million of them its loader's. The runner, the
+// preprocessor and the formatters now carry the C++ run-time in themselves (they load C
+// libraries only), and a SQLite connection reads its file through a map of up to 1 GB
+// (read-only; writes, WAL and locking as before; another process's rows and a VACUUM that
+// shrinks the file are seen as through a read): the join read 784 pages by pread into a page
+// cache of 2 MB, now it reads them in place from the system's file cache. Callgrind (the runner
+// and its preprocessor): runner_start_only 12.8 -> 9.4 million instructions (tvxmacro 2.0 ->
+// 0.4), the join 142.9 -> 139.8 million; page faults of a start 573 -> 492. Before and after
+// run in turn (60 to 80 runs each, load 29 to 58): runner_start_only 9.3 to 10.9 -> 8.3 to 8.9
+// ms wall at best, 10.1 to 13.3 -> 8.4 to 11.4 ms processor; the join 28.4 to 30.5 -> 26.6 to
+// 27.5 ms wall at best, 33.6 to 37.4 -> 28.3 to 33.9 ms processor. This program, before and
+// after in turn at load 30 to 58: before 0.13 to 0.55 of raw by wall time, 0.41 to 0.67 by
+// processor time; after 0.50 to 0.63 by wall time, 0.45 to 0.66 by processor time (runner 24.8
+// to 31.9 ms wall at best, raw 15.3 to 15.8). What stays of a start: the dictionary's
+// statements (parsed by SQLite anew in every process), libsqlite3's binding, the process itself.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

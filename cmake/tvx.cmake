@@ -40,3 +40,17 @@ function(tvx_tests label)
     gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# tvx_own_cxx_runtime(TARGET ...): console programs that load no C++ shared library (only C ones
+# such as libsqlite3 and libpq, by name at run time) carry the C++ run-time in themselves. The
+# loader then maps and binds only the C library when they start: a start of the query runner
+# and of each program it runs (the preprocessor, the formatters) saves about 1.6 million
+# instructions and some 40 page faults. Sanitizer builds keep the shared run-time.
+function(tvx_own_cxx_runtime)
+  if(TVX_SANITIZE)
+    return()
+  endif()
+  foreach(t ${ARGN})
+    target_link_options(${t} PRIVATE -static-libstdc++ -static-libgcc)
+  endforeach()
+endfunction()

@@ -18,6 +18,13 @@ namespace {
 // How long a statement without nowait waits for another writer before answering busy.
 constexpr int busy_wait_ms = 10000;
 
+// Each connection reads the database file through a map of up to this many bytes: a new
+// connection (every program's start) then finds the pages in the system's file cache instead of
+// copying each one into its own page cache first. Writes still go through the journal as
+// before (the map is read-only, WAL and locking unchanged), and other processes' writes are seen
+// through the map as through a read.
+constexpr long long mapped_bytes = 1LL << 30;
+
 struct sqlite_conn;
 
 // Rows of a query, stepped on demand; set aside (drained) when a write outside a transaction
@@ -766,6 +773,7 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_busy_timeout(c->db, busy_wait_ms);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db, ("PRAGMA mmap_size=" + std::to_string(mapped_bytes)).c_str(), nullptr, nullptr, nullptr);
     if (!existed) c->created_path = path;
     err = 0;
     return c;

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // One row of the test table as bound: f1 number, f2 varchar2(10), f3 date, row id, indicators.
@@ -513,6 +516,17 @@ TEST_P(session_test, a_scan_stays_readable_across_writes_and_commits) {
 
 DB_ENGINE_SUITE(session_test);
 
+// A session on a SQLite database in a folder of its own.
+struct sqlite_in_folder {
+    temp_dir dir;
+    db_options o;
+    db_session s;
+    int logon(const char* database) {
+        o.data_dir = dir.str();
+        return s.logon(database, o);
+    }
+};
+
 TEST(sqlite_files, one_file_per_database_name_in_the_data_folder) {
     temp_dir dir;
     db_options o;
@@ -528,6 +542,58 @@ TEST(sqlite_files, one_file_per_database_name_in_the_data_folder) {
     EXPECT_EQ(bad.logon("@../escape", o), DBE_NO_SERVER);
     EXPECT_EQ(bad.logon("@a/b", o), DBE_NO_SERVER);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.db"));
+}
+
+// A session reads its database file through a map. Another process's writes are seen there
+// as through a read: rows added, rows removed, and the file shrunk under the map by a VACUUM.
+TEST(sqlite_files, reads_through_the_file_map_see_other_processes_writes) {
+    sqlite_in_folder f;
+    ASSERT_EQ(f.logon("@mapped"), 0);
+    db_session& s = f.s;
+    // The number of rows and the sum of their keys.
+    auto rows = [&] {
+        db_cursor c;
+        EXPECT_EQ(s.open(c), 0);
+        c.parse("select count(*), coalesce(sum(k), 0) from big");
+        int32_t n[2] = {-1, -1};
+        c.define(1, &n[0], 4, DBT_INTEGER, nullptr, 0, 0);
+        c.define(2, &n[1], 4, DBT_INTEGER, nullptr, 0, 0);
+        EXPECT_EQ(c.exec_fetch(1), 0) << s.message();
+        return std::make_pair(n[0], n[1]);
+    };
+    // The other process: its own session on the same file, ended before the reader reads on.
+    // Its exit status: 0 when every statement went through.
+    auto in_child = [&](const std::vector<std::string>& sql) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            db_session w;
+            int bad = w.logon("@mapped", f.o) != 0;
+            for (const std::string& q : sql) bad |= run_sql(w, q) != 0;
+            std::_Exit(bad);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    ASSERT_EQ(run_sql(s, "create table big (k integer, pad varchar(200))"), 0) << s.message();
+    ASSERT_EQ(run_sql(s, "insert into big values (1, '" + std::string(200, 'x') + "')"), 0) << s.message();
+    EXPECT_EQ(rows(), std::make_pair(1, 1));
+    // Doubled twelve times: 4,096 rows (about 1 MB), keys 1 to 4,096.
+    std::vector<std::string> grow;
+    for (int n = 1; n < 4096; n *= 2)
+        grow.push_back("insert into big select k + " + std::to_string(n) + ", pad from big");
+    grow.push_back("pragma wal_checkpoint(truncate)");  // the rows into the file itself
+    ASSERT_EQ(in_child(grow), 0);
+    EXPECT_EQ(rows(), std::make_pair(4096, 4096 * 4097 / 2));
+    EXPECT_NE(read_file("/proc/self/maps").find(f.dir.str() + "/mapped.db"), std::string::npos)
+        << "the database file is not mapped";
+    // The file shrinks under the map; the reader's next statements read the smaller file.
+    auto before = std::filesystem::file_size(f.dir.path() / "mapped.db");
+    ASSERT_EQ(in_child({"delete from big where k > 10", "vacuum", "pragma wal_checkpoint(truncate)"}), 0);
+    EXPECT_LT(std::filesystem::file_size(f.dir.path() / "mapped.db"), before);
+    EXPECT_EQ(rows(), std::make_pair(10, 55));
+    ASSERT_EQ(run_sql(s, "insert into big values (100, 'b')"), 0) << s.message();
+    EXPECT_EQ(rows(), std::make_pair(11, 155));
 }
 
 TEST(sqlite_files, a_cursor_outliving_its_session_still_closes_cleanly) {
@@ -550,11 +616,9 @@ TEST(sqlite_files, a_cursor_outliving_its_session_still_closes_cleanly) {
 // Row ids come back as the text of at least 18 characters, zero-padded after any sign, and
 // that text finds its row again when bound.
 TEST(sqlite_files, row_ids_read_as_18_digit_text_and_find_their_row) {
-    temp_dir dir;
-    db_options o;
-    o.data_dir = dir.str();
-    db_session s;
-    ASSERT_EQ(s.logon("@ids", o), 0);
+    sqlite_in_folder f;
+    ASSERT_EQ(f.logon("@ids"), 0);
+    db_session& s = f.s;
     auto run = [&](const std::string& sql) { return run_sql(s, sql); };
     struct {
         const char* id;    // as inserted
@@ -608,11 +672,9 @@ TEST(sqlite_files, row_ids_read_as_18_digit_text_and_find_their_row) {
 // A row id fetched into an 18-byte text is printed there as into a longer one, for every count
 // of digits; one that needs more room is cut, its indicator giving its length.
 TEST(sqlite_files, row_ids_of_every_length_print_alike_into_18_bytes) {
-    temp_dir dir;
-    db_options o;
-    o.data_dir = dir.str();
-    db_session s;
-    ASSERT_EQ(s.logon("@ids", o), 0);
+    sqlite_in_folder f;
+    ASSERT_EQ(f.logon("@ids"), 0);
+    db_session& s = f.s;
     db_cursor c;
     ASSERT_EQ(s.open(c), 0);
     ASSERT_EQ(c.parse("create table sales.ids (a number(3,0))"), 0);
