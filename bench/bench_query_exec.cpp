@@ -78,6 +78,11 @@
 // processor time; after 0.50 to 0.63 by wall time, 0.45 to 0.66 by processor time (runner 24.8
 // to 31.9 ms wall at best, raw 15.3 to 15.8). What stays of a start: the dictionary's
 // statements (parsed by SQLite anew in every process), libsqlite3's binding, the process itself.
+// Then the runner and the formatters went back to the shared C++ run-time: an XML report's
+// preview loads the report viewer's library (C++, Qt) into them by name, and two copies of the
+// run-time in one process are not safe. Only the preprocessor, which loads no library, keeps its
+// own. The figures above were measured with the runner's own copy; its start now binds libstdc++
+// again, the 1.7 million instructions measured above (about half a millisecond).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

@@ -41,11 +41,13 @@ function(tvx_tests label)
   endif()
 endfunction()
 
-# tvx_own_cxx_runtime(TARGET ...): console programs that load no C++ shared library (only C ones
-# such as libsqlite3 and libpq, by name at run time) carry the C++ run-time in themselves. The
-# loader then maps and binds only the C library when they start: a start of the query runner
-# and of each program it runs (the preprocessor, the formatters) saves about 1.6 million
-# instructions and some 40 page faults. Sanitizer builds keep the shared run-time.
+# tvx_own_cxx_runtime(TARGET ...): console programs that load no shared library at run time
+# carry the C++ run-time in themselves, so that the loader maps and binds only the C library when
+# they start (the preprocessor: each query and each compile starts it; about 1.6 million
+# instructions and some 40 page faults a start). Not for programs that may load a C++ library
+# by name (the report viewer's, which the query runner and the formatters load for an XML
+# report's preview): two copies of the run-time in one process are not safe. Sanitizer builds
+# keep the shared run-time.
 function(tvx_own_cxx_runtime)
   if(TVX_SANITIZE)
     return()
