@@ -523,6 +523,18 @@
 // ~37, builtin_node ~32 and file_status ~23, on_error_match ~24 (with int_operand and errno ~13),
 // the record loads ~36, join_record ~13. Left: the ON ERROR list matched at run time (its numbers
 // could be resolved at load, ~30 a miss), the IF on file_status() on doubles (~90 with the call).
+//
+// Both the twelfth round and the GET's fifth, together in one build (Release, TVX_BENCH), callgrind
+// at the fifth round's arguments, millions of instructions, then tvxrun over lua5.4 (lua5.4 as the
+// GET's fourth round measured it); every program's results the same as before both rounds:
+//   FOR-loop sum       125.0 (0.90x)      bubble sort         81.0 (1.28x)
+//   AND/OR conditions   84.2 (1.15x)      text building      235.7 (0.84x)
+//   WHILE arithmetic   128.6 (1.17x)      procedure calls    203.3 (1.26x)
+//   Collatz steps      331.6 (1.21x)      money arithmetic   106.2 (1.40x)
+//   matrix product      59.8 (0.63x)      SWITCH             104.9 (1.09x)
+//   memory-file GET    239.4 (4.69x)
+//   geometric mean of the instruction ratios 1.22 (with the extras 1.22: built-ins in conditions
+//   157.6, 1.20x; digit sums 198.1, 1.27x). Goals not met: the GET above 1.5x, the mean above 1.0.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
