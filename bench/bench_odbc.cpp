@@ -96,6 +96,11 @@
 // of raw's rows per second in four of the six runs (0.66 and 1.47 in the other two), so at
 // the quiet raw figure the exchange alone stays near the goal and the fetch's work comes on
 // top of it.
+// Later (no change; the final build of that round on the quiet machine, load 0.9, four runs in a
+// row): 1.01 to 1.74 million rows per second through the data server against raw SQLite's 4.59 to
+// 4.77 million, ratio 0.22 to 0.37; the server's processor time 0.63 to 1.07 us a row; the bare
+// exchanges 1.7 to 6.5 million a second. The exchange's speed still decides which side of the goal
+// a run lands on.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
