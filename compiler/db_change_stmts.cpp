@@ -31,12 +31,22 @@
 
 using namespace db_parts;
 
+namespace {
+
+// INSERT INTO and DELETE FROM: the statement's debug step, its optional word and the operation on
+// the object it names; the operation's offset, 0 when no object is named.
+uint32_t row_operation(int32_t keyword, int32_t word, int opcode, uint32_t* object) {
+    put_debug_op(keyword);
+    next_word(word);
+    return object_operation(opcode, object);
+}
+
+}  // namespace
+
 int compile_insert(int32_t keyword) {
     static const int lock = w("lock");
-    put_debug_op(keyword);
-    next_word(KW_INTO);
     uint32_t object = 0;
-    uint32_t op_off = object_operation(OP_INSERT, &object);
+    uint32_t op_off = row_operation(keyword, KW_INTO, OP_INSERT, &object);
     if (!op_off) return -1;
     if (object_type(object) == 'C') syntax_error(50);
     add_object_flags(object, OBJF_WRITTEN);
@@ -70,10 +80,8 @@ int compile_update(int32_t keyword) {
 
 int compile_delete(int32_t keyword) {
     static const int no_warning = w("no-warning");
-    put_debug_op(keyword);
-    next_word(KW_FROM);
     uint32_t object = 0;
-    uint32_t op_off = object_operation(OP_DELETE, &object);
+    uint32_t op_off = row_operation(keyword, KW_FROM, OP_DELETE, &object);
     if (!op_off) return -1;
     int type = object_type(object);
     if (type != 'I' && type != 'M') syntax_error(50);
