@@ -361,12 +361,9 @@ namespace {
 TEST_F(frame_tree_test, keys_typed_in_the_tree_work_the_tree) {
     start();
     backend->frame().show_main();
-    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
-    gui_win_show(m, "Main", 1);
-    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
-    scr_object* b = sobj_create(SK_BUTTON, m, 2, 0, 1, 10, 2, 1, 0, 0, 0);
-    gui_sobj_show(a, "&Accounts", 0, 0);
-    gui_sobj_show(b, "&Billing", 0, 0);
+    scr_window* m = menu_window("Main", 0, 5);
+    menu_button(m, 1, "&Accounts", 1);
+    menu_button(m, 2, "&Billing", 2);
     gui_set_input_window(m, 0);
     input_mode = 13;
     first_tree->activate(0);  // shown, the root opened
@@ -394,10 +391,8 @@ int refuse_close() { return 0; }
 TEST_F(frame_tree_test, the_first_close_leads_the_tree_to_its_root) {
     start();
     backend->frame().show_main();
-    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
-    gui_win_show(m, "Main", 1);
-    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
-    gui_sobj_show(a, "&Accounts", 0, 0);
+    scr_window* m = menu_window("Main", 0, 5);
+    scr_object* a = menu_button(m, 1, "&Accounts", 1);
     gui_set_input_window(m, 0);
     first_tree->set_current(backend->node_of(a));
     input_mode = IM_BUTTONS | IM_MOUSE_POS;
@@ -487,10 +482,8 @@ TEST_F(frame_tree_test, the_frame_shows_its_own_menu_only_while_no_tree_exists) 
     ASSERT_NE(first_tree, nullptr);
     EXPECT_FALSE(tree_menu->isHidden());
     // The new tree takes the menus' buttons.
-    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
-    gui_win_show(m, "Main", 1);
-    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
-    gui_sobj_show(a, "&Accounts", 0, 0);
+    scr_window* m = menu_window("Main", 0, 5);
+    scr_object* a = menu_button(m, 1, "&Accounts", 1);
     ASSERT_NE(backend->node_of(a), nullptr);
     EXPECT_EQ(backend->node_of(a)->tree, first_tree);
 }
@@ -631,8 +624,7 @@ TEST_F(frame_tree_test, a_resize_raises_the_focused_control) {
 TEST_F(frame_tree_test, tree_nodes_take_the_buttons_icon_code) {
     start();
     backend->frame().show_main();
-    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 8, 30, 0, 0);
-    gui_win_show(m, "Main", 1);
+    scr_window* m = menu_window("Main", 0, 8);
     struct {
         int icon, image, open_image, expandable;
     } cases[] = {{0, 1, 0, 1}, {64, 64, 74, 1}, {5, 5, 5, 0}, {15, 15, 19, 1}, {90, 1, 0, 1}};

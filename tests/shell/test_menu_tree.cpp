@@ -87,16 +87,6 @@ protected:
         qt_window_test::TearDown();
         ks_set_root_dir(ks_root::current_user, "");
     }
-    scr_window* menu_window(const char* title, int row) {
-        scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 6, 30, row, 0);
-        gui_win_show(m, title, 1);
-        return m;
-    }
-    scr_object* button(scr_window* m, uint32_t id, const char* caption, int row) {
-        scr_object* o = sobj_create(SK_BUTTON, m, id, 0, 1, 10, row, 1, 0, 0, 0);
-        gui_sobj_show(o, caption, 0, 0);
-        return o;
-    }
     // A program's wait in the window: the input waits begin with a clear end reason.
     void waiting_in(scr_window* m) {
         key_state = 0;
@@ -108,8 +98,8 @@ protected:
 TEST_F(menu_tree_test, two_menu_levels_and_a_click_two_levels_up) {
     // The main menu: A and B under the root.
     w1 = menu_window("Main", 0);
-    scr_object* a = button(w1, 1, "&Accounts", 1);
-    scr_object* b = button(w1, 2, "&Billing", 2);
+    scr_object* a = menu_button(w1, 1, "&Accounts", 1);
+    scr_object* b = menu_button(w1, 2, "&Billing", 2);
     menu_tree_node* na = tree->node_create(a, "&Accounts", 3);
     menu_tree_node* nb = tree->node_create(b, "&Billing", 3);
     waiting_in(w1);
@@ -123,8 +113,8 @@ TEST_F(menu_tree_test, two_menu_levels_and_a_click_two_levels_up) {
     // A is chosen: its menu holds A1 and A2; A1 is chosen: its menu holds two more.
     tree->set_current(na);
     w2 = menu_window("Accounts", 7);
-    scr_object* a1 = button(w2, 11, "&Ledger", 1);
-    scr_object* a2 = button(w2, 12, "&Journal", 2);
+    scr_object* a1 = menu_button(w2, 11, "&Ledger", 1);
+    scr_object* a2 = menu_button(w2, 12, "&Journal", 2);
     menu_tree_node* na1 = tree->node_create(a1, "&Ledger", 4);
     tree->node_create(a2, "&Journal", 4);
     waiting_in(w2);
@@ -137,8 +127,8 @@ TEST_F(menu_tree_test, two_menu_levels_and_a_click_two_levels_up) {
 
     tree->set_current(na1);
     w3 = menu_window("Ledger", 14);
-    scr_object* x = button(w3, 111, "&Post", 1);
-    scr_object* y = button(w3, 112, "&Close", 2);
+    scr_object* x = menu_button(w3, 111, "&Post", 1);
+    scr_object* y = menu_button(w3, 112, "&Close", 2);
     menu_tree_node* nx = tree->node_create(x, "&Post", 4);
     menu_tree_node* ny = tree->node_create(y, "&Close", 4);
     EXPECT_EQ(nx->item, nullptr);  // inserted only when their option is opened
@@ -183,8 +173,8 @@ TEST_F(menu_tree_test, two_menu_levels_and_a_click_two_levels_up) {
 
 TEST_F(menu_tree_test, an_option_of_the_shown_menu_is_clicked_at_once) {
     w1 = menu_window("Main", 0);
-    scr_object* a = button(w1, 1, "&Accounts", 1);
-    scr_object* b = button(w1, 2, "&Billing", 2);
+    scr_object* a = menu_button(w1, 1, "&Accounts", 1);
+    scr_object* b = menu_button(w1, 2, "&Billing", 2);
     tree->node_create(a, "&Accounts", 3);
     menu_tree_node* nb = tree->node_create(b, "&Billing", 3);
     waiting_in(w1);
@@ -198,7 +188,7 @@ TEST_F(menu_tree_test, an_option_of_the_shown_menu_is_clicked_at_once) {
 
 TEST_F(menu_tree_test, a_button_of_another_window_beeps) {
     w1 = menu_window("Main", 0);
-    scr_object* a = button(w1, 1, "&Accounts", 1);
+    scr_object* a = menu_button(w1, 1, "&Accounts", 1);
     menu_tree_node* na = tree->node_create(a, "&Accounts", 3);
     w2 = menu_window("Other", 7);
     waiting_in(w2);
@@ -211,7 +201,7 @@ TEST_F(menu_tree_test, a_button_of_another_window_beeps) {
 
 TEST_F(menu_tree_test, the_first_collapse_of_the_root_is_refused_a_later_one_leaves_all_menus) {
     w1 = menu_window("Main", 0);
-    scr_object* a = button(w1, 1, "&Accounts", 1);
+    scr_object* a = menu_button(w1, 1, "&Accounts", 1);
     menu_tree_node* na = tree->node_create(a, "&Accounts", 3);
     waiting_in(w1);
     tree->activate(0);
@@ -229,7 +219,7 @@ TEST_F(menu_tree_test, the_first_collapse_of_the_root_is_refused_a_later_one_lea
 
 TEST_F(menu_tree_test, a_navigation_gives_up_after_ten_seconds_or_fifty_escapes) {
     w1 = menu_window("Main", 0);
-    scr_object* a = button(w1, 1, "&Accounts", 1);
+    scr_object* a = menu_button(w1, 1, "&Accounts", 1);
     menu_tree_node* na = tree->node_create(a, "&Accounts", 3);
     tree->set_current(na);
     waiting_in(w1);
@@ -248,7 +238,7 @@ TEST_F(menu_tree_test, a_navigation_gives_up_after_ten_seconds_or_fifty_escapes)
 
 TEST_F(menu_tree_test, the_root_caption_lmrmenu_is_the_application_title) {
     w1 = menu_window("Main", 0);
-    tree->node_create(button(w1, 1, "&Accounts", 1), "&Accounts", 3);
+    tree->node_create(menu_button(w1, 1, "&Accounts", 1), "&Accounts", 3);
     scr_set_app_title("Ledger Suite");
     tree->set_root_text("lmrmenu");
     EXPECT_EQ(tree->root()->item->text(0).toStdString(), "Ledger Suite");
@@ -257,7 +247,7 @@ TEST_F(menu_tree_test, the_root_caption_lmrmenu_is_the_application_title) {
 
 TEST_F(menu_tree_test, a_shown_tree_keeps_its_frame_size) {
     w1 = menu_window("Main", 0);
-    tree->node_create(button(w1, 1, "&Accounts", 1), "&Accounts", 3);
+    tree->node_create(menu_button(w1, 1, "&Accounts", 1), "&Accounts", 3);
     waiting_in(w1);
     tree->activate(0);
     ASSERT_FALSE(tree->hidden_tree());
@@ -271,10 +261,10 @@ TEST_F(menu_tree_test, hidden_buttons_get_no_item) {
     w1 = menu_window("Main", 0);
     scr_window* plain = win_create_at(nullptr, 0, 4, 20, 8, 0);
     gui_win_show(plain, "Plain", 1);
-    scr_object* a = button(plain, 1, "Off", 1);
+    scr_object* a = menu_button(plain, 1, "Off", 1);
     a->flags |= SO_NOT_IN_TREE;
     menu_tree_node* na = tree->node_create(a, "Off", 3);
-    menu_tree_node* empty = tree->node_create(button(w1, 2, "", 1), "", 3);
+    menu_tree_node* empty = tree->node_create(menu_button(w1, 2, "", 1), "", 3);
     EXPECT_TRUE(na->hidden);
     EXPECT_TRUE(empty->hidden);
     waiting_in(w1);
