@@ -1,6 +1,8 @@
 #include "tests/engine/engine_run.h"
 #include "tests/support/argv.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -70,6 +73,17 @@ int engine_root::compile_text(const std::string& name, const std::string& text) 
 
 int engine_root::compile_test_program(const std::string& source) {
     return compile(copy_program(std::string(TVX_TEST_DATA) + "/" + source));
+}
+
+bool engine_root::compiled_test_program(const std::string& source) {
+    if (compile_test_program(source) == 0) return true;
+    std::string stem = fs::path(source).stem().string(), listing;
+    for (const char* suffix : {".err", ".lis"}) {
+        std::ifstream in(work_ + "/" + stem + suffix);
+        listing += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ADD_FAILURE() << source << " does not compile\n" << listing;
+    return false;
 }
 
 run_result engine_root::run(const std::string& program, const std::vector<std::string>& args,

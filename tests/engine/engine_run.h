@@ -40,6 +40,9 @@ public:
     // Copies a program of the test folder (its path under the folder) into dir() and compiles it:
     // tvxcompile's exit status.
     int compile_test_program(const std::string& source);
+    // compile_test_program, with a failure that names the program and shows the compiler's
+    // error and listing files when it does not compile: whether it compiled.
+    bool compiled_test_program(const std::string& source);
     // tvxrun -b [-r exit_file] -p params program args...
     run_result run(const std::string& program, const std::vector<std::string>& args,
                    const std::string& exit_file = "");

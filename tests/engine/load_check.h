@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,12 +33,8 @@ inline bool passes_load_check(const std::string& path, const std::string& table)
 // Compiles the program (a path under this test folder) in the root and loads its table in this
 // process at the first level: the table's path, or empty (with a failure) when either failed.
 inline std::string load_in_process(engine_root& root, const std::string& source) {
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + source);
-    if (root.compile(name) != 0) {
-        ADD_FAILURE() << source << " does not compile";
-        return "";
-    }
-    std::string path = root.dir() + "/" + name.substr(0, name.rfind('.')) + ".op6";
+    if (!root.compiled_test_program(source)) return "";
+    std::string path = root.dir() + "/" + std::filesystem::path(source).stem().string() + ".op6";
     set_level(first_level);
     if (load_program(path.c_str(), 1, 0) != 0) {
         ADD_FAILURE() << path << " does not load";

@@ -56,7 +56,7 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
 TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
     engine_root root;
     for (const char* p : {"key_waits.spl", "headless_caller.spl"})
-        ASSERT_EQ(root.compile(root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + p)), 0) << p;
+        ASSERT_TRUE(root.compiled_test_program(std::string("programs/") + p));
     std::string keys = root.dir() + "/keys.txt";
     std::ofstream(keys) << "Enter\n";
     scoped_env script("TVXKEYSCRIPT", keys.c_str());

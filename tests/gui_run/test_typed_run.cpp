@@ -21,10 +21,7 @@ struct typed_result {
 typed_result run_typist(engine_root& root, const std::string& program, const std::string& settings,
                         const std::string& timeout = "60") {
     typed_result r;
-    if (root.compile_test_program(program + ".spl") != 0) {
-        ADD_FAILURE() << program << " does not compile";
-        return r;
-    }
+    if (!root.compiled_test_program(program + ".spl")) return r;
     r.status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
                                "' TVXPATH= QT_QPA_PLATFORM=offscreen " + settings + " timeout " + timeout + " '" +
                                TVX_TYPIST + "' -p params.txt " + program,

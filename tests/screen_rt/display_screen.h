@@ -37,8 +37,7 @@ public:
     // patch, when given, changes the compiled table before it is loaded.
     display_screen_test(const std::string& file, const std::string& name,
                         const std::function<void(table_image&)>& patch = nullptr) {
-        std::string source = root.copy_program(std::string(TVX_TEST_DATA) + "/display/" + file);
-        EXPECT_EQ(root.compile(source), 0);
+        root.compiled_test_program(std::string("display/") + file);
         std::string base = file.substr(0, file.find('.'));
         path = root.dir() + "/" + base + ".op6";
         if (patch) {

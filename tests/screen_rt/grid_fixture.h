@@ -52,8 +52,7 @@ public:
           engine("TVXDBENGINE", nullptr) {
         std::filesystem::create_directories(tmp_dir());
         std::filesystem::create_directories(out());
-        std::string source = root.copy_program(std::string(TVX_TEST_DATA) + "/export/stock.spl");
-        EXPECT_EQ(root.compile(source), 0);
+        root.compiled_test_program("export/stock.spl");
         path = root.dir() + "/stock.op6";
         {
             table_image t(path);

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -28,17 +26,8 @@ class loaded_program {
 public:
     // source: the program's path under this folder ("entry/pets.spl").
     explicit loaded_program(const std::string& source, const char* database_name = nullptr) {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + source);
-        std::string stem = std::filesystem::path(source).stem().string();
-        if (root.compile(name) != 0) {
-            std::string err;
-            for (const char* suffix : {".err", ".lis"}) {
-                std::ifstream in(root.dir() + "/" + stem + suffix);
-                err += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-            ADD_FAILURE() << source << " does not compile\n" << err;
-        }
-        path = root.dir() + "/" + stem + ".op6";
+        root.compiled_test_program(source);
+        path = root.dir() + "/" + std::filesystem::path(source).stem().string() + ".op6";
         if (database_name) {
             top = std::filesystem::path(root.dir()).parent_path().string() + "/root";
             talvex.emplace("TALVEX", top.c_str());

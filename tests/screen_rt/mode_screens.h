@@ -28,8 +28,7 @@ class mode_screens {
 public:
     // patch, when given, changes the compiled table before it is loaded.
     explicit mode_screens(void (*patch)(table_image&) = nullptr) {
-        std::string source = root.copy_program(std::string(TVX_TEST_DATA) + "/modes/modes.spl");
-        EXPECT_EQ(root.compile(source), 0) << read_file(root.dir() + "/modes.err");
+        root.compiled_test_program("modes/modes.spl");
         path = root.dir() + "/modes.op6";
         if (patch) {
             table_image t(path);

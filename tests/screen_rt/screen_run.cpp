@@ -10,13 +10,8 @@
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options, const std::string& args, int seconds) {
     scripted_run r;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + program);
-    if (root.compile(name) != 0) {
-        std::string err = root.dir() + "/" + std::filesystem::path(name).stem().string() + ".err";
-        ADD_FAILURE() << "compiling " << program << "\n" << read_file(err);
-        return r;
-    }
-    std::string stem = std::filesystem::path(name).stem().string();
+    if (!root.compiled_test_program(program)) return r;
+    std::string stem = std::filesystem::path(program).stem().string();
     static_cast<run_result&>(r) = root.run_on_keys(
         keys, options + "-p params.txt " + stem + (args.empty() ? "" : " " + args), &r.transcript, seconds);
     return r;

@@ -92,8 +92,7 @@ TEST(custom_points, every_trigger_point_runs_its_command_at_its_moment) {
 TEST(custom_points, a_trigger_programs_value_is_entered_in_its_field) {
     engine_root root;
     qsf_sites sites;
-    std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
-    ASSERT_EQ(root.compile(answer), 0);
+    ASSERT_TRUE(root.compiled_test_program("custom/answer.spl"));
     std::string program = root.dir() + "/answer";
     struct {
         const char* point;
@@ -155,8 +154,7 @@ TEST(custom_points, a_custom_mode_validates_and_exports_the_grid) {
         // A root of its own: the program makes its table afresh.
         engine_root root;
         std::filesystem::create_directories(root.root() + "/data");
-        std::string process = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/process.spl");
-        ASSERT_EQ(root.compile(process), 0);
+        ASSERT_TRUE(root.compiled_test_program("custom/process.spl"));
         std::filesystem::remove(log);
         std::filesystem::remove(got);
         sites.write("parts_grid.qsf",
@@ -236,8 +234,7 @@ TEST(custom_points, the_form_defaults_run_the_default_trigger) {
     engine_root root;
     qsf_sites sites;
     std::string log = sites.str() + "/points.log";
-    std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
-    ASSERT_EQ(root.compile(answer), 0);
+    ASSERT_TRUE(root.compiled_test_program("custom/answer.spl"));
     struct {
         std::string trigger;
         const char* keys;

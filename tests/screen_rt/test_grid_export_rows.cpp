@@ -150,8 +150,7 @@ TEST(grid_export, a_write_error_removes_the_file_and_starts_nothing) {
 // title bar; the file is gone afterwards.
 TEST(grid_export, a_custom_process_runs_the_items_program_with_the_five_arguments) {
     grid_fixture g("stock-grid");
-    std::string source = g.root.copy_program(std::string(TVX_TEST_DATA) + "/export/dgrpt.spl");
-    ASSERT_EQ(g.root.compile(source), 0);
+    ASSERT_TRUE(g.root.compiled_test_program("export/dgrpt.spl"));
     std::string params = g.root.dir() + "/custom.txt";
     std::string program = g.root.dir() + "/dgrpt";
     const char* item[] = {"-b", "-p", params.c_str(), program.c_str(), nullptr};

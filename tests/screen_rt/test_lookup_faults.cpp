@@ -24,8 +24,7 @@ TEST(lookup_faults, a_list_copies_into_a_local_field_of_the_procedure) {
 TEST(lookup_faults, a_trigger_program_leaves_the_key_script_and_its_transcript_alone) {
     engine_root root;
     qsf_sites sites;
-    std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
-    ASSERT_EQ(root.compile(answer), 0);
+    ASSERT_TRUE(root.compiled_test_program("custom/answer.spl"));
     sites.write("points.qsf", "screen part-entry\n{\n   trigger\n   {\n      name = part-name\n"
                               "      trigger_point = on_help\n      type = talvex\n      run = " +
                                   root.dir() + "/answer\n   }\n}\n");

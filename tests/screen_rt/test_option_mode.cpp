@@ -35,8 +35,7 @@ TEST(option_mode, an_option_run_in_entry_mode_enters_its_field) {
     for (int use_entry_mode : {1, 0}) {
         SCOPED_TRACE(use_entry_mode);
         engine_root root;
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry_run/option_mode.spl");
-        ASSERT_EQ(root.compile(name), 0);
+        ASSERT_TRUE(root.compiled_test_program("entry_run/option_mode.spl"));
         std::string path = root.dir() + "/option_mode.op6";
         scr_reset_state();
         engine_messages_register();

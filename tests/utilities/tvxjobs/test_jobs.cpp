@@ -198,8 +198,7 @@ TEST_F(jobs_run_test, UsageAndFailedStart) {
 // mode, which runs the job in the engine's batch mode with its log in TMPDIR and mails it.
 TEST_F(jobs_run_test, ProgramSubmitsJobThatRunsAndIsMailed) {
     for (const char* p : {"submit.spl", "jobbed.spl"}) {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + p);
-        ASSERT_EQ(root.compile(name), 0) << read_file(root.dir() + "/" + name.substr(0, name.size() - 4) + ".err");
+        ASSERT_TRUE(root.compiled_test_program(std::string("programs/") + p));
     }
     run_result r = root.run("submit", {root.root() + "/bin/tvxjobs"});
     ASSERT_EQ(r.status, 0) << r.output;
