@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string program_source(const std::string& name) { return std::string(TVX_TEST_DATA) + "/programs/" + name; }
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> v;
     std::istringstream in(text);
@@ -46,9 +44,17 @@ std::string header(const std::string& title, const std::string& geometry, int pa
 class report_programs : public ::testing::Test {
 protected:
     run_result run(const std::string& name, const std::vector<std::string>& args = {}) {
-        std::string file = root.copy_program(program_source(name + ".spl"));
-        EXPECT_EQ(root.compile(file), 0) << name;
+        root.compiled_test_program("programs/" + name + ".spl");
         return root.run(name, args);
+    }
+    // The text of the one plain spool file the run left (its path in `path`); a failure, and no
+    // text, when it left none or more.
+    std::string only_spool_text(std::string* path = nullptr) {
+        std::vector<std::string> files = spool_files(root.dir());
+        EXPECT_EQ(files.size(), 1u);
+        if (files.size() != 1) return "";
+        if (path) *path = files[0];
+        return read_file(files[0]);
     }
     // The run ended the program (status 255) with the fault in the error log.
     void expect_ended_with(const run_result& r, const std::string& fault) {
@@ -84,14 +90,13 @@ TEST_F(report_programs, PageEnds) {
 TEST_F(report_programs, HeaderAndFooterPages) {
     run_result r = run("pages");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::vector<std::string> files = spool_files(root.dir());
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_NE(r.output.find("SPOOLING: " + files[0] + " - Paged list"), std::string::npos) << r.output;
+    std::string path, text = only_spool_text(&path);
+    EXPECT_NE(r.output.find("SPOOLING: " + path + " - Paged list"), std::string::npos) << r.output;
     // PAGE on the empty first page: no form feed, the header's two lines; SKIP 3 stops at the
     // depth; NEED 4 ends the page: the footer skips to line 9, then the next header.
     std::string page = std::string(8, '\n') + "\f";
     std::string expected = header("Paged list", "10,40", 4, "A4") + page + page + page + "\n\n";
-    EXPECT_EQ(read_file(files[0]), expected);
+    EXPECT_EQ(text, expected);
 }
 
 // Two reports in turn: the one not current is closed and reopened at its end; a report never
@@ -146,8 +151,7 @@ TEST_F(report_programs, NamedFile) {
 
 // Two programs taking spool numbers from one directory at the same time never share one.
 TEST_F(report_programs, ConcurrentSpoolNumbers) {
-    std::string file = root.copy_program(program_source("spool_many.spl"));
-    ASSERT_EQ(root.compile(file), 0);
+    ASSERT_TRUE(root.compiled_test_program("programs/spool_many.spl"));
     const int each = 150;
     std::string a = std::string(TVX_BIN_DIR) + "/tvxrun -b spool_many A " + std::to_string(each);
     std::string b = std::string(TVX_BIN_DIR) + "/tvxrun -b spool_many B " + std::to_string(each);
@@ -178,9 +182,7 @@ namespace {
 TEST_F(report_programs, FullPage) {
     run_result r = run("page_image");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::vector<std::string> files = spool_files(root.dir());
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(read_file(files[0]), header("", "5,20", 2) + "top\n\n\x87 mid\n\n\x8E low\n\f\n second\n");
+    EXPECT_EQ(only_spool_text(), header("", "5,20", 2) + "top\n\n\x87 mid\n\n\x8E low\n\f\n second\n");
 }
 
 // The sections of a FULL-XML report as elements of its XML file.
@@ -229,9 +231,7 @@ TEST_F(report_programs, ReportAttributes) {
     run_result r = run("attributes");
     ASSERT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(lines_of(r.params), (std::vector<std::string>{"7", "8"}));
-    std::vector<std::string> files = spool_files(root.dir());
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(read_file(files[0]), header("Fonts", "0,132", 2) + "\x02\x43\x01\x80x\n\f");
+    EXPECT_EQ(only_spool_text(), header("Fonts", "0,132", 2) + "\x02\x43\x01\x80x\n\f");
 }
 
 }  // namespace
@@ -241,9 +241,7 @@ namespace {
 TEST_F(report_programs, PageAfterPageWritesOneFormFeed) {
     run_result r = run("double_page");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::vector<std::string> files = spool_files(root.dir());
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(read_file(files[0]), header("Twice", "0,132", 2) + "\f");
+    EXPECT_EQ(only_spool_text(), header("Twice", "0,132", 2) + "\f");
 }
 
 }  // namespace
@@ -275,8 +273,7 @@ TEST_F(report_programs, PageEndProcedureFinishesItsReport) {
         const char* which;
         const char* text;  // the last text the spool file holds
     } cases[] = {{"1", "last"}, {"2", "last"}, {"3", "head"}, {"4", "last"}};
-    std::string file = root.copy_program(program_source("finish_in_footer.spl"));
-    ASSERT_EQ(root.compile(file), 0);
+    ASSERT_TRUE(root.compiled_test_program("programs/finish_in_footer.spl"));
     for (const auto& c : cases) {
         run_result r = root.run("finish_in_footer", {c.which});
         EXPECT_EQ(r.status, 0) << c.which << "\n" << r.output;
