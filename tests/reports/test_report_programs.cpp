@@ -56,6 +56,12 @@ protected:
         if (path) *path = files[0];
         return read_file(files[0]);
     }
+    // Runs the program, which must end with status 0: the text of the one plain spool file it left.
+    std::string spooled(const std::string& name) {
+        run_result r = run(name);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return only_spool_text();
+    }
     // The run ended the program (status 255) with the fault in the error log.
     void expect_ended_with(const run_result& r, const std::string& fault) {
         EXPECT_EQ(r.status, 255);
@@ -180,9 +186,7 @@ namespace {
 
 // The page image of a FULL-PAGE report: every line up to the last that holds anything.
 TEST_F(report_programs, FullPage) {
-    run_result r = run("page_image");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(only_spool_text(), header("", "5,20", 2) + "top\n\n\x87 mid\n\n\x8E low\n\f\n second\n");
+    EXPECT_EQ(spooled("page_image"), header("", "5,20", 2) + "top\n\n\x87 mid\n\n\x8E low\n\f\n second\n");
 }
 
 // The sections of a FULL-XML report as elements of its XML file.
@@ -239,9 +243,7 @@ TEST_F(report_programs, ReportAttributes) {
 namespace {
 
 TEST_F(report_programs, PageAfterPageWritesOneFormFeed) {
-    run_result r = run("double_page");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(only_spool_text(), header("Twice", "0,132", 2) + "\f");
+    EXPECT_EQ(spooled("double_page"), header("Twice", "0,132", 2) + "\f");
 }
 
 }  // namespace
