@@ -6,11 +6,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include "tests/engine/engine_run.h"
+#include "tests/engine/value_forms.h"
 
 namespace {
 
@@ -84,9 +84,7 @@ TEST(decoded_bodies, BodiesWithGetsAndBuiltInsGiveTheirResults) {
     ASSERT_EQ(root.compile_text("bodies", source), 0);
     for (int n : {0, 1, 7, 160, 333})
         for (int d : {-2, 0, 3, 4}) {
-            run_result r = root.run("bodies", {std::to_string(n), std::to_string(d)});
-            ASSERT_EQ(r.status, 0) << r.output;
-            EXPECT_EQ(r.params, expected(n, d)) << n << " " << d;
+            EXPECT_TRUE(run_gives(root, "bodies", {std::to_string(n), std::to_string(d)}, expected(n, d))) << n << " " << d;
         }
 }
 
@@ -146,9 +144,7 @@ TEST(decoded_bodies, MoneyOnFieldsWithDecimalsIsExact) {
     for (long long n : {0, 1, 7, 1001, 2500})
         for (long long base : {0LL, -250LL, 1234LL, 500000000025LL, -99999999999LL}) {
             std::string b = shown_units(base, 2);
-            run_result r = root.run("money", {std::to_string(n), b});
-            ASSERT_EQ(r.status, 0) << r.output;
-            EXPECT_EQ(r.params, money_expected(n, base)) << n << " " << b;
+            EXPECT_TRUE(run_gives(root, "money", {std::to_string(n), b}, money_expected(n, base))) << n << " " << b;
         }
 }
 

@@ -4,11 +4,11 @@
 // give, worked out here from the same conditions.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/engine/engine_run.h"
+#include "tests/engine/value_forms.h"
 
 namespace {
 
@@ -127,9 +127,9 @@ TEST(decoded_conditions, JoinedConditionsAndSwitchesGiveTheirResults) {
     for (int a : {-7, -1, 0, 1, 2, 6, 9})
         for (int b : {-3, 0, 1, 6})
             for (int c : {-1, 0, 2, 6}) {
-                run_result r = root.run("joined", {std::to_string(a), std::to_string(b), std::to_string(c)});
-                ASSERT_EQ(r.status, 0) << r.output;
-                EXPECT_EQ(r.params, expected(a, b, c)) << a << " " << b << " " << c;
+                EXPECT_TRUE(run_gives(root, "joined", {std::to_string(a), std::to_string(b), std::to_string(c)},
+                                      expected(a, b, c)))
+                    << a << " " << b << " " << c;
             }
 }
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "tests/engine/engine_run.h"
+#include "tests/engine/value_forms.h"
 
 namespace {
 
@@ -79,14 +79,12 @@ std::string expected(long long n, long long big) {
 
 TEST(decoded_stores, ProgramsStoreIntoJoinedFieldsAndElements) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/stores.spl") << source;
-    ASSERT_EQ(root.compile("stores.spl"), 0);
+    ASSERT_EQ(root.compile_text("stores", source), 0);
     // big: small, negative, and so large that big * 1024 leaves the whole numbers exact on doubles
     for (long long n : {0, 1, 5, 400})
         for (long long big : {0LL, 7LL, -123456LL, 9000000000000LL}) {
-            run_result r = root.run("stores", {std::to_string(n), std::to_string(big)});
-            ASSERT_EQ(r.status, 0) << r.output;
-            EXPECT_EQ(r.params, expected(n, big)) << n << " " << big;
+            EXPECT_TRUE(run_gives(root, "stores", {std::to_string(n), std::to_string(big)}, expected(n, big)))
+                << n << " " << big;
         }
 }
 
@@ -143,14 +141,12 @@ const char* const lookups =
 
 TEST(decoded_stores, KeyFieldsJoinedIntoRecordsAroundGets) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/lookups.spl") << lookups;
-    ASSERT_EQ(root.compile("lookups.spl"), 0);
+    ASSERT_EQ(root.compile_text("lookups", lookups), 0);
     for (long long n : {1, 6, 50}) {
         long long total = 0;
         for (long long i = 1; i <= n; ++i) total += i % 7;
-        run_result r = root.run("lookups", {std::to_string(n), "1"});
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(r.params, std::to_string(n) + "\n" + std::to_string(total) + "\n" + std::to_string(n) + "\n0\n") << n;
+        std::string params = std::to_string(n) + "\n" + std::to_string(total) + "\n" + std::to_string(n) + "\n0\n";
+        EXPECT_TRUE(run_gives(root, "lookups", {std::to_string(n), "1"}, params)) << n;
         EXPECT_NE(root.run("lookups", {std::to_string(n), "0"}).status, 0) << n;
     }
 }
