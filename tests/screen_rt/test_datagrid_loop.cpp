@@ -15,21 +15,23 @@ namespace {
 
 using rows = std::vector<std::string>;
 
-// The screen's modes, as the screen's start sets them up, the screen running them and its
-// first page shown.
-void start_modes(review_list& l) {
-    l.frame.flags |= SCF_RUNNING;
-    l.frame.mode_list = l.frame.cur_mode = load_screen_modes(l.screen, 0);
-    ASSERT_NE(l.frame.mode_list, nullptr);
-    page_forward(l.screen, 0, 0);
-}
+// The list of twelve items with the screen's modes, as the screen's start sets them up, the
+// screen running them and its first page shown.
+class datagrid_loop : public ::testing::Test {
+protected:
+    review_list l{12};
+    void SetUp() override {
+        l.frame.flags |= SCF_RUNNING;
+        l.frame.mode_list = l.frame.cur_mode = load_screen_modes(l.screen, 0);
+        ASSERT_NE(l.frame.mode_list, nullptr);
+        page_forward(l.screen, 0, 0);
+    }
+};
 
 }  // namespace
 
 // Filters abandoned while paging: the loop's next pass starts the list again, as Go To Start.
-TEST(datagrid_loop, abandoned_filters_start_the_list_again) {
-    review_list l(12);
-    start_modes(l);
+TEST_F(datagrid_loop, abandoned_filters_start_the_list_again) {
     page_forward(l.screen, 0, 0);
     ASSERT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
     l.frame.flags |= SCF_FILTERS_ABANDONED;
@@ -41,9 +43,7 @@ TEST(datagrid_loop, abandoned_filters_start_the_list_again) {
 }
 
 // Go To End shows the last page and says "At end"; Go To Start the first and "At start".
-TEST(datagrid_loop, the_go_to_keys_show_the_ends_of_the_list) {
-    review_list l(12);
-    start_modes(l);
+TEST_F(datagrid_loop, the_go_to_keys_show_the_ends_of_the_list) {
     play_keys(l.gui, {"#-37"});
     l.gui.script_code(-1);
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
@@ -57,9 +57,7 @@ TEST(datagrid_loop, the_go_to_keys_show_the_ends_of_the_list) {
 }
 
 // Grid commands a screen or user may not have: a message, or a beep, and nothing else.
-TEST(datagrid_loop, refused_grid_commands_say_so) {
-    review_list l(12);
-    start_modes(l);
+TEST_F(datagrid_loop, refused_grid_commands_say_so) {
     uint16_t saved = permission_bits;
     permission_bits |= 0x10;
     int beeps = l.gui.beeps;
@@ -78,9 +76,7 @@ TEST(datagrid_loop, refused_grid_commands_say_so) {
 
 // A click on the Find button performs Find: the key typed positions the list, and the page is
 // drawn from the found row.
-TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
-    review_list l(12);
-    start_modes(l);
+TEST_F(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
     draw_mode_bar(l.screen, 0);
     mode_node* find = nullptr;
     for (mode_node* n = mode_list_head(); n; n = n->next)
@@ -95,9 +91,7 @@ TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
 
 // A click on a review row makes its item current, a row at a time from the current one; a
 // click below the rows does nothing.
-TEST(datagrid_loop, a_click_on_a_review_row_moves_the_current_row_there) {
-    review_list l(12);
-    start_modes(l);
+TEST_F(datagrid_loop, a_click_on_a_review_row_moves_the_current_row_there) {
     ASSERT_EQ(l.state.review_row, 4);
     l.gui.script_mouse(-39, 0, 4, 12);  // the second row (window rows 3 to 7)
     l.gui.script_mouse(-39, 0, 9, 12);  // below the rows
