@@ -77,6 +77,12 @@ void end_program_once(int code, void (*tidy)(int code)) {
     std::_Exit(code & 0xFF);
 }
 
+void exit_program(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(code & 0xFF);
+}
+
 void tidy_up(int code) {
     hooks.end_program(code);
     std::fprintf(stderr, "Internal error - the program's end returned\n");

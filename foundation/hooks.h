@@ -47,6 +47,11 @@ int program_closes_no_file();
 // exist).
 [[noreturn]] void end_program_once(int code, void (*tidy)(int code));
 
+// The plain end of a program's end hook, once it has closed what it must: flushes standard
+// output and error and ends the process with the low 8 bits of code (the static destructors
+// run).
+[[noreturn]] void exit_program(int code);
+
 // The calls of the libraries, through the installed hooks.
 // Ends the program with the exit code; never returns to its caller.
 [[noreturn]] void tidy_up(int code);

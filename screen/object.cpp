@@ -116,15 +116,7 @@ scr_object* sobj_create(int kind, scr_window* window, uint32_t id, uint32_t flag
     o->size_pct = int16_t(size_pct);
     o->fg = uint16_t(fg);
     o->bg = uint16_t(bg);
-    if (height <= 0) height = 1;
-    o->width = width;
-    o->height = height;
-    o->col = col;
-    o->row = row;
-    o->width_c = uint8_t(width < 0 ? 0 : width);
-    o->height_c = uint8_t(height);
-    o->col_c = uint8_t(col);
-    o->row_c = uint8_t(row);
+    scr_set_cells(o, height <= 0 ? 1 : height, width, row, col);
     return o;
 }
 

@@ -139,6 +139,20 @@ inline int sobj_key_kind(const scr_object* o) {
     return !o ? 0 : (o->flags & SO_OWN_KEYS) ? 2 : o->height_c >= 2 ? 3 : 1;
 }
 
+// Sets the size and the place of a window or an object: the exact cells and their whole-cell
+// copies (a negative width has no whole cells).
+template <class T>
+void scr_set_cells(T* x, double height, double width, double row, double col) {
+    x->height = height;
+    x->width = width;
+    x->row = row;
+    x->col = col;
+    x->height_c = uint8_t(height);
+    x->width_c = uint8_t(width < 0 ? 0 : width);
+    x->row_c = uint8_t(row);
+    x->col_c = uint8_t(col);
+}
+
 // Moves an object to the row and the column that are not negative (the byte copies follow);
 // what a back end's sobj_modify does with a move.
 inline void sobj_place(scr_object* o, double row, double col) {

@@ -31,14 +31,7 @@ scr_window* win_create_at(scr_window* parent, uint32_t flags, double height, dou
     if (width > 255) width = 255;
     if (height > 255) height = 255;
     w->flags = flags;
-    w->height = height;
-    w->width = width;
-    w->row = row;
-    w->col = col;
-    w->height_c = uint8_t(height);
-    w->width_c = uint8_t(width);
-    w->row_c = uint8_t(row);
-    w->col_c = uint8_t(col);
+    scr_set_cells(w, height, width, row, col);
     return w;
 }
 

@@ -57,9 +57,7 @@ void end_formatter(int code) {
     if (s.status != 0 && s.screen_open && !batch_mode) win_wait_ok(nullptr);
     if (s.screen_open) scr_close();
     io_shutdown();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(code & 0xFF);
+    exit_program(code);
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 // shows its text in a warning box and ends the process.
 #include "utilities/tvxsetup/hooks.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/message_box.h"
@@ -14,14 +11,8 @@ namespace {
 // A failure's text goes to a warning box: the set-up has no screen of its own.
 void show_in_box(const char* text) { message_box("TALVEX", text, BOX_WARNING); }
 
-void end_setup(int code) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(code & 0xFF);
-}
-
 }  // namespace
 
 void install_program_hooks() {
-    program_hooks_install(program_hooks_common(end_setup, show_in_box, 1));
+    program_hooks_install(program_hooks_common(exit_program, show_in_box, 1));
 }

@@ -35,9 +35,7 @@ void end_copy(int code) {
     }
     if (code >= 0 && code < cst.copy_status) code = cst.copy_status;
     io_shutdown();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(code & 0xFF);
+    exit_program(code);
 }
 
 // A run-time error abandons the copy with its own message and status.
