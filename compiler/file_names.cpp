@@ -10,19 +10,12 @@ compile_names cnames;
 
 namespace {
 
-const char* last_component(const char* path) {
-    const char* base = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '/' || *p == '\\') base = p + 1;
-    return base;
-}
-
 void with_ext(const char* source, const char* out_dir, const char* ext, char* out) {
     char buf[COMPILE_NAME_SIZE];
     if (out_dir && *out_dir) {
         size_t n = std::strlen(out_dir);
         bool sep = out_dir[n - 1] == '/' || out_dir[n - 1] == '\\';
-        std::snprintf(buf, sizeof buf, "%s%s%s", out_dir, sep ? "" : "/", last_component(source));
+        std::snprintf(buf, sizeof buf, "%s%s%s", out_dir, sep ? "" : "/", path_last_part(source));
     } else {
         std::snprintf(buf, sizeof buf, "%s", source);
     }

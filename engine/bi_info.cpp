@@ -278,9 +278,7 @@ void bi_spool_file_name(int, int argc) {
         if (r.info.flags & BI_REPORT_SECOND_NAME) {
             name = r.info.second_name ? r.info.second_name : "";
         } else if (r.info.spool_path) {
-            name = r.info.spool_path;
-            for (const char* p = name; *p; ++p)
-                if (*p == '/' || *p == '\\') name = p + 1;
+            name = path_last_part(r.info.spool_path);
         }
     }
     put_c_text(at, name, 'S');

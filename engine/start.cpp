@@ -186,9 +186,7 @@ int engine_main(int argc, char** argv) {
         level->argv = argv + i;
         if (!batch_mode) {
             // The menu tree's root is captioned with the program's name.
-            const char* base = program;
-            for (const char* p = program; *p; ++p)
-                if (*p == '/' || *p == '\\') base = p + 1;
+            const char* base = path_last_part(program);
             char caption[100];
             std::snprintf(caption, sizeof caption, "%.*s", int(std::strcspn(base, ".")), base);
             scr_set_menu_title(caption);

@@ -121,6 +121,13 @@ void path_to_dos(char* path) {
         if (*path == '/') *path = '\\';
 }
 
+const char* path_last_part(const char* path) {
+    const char* last = path;
+    for (const char* p = path; *p; ++p)
+        if (is_sep(*p)) last = p + 1;
+    return last;
+}
+
 void path_strip_ext(char* path) {
     char* dot = nullptr;
     for (char* p = path; *p; ++p) {

@@ -28,6 +28,9 @@ void expand_path_vars(const char* path, char* out, size_t size);
 // Resolves "." and ".." components in place; every '/' or '\' is written as '/'.
 void path_normalise(char* path);
 
+// The last component of a path: the text after its last '/' or '\' (the whole path when it has none).
+const char* path_last_part(const char* path);
+
 // Every '/' becomes '\' (names handed to programs that expect that form).
 void path_to_dos(char* path);
 

@@ -379,12 +379,6 @@ void load_custom_text(const char* text, const char* path) {
 
 namespace {
 
-const char* base_of(const char* path) {
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '/' || *p == '\\') name = p + 1;
-    return name;
-}
 
 // The index text, read once per process for its directory.
 std::string index_dir, index_text;
@@ -417,7 +411,7 @@ std::string zrd_read(const char* path, const char* index_value) {
     ops_decipher_n(ops_file_key(path), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                    reinterpret_cast<unsigned char*>(&plain[0]));
     // A NUL inside the text would end it early for the line reader: the file is refused.
-    const char* base = base_of(path);
+    const char* base = path_last_part(path);
     std::string expected = index_value && *index_value ? std::string(base) + "," + index_value : base;
     size_t end = plain.size();
     while (end > 0 && (unsigned char)plain[end - 1] <= ' ') --end;
@@ -502,7 +496,7 @@ void load_screen_custom() {
     const char* qsf_path = std::getenv("TVXQSFPATH");
     bool zrd = zrd_dir && *zrd_dir;
     if (!zrd && !(qsf_path && *qsf_path)) return;
-    std::string name = base_of(current_level->table_path);
+    std::string name = path_last_part(current_level->table_path);
     if (zrd) {
         uint32_t ident = get_be24(current_level->ops + OPH_IDENT);
         if (ident && ident < current_level->ops_length) {

@@ -27,6 +27,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/install.h"
 #include "foundation/op_image.h"
+#include "foundation/paths.h"
 #include "foundation/picture.h"
 #include "foundation/process.h"
 #include "foundation/tempfile.h"
@@ -105,9 +106,7 @@ std::string rtrim(std::string s) {
 }
 
 std::string extension_of(const char* word) {
-    const char* base = word;
-    for (const char* p = word; *p; ++p)
-        if (*p == '/' || *p == '\\') base = p + 1;
+    const char* base = path_last_part(word);
     const char* dot = std::strrchr(base, '.');
     std::string e = dot ? dot : "";
     for (auto& c : e) c = char(std::tolower((unsigned char)c));

@@ -278,16 +278,10 @@ int field_help_window() {
 
 const char* dict_env_name(const char* path) {
     static char name[20];
-    auto base = [](const char* p) {
-        const char* b = p;
-        for (const char* c = p; *c; ++c)
-            if (*c == '/' || *c == '\\') b = c + 1;
-        return b;
-    };
-    const char* b = base(path);
+    const char* b = path_last_part(path);
     for (const char* var : {"TVXDICT", "TVXUSRDICT"}) {
         const char* v = std::getenv(var);
-        if (v && *v && strcasecmp(base(v), b) == 0) return v;
+        if (v && *v && strcasecmp(path_last_part(v), b) == 0) return v;
     }
     std::snprintf(name, sizeof name, "%s", b);
     return name;

@@ -569,10 +569,7 @@ bool same_program(const char* configured, const char* given) {
     }
     char here[4096];
     if (getcwd(here, sizeof here)) {
-        const char* last = here;
-        for (const char* p = here; *p; ++p)
-            if (*p == '/' || *p == '\\') last = p + 1;
-        dataset_dir = last;
+        dataset_dir = path_last_part(here);
         for (char& c : dataset_dir)
             if (c >= 'A' && c <= 'Z') c = char(c + 32);
     }

@@ -16,6 +16,7 @@
 
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/paths.h"
 #include "foundation/user.h"
 #include "screen/screen.h"
 #include "screen/state.h"
@@ -40,10 +41,6 @@ namespace {
 
 [[noreturn]] void usage() { tidy_up(-2); }
 
-std::string last_component(const std::string& path) {
-    size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 std::string directory_part(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
     if (cut == std::string::npos) return "";
@@ -207,7 +204,7 @@ void text_mode(int argc, char** argv) {
     std::string dir = directory_part(spool);
     if (!dir.empty()) {
         enter_file_dir(dir, false);
-        set_pattern(last_component(spool), 10);
+        set_pattern(path_last_part(spool.c_str()), 10);
     }
     scan_reports();
     if (no_reports()) return;
@@ -231,7 +228,7 @@ void file_mode(int argc, char** argv, int first) {
         recipients = collect_recipients(list, std::vector<std::string>(argv + first + 2, argv + argc));
     }
     std::string dir = directory_part(spool);
-    std::string name = last_component(spool);
+    std::string name = path_last_part(spool.c_str());
     if (name[0] != '#') {
         size_t dot = name.find('.');
         if (dot == std::string::npos || strcasecmp(name.c_str() + dot, ".xml") != 0) usage();
@@ -270,7 +267,7 @@ void file_mode(int argc, char** argv, int first) {
 void view_mode(const std::string& spool) {
     std::string dir = directory_part(spool);
     enter_file_dir(dir, true);
-    set_pattern(last_component(spool), 9);
+    set_pattern(path_last_part(spool.c_str()), 9);
     spool_setup(dir.empty() ? nullptr : report_dir.c_str());
     need_report_dir();
     scan_reports();
@@ -310,7 +307,7 @@ void spool_usage() {
 }
 
 int spool_main(int argc, char** argv) {
-    spool_program = last_component(argv[0]);
+    spool_program = path_last_part(argv[0]);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) start_dir = report_dir = cwd;
     const char* len = std::getenv("TVXLENGTH");

@@ -126,6 +126,12 @@ TEST(Paths, Extensions) {
     EXPECT_STREQ(dos, "\\a\\b\\c");
 }
 
+TEST(Paths, LastPart) {
+    const char* cases[][2] = {{"dir/prog.spl", "prog.spl"}, {"a\\b/c\\d.x", "d.x"}, {"plain", "plain"},
+                              {"dir/", ""}, {"/", ""}, {"", ""}};
+    for (auto& c : cases) EXPECT_STREQ(path_last_part(c[0]), c[1]) << c[0];
+}
+
 TEST(Paths, CurrentDirectory) {
     cur_dir_guard g;
     set_cur_dir("/srv/data");

@@ -1,10 +1,12 @@
 // The Filing menu's operations on a program's files: the files a typed name names, and copy,
 // rename and delete of all of them.
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/paths.h"
 #include "tools/tvxdevmenu/devmenu.h"
 #include "tools/tvxdevmenu/messages.h"
 
@@ -16,10 +18,6 @@ bool is_dir(const std::string& p) {
 bool own_ext(const std::string& typed) {
     size_t base = typed.find_last_of("/\\");
     return typed.find('.', base == std::string::npos ? 0 : base + 1) != std::string::npos;
-}
-std::string last_component(const std::string& p) {
-    size_t sep = p.find_last_of("/\\");
-    return sep == std::string::npos ? p : p.substr(sep + 1);
 }
 
 // Pairs of files of the slots whose flag has `bit`, from the typed source and target names.
@@ -40,7 +38,7 @@ bool build_pairs(const std::string& from, std::string to, int bit, pair_list* ou
     }
     if (is_dir(to)) {
         if (to.back() != '/' && to.back() != '\\') to += '/';
-        std::string name = last_component(src[0]);
+        std::string name = path_last_part(src[0].c_str());
         to += name.substr(0, name.find('.'));
     }
     std::vector<std::string> dst = dm_named_files(to, false, &error);
@@ -87,7 +85,7 @@ std::vector<std::string> dm_named_files(const std::string& typed, bool first_slo
 }
 
 bool dm_check_name_length(const std::string& path) {
-    if (last_component(path).size() > 14) {
+    if (std::strlen(path_last_part(path.c_str())) > 14) {
         dm_msg.show(dm_text(17145));
         return false;
     }
