@@ -101,6 +101,28 @@
 // 4.77 million, ratio 0.22 to 0.37; the server's processor time 0.63 to 1.07 us a row; the bare
 // exchanges 1.7 to 6.5 million a second. The exchange's speed still decides which side of the goal
 // a run lands on.
+// Later: the SELECT's copy of each object's fields into the row is worked out with the row's
+// layout (adjacent fields, in the record and in the row alike, in one move: the three columns
+// here are one copy), and so is what completes a row (the derived checks, the enclosing fields,
+// the expressions and the WHERE chain are listed once instead of a pass over every item a row);
+// the read with its field map's list copies adjacent fields in one move too; an object with no
+// filters and no ranged or joined first key part no longer calls the filter and range checks;
+// the driver reads a column's number parts in line. Callgrind over the three runs (server under
+// callgrind from the install tree's tvxdatasrv, collecting inside query_fetch, its password
+// entry made one PBKDF2 round so that the log-on fits the client's wait): 3,006 instructions a
+// Fetch (902 million), 3,318 before (995 million): the row copy 140 (now about 25, inside
+// select_next), the row completion 94 (49), the field-list copy 119 (73), the filter and range
+// calls 49 (none), the driver's direct read 2,106 (2,061). The target of about 2,200 is not
+// reached: SQLite's step is 1,248 of what is left and its column calls (value, type, blob,
+// bytes, the row id) about 300, the same calls the raw loop makes; the rest is spread thinly
+// over the record layer's read (obj_read_seq itself 183, not touched here), the SELECT loop
+// 267, the driver's column kinds 350, the amount's base-100 digits 190 (files/ora_convert.cpp)
+// and the table driver's read 134, with no single line above about 20 a row. The test client's
+// own work a row is about 440 instructions besides its spin waiting for the server (1,265 in
+// all, callgrind on the bench process alone), so it does not bound a run. Wall, five alternate
+// runs of the old and the new server at load 32 to 42 (another build running): old 250,000 to
+// 697,000 rows per second (ratio 0.113 to 0.317), new 440,000 to 627,000 (ratio 0.203 to
+// 0.252), raw SQLite 1.9 to 2.7 million; the load decides the figure, as before.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

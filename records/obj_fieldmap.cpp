@@ -86,13 +86,18 @@ void copy_field_list(const unsigned char* obj, uint32_t list, unsigned char* des
         return;
     }
     // The list the object's field map was made from, read after read: its copies are worked
-    // out once.
+    // out once, a field that follows the one before in the record joined to its copy.
     obj_info* info = obj_state(obj);
     if (list == info->map_list) {
         if (info->map_object != obj) {
             info->map_copies.clear();
-            for (uint32_t l = list; l; l = get_be24(op_at(l)))
-                info->map_copies.push_back(field_copy(obj, get_be24(op_at(l) + FLN_FIELD)));
+            for (uint32_t l = list; l; l = get_be24(op_at(l))) {
+                auto c = field_copy(obj, get_be24(op_at(l) + FLN_FIELD));
+                if (!info->map_copies.empty() && info->map_copies.back().first + info->map_copies.back().second == c.first)
+                    info->map_copies.back().second += c.second;
+                else
+                    info->map_copies.push_back(c);
+            }
             info->map_object = obj;
         }
         for (const auto& [at, n] : info->map_copies) std::memmove(dest + at, src + at, size_t(n));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "files/desc.h"
@@ -107,6 +108,12 @@ struct join_memo {
     bool pending = false;    // the record used last was remembered, the object stands elsewhere
 };
 
+// A run of adjacent fields copied from an object's record into the row in one move.
+struct sel_copy_run {
+    int16_t record_offset = 0, row_offset = 0;
+    uint16_t bytes = 0;
+};
+
 struct sel_object {
     sel_object* group_leader = nullptr;  // first object of its outer-join group
     uint32_t from = 0;                   // from_desc
@@ -126,6 +133,7 @@ struct sel_object {
     uint32_t estimate = 0;               // record estimate; a row count while fetching
     uint32_t field_list = 0;             // from_desc's field list for partial reads
     join_memo memo;                      // joined records read in this fetch (single-row objects)
+    std::vector<sel_copy_run> copies;    // its placed fields into the row (set with the row's layout)
 };
 
 struct aggr_slot {
@@ -168,6 +176,13 @@ struct select_ctx {
     uint32_t member_desc = 0;      // its select_desc
     bool group_row_out = false;    // a group row was delivered; the fetch row is in the other buffer
     bool memo_kept = false;        // joined records are remembered across fetches (a sort file is filled)
+    // What completes each row, worked out with the row's layout: the derived items with the
+    // placed member of their ring they must equal, the enclosing SELECT's fields placed in the
+    // row, the expressions evaluated into it and the WHERE chain.
+    std::vector<std::pair<const sel_item*, const sel_item*>> derived_checks;
+    std::vector<const sel_item*> enclosing_items;
+    std::vector<const sel_item*> row_exprs;
+    uint32_t where = 0;
 };
 
 // Limits of a SELECT.
@@ -204,13 +219,23 @@ void select_info_close(bool wait);
 
 // --- key ranges and filters ---
 int range_start(select_ctx* ctx, sel_item* part, unsigned char* work, bool forward, bool first_pass);
-int range_walk(select_ctx* ctx, sel_object* o, unsigned char* work, bool forward);
+int range_walk_parts(select_ctx* ctx, sel_object* o, unsigned char* work, bool forward);
+// The key parts' ranges checked against the record in work: 0 within them, else where the read
+// goes on (in line when the first key part is neither ranged nor joined: nothing to check).
+inline int range_walk(select_ctx* ctx, sel_object* o, unsigned char* work, bool forward) {
+    if (o->key_parts.empty() || (!o->key_parts[0]->ranges && !(o->key_parts[0]->flags & SI_JOINED))) return 0;
+    return range_walk_parts(ctx, o, work, forward);
+}
 int range_check(select_ctx* ctx, sel_item* item, const unsigned char* work, bool forward, bool* pinned);
 int push_bound(select_ctx* ctx, uint32_t bound, int mode);
 void set_extreme_value(unsigned char* storage, uint32_t field, bool high);
 void set_unbound_parts(select_ctx* ctx, sel_object* o, bool high, unsigned char* work, size_t from_part);
 int count_bound_parts(const sel_object* o);
-int check_filters(select_ctx* ctx, sel_object* o, const unsigned char* work);
+int filters_hold(select_ctx* ctx, sel_object* o, const unsigned char* work);
+// 1 when the record in work passes the object's filters and join filters (in line when it has none).
+inline int check_filters(select_ctx* ctx, sel_object* o, const unsigned char* work) {
+    return o->filters.empty() && !(o->flags & SO_JOIN_FILTERS) ? 1 : filters_hold(ctx, o, work);
+}
 // True when the range chain pins its field to one value.
 bool single_value_bound(uint32_t ranges);
 

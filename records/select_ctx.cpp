@@ -1,5 +1,7 @@
 // SELECT contexts: building one from its compiled select_desc, laying out its row, opening its
 // objects, the level's list of active SELECTs and freeing them.
+#include <algorithm>
+
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
@@ -142,6 +144,47 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
     }
 }
 
+// The copies of each object's placed fields into the row, adjacent fields (in the record and in
+// the row alike) joined into one move; and what completes a row, from the items' flags.
+void plan_row_work(select_ctx* ctx) {
+    for (auto& o : ctx->objects) {
+        o->copies.clear();
+        for (const sel_item* it : o->items)
+            if (it->row_offset >= 0)
+                o->copies.push_back({it->record_offset, it->row_offset, static_cast<uint16_t>(fld_bytes(it->field))});
+        std::sort(o->copies.begin(), o->copies.end(), [](const sel_copy_run& a, const sel_copy_run& b) {
+            return a.record_offset != b.record_offset ? a.record_offset < b.record_offset : a.row_offset < b.row_offset;
+        });
+        size_t kept = 0;
+        for (size_t i = 0; i < o->copies.size(); ++i) {
+            const sel_copy_run& c = o->copies[i];
+            sel_copy_run* last = kept ? &o->copies[kept - 1] : nullptr;
+            if (last && c.record_offset == last->record_offset + last->bytes &&
+                c.row_offset == last->row_offset + last->bytes) {
+                last->bytes = static_cast<uint16_t>(last->bytes + c.bytes);
+                continue;
+            }
+            o->copies[kept++] = c;
+        }
+        o->copies.resize(kept);
+    }
+    ctx->derived_checks.clear();
+    ctx->enclosing_items.clear();
+    ctx->row_exprs.clear();
+    for (auto& it : ctx->items) {
+        if (it->flags & SI_DERIVED)
+            for (const sel_item* r = it->ring; r && r != it.get(); r = r->ring)
+                if (r->row_offset >= 0) {
+                    ctx->derived_checks.emplace_back(it.get(), r);
+                    break;
+                }
+        if ((it->flags & SI_ENCLOSING) && it->row_offset >= 0) ctx->enclosing_items.push_back(it.get());
+    }
+    for (const sel_item* it : ctx->expr_items)
+        if (!(it->flags & SI_AGGREGATE)) ctx->row_exprs.push_back(it);
+    ctx->where = sel_be24(ctx->desc, SD_WHERE);
+}
+
 // The row's layout. Offsets are signed 16-bit values, so a row that would reach 32,768 bytes is
 // refused (-1) instead of wrapping.
 int layout_row(select_ctx* ctx) {
@@ -179,6 +222,7 @@ int layout_row(select_ctx* ctx) {
     ctx->row_a.assign(ctx->row_full, 0);
     if (ctx->flags & SEL_GROUPING) ctx->row_b.assign(ctx->row_full, 0);
     ctx->row = ctx->row_a.data();
+    plan_row_work(ctx);
     return 0;
 }
 

@@ -277,25 +277,16 @@ void sel_copy_record(select_ctx* ctx, sel_object* o, const unsigned char* work) 
         std::memcpy(ctx->row + o->row_offset, work, obj_reclen(o->obj));
         return;
     }
-    for (sel_item* it : o->items)
-        if (it->row_offset >= 0) std::memcpy(ctx->row + it->row_offset, work + it->record_offset, fld_bytes(it->field));
+    for (const sel_copy_run& c : o->copies) std::memcpy(ctx->row + c.row_offset, work + c.record_offset, c.bytes);
 }
 
 int complete_row(select_ctx* ctx, int counting) {
-    for (auto& it : ctx->items) {
-        if (!(it->flags & SI_DERIVED)) continue;
-        for (sel_item* r = it->ring; r && r != it.get(); r = r->ring)
-            if (r->row_offset >= 0) {
-                if (std::memcmp(ctx->row + it->row_offset, ctx->row + r->row_offset, fld_bytes(it->field))) return 0;
-                break;
-            }
-    }
-    for (auto& it : ctx->items)
-        if ((it->flags & SI_ENCLOSING) && it->row_offset >= 0)
-            std::memcpy(ctx->row + it->row_offset, sel_value_at(ctx, it.get()), fld_bytes(it->field));
-    for (sel_item* it : ctx->expr_items)
-        if (!(it->flags & SI_AGGREGATE)) sel_eval_into(it->expression, ctx->row + it->row_offset, it->field);
-    if (!sel_condition(sel_be24(ctx->desc, SD_WHERE))) return 0;
+    for (const auto& [it, r] : ctx->derived_checks)
+        if (std::memcmp(ctx->row + it->row_offset, ctx->row + r->row_offset, fld_bytes(it->field))) return 0;
+    for (const sel_item* it : ctx->enclosing_items)
+        std::memcpy(ctx->row + it->row_offset, sel_value_at(ctx, it), fld_bytes(it->field));
+    for (const sel_item* it : ctx->row_exprs) sel_eval_into(it->expression, ctx->row + it->row_offset, it->field);
+    if (ctx->where && !sel_condition(ctx->where)) return 0;
     if (counting) ctx->row_count++;
     if (counting && (ctx->flags & SEL_GROUPING) && !(ctx->flags & SEL_SORT_REQUIRED) && group_break(ctx, 0) < 0)
         return 0;

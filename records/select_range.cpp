@@ -283,7 +283,7 @@ int range_check(select_ctx* ctx, sel_item* it, const unsigned char* work, bool f
     return 1;
 }
 
-int range_walk(select_ctx* ctx, sel_object* o, unsigned char* work, bool forward) {
+int range_walk_parts(select_ctx* ctx, sel_object* o, unsigned char* work, bool forward) {
     bool prev_pinned = false;
     for (size_t i = 0; i < o->key_parts.size(); i++) {
         sel_item* part = o->key_parts[i];
@@ -322,7 +322,7 @@ int count_bound_parts(const sel_object* o) {
     return n;
 }
 
-int check_filters(select_ctx* ctx, sel_object* o, const unsigned char* work) {
+int filters_hold(select_ctx* ctx, sel_object* o, const unsigned char* work) {
     for (sel_item* it : o->filters) {
         bool any = false;
         for (uint32_t a = it->ranges; a && !any; a = sel_be24(a, RD_NEXT)) {

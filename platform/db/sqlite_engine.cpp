@@ -545,7 +545,9 @@ static inline void copy_short(unsigned char* out, const void* from, size_t n) {
 
 // An integer or real column value as m x 10^k with its sign; a real is tried first at *scale
 // places when a scale is given. False for other kinds and reals of more than 15 digits.
-static bool value_parts(sqlite3_value* c, int type, const int* scale, uint64_t& m, int& k, bool& neg) {
+// (In line at each column kind that takes it: the integer case is a few instructions.)
+[[gnu::always_inline]] static inline bool value_parts(sqlite3_value* c, int type, const int* scale, uint64_t& m, int& k,
+                                                     bool& neg) {
     if (type == SQLITE_INTEGER) {
         int64_t x = sqlite3_value_int64(c);
         neg = x < 0;

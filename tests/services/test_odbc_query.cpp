@@ -241,6 +241,43 @@ TEST_P(odbc_query, storage_forms_decode_to_the_values_stored) {
     }
 }
 
+// Columns in any order, subsets with gaps, a column again and a FOR UPDATE row (which starts
+// with the record's position): each column decodes to the value stored in its field, whatever
+// the fields that lie next to it in the record or in the row.
+TEST_P(odbc_query, columns_in_any_order_decode_to_their_fields) {
+    const char* cases[] = {
+        "SELECT c, a, b FROM t",
+        "SELECT b, a FROM t",
+        "SELECT a, c FROM t",
+        "SELECT f, z, c, b, a FROM t",
+        "SELECT z, a, f FROM t WHERE b < 1000",
+        "SELECT c, arr, a FROM t",
+        "SELECT a, c, a AS again FROM t",
+        "SELECT b, c FROM t FOR UPDATE",
+    };
+    for (const char* sql : cases) {
+        SCOPED_TRACE(sql);
+        std::vector<column> cols = executed_columns(sql);
+        ASSERT_FALSE(cols.empty());
+        std::vector<std::string> got = rows(1);
+        ASSERT_EQ(got.size(), fixture.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            for (const column& c : cols) {
+                SCOPED_TRACE(std::to_string(i) + " " + c.name);
+                const fixture_row& f = fixture[i];
+                if (c.name == "c") EXPECT_EQ(text(got[i], c), f.c);
+                else if (c.name == "a" || c.name == "again") EXPECT_EQ(number(got[i], c), f.a);
+                else if (c.name == "b") EXPECT_EQ(number(got[i], c), f.b);
+                else if (c.name == "z") EXPECT_EQ(number(got[i], c), f.z);
+                else if (c.name == "f") EXPECT_EQ(number(got[i], c), f.f);
+                else if (c.name == "arr#1") EXPECT_EQ(number(got[i], c), f.a * 10);
+                else if (c.name == "arr#2") EXPECT_EQ(number(got[i], c), f.a * 100);
+                else ADD_FAILURE() << "column " << c.name;
+            }
+        EXPECT_EQ(client_.call(OP_CLOSE, 1).status, 0);
+    }
+}
+
 // WHERE conditions with literals and built-in functions a query may call.
 TEST_P(odbc_query, conditions_and_functions) {
     struct {
