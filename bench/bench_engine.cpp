@@ -535,6 +535,41 @@
 //   memory-file GET    239.4 (4.69x)
 //   geometric mean of the instruction ratios 1.22 (with the extras 1.22: built-ins in conditions
 //   157.6, 1.20x; digit sums 198.1, 1.27x). Goals not met: the GET above 1.5x, the mean above 1.0.
+//
+// Later: the memory-file GET's sixth round (the statements around the keyed read), same build
+// (Release, TVX_BENCH), callgrind at the fifth round's arguments, millions of instructions before
+// -> after (lua5.4 as the GET's fourth round measured it):
+//   FOR-loop sum       125.0 -> 125.0 (0.90x)      bubble sort         81.0 ->  81.0 (1.28x)
+//   AND/OR conditions   84.2 ->  84.2 (1.15x)      text building      235.7 -> 235.7 (0.84x)
+//   WHILE arithmetic   128.7 -> 128.7 (1.17x)      procedure calls    203.3 -> 203.3 (1.26x)
+//   Collatz steps      331.6 -> 331.6 (1.21x)      money arithmetic   106.2 -> 106.2 (1.40x)
+//   matrix product      59.8 ->  59.8 (0.63x)      SWITCH             104.9 -> 104.9 (1.09x)
+//   memory-file GET    239.4 -> 229.3 (4.69x -> 4.49x; ~1,197 -> ~1,147 a lookup)
+//   geometric mean of the instruction ratios 1.22 -> 1.22 (1.217; with the extras 1.224 -> 1.220:
+//   built-ins in conditions 157.6 -> 157.6, digit sums 198.1 -> 198.1); every other program within
+//   1,000 instructions of its count before. Goals not met: the GET above 1.5x, the mean above 1.0.
+// What changed: a decoded GET is steady (the record layer's reads, opens on demand and lock waits
+// end in the level they began in, as plain_finder already assumed of it), so dec_run no longer
+// checks the table and its form nor takes the frame's areas again after each GET (~27 a lookup);
+// an IF or WHILE whose condition is a built-in compared with a constant (IF file_status() = 0)
+// calls the routine and compares in one function instead of the comparison node calling the
+// built-in's node on doubles (~13); on_error_match reads an error number given in place without
+// int_operand (the compiler writes only those; a chain still goes through int_operand, ~8 a
+// miss). engine/ stays at 25,721 lines (the database statements' cases packed).
+// Tried and not kept: the before-image of the saved position taken only with a scroll list
+// (nothing measurable); builtin_node's body inlined into the built-in's condition (-1 a lookup).
+// Profile after it (callgrind, self, per lookup): get_record with the keyed read ~287 (each step a
+// few instructions: the operand's big-endian fields ~35, the state bits, counters, driver choice,
+// io flags, lock and scroll tests), the packed search ~178 (a descent of four or five steps through
+// the children's first leaves and a leaf search of six), the memory file's call ~170 (its signal
+// hold, two switches, the handle's level look-up, the read's checks), dec_run ~154, the SET's
+// program ~66, run_get ~48, the IF on file_status() ~78 (builtin_node 32, the routine 23 on the
+// expression stack), the record loads of the hits ~35 (the cache keeps 400 of the 1,000 records,
+// as the memory file's buffer limit says), on_error_match ~19, join_record ~13. Left for 1.5x
+// (~380 a lookup, less than the interpreter's own statements around the GET take, ~270): a keyed
+// read without the driver interface's layers (the object's state, the driver's instance and the
+// search's tree held together), branches that keep their children's low values for packed keys (the
+// descent's pointer chases), and the operand's fields resolved at decode time.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -8,7 +8,6 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "engine/operands.h"
-#include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "format/bigendian.h"
 #include "foundation/hooks.h"
@@ -40,8 +39,7 @@ uint32_t db_end(uint32_t current, const unsigned char* op, int status, const cha
     return current;
 }
 
-// INSERT, UPDATE and DELETE: error 121 (the transaction log cannot be written) is never left to
-// an ON ERROR block.
+// INSERT, UPDATE and DELETE: error 121 (the transaction log cannot be written) is never left to ON ERROR.
 constexpr int LOG_WRITE_FAILED = 121;
 
 uint32_t write_end(uint32_t current, const unsigned char* op, int status, const char* name, uint32_t list,
@@ -55,8 +53,10 @@ uint32_t write_end(uint32_t current, const unsigned char* op, int status, const 
 int on_error_match(uint32_t list) {
     if (!(get_u16(op_table_base + OPH_FLAGS) & OPF_ERROR_LISTS) || !list) return 1;
     int number = iserrno ? iserrno : errno;
-    for (uint32_t n = list; n; n = get_be24(table_at(n) + NODE_NEXT))
-        if (int_operand(get_be24(table_at(n) + ERRN_NUMBER), -1) == number) return 1;
+    for (uint32_t n = list; n; n = get_be24(table_at(n) + NODE_NEXT)) {
+        uint32_t v = get_be24(table_at(n) + ERRN_NUMBER);  // a number given in place, or a chain
+        if ((v & NUM_CHAIN_BIT ? int_operand(v, -1) : int32_t(v)) == number) return 1;
+    }
     return 0;
 }
 
@@ -88,10 +88,9 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                     if (op_w(op) & CLOSEF_LOCAL) close_level_objects(0); else close_all_objects(0);
                 } else {
                     close_object(obj_at(op_a(op)), 0);
-                    if (op_w(op) & CLOSEF_REMOVE) {
-                        int st = remove_object(obj_at(op_a(op)));
-                        current = db_end(current, op, st, "REMOVE", op_c(op), obj_at(op_a(op)));
-                    }
+                    if (op_w(op) & CLOSEF_REMOVE)
+                        current = db_end(current, op, remove_object(obj_at(op_a(op))), "REMOVE", op_c(op),
+                                         obj_at(op_a(op)));
                 }
                 break;
             case OP_INSERT: case OP_DELETE: {
@@ -101,13 +100,11 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                 current = write_end(current, op, st, stmt_name, op_c(op), obj);
                 break;
             }
-            case OP_UPDATE: {
+            case OP_UPDATE:
                 stmt_name = "UPDATE";
-                unsigned char* obj = obj_at(op_a(op));
-                int st = sel_update(obj, op_c(op), 0x10000 + static_cast<int>(op_w(op)));
-                current = write_end(current, op, st, "UPDATE", op_d(op), obj);
+                current = write_end(current, op, sel_update(obj_at(op_a(op)), op_c(op), 0x10000 + int(op_w(op))),
+                                    "UPDATE", op_d(op), obj_at(op_a(op)));
                 break;
-            }
             case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(op_w(op)); break;
             case OP_UNLOCK:
                 stmt_name = "UNLOCK";

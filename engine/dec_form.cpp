@@ -1935,6 +1935,12 @@ int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
     }
 }
 
+// A built-in's result against a constant (IF file_status() = 0): one call, compared here.
+int builtin_condition(const xnode* X, const xnode& n, const bases& b) {
+    int c = num_compare(builtin_node(X, X[n.a], b), X[n.b].k);
+    return (n.flags & (c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL)) ? 1 : 0;
+}
+
 // The condition of an IF or WHILE gets its whole-number evaluation when every comparison's
 // operands have one.
 void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves) {
@@ -1942,6 +1948,7 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
     const xnode& c = X[o.x];
     if (c.op != X_LOGIC) {
         o.cond = compare_on_wholes(X, c);
+        if (c.op == X_CMP && X[c.a].op == X_BUILTIN && X[c.b].op == X_CONST) o.cond = builtin_condition;
         return;
     }
     for (uint32_t i = c.a; i < c.a + c.b; ++i)
@@ -2221,8 +2228,7 @@ struct plain_finder {
 
     // An operation run by opcode that never stops its chain nor runs code of another table, and
     // goes on at its next operation or after the one its slot B names (a GET or a write that
-    // succeeded, past its ON ERROR block): *after is the record that
-    // follows there (0: the chain ends there or B names none).
+    // succeeded, past its ON ERROR block): *after is the record there (0: the chain ends or none).
     bool in_place(const dop& o, uint32_t* after) const {
         const unsigned char* op = d->base + o.offset;
         *after = 0;
@@ -2385,10 +2391,10 @@ struct carry_finder {
 namespace {
 void fold_constant_args(call_rec& c, const xnode* X);
 
-// The expression operations, the built-in functions and SET: they change neither the table in
-// use nor the current frame, so a record run by opcode needs no check of them after it.
+// Expression operations, built-ins, SET and GET (its reads end in the level they began in) change
+// neither the table in use nor the current frame: a record run by opcode needs no check after them.
 bool steady_opcode(int opcode) {
-    return (opcode >= OP_COMPARE && opcode <= OP_ASSIGN) || opcode == OP_PUSH_TYPED_LITERAL ||
+    return (opcode >= OP_COMPARE && opcode <= OP_ASSIGN) || opcode == OP_PUSH_TYPED_LITERAL || opcode == OP_GET ||
            opcode == OP_PUSH_TEXT_ITEM;
 }
 }  // namespace

@@ -21,6 +21,5 @@ unsigned char* take_local_storage(uint32_t bytes);
 // Gives a procedure's local fields their initial values (blanks, zero digits, zeros) in its
 // zeroed local storage; ops is the table that holds the procedure.
 void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals);
-int on_error_match(uint32_t list);
 
 extern char opt_params_file[260];  // option -p
