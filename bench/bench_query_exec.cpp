@@ -104,7 +104,9 @@
 // 0.39 -> 0.64 to 0.72 by processor time (runner 218 to 229 -> 125 to 135 ms wall at best, raw
 // 75 to 94 ms); not in read order 0.23 to 0.24 -> 0.75 to 0.85 by wall time, 0.23 to 0.24 ->
 // 0.71 to 0.84 by processor time (runner 801 to 920 -> 243 to 253 ms, raw 182 to 218 ms); the
-// first shape 0.47 to 0.86 by wall time, 0.60 to 0.75 by processor time, as before.
+// first shape 0.47 to 0.86 by wall time, 0.60 to 0.75 by processor time, as before. A
+// condition comparing such a field with a constant ("amount > 5") goes into the select too, on
+// the field's whole units: no figures of its own here.
 // An OPTIONAL object still runs the nested loop: its blank row stands in only where no
 // combination passed the whole condition, which one select with a left join does not give
 // without a test per row of the objects before it.

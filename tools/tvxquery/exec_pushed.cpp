@@ -7,7 +7,9 @@
 //
 // What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
-//   with whole-number constants; SUM and AVG of numbers held in fixed decimals, summed in SQL as
+//   with whole-number constants; a field of fixed decimals compared with a number constant, on
+//   the field's whole units between the bounds where the executor's comparison (within 2e-8)
+//   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as
 //   whole numbers of their last decimal (exact while no partial sum passes 2^53). The executor
 //   keeps a double sum: exact for whole numbers, and for decimals within a bound of the exact
 //   sum that each group's figures give, so a sum of decimals is taken only where the group's row
@@ -42,6 +44,7 @@
 #include "files/rdbms.h"
 #include "files/rdbms_select.h"
 #include "foundation/keywords.h"
+#include "foundation/num_rules.h"
 #include "foundation/number.h"
 #include "foundation/value.h"
 #include "frontend/expr.h"
@@ -123,6 +126,72 @@ const char* relation_text(uint16_t relation) {
     }
 }
 
+// The scale at which a SUM or AVG of the field is taken exactly (the number of its decimals), or
+// -1: numbers of at most 15 digits held in a fixed number of decimals (not floating, not dates).
+int sum_scale(const query_field* f) {
+    if (!f || !fld_is_number(f->size_word) || (f->size_word & FLD_FLOAT) ||
+        rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)) ||
+        fld_integers(f->size_word) + fld_decimals(f->size_word) > 15)
+        return -1;
+    return fld_decimals(f->size_word);
+}
+
+// A number field's value in SQL as a whole number of units of its last decimal: the value the
+// driver gives the field, rounded there.
+std::string units_sql(const std::string& column, int scale) {
+    if (scale == 0) return column;
+    return "round(" + column + " * " + std::to_string(static_cast<long long>(ten_pow(scale))) + ")";
+}
+
+// The double the executor reads from the field holding `units` units of its last decimal.
+double read_as_executor(const query_field* f, int scale, double units) {
+    double v = units / ten_pow(scale);
+    // Beyond the field's digits (or below zero unsigned) no value is held: the plain quotient.
+    if (std::fabs(units) >= ten_pow(fld_integers(f->size_word) + scale) || (units < 0 && !fld_is_signed(f->size_word)))
+        return v;
+    std::vector<unsigned char> stored(static_cast<size_t>(fld_size_bytes(f->size_word)));
+    double_to_fld(&v, f->size_word, stored.data());
+    fld_to_double(stored.data(), f->size_word, &v);
+    return v;
+}
+
+// A field of `scale` decimals compared with a number constant as the executor compares them
+// (within 2e-8), in SQL on the field's whole units: the field compares below the constant under
+// `low` units, equal from `low` to `high` and above from `high` on. True with the condition's
+// text; false when the bounds are not found near the constant.
+bool compared_with_constant(statement& st, const query_field* f, const std::string& column, int scale, double c,
+                            uint16_t relation, bool constant_first, std::string* out) {
+    if (!std::isfinite(c) || std::fabs(c) * ten_pow(scale) >= 1e15) return false;
+    // The executor's comparison of the field holding `units` with the constant, field first:
+    // it rises with the units.
+    auto field_first = [&](double units) { return num_compare(read_as_executor(f, scale, units), c); };
+    // The least whole number of units from which it is at least `at`, looked for near the
+    // constant.
+    auto first_at = [&](int at) -> double {
+        double u = std::floor(c * ten_pow(scale)) - 3;
+        if (field_first(u) >= at) return std::nan("");
+        for (int i = 0; i < 8; ++i)
+            if (field_first(++u) >= at) return u;
+        return std::nan("");
+    };
+    double low = first_at(0), high = first_at(1);
+    if (std::isnan(low) || std::isnan(high)) return false;
+    // The bands of units the relation takes: the field below, equal to or above the constant.
+    const uint16_t below = constant_first ? QR_GT : QR_LT, above = constant_first ? QR_LT : QR_GT;
+    const bool take_below = (relation & below) != 0, take_equal = (relation & QR_EQ) != 0,
+               take_above = (relation & above) != 0;
+    std::string u = units_sql(column, scale);
+    std::string lo = st.placeholder(low), hi = st.placeholder(high);
+    if (take_below && take_equal && !take_above) *out = "(" + u + " < " + hi + ")";
+    else if (!take_below && take_equal && take_above) *out = "(" + u + " >= " + lo + ")";
+    else if (take_below && !take_equal && !take_above) *out = "(" + u + " < " + lo + ")";
+    else if (!take_below && !take_equal && take_above) *out = "(" + u + " >= " + hi + ")";
+    else if (!take_below && take_equal && !take_above) *out = "(" + u + " >= " + lo + " and " + u + " < " + hi + ")";
+    else if (take_below && !take_equal && take_above) *out = "(" + u + " < " + lo + " or " + u + " >= " + hi + ")";
+    else return false;
+    return true;
+}
+
 // The condition chain in SQL: true with its text ("" for a condition the positioning already
 // holds), false for a form the statement does not take.
 bool condition_sql(statement& st, const query_op* chain, std::string* out) {
@@ -131,6 +200,7 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
         kind k;
         const query_field* field;  // a field operand
         bool condition;
+        const double* constant = nullptr;  // a number constant
     };
     std::vector<item> stack;
     for (const query_op* op = chain; op; op = op->next) {
@@ -144,8 +214,10 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
         }
         case QOP_LITERAL: {
             double v;
-            if (!whole_literal(op, &v)) return false;
-            stack.push_back({st.placeholder(v), kind::whole, nullptr, false});
+            if (!size_is_numeric(op->code)) return false;
+            const double* constant = static_cast<const double*>(op->operand);
+            stack.push_back({whole_literal(op, &v) ? st.placeholder(v) : std::string(),
+                             whole_literal(op, &v) ? kind::whole : kind::other, nullptr, false, constant});
             break;
         }
         case QOP_TEST: {
@@ -163,6 +235,16 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 stack.push_back({"", kind::other, nullptr, true});
             } else if (a.k == kind::whole && b.k == kind::whole) {
                 stack.push_back({"(" + a.sql + text + b.sql + ")", kind::other, nullptr, true});
+            } else if (rest == 0 && ((a.field && b.constant) || (a.constant && b.field))) {
+                // A number field of fixed decimals and a constant: on the field's whole units.
+                const query_field* f = a.field ? a.field : b.field;
+                int scale = sum_scale(f);
+                std::string sql;
+                if (scale < 0 || !compared_with_constant(st, f, a.field ? a.sql : b.sql, scale,
+                                                         *(a.constant ? a.constant : b.constant), relation,
+                                                         a.constant != nullptr, &sql))
+                    return false;
+                stack.push_back({sql, kind::other, nullptr, true});
             } else {
                 return false;
             }
@@ -223,16 +305,6 @@ bool in_group_list(const query_header* h, const query_field* f) {
                                  same_form(l->fl_field, f)))
             return true;
     return false;
-}
-
-// The scale at which a SUM or AVG of the field is taken exactly (the number of its decimals), or
-// -1: numbers of at most 15 digits held in a fixed number of decimals (not floating, not dates).
-int sum_scale(const query_field* f) {
-    if (!f || !fld_is_number(f->size_word) || (f->size_word & FLD_FLOAT) ||
-        rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)) ||
-        fld_integers(f->size_word) + fld_decimals(f->size_word) > 15)
-        return -1;
-    return fld_decimals(f->size_word);
 }
 
 // A use of a SUM or AVG of decimals by the group's row: stored as a column of `decimals`
@@ -547,8 +619,7 @@ bool run_pushed(query_header* h) {
             if (column.scale > 0 && !decimal_uses_of(h, a, &column.uses)) return false;
             // Rounded in SQL (the value the driver would give the field), summed exactly on
             // every engine while no partial sum passes 2^53: an integer, or a double of one.
-            std::string places = std::to_string(static_cast<long long>(ten_pow(column.scale)));
-            std::string units = column.scale == 0 ? c : "round(" + c + " * " + places + ")";
+            std::string units = units_sql(c, column.scale);
             column.value = fetch.number("sum(" + distinct + when_taken(units) + ")");
             // The sum of magnitudes bounds every partial sum (over every row taken, DISTINCT or
             // not: a bound of the distinct values' too); of decimals it is taken as they are,

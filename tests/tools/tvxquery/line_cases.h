@@ -174,6 +174,12 @@ inline const std::vector<line_case>& line_cases() {
          "select orders.custno, s = sum(ledger.cash) from orders ledger where orders.ordno = ledger.ordno\n"
          "group by custno having sum(ledger.cash) < 12.52 or avg(ledger.dcash) < -0.08\n",
          "2|2.55\r\n"},
+        // Conditions on amounts with decimals: 0.10 itself is taken, 12.50 is not other than 12.5.
+        {"GroupDecimalConditions", "-e",
+         "select grp, n = count(*), s = sum(cash) from ledger\n"
+         "where cash >= 0.10 and cash <> 12.5 or dcash < -0.29\ngroup by grp\n",
+         "T1|16|1.20\r\nT2|1|0.29\r\nT3|2|2000000.03\r\n"},
+        {"DecimalConstantFirst", "-e", "select n = count(*) from ledger where 0.07 = cash\n", "15\r\n"},
         // Groups of a text field that no key reads in order, ascending and descending.
         {"GroupTextNotInReadOrder", "-e",
          "select grp, n = count(*), s = sum(cash) from ledger group by grp\n",
