@@ -88,6 +88,28 @@
 // fixed part 6.7 to 7.9 ms wall: 0.59 to 0.64 of raw by wall time, 0.45 to 0.61 by processor time.
 // A grouped query outside the forms that are pushed (a sum of a field with decimals, a group
 // not in read order, an OPTIONAL object) still runs the nested loop, at the figures above it.
+// Later (sums and averages of decimals, and groups the runner sorts, run as one select too):
+// two shapes beside the first, each beside its raw statement: the same join to 200,000 ledger
+// entries (an amount of 2 decimals, binary) with SUM and AVG of it by customer, and the same
+// join grouped by a text of the entries that no key reads in order (20 groups). The amount is
+// summed in SQL as whole cents ("sum(round(a2.f_13 * 100))") with the sum of magnitudes
+// ("sum(abs(a2.f_13))") that bounds the runner's own double sum; the text groups come unordered
+// and are sorted by the sort stage's comparison. Callgrind, one run (the runner, nested loop
+// -> one select; the raw statement in the sqlite3 program, a fresh process): decimals 801 ->
+// 381 million instructions, raw 298 million; not in read order 1,536 -> 1,154 million, raw
+// 1,024 million (a sort of 200,000 rows by text inside SQLite, for both); the first shape
+// unchanged, 141 million. The round and the magnitudes cost the select 42 and 55 million (about
+// 480 instructions a row) over a plain sum. This program, before (TVXQUERYPUSH=no) and after
+// in turn, at load 8 to 17: decimals 0.35 to 0.38 -> 0.69 to 0.70 of raw by wall time, 0.36 to
+// 0.39 -> 0.64 to 0.72 by processor time (runner 218 to 229 -> 125 to 135 ms wall at best, raw
+// 75 to 94 ms); not in read order 0.23 to 0.24 -> 0.75 to 0.85 by wall time, 0.23 to 0.24 ->
+// 0.71 to 0.84 by processor time (runner 801 to 920 -> 243 to 253 ms, raw 182 to 218 ms); the
+// first shape 0.47 to 0.86 by wall time, 0.60 to 0.75 by processor time, as before. A
+// condition comparing such a field with a constant ("amount > 5") goes into the select too, on
+// the field's whole units: no figures of its own here.
+// An OPTIONAL object still runs the nested loop: its blank row stands in only where no
+// combination passed the whole condition, which one select with a left join does not give
+// without a test per row of the objects before it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -97,6 +119,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -124,7 +147,37 @@ const char* bench_bin_dir() {
 
 namespace {
 
-constexpr int ORDERS = 2000, ITEMS_PER_ORDER = 100;
+constexpr int ORDERS = 2000, ITEMS_PER_ORDER = 100, CUSTOMERS = 50, TAGS = 20;
+
+// The shapes measured, each a query of the runner beside its raw statement (tables named by
+// the objects' names, joined to their f_ columns).
+struct shape {
+    const char* name;
+    const char* query;
+    const char* raw;  // "{orders}" and "{ledger}" / "{items}" stand for the table names
+    const char* first_row;
+    long rows;
+};
+const shape shapes[] = {
+    // Orders joined to their items, counted by customer.
+    {"join_group", "select orders.custno, n = count(*) from orders item\nwhere orders.ordno = item.ordno\ngroup by custno\n",
+     "select o.f_1, count(*) from {orders} o join {items} i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1", "1|4000\r\n",
+     CUSTOMERS},
+    // The same join to entries of an amount with decimals (binary at 2 decimals): its sum and
+    // average by customer.
+    {"join_group_decimals",
+     "select orders.custno, s = sum(ledger.cash), a = avg(ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno\ngroup by custno\n",
+     "select o.f_1, sum(i.f_13), avg(i.f_13) from {orders} o join {ledger} i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1",
+     "1|", CUSTOMERS},
+    // The same join grouped by a text of the entries that no key reads in order.
+    {"join_group_not_in_read_order",
+     "select ledger.grp, n = count(*), s = sum(ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno\ngroup by grp\n",
+     "select i.f_15, count(*), sum(i.f_13) from {orders} o join {ledger} i on i.f_4 = o.f_4 group by i.f_15 order by i.f_15",
+     "T00|10000|", TAGS},
+};
+constexpr size_t SHAPES = sizeof shapes / sizeof shapes[0];
 
 struct plain_base {
     virtual ~plain_base() = default;
@@ -136,17 +189,24 @@ struct bench_data : query_runner_base<plain_base> {
     using query_runner_base<plain_base>::work;
     bool ready = false;
     void make() {
+        ledger_dict = true;
         SetUp();
-        std::vector<query_row> orders, items;
+        std::vector<query_row> orders, items, entries;
         for (int o = 1; o <= ORDERS; ++o) {
-            orders.push_back({{"ordno", std::to_string(o)}, {"custno", std::to_string(o % 50 + 1)}});
-            for (int s = 1; s <= ITEMS_PER_ORDER; ++s)
+            orders.push_back({{"ordno", std::to_string(o)}, {"custno", std::to_string(o % CUSTOMERS + 1)}});
+            for (int s = 1; s <= ITEMS_PER_ORDER; ++s) {
                 items.push_back({{"ordno", std::to_string(o)}, {"seq", std::to_string(s)}, {"partno", "P"}});
+                // Amounts of -20.00 to 79.99, tags T00 to T19.
+                int cents = (o * 7 + s * 13) % 10000 - 2000;
+                char cash[32], tag[8];
+                std::snprintf(cash, sizeof cash, "%s%d.%02d", cents < 0 ? "-" : "", std::abs(cents) / 100, std::abs(cents) % 100);
+                std::snprintf(tag, sizeof tag, "T%02d", (o + s) % TAGS);
+                entries.push_back({{"ordno", std::to_string(o)}, {"entno", std::to_string(s)}, {"cash", cash}, {"grp", tag}});
+            }
         }
-        ready = fill_query_object("orders", orders) == 0 && fill_query_object("item", items) == 0;
-        write_query("q.enq",
-                    "select orders.custno, n = count(*) from orders item\n"
-                    "where orders.ordno = item.ordno\ngroup by custno\n");
+        ready = fill_query_object("orders", orders) == 0 && fill_query_object("item", items) == 0 &&
+                fill_query_object("ledger", entries) == 0;
+        for (const shape& s : shapes) write_query(std::string(s.name) + ".enq", s.query);
         // The same objects, positioned by a key range that holds no order: no row is read.
         write_query("none.enq", "select orders.custno from orders item\n"
                                 "where orders.ordno = item.ordno and orders.ordno < 0\n");
@@ -176,7 +236,7 @@ struct timing {
     bool got() const { return runs > 0; }
 };
 struct best_times {
-    timing runner, start, raw;
+    timing runner[SHAPES], raw[SHAPES], start;
 } best;
 
 double children_cpu() {
@@ -205,7 +265,8 @@ bool timed_run(const std::string& cmd, timing& t) {
     return true;
 }
 
-void runner_join_group(benchmark::State& state) {
+void runner_shape(benchmark::State& state, size_t n) {
+    const shape& sh = shapes[n];
     bench_data& d = data();
     if (!d.ready) {
         state.SkipWithError("fixture rows not written");
@@ -213,19 +274,18 @@ void runner_join_group(benchmark::State& state) {
     }
     std::string err = (d.work / "bench.err").string();
     std::string out = (d.work / "bench.out").string();
-    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -e q > " + out + " 2> " + err;
+    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -e " + sh.name + " > " +
+                      out + " 2> " + err;
     for (auto _ : state)
-        if (!timed_run(cmd, best.runner)) {
+        if (!timed_run(cmd, best.runner[n])) {
             state.SkipWithError(("tvxquery failed: " + read_file(err)).c_str());
             break;
         }
-    // 50 customers, each with 4,000 items.
     std::string rows = read_file(out);
-    if (rows.find("1|4000\r\n") != 0 || std::count(rows.begin(), rows.end(), '\n') != 50)
+    if (rows.find(sh.first_row) != 0 || std::count(rows.begin(), rows.end(), '\n') != sh.rows)
         state.SkipWithError(("unexpected rows: " + rows.substr(0, 200)).c_str());
     state.SetItemsProcessed(state.iterations() * ORDERS * ITEMS_PER_ORDER);
 }
-BENCHMARK(runner_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The runner's fixed part of the same run (-e): start, preprocessing, dictionary, compiling,
 // planning, opening the objects and writing, on a query over the same objects whose key range
@@ -246,20 +306,19 @@ void runner_start_only(benchmark::State& state) {
 BENCHMARK(runner_start_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same join and grouping as one statement over the tables the runner reads.
-void raw_sqlite_join_group(benchmark::State& state) {
+void raw_sqlite_shape(benchmark::State& state, size_t n) {
+    const shape& sh = shapes[n];
     bench_data& d = data();
     sqlite3* db = nullptr;
     if (!d.ready || sqlite3_open(d.database().c_str(), &db) != SQLITE_OK) {
         state.SkipWithError("no database");
         return;
     }
-    std::string orders, item;
-    for (const std::string& n : sqlite_table_names(db)) {
-        if (n.find("orders") != std::string::npos) orders = n;
-        if (n.find("item") != std::string::npos) item = n;
-    }
-    std::string sql = "select o.f_1, count(*) from \"" + orders + "\" o join \"" + item +
-                      "\" i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1";
+    std::string sql = sh.raw;
+    for (const std::string& table : sqlite_table_names(db))
+        for (const auto& [object, mark] : {std::pair{"orders", "{orders}"}, {"item", "{items}"}, {"ledger", "{ledger}"}})
+            if (table.find(object) != std::string::npos)
+                for (size_t at; (at = sql.find(mark)) != std::string::npos;) sql.replace(at, std::strlen(mark), "\"" + table + "\"");
     sqlite3_stmt* st = prepare_or_skip(state, db, sql, "");
     if (!st) return;
     for (auto _ : state) {
@@ -267,17 +326,16 @@ void raw_sqlite_join_group(benchmark::State& state) {
         long rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) ++rows;
         sqlite3_reset(st);
-        best.raw.wall = std::min(best.raw.wall, wall_now() - w0);
-        best.raw.cpu += own_cpu() - c0;
-        ++best.raw.runs;
+        best.raw[n].wall = std::min(best.raw[n].wall, wall_now() - w0);
+        best.raw[n].cpu += own_cpu() - c0;
+        ++best.raw[n].runs;
         benchmark::DoNotOptimize(rows);
-        if (rows != 50) state.SkipWithError("unexpected row count");
+        if (rows != sh.rows) state.SkipWithError("unexpected row count");
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * ORDERS * ITEMS_PER_ORDER);
 }
-BENCHMARK(raw_sqlite_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -286,19 +344,27 @@ int main(int argc, char** argv) {
     install_test_key_commands();
     foundation_init();
     files_init();
+    // Each shape's runner and raw statement (after the runner's fixed part).
+    for (size_t n = 0; n < SHAPES; ++n)
+        for (const char* side : {"runner_", "raw_sqlite_"})
+            benchmark::RegisterBenchmark((side + std::string(shapes[n].name)).c_str(),
+                                         side[1] == 'u' ? runner_shape : raw_sqlite_shape, n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const timing &runner = best.runner, &start = best.start, &raw = best.raw;
-    if (runner.got() && raw.got()) {
-        std::printf("runner: %.1f ms wall at best, %.1f ms processor; raw statement: %.1f ms wall at best, "
+    for (size_t n = 0; n < SHAPES; ++n) {
+        const timing &runner = best.runner[n], &raw = best.raw[n];
+        if (!runner.got() || !raw.got()) continue;
+        std::printf("%s: runner %.1f ms wall at best, %.1f ms processor; raw statement %.1f ms wall at best, "
                     "%.1f ms processor\n",
-                    runner.wall * 1e3, runner.mean_cpu() * 1e3, raw.wall * 1e3, raw.mean_cpu() * 1e3);
-        if (start.got())
-            std::printf("runner's fixed part: %.1f ms wall at best, %.1f ms processor\n", start.wall * 1e3,
-                        start.mean_cpu() * 1e3);
-        std::printf("ratio (raw time / runner time): %.3f by wall time, %.3f by processor time (goal 0.5)\n",
-                    raw.wall / runner.wall, raw.mean_cpu() / runner.mean_cpu());
+                    shapes[n].name, runner.wall * 1e3, runner.mean_cpu() * 1e3, raw.wall * 1e3, raw.mean_cpu() * 1e3);
+        std::printf("%s: ratio (raw time / runner time): %.3f by wall time, %.3f by processor time (goal 0.5)\n",
+                    shapes[n].name, raw.wall / runner.wall, raw.mean_cpu() / runner.mean_cpu());
     }
+    if (best.start.got())
+        std::printf("runner's fixed part: %.1f ms wall at best, %.1f ms processor\n", best.start.wall * 1e3,
+                    best.start.mean_cpu() * 1e3);
     return 0;
 }

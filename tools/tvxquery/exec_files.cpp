@@ -83,18 +83,24 @@ int sort_fetch(int rec, char* key) {
     query_header* h = sorting;
     if (rec >= h->h_numrecs) return 0;
     read_sort_row(h, rec);
+    return sort_key_of(h, h->h_outbuf, key);
+}
+
+int sort_compare(const char* a, const char* b) { return compare_sort_keys(sorting, a, b); }
+
+int sort_key_of(const query_header* h, const unsigned char* row, char* key) {
     int at = 0;
     for (const field_list* l = h->order_list; l; l = l->fl_next) {
         const query_field* f = l->fl_field;
-        std::memcpy(key + at, h->h_outbuf + f->output_offset, static_cast<size_t>(f->element_length));
+        std::memcpy(key + at, row + f->output_offset, static_cast<size_t>(f->element_length));
         at += f->element_length;
     }
     return at;
 }
 
-int sort_compare(const char* a, const char* b) {
+int compare_sort_keys(const query_header* h, const char* a, const char* b) {
     int at = 0;
-    for (const field_list* l = sorting->order_list; l; l = l->fl_next) {
+    for (const field_list* l = h->order_list; l; l = l->fl_next) {
         const query_field* f = l->fl_field;
         const char* x = a + at;
         const char* y = b + at;

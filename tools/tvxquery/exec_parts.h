@@ -77,6 +77,11 @@ void join_loop(query_header* h, query_object* o);
 
 // exec_files.cpp: the sort stage, the output layout, the objects and the work files.
 void sort_stage(query_header* h);
+// The sort key of an output record (the ORDER BY fields' bytes in order) into key: its length.
+int sort_key_of(const query_header* h, const unsigned char* row, char* key);
+int sort_key_size(const query_header* h);
+// Two sort keys compared as the sort stage orders them.
+int compare_sort_keys(const query_header* h, const char* a, const char* b);
 void write_sort_row(query_header* h);
 void remove_sort_file(query_header* h);
 void lay_out(query_header* h);

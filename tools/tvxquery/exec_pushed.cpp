@@ -7,14 +7,21 @@
 //
 // What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
-//   with whole-number constants; SUM and AVG of them (exact in the double sum the executor
-//   keeps while no partial sum passes 2^53), MIN and MAX of numbers of at most 6 decimals
-//   that are not dates;
+//   with whole-number constants; a field of fixed decimals compared with a number constant, on
+//   the field's whole units between the bounds where the executor's comparison (within 2e-8)
+//   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as
+//   whole numbers of their last decimal (exact while no partial sum passes 2^53). The executor
+//   keeps a double sum: exact for whole numbers, and for decimals within a bound of the exact
+//   sum that each group's figures give, so a sum of decimals is taken only where the group's row
+//   uses it as a column or in a HAVING comparison with a constant, and every group's exact value
+//   is farther from the column's rounding step or the comparison's than that bound (else the
+//   query runs the nested loop). MIN and MAX of numbers of at most 6 decimals that are not dates;
 // - texts: equality of two fields only where it is byte equality in the executor too (a key
 //   joined to its partner, an automatic join) and the database's equality is bytewise;
 // - groups: the executor groups adjacent rows, so the rows must reach it ordered by the group
-//   fields: the first object read by a key that leads with them, or a sort whose first fields
-//   are them (numbers only: the sort compares texts by the collation);
+//   fields: the first object read by a key that leads with them (the statement orders by
+//   them), or a sort whose fields are the group fields (the groups are sorted here as the sort
+//   stage sorts; two groups it does not tell apart keep the nested loop);
 // - records tested: the combinations that the key positioning lets through (joined key parts
 //   and key ranges), counted by the statement; the rest of the condition decides which of
 //   them the aggregates take.
@@ -24,6 +31,7 @@
 // is output before every group has been fetched).
 #include "tools/tvxquery/exec_parts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +44,8 @@
 #include "files/rdbms.h"
 #include "files/rdbms_select.h"
 #include "foundation/keywords.h"
+#include "foundation/num_rules.h"
+#include "foundation/number.h"
 #include "foundation/value.h"
 #include "frontend/expr.h"
 #include "records/dict_object.h"
@@ -116,6 +126,72 @@ const char* relation_text(uint16_t relation) {
     }
 }
 
+// The scale at which a SUM or AVG of the field is taken exactly (the number of its decimals), or
+// -1: numbers of at most 15 digits held in a fixed number of decimals (not floating, not dates).
+int sum_scale(const query_field* f) {
+    if (!f || !fld_is_number(f->size_word) || (f->size_word & FLD_FLOAT) ||
+        rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)) ||
+        fld_integers(f->size_word) + fld_decimals(f->size_word) > 15)
+        return -1;
+    return fld_decimals(f->size_word);
+}
+
+// A number field's value in SQL as a whole number of units of its last decimal: the value the
+// driver gives the field, rounded there.
+std::string units_sql(const std::string& column, int scale) {
+    if (scale == 0) return column;
+    return "round(" + column + " * " + std::to_string(static_cast<long long>(ten_pow(scale))) + ")";
+}
+
+// The double the executor reads from the field holding `units` units of its last decimal.
+double read_as_executor(const query_field* f, int scale, double units) {
+    double v = units / ten_pow(scale);
+    // Beyond the field's digits (or below zero unsigned) no value is held: the plain quotient.
+    if (std::fabs(units) >= ten_pow(fld_integers(f->size_word) + scale) || (units < 0 && !fld_is_signed(f->size_word)))
+        return v;
+    std::vector<unsigned char> stored(static_cast<size_t>(fld_size_bytes(f->size_word)));
+    double_to_fld(&v, f->size_word, stored.data());
+    fld_to_double(stored.data(), f->size_word, &v);
+    return v;
+}
+
+// A field of `scale` decimals compared with a number constant as the executor compares them
+// (within 2e-8), in SQL on the field's whole units: the field compares below the constant under
+// `low` units, equal from `low` to `high` and above from `high` on. True with the condition's
+// text; false when the bounds are not found near the constant.
+bool compared_with_constant(statement& st, const query_field* f, const std::string& column, int scale, double c,
+                            uint16_t relation, bool constant_first, std::string* out) {
+    if (!std::isfinite(c) || std::fabs(c) * ten_pow(scale) >= 1e15) return false;
+    // The executor's comparison of the field holding `units` with the constant, field first:
+    // it rises with the units.
+    auto field_first = [&](double units) { return num_compare(read_as_executor(f, scale, units), c); };
+    // The least whole number of units from which it is at least `at`, looked for near the
+    // constant.
+    auto first_at = [&](int at) -> double {
+        double u = std::floor(c * ten_pow(scale)) - 3;
+        if (field_first(u) >= at) return std::nan("");
+        for (int i = 0; i < 8; ++i)
+            if (field_first(++u) >= at) return u;
+        return std::nan("");
+    };
+    double low = first_at(0), high = first_at(1);
+    if (std::isnan(low) || std::isnan(high)) return false;
+    // The bands of units the relation takes: the field below, equal to or above the constant.
+    const uint16_t below = constant_first ? QR_GT : QR_LT, above = constant_first ? QR_LT : QR_GT;
+    const bool take_below = (relation & below) != 0, take_equal = (relation & QR_EQ) != 0,
+               take_above = (relation & above) != 0;
+    std::string u = units_sql(column, scale);
+    std::string lo = st.placeholder(low), hi = st.placeholder(high);
+    if (take_below && take_equal && !take_above) *out = "(" + u + " < " + hi + ")";
+    else if (!take_below && take_equal && take_above) *out = "(" + u + " >= " + lo + ")";
+    else if (take_below && !take_equal && !take_above) *out = "(" + u + " < " + lo + ")";
+    else if (!take_below && !take_equal && take_above) *out = "(" + u + " >= " + hi + ")";
+    else if (!take_below && take_equal && !take_above) *out = "(" + u + " >= " + lo + " and " + u + " < " + hi + ")";
+    else if (take_below && !take_equal && take_above) *out = "(" + u + " < " + lo + " or " + u + " >= " + hi + ")";
+    else return false;
+    return true;
+}
+
 // The condition chain in SQL: true with its text ("" for a condition the positioning already
 // holds), false for a form the statement does not take.
 bool condition_sql(statement& st, const query_op* chain, std::string* out) {
@@ -124,6 +200,7 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
         kind k;
         const query_field* field;  // a field operand
         bool condition;
+        const double* constant = nullptr;  // a number constant
     };
     std::vector<item> stack;
     for (const query_op* op = chain; op; op = op->next) {
@@ -137,8 +214,10 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
         }
         case QOP_LITERAL: {
             double v;
-            if (!whole_literal(op, &v)) return false;
-            stack.push_back({st.placeholder(v), kind::whole, nullptr, false});
+            if (!size_is_numeric(op->code)) return false;
+            const double* constant = static_cast<const double*>(op->operand);
+            stack.push_back({whole_literal(op, &v) ? st.placeholder(v) : std::string(),
+                             whole_literal(op, &v) ? kind::whole : kind::other, nullptr, false, constant});
             break;
         }
         case QOP_TEST: {
@@ -156,6 +235,16 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 stack.push_back({"", kind::other, nullptr, true});
             } else if (a.k == kind::whole && b.k == kind::whole) {
                 stack.push_back({"(" + a.sql + text + b.sql + ")", kind::other, nullptr, true});
+            } else if (rest == 0 && ((a.field && b.constant) || (a.constant && b.field))) {
+                // A number field of fixed decimals and a constant: on the field's whole units.
+                const query_field* f = a.field ? a.field : b.field;
+                int scale = sum_scale(f);
+                std::string sql;
+                if (scale < 0 || !compared_with_constant(st, f, a.field ? a.sql : b.sql, scale,
+                                                         *(a.constant ? a.constant : b.constant), relation,
+                                                         a.constant != nullptr, &sql))
+                    return false;
+                stack.push_back({sql, kind::other, nullptr, true});
             } else {
                 return false;
             }
@@ -218,20 +307,117 @@ bool in_group_list(const query_header* h, const query_field* f) {
     return false;
 }
 
-// The order the groups come in: the SQL order list, or false when the executor would not meet
-// a group's rows one after the other.
-bool group_order(const statement& st, std::string* order) {
+// A use of a SUM or AVG of decimals by the group's row: stored as a column of `decimals`
+// decimals, or compared by HAVING with `constant`.
+struct decimal_use {
+    bool column;
+    int decimals;
+    double constant;
+};
+
+bool plain_test(const query_op* op) {
+    return op && op->type == QOP_TEST && (op->code & static_cast<uint16_t>(~QR_RELATION)) == 0 &&
+           relation_text(op->code & QR_RELATION);
+}
+
+bool number_literal(const query_op* op) { return op && op->type == QOP_LITERAL && size_is_numeric(op->code); }
+
+// The uses of the aggregate in a HAVING chain: each must be compared with a number constant.
+bool having_uses(const query_op* chain, const aggr_rec* a, std::vector<decimal_use>* uses) {
+    const query_op* before = nullptr;
+    for (const query_op* op = chain; op; before = op, op = op->next) {
+        if (op->type == QOP_CHAIN && !having_uses(static_cast<const query_op*>(op->second), a, uses)) return false;
+        if (op->type != QOP_AGGREGATE || op->operand != a) continue;
+        const query_op* constant = number_literal(op->next) && plain_test(op->next->next) ? op->next
+                                   : number_literal(before) && plain_test(op->next)      ? before
+                                                                                         : nullptr;
+        if (!constant) return false;
+        uses->push_back({false, 0, *static_cast<const double*>(constant->operand)});
+    }
+    return true;
+}
+
+bool mentions(const query_op* chain, const aggr_rec* a) {
+    for (const query_op* op = chain; op; op = op->next)
+        if ((op->type == QOP_AGGREGATE && op->operand == a) ||
+            (op->type == QOP_CHAIN && mentions(static_cast<const query_op*>(op->second), a)))
+            return true;
+    return false;
+}
+
+// Where the group's row uses a SUM or AVG of decimals: false for a use whose result the
+// executor's double sum could decide otherwise than the exact sum in ways not checked here (an
+// expression over the aggregate, a floating column).
+bool decimal_uses_of(const query_header* h, const aggr_rec* a, std::vector<decimal_use>* uses) {
+    for (const query_field* f = h->h_selected; f; f = f->f_selected) {
+        if (!(f->f_flags & QF_CALCULATED) || !(f->f_flags & QF_FROM_AGGREGATES) || !mentions(f->expression, a))
+            continue;
+        const query_op* e = f->expression;
+        if (e->type != QOP_AGGREGATE || e->next || !fld_is_number(f->size_word) || (f->size_word & FLD_FLOAT))
+            return false;
+        uses->push_back({true, fld_decimals(f->size_word), 0});
+    }
+    return !h->having || having_uses(h->having, a, uses);
+}
+
+// Whether the executor's own double sum of n values (of `scale` decimals) gives every use the
+// same result as the exact sum: sum (exact, in units of the scale) and magnitudes (at least the
+// sum of the values' magnitudes, in the same units). Each value read and each addition of the loop
+// rounds by at most half a unit in the last place of its result, which is at most the sum of
+// magnitudes: the loop's sum is within (n + 16) rounding steps of that sum of the exact one.
+// A stored column rounds at its decimals at 0.49999998 of a unit, a HAVING comparison steps at
+// 2e-8 on either side of its constant: the result is the same when the exact value is farther
+// from every such step than both sums (and the conversions of each) can be from it.
+bool same_as_loop(double sum, double magnitudes, double n, int scale, bool average,
+                  const std::vector<decimal_use>& uses) {
+    const long double unit = std::ldexp(1.0L, -53);
+    const long double ten = ten_pow(scale);
+    const long double divisor = average ? static_cast<long double>(n) : 1.0L;
+    if (divisor <= 0) return true;  // an AVG of no value is 0 both ways
+    const long double value = static_cast<long double>(sum) / ten / divisor;
+    const long double magnitude = std::fabs(value);
+    const long double steps = static_cast<long double>(n) + 16;
+    const long double error = 2 * (static_cast<long double>(magnitudes) / ten * steps * unit / divisor + 8 * unit * magnitude);
+    for (const decimal_use& u : uses) {
+        if (u.column) {
+            // The exact value scaled to the column's decimals: its fraction from the integers.
+            const long double places = ten_pow(u.decimals);
+            const long double scaled = magnitude * places;
+            if (u.decimals > 18 || scaled >= 4503599627370496.0L) return false;
+            using wide = unsigned __int128;
+            wide num = static_cast<wide>(std::fabs(sum)) * static_cast<wide>(ten_pow(u.decimals));
+            wide den = static_cast<wide>(ten) * static_cast<wide>(divisor);
+            long double fraction = static_cast<long double>(num % den) / static_cast<long double>(den);
+            if (std::fabs(fraction - static_cast<long double>(0.49999998)) <= error * places + 4 * unit * scaled)
+                return false;
+        } else {
+            const long double step = static_cast<long double>(2e-8), c = u.constant;
+            const long double near = std::min(std::fabs(value - c - step), std::fabs(value - c + step));
+            if (near <= error + 8 * unit * (magnitude + std::fabs(c))) return false;
+        }
+    }
+    return true;
+}
+
+// The order the groups come in: the SQL order list when the executor reads them in the first
+// object's key order; none when it would sort its rows before grouping them (*sorted: the
+// groups are then sorted here as its sort stage orders them); false when the executor would
+// not meet a group's rows one after the other.
+bool group_order(const statement& st, std::string* order, bool* sorted) {
     const query_header* h = st.h;
     std::vector<const query_field*> group;
     for (const field_list* l = h->group_list; l; l = l->fl_next) group.push_back(l->fl_field);
+    *sorted = false;
     if (group.empty()) return true;
-    std::vector<std::pair<const query_field*, bool>> leading;  // field, descending
+    std::vector<const query_field*> leading;
     if (h->order_list) {
+        // A sort on fewer fields than the groups leaves rows of one group apart.
         const field_list* l = h->order_list;
         for (size_t i = 0; i < group.size(); ++i, l = l->fl_next) {
-            if (!l || kind_of(l->fl_field) == kind::text || (l->fl_field->f_flags & QF_CALCULATED)) return false;
-            leading.push_back({l->fl_field, (l->fl_field->f_flags & QF_DESCENDING) != 0});
+            if (!l || (l->fl_field->f_flags & QF_CALCULATED)) return false;
+            leading.push_back(l->fl_field);
         }
+        *sorted = true;
     } else {
         const query_object* first = h->h_objects;
         int number = key_number(first);
@@ -242,15 +428,15 @@ bool group_order(const statement& st, std::string* order) {
         const key_part* p = key->parts;
         for (size_t i = 0; i < group.size(); ++i, p = p->next) {
             if (!p || p->descending) return false;
-            leading.push_back({p->field, false});
+            leading.push_back(p->field);
         }
     }
-    for (const auto& [f, descending] : leading) {
+    for (const query_field* f : leading) {
         bool found = false;
         for (const query_field* g : group) found = found || g == f || (g->object == f->object && g->record_offset == f->record_offset);
         std::string c = st.column(f);
         if (!found || c.empty()) return false;
-        *order += (order->empty() ? "" : ", ") + c + (descending ? " desc" : "");
+        if (!*sorted) *order += (order->empty() ? "" : ", ") + c;
     }
     return true;
 }
@@ -377,7 +563,8 @@ bool run_pushed(query_header* h) {
     }
     if (h->having && !group_chain(h, h->having)) return false;
     std::string order;
-    if (!group_order(st, &order)) return false;
+    bool sort_here = false;
+    if (!group_order(st, &order, &sort_here)) return false;
 
     std::string group_by;
     for (const field_list* l = h->group_list; l; l = l->fl_next) {
@@ -407,9 +594,11 @@ bool run_pushed(query_header* h) {
         aggr_rec* a;
         size_t count;
         size_t value;  // SIZE_MAX: none (COUNT)
+        int scale;     // SUM and AVG: the decimals the sum is taken in
+        size_t magnitudes;
+        std::vector<decimal_use> uses;  // of a sum of decimals
     };
     std::vector<aggregate_columns> aggregates;
-    std::vector<size_t> bounds;  // the sums of magnitudes of SUM and AVG
     std::deque<std::vector<unsigned char>> values;
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
         const query_op* arg = a->argument;
@@ -419,26 +608,35 @@ bool run_pushed(query_header* h) {
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
         size_t count = a->distinct ? fetch.number("count(distinct " + when_taken(c) + ")") : rows_taken;
-        size_t value = SIZE_MAX;
+        aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}};
         if (a->function == KW_COUNT) {
             if (a->distinct && (!f || kind_of(f) == kind::other)) return false;
         } else if (a->function == KW_SUM || a->function == KW_AVERAGE) {
-            if (!f || kind_of(f) != kind::whole) return false;
-            value = fetch.number("sum(" + distinct + when_taken(c) + ")");
-            // The executor's double sum is exact while no partial sum passes 2^53.
-            bounds.push_back(fetch.number("sum(abs(" + when_taken(c) + "))"));
+            // A sum of decimals is taken as the sum of the values in units of their last decimal:
+            // whole numbers in SQL, exact on every engine.
+            column.scale = sum_scale(f);
+            if (column.scale < 0) return false;
+            if (column.scale > 0 && !decimal_uses_of(h, a, &column.uses)) return false;
+            // Rounded in SQL (the value the driver would give the field), summed exactly on
+            // every engine while no partial sum passes 2^53: an integer, or a double of one.
+            std::string units = units_sql(c, column.scale);
+            column.value = fetch.number("sum(" + distinct + when_taken(units) + ")");
+            // The sum of magnitudes bounds every partial sum (over every row taken, DISTINCT or
+            // not: a bound of the distinct values' too); of decimals it is taken as they are,
+            // which is cheaper, and comes back rounded to a whole number.
+            column.magnitudes = fetch.number("sum(abs(" + when_taken(c) + "))");
         } else if (a->function == KW_MAX || a->function == KW_MIN) {
             // Values closer than the executor's comparison tells apart would make it keep another.
             if (!f || !fld_is_number(f->size_word) || fld_decimals(f->size_word) > 6 ||
                 rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)))
                 return false;
             values.emplace_back(static_cast<size_t>(fld_size_bytes(f->size_word)), 0);
-            value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + when_taken(c) + ")", f->size_word,
-                              static_cast<uint16_t>(f->type), values.back().data());
+            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + when_taken(c) + ")", f->size_word,
+                                     static_cast<uint16_t>(f->type), values.back().data());
         } else {
             return false;
         }
-        aggregates.push_back({a, count, value});
+        aggregates.push_back(std::move(column));
     }
 
     std::string select;
@@ -460,22 +658,54 @@ bool run_pushed(query_header* h) {
             if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
         groups.push_back(std::move(g));
     });
-    bool exact = true;
-    for (const group_row& g : groups)
-        for (size_t b : bounds) exact = exact && g.numbers[b] < 9007199254740992.0;
+    bool exact = true, near_step = false, ties = false;
+    for (const group_row& g : groups) {
+        for (const aggregate_columns& c : aggregates) {
+            if (c.magnitudes == SIZE_MAX) continue;
+            // The sum of magnitudes in units of the scale; of decimals, above the whole number
+            // it came back as and above the rounding of a double sum of the values.
+            double m = g.numbers[c.magnitudes];
+            if (c.scale > 0) m = (m + 1) * ten_pow(c.scale) * (1 + g.numbers[rows_taken] * std::ldexp(1.0, -50));
+            exact = exact && m < 9007199254740992.0;
+            if (exact && g.numbers[rows_taken] > 0 && !c.uses.empty() &&
+                !same_as_loop(g.numbers[c.value], m, g.numbers[c.count], c.scale, c.a->function == KW_AVERAGE, c.uses))
+                near_step = true;
+        }
+    }
+    if (sort_here && result == 0) {
+        // The groups in the order of the executor's sort; two groups its sort does not tell
+        // apart would have their rows mixed there.
+        std::vector<std::string> keys(groups.size(), std::string(static_cast<size_t>(sort_key_size(h)), '\0'));
+        for (size_t i = 0; i < groups.size(); ++i) sort_key_of(h, groups[i].record.data(), keys[i].data());
+        std::vector<size_t> order(groups.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return compare_sort_keys(h, keys[a].data(), keys[b].data()) < 0; });
+        for (size_t i = 1; i < order.size(); ++i)
+            ties = ties || compare_sort_keys(h, keys[order[i - 1]].data(), keys[order[i]].data()) == 0;
+        std::vector<group_row> sorted;
+        sorted.reserve(groups.size());
+        for (size_t i : order) sorted.push_back(std::move(groups[i]));
+        groups = std::move(sorted);
+    }
     if (show)
         runner_message("%s%s", result != 0 ? "Not pushed (the statement failed): "
                                : !exact    ? "Not pushed (sums beyond exact doubles): "
+                               : near_step ? "Not pushed (a sum of decimals near a rounding step): "
+                               : ties      ? "Not pushed (groups the sort does not tell apart): "
                                            : "Pushed: ",
                        sql.c_str());
-    if (result != 0 || !exact) return false;
+    if (result != 0 || !exact || near_step || ties) return false;
 
     for (const group_row& g : groups) {
         records_tested += static_cast<long>(g.numbers[tested]);
         if (g.numbers[rows_taken] <= 0) continue;  // no row of the group passed the condition
         std::memcpy(h->h_outbuf, g.record.data(), g.record.size());
         for (const aggregate_columns& c : aggregates)
-            set_aggregate(c.a, static_cast<int32_t>(g.numbers[c.count]), c.value == SIZE_MAX ? 0 : g.numbers[c.value]);
+            set_aggregate(c.a, static_cast<int32_t>(g.numbers[c.count]),
+                          c.value == SIZE_MAX                                        ? 0
+                          : c.a->function == KW_SUM || c.a->function == KW_AVERAGE ? g.numbers[c.value] / ten_pow(c.scale)
+                                                                                     : g.numbers[c.value]);
         output_group(h);
     }
     return true;

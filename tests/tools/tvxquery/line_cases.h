@@ -25,6 +25,27 @@ inline int fill_items() {
     return fill_query_object("item", items);
 }
 
+// The ledger entries of the fixture orders, amounts of two decimals held in binary (cash) and in
+// base 100 (dcash): order 10 has 0.29, -0.30 and 12.50 (groups T2, T1, T2), 11 has 0.01 and 0.02
+// (T1, T3), 12 has 1000000.01 and 1000000.02 (T3), 13 has 30 entries of 0.10 (odd numbers, T1)
+// and 0.07 (even, T2), their dcash negated. 0, or -1.
+inline int fill_ledger() {
+    std::vector<query_row> rows;
+    auto add = [&](int ordno, int entno, const char* cash, const char* dcash, const char* grp) {
+        rows.push_back({{"ordno", std::to_string(ordno)}, {"entno", std::to_string(entno)}, {"cash", cash},
+                        {"dcash", dcash}, {"grp", grp}});
+    };
+    add(10, 1, "0.29", "0.29", "T2");
+    add(10, 2, "-0.30", "-0.30", "T1");
+    add(10, 3, "12.50", "12.50", "T2");
+    add(11, 1, "0.01", "0.01", "T1");
+    add(11, 2, "0.02", "0.02", "T3");
+    add(12, 1, "1000000.01", "1000000.01", "T3");
+    add(12, 2, "1000000.02", "1000000.02", "T3");
+    for (int e = 1; e <= 30; ++e) add(13, e, e % 2 ? "0.10" : "0.07", e % 2 ? "-0.10" : "-0.07", e % 2 ? "T1" : "T2");
+    return fill_query_object("ledger", rows);
+}
+
 // The statistics line of a run's messages ("4 records extracted (from 4 records tested)").
 inline std::string statistics_of(const std::string& err) {
     size_t at = err.find(" records tested)");
@@ -143,6 +164,29 @@ inline const std::vector<line_case>& line_cases() {
         {"GroupByLaterObject", "-e",
          "select item.partno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by partno\n",
          "P1|6\r\nP2|4\r\n"},
+        // Sums and averages of amounts with decimals, negative ones and many cents among them;
+        // the average of customer 2 (0.085) is half a cent, rounded up.
+        {"GroupDecimalSums", "-e",
+         "select orders.custno, n = count(*), s = sum(ledger.cash), a = avg(ledger.cash), d = sum(ledger.dcash),\n"
+         "b = avg(ledger.dcash) from orders ledger where orders.ordno = ledger.ordno and orders.ordno <> 12\ngroup by custno\n",
+         "1|5|12.52|2.50|12.52|2.50\r\n2|30|2.55|0.09|-2.55|-0.09\r\n"},
+        {"GroupDecimalHaving", "-e",
+         "select orders.custno, s = sum(ledger.cash) from orders ledger where orders.ordno = ledger.ordno\n"
+         "group by custno having sum(ledger.cash) < 12.52 or avg(ledger.dcash) < -0.08\n",
+         "2|2.55\r\n"},
+        // Conditions on amounts with decimals: 0.10 itself is taken, 12.50 is not other than 12.5.
+        {"GroupDecimalConditions", "-e",
+         "select grp, n = count(*), s = sum(cash) from ledger\n"
+         "where cash >= 0.10 and cash <> 12.5 or dcash < -0.29\ngroup by grp\n",
+         "T1|16|1.20\r\nT2|1|0.29\r\nT3|2|2000000.03\r\n"},
+        {"DecimalConstantFirst", "-e", "select n = count(*) from ledger where 0.07 = cash\n", "15\r\n"},
+        // Groups of a text field that no key reads in order, ascending and descending.
+        {"GroupTextNotInReadOrder", "-e",
+         "select grp, n = count(*), s = sum(cash) from ledger group by grp\n",
+         "T1|17|1.21\r\nT2|17|13.84\r\nT3|3|2000000.05\r\n"},
+        {"GroupTextSortedDescending", "-l",
+         "select grp, s = sum(dcash), a = avg(dcash) from ledger where ordno <> 12 group by grp\norder by grp desc\n",
+         "\"T3\",0.02,0.02\r\n\"T2\",11.74,0.69\r\n\"T1\",-1.79,-0.11\r\n"},
     };
     return cases;
 }

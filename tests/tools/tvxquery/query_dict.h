@@ -23,9 +23,10 @@
 
 // cust (custno, cname, region; key 1 custno unique, key 2 region), orders (ordno, custno,
 // amount; key 1 ordno unique, key 2 custno), item (ordno, seq, partno; key 1 ordno and seq
-// unique), note (code: key 1 unique), text file "memo" (memo_text, no key) and stock (sku,
-// qty[3]; key 1 sku unique).
-inline dict_content query_test_dict() {
+// unique), note (code: key 1 unique), text file "memo" (memo_text, no key), stock (sku,
+// qty[3]; key 1 sku unique); with ledger_too also ledger (ordno, entno, cash: signed binary of
+// 2 decimals, dcash: signed base-100 of 2 decimals, grp; key 1 ordno and entno unique).
+inline dict_content query_test_dict(bool ledger_too = false) {
     dict_content c;
     c.objects = {{"cust", 1, 24, "/data/cust", 'I'},
                  {"orders", 2, 12, "/data/orders", 'I'},
@@ -46,6 +47,15 @@ inline dict_content query_test_dict() {
               {2, 2, 1, {{1, false}}}, {3, 1, 0, {{4, false}, {6, false}}}, {4, 1, 0, {{8, false}}},
               {6, 1, 0, {{10, false}}}};
     c.docs = {{5, 2, 0, "Customer name"}, {5, 5, 0, "Order amount"}};
+    if (ledger_too) {
+        c.objects.push_back({"ledger", 7, 20, "/data/ledger", 'I'});
+        c.fields.insert(c.fields.end(), {{"entno", 12, n4, -1, 'N', 1, ""},
+                                         {"cash", 13, 0x2000 | 0x0400 | 7 << 5 | 2, -1, 'N', 1, ""},
+                                         {"dcash", 14, 0x0800 | 0x0400 | 7 << 5 | 2, -1, 'N', 1, ""},
+                                         {"grp", 15, 4, -1, 'A', 1, ""}});
+        c.members.insert(c.members.end(), {{7, 4, 0}, {7, 12, 2}, {7, 13, 4}, {7, 14, 10}, {7, 15, 16}});
+        c.keys.push_back({7, 1, 0, {{4, false}, {12, false}}});
+    }
     return c;
 }
 
@@ -58,7 +68,7 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
     if (open_dictionaries(nullptr, 0) != 0) return -1;
     unsigned char* image = build_rec_desc(object);
     if (!image) return -1;
-    dict_content c = query_test_dict();
+    dict_content c = query_test_dict(true);
     const dict_obj_row* o = nullptr;
     for (auto& r : c.objects)
         if (r.name == object) o = &r;
@@ -86,7 +96,7 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
             std::fill(buf.begin(), buf.end(), ' ');
             for (auto& [field, at] : layout) {
                 auto v = rows[i].find(field);
-                if (at.second & 0x2000) {
+                if (fld_is_number(static_cast<uint16_t>(at.second))) {
                     double d = v == rows[i].end() ? 0 : std::stod(v->second);
                     double_to_fld(&d, static_cast<uint16_t>(at.second), buf.data() + at.first);
                 } else if (v != rows[i].end()) {
@@ -98,7 +108,8 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
             for (auto& [given, value] : rows[i]) {
                 size_t bracket = given.find('[');
                 auto at = layout.find(given.substr(0, bracket));
-                if (bracket == std::string::npos || at == layout.end() || !(at->second.second & 0x2000)) continue;
+                if (bracket == std::string::npos || at == layout.end() || !fld_is_number(static_cast<uint16_t>(at->second.second)))
+                    continue;
                 uint16_t sw = static_cast<uint16_t>(at->second.second);
                 int offset = at->second.first + (std::stoi(given.substr(bracket + 1)) - 1) * fld_size_bytes(sw);
                 double d = std::stod(value);
@@ -143,6 +154,7 @@ template <class Base>
 class query_runner_base : public Base, protected work_root {
 protected:
     scoped_env path{"TVXPATH", work.c_str()};
+    bool ledger_dict = false;  // the dictionary has the ledger too
 
     void SetUp() override {
         create_folders();
@@ -152,7 +164,7 @@ protected:
         dict_quiet = 0;
         std::filesystem::create_symlink(TVX_BIN_DIR, root.path() / "bin");
         write_users();
-        ASSERT_EQ(query_test_dict().make(dict_prefix), 0);
+        ASSERT_EQ(query_test_dict(ledger_dict).make(dict_prefix), 0);
         close_dictionaries();
     }
     void TearDown() override {

@@ -20,10 +20,12 @@ protected:
         ASSERT_EQ(fill_query_object(object, rows), 0) << object;
     }
     void SetUp() override {
+        ledger_dict = true;
         query_runner::SetUp();
         ASSERT_EQ(fill_customers(), 0);
         ASSERT_EQ(fill_orders(), 0);
         ASSERT_EQ(fill_items(), 0);
+        ASSERT_EQ(fill_ledger(), 0);
     }
     child_result lines(const char* option, const std::string& query) {
         write_query("q.enq", query);

@@ -24,15 +24,28 @@ const push_case push_cases[] = {
     {"TextGroupOfTheKey", "select region, n = count(*) from cust group by region\n", true},
     {"DistinctTextCount", "select n = count(distinct region), m = count(*) from cust\n", true},
     {"NotGrouped", "select custno from cust where custno between 2 and 3\n", false},
-    {"DecimalSum", "select custno, s = sum(amount) from orders group by custno\n", false},
-    {"DecimalConstant", "select n = count(*) from orders where amount > 5\n", false},
+    {"DecimalSum", "select custno, s = sum(amount) from orders group by custno\n", true},
+    {"DecimalSumsOfAJoin",
+     "select orders.custno, s = sum(ledger.cash), a = avg(ledger.dcash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.ordno <> 12\ngroup by custno\n",
+     true},
+    {"DecimalDistinctSum", "select ordno, s = sum(distinct cash), a = avg(distinct dcash) from ledger where ordno <> 12\ngroup by ordno\n", true},
+    {"DecimalHaving", "select ordno, n = count(*) from ledger group by ordno having sum(cash) > 0.03\n", true},
+    // An average of 1000000.015: the executor's double sum could round it either way.
+    {"DecimalNearARoundingStep", "select ordno, a = avg(cash) from ledger where ordno = 12 group by ordno\n", false},
+    {"DecimalInAnExpression", "select ordno, s = sum(cash) * 3 from ledger group by ordno\n", false},
+    {"DecimalHavingExpression", "select ordno, n = count(*) from ledger group by ordno having sum(cash) * 2 > 1\n", false},
+    {"DecimalConstant", "select n = count(*) from orders where amount > 5\n", true},
+    {"DecimalConstantFirst", "select n = count(*), s = sum(cash) from ledger where 0.07 = cash or 0.295 < dcash\n", true},
     {"TextConstant", "select n = count(*) from cust where region = \"AB\"\n", false},
     {"TextMaximum", "select hi = max(cname) from cust\n", false},
     {"Optional", "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by custno\n",
      false},
     {"GroupNotInReadOrder", "select item.partno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by partno\n",
-     false},
-    {"TextSortBeforeGroups", "select region, n = count(*) from cust group by region\norder by region desc\n", false},
+     true},
+    {"TextSortBeforeGroups", "select region, n = count(*) from cust group by region\norder by region desc\n", true},
+    {"NumberGroupNotInReadOrder", "select entno, n = count(*), s = sum(cash) from ledger group by entno\n", true},
+    {"TwoGroupsNotInReadOrder", "select grp, entno, n = count(*) from ledger group by grp, entno\norder by grp desc\n", false},
     {"ColumnOfEachRow", "select custno, n = count(*), c = custno * 2 from orders group by custno\n", false},
     {"FieldOutsideTheGroup", "select custno, ordno, n = count(*) from orders group by custno\n", false},
     {"SubQuery", "select n = count(*) from cust where custno in (select custno from orders)\n", false},
@@ -46,6 +59,7 @@ struct engine_root : query_runner {
     using query_runner::run;
     using query_runner::write_query;
     using query_runner::root;
+    using query_runner::ledger_dict;
     std::unique_ptr<scoped_env> engine_env, host, port, database_env;
     void TestBody() override {}
     bool start(db_engine e) {
@@ -59,8 +73,9 @@ struct engine_root : query_runner {
             port = std::make_unique<scoped_env>("PGPORT", std::to_string(server->port()).c_str());
             database_env = std::make_unique<scoped_env>("TVXDATABASE", "postgres@tvx_qexec");
         }
+        ledger_dict = true;
         SetUp();
-        return fill_customers() == 0 && fill_orders() == 0 && fill_items() == 0;
+        return fill_customers() == 0 && fill_orders() == 0 && fill_items() == 0 && fill_ledger() == 0;
     }
     ~engine_root() override { TearDown(); }
 };
