@@ -38,9 +38,7 @@ void end_query(int code) {
     }
     scr_close();
     io_shutdown();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(code & 0xFF);
+    exit_program(code);
 }
 
 // The I/O error screen's lines: operation, object, file, version and status.
