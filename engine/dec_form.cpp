@@ -137,6 +137,7 @@ enum icode : uint8_t {
     I_SUBFB = I_ADDFB + 8,
     I_MULKB = I_SUBFB + 8,
     I_DIV, I_DIVK,            // a whole quotient (fails by zero or with a fraction)
+    I_MODKU,                  // I_MODK of a dividend that is never negative
     I_COUNT
 };
 // Money programs: bounds of their operands and products, the number of their terms (see emit_scaled).
@@ -1352,7 +1353,7 @@ template <int N>
         if (c->local2) join_stored(c);                                                        \
         return true;                                                                          \
     }
-// The constant of an I_MODK or I_DIVK step as a divisor.
+// The constant of an I_DIVK step as a divisor (I_MODK's k is its magnitude already).
 inline const_divisor step_divisor(const iop* c) { return {c->div_magic, c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k), c->div_shift}; }
 // The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
 // in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
@@ -1362,7 +1363,7 @@ bool run_code(const iop* c, const bases& b, int64_t* out) {
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb, &&div, &&divk};
+        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb, &&div, &&divk, &&modku};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1418,7 +1419,7 @@ mulkb:
     STEP();
 modk:
     // By a constant: its reciprocal, made at load.
-    if (c->k) t = remainder_by(step_divisor(c), t);
+    if (c->k) t = remainder_by({c->div_magic, uint64_t(c->k), c->div_shift}, t);
     STEP();
 div: {
     // As int_binary_node: by zero, or with a fraction, the tree is evaluated on doubles.
@@ -1427,6 +1428,9 @@ div: {
     t = l / t;
     STEP();
 }
+modku:
+    t = remainder_by<true>({c->div_magic, uint64_t(c->k), c->div_shift}, t);
+    STEP();
 divk:
     if (remainder_by(step_divisor(c), t) != 0) return false;
     t /= c->k;
@@ -1507,6 +1511,15 @@ bool row_col(const std::vector<xnode>& X, uint32_t i, iop* c) {
     return true;
 }
 
+// Whether a whole tree's value is never negative: unsigned fields, constants, and their sums,
+// products and remainders.
+bool never_negative(const std::vector<xnode>& X, uint32_t i) {
+    const xnode& n = X[i];
+    if (n.op == X_LOAD || n.op == X_LOAD_SUB) return unsigned_form(n.s.form);
+    if (n.op == X_CONST) return n.k >= 0;
+    return (n.op == X_ADD || n.op == X_MUL || n.op == X_MOD) && never_negative(X, n.a) && never_negative(X, n.b);
+}
+
 // Appends the program of the tree at i (values held at once: depth below it); false when the
 // tree has no whole-number evaluation of this kind.
 bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth) {
@@ -1569,10 +1582,12 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (!k && !emit_code(X, n.b, out, depth + 1)) return false;
             c.code = uint8_t(n.op == X_DIV ? int(k ? I_DIVK : I_DIV) : (k ? I_ADDK : I_ADD) + op);
             c.k = n.ki;
+            if (c.code == I_MODK && c.k < 0) c.k = -c.k;  // the remainder takes the dividend's sign
             if ((c.code == I_MODK || c.code == I_DIVK) && c.k) {
                 c.div_magic = n.kd.magic;
                 c.div_shift = n.kd.shift;
             }
+            if (c.code == I_MODK && c.k && never_negative(X, n.a)) c.code = I_MODKU;
             break;
         }
         default:
