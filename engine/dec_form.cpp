@@ -2802,16 +2802,6 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     sub_screen_return = 0;
 }
 
-// A whole number the form holds stored as it is, by the form.
-[[gnu::always_inline]] inline void put_plain(uint8_t form, unsigned char* p, int64_t v) {
-    switch (form) {
-        case F_B2S: case F_B2U: write_be<2>(p, uint64_t(v)); return;
-        case F_B4S: case F_B4U: write_be<4>(p, uint64_t(v)); return;
-        case F_B6S: case F_B6U: write_be<6>(p, uint64_t(v)); return;
-        default: write_be<8>(p, uint64_t(v)); return;
-    }
-}
-
 }  // namespace
 
 // The code of the shapes carried out in line, made for each form (used inside dec_run).
