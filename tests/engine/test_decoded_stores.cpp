@@ -126,8 +126,7 @@ const char* const pairs =
 
 TEST(decoded_stores, MoneyPairsStoreWhatTheirProductFormsStore) {
     engine_root root(5);
-    std::ofstream(root.dir() + "/pairs.spl") << pairs;
-    ASSERT_EQ(root.compile("pairs.spl"), 0);
+    ASSERT_EQ(root.compile_text("pairs", pairs), 0);
     struct row {
         std::vector<std::string> args;
         const char* values;  // the seven pairs' values ("" : only each beside its twin)
