@@ -426,6 +426,42 @@
 // first dispatch, store and exit; dec_run 34%); calls: dec_run 88% (the frame's entry and leave
 // in line there), the SET's assign_pair 9%.
 //
+// Later: money pairs and remainders (Release build of build/bench, callgrind at the fifth round's
+// arguments; lua5.4 as measured in the memory-file GET's fourth round), millions of instructions
+// before -> after, then tvxrun over lua5.4:
+//   FOR-loop sum       125.0 -> 125.0 (0.91x)      bubble sort         81.0 ->  81.0 (1.28x)
+//   AND/OR conditions   84.2 ->  84.2 (1.15x)      text building      235.7 -> 235.1 (0.84x)
+//   WHILE arithmetic   128.7 -> 121.5 (1.10x)      procedure calls    203.3 -> 203.3 (1.26x)
+//   Collatz steps      331.6 -> 331.6 (1.21x)      money arithmetic   106.2 ->  94.3 (1.24x; was 1.40x)
+//   matrix product      59.8 ->  59.8 (0.63x)      SWITCH             104.9 -> 101.3 (1.06x)
+//   memory-file GET    239.4 -> 237.0 (4.64x)
+//   geometric mean of the instruction ratios 1.22 -> 1.20 (1.22 -> 1.20 with the extras: built-ins
+//   in conditions 157.6 -> 157.6, 1.20x; digit sums 198.1 -> 192.3, 1.27x -> 1.23x). Goals not met:
+//   the GET above 1.5x, the mean above 1.0.
+// What changed: a SET of a binary field with decimals whose tree is a field of the target's
+// decimals plus or minus another such field (of any binary width) or a constant of no more places
+// (balance = balance + amount, fees = fees + 0.05) is carried out by assign_pair on the target's
+// units, with the money program's bounds (each operand below 2^40 units; past them the doubles
+// decide, as before) and its store, in place of a flat program (its entry, three steps and exit,
+// ~70 instructions a SET against ~50); the whole-number pairs and the money pairs are one
+// template (by the target's form, x's form and y's kind: a field added or subtracted, a constant
+// added, money's units), the constant of a difference negated at load. A remainder step of the
+// whole-number programs keeps its divisor's magnitude (C's remainder takes the dividend's sign;
+// the divisor's absolute value was worked out on every step), and one whose dividend is never
+// negative (unsigned fields, constants, their sums, products and remainders: (x * 75 + 74) %
+// 65537, v % 10, i % 1000) skips the sign's handling (I_MODKU: 9 instructions a step, was 21). The
+// IF's and the WHILE's condition tests share one body and their records one decode, and the unused
+// put_plain went: engine/ 25,721 -> 25,719 lines.
+// Tried and not measured to the end: run_code without the four registers its prologue saves (~10
+// instructions a program: 0.8 million programs a money run, 0.6 a WHILE run): the registers are
+// taken by the element and row-column steps, the remainders and the eight-byte bounds' two
+// constants, so only splitting the steps into a second function would free them.
+// Profile after it (callgrind, self): money: dec_run 38% (the FOR step, the IF, the GOTO and four
+// SETs' dispatch), run_code 34% (price and amount, a product each: ~81 instructions a program),
+// the two pairs 24% (~62 instructions balance +- amount, whose 6-byte right operand is read by a
+// switch on its form, ~49 fees + 0.05); WHILE: run_code 53%, dec_run 34%; calls as before (dec_run
+// 88%: the frame's entry and leave).
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 //

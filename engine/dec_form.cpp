@@ -137,6 +137,7 @@ enum icode : uint8_t {
     I_SUBFB = I_ADDFB + 8,
     I_MULKB = I_SUBFB + 8,
     I_DIV, I_DIVK,            // a whole quotient (fails by zero or with a fraction)
+    I_MODKU,                  // I_MODK of a dividend that is never negative
     I_COUNT
 };
 // Money programs: bounds of their operands and products, the number of their terms (see emit_scaled).
@@ -231,10 +232,11 @@ struct dop {
     void (*accum)(const dop* o, const xnode* X, const bases& b) = nullptr;
     uint32_t operand = 0;
     slot source;              // K_COPY; K_ASSIGN with assign_pair: the left operand
-    // K_ASSIGN of t = x + y or t = x - y on plain binary fields, y a field of x's form or a whole
-    // constant (k): the whole statement, chosen for the forms and the operator; false (nothing
-    // stored) when a value is not whole below 2^53. A plain binary field with decimals set from
-    // its money program: that program and its store (assign_units).
+    // K_ASSIGN of t = x + y or t = x - y (in_op) on plain binary fields, y a field of x's form or
+    // a whole constant (k), or on binary fields with the same decimals, y (its units' form in
+    // right.form) or k in their units: the whole statement, chosen for the forms; false (nothing
+    // stored) when a value is not whole below 2^53 (money: below SCALED_BOUND units). A plain
+    // binary field with decimals set from its money program: that program and its store (assign_units).
     bool (*assign_pair)(const dop* o, const bases& b) = nullptr;
     slot right;
     int64_t k = 0;
@@ -830,25 +832,20 @@ struct builder {
                 o.jump_off = get_be24(op + OPR_A);
                 after(o.jump_off, &o.jump_next);
                 return;
-            case OP_IF: {
+            case OP_IF: case OP_WHILE: {
                 int depth;
                 value v;
                 // A condition without a compiled form runs on the expression stack (x 0).
                 o.chain = get_be24(op + OPR_A);
                 o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
-                o.kind = K_IF;
+                o.kind = opcode == OP_IF ? K_IF : K_WHILE;
+                if (opcode == OP_WHILE) {
+                    o.body = get_be24(op + OPR_B);
+                    o.pass = get_be24(op + OPR_C);
+                    return;
+                }
                 o.jump_off = get_be24(op + OPR_B);
                 after(o.jump_off, &o.jump_next);
-                return;
-            }
-            case OP_WHILE: {
-                int depth;
-                value v;
-                o.chain = get_be24(op + OPR_A);
-                o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
-                o.kind = K_WHILE;
-                o.body = get_be24(op + OPR_B);
-                o.pass = get_be24(op + OPR_C);
                 return;
             }
             case OP_ASSIGN: {
@@ -1025,7 +1022,8 @@ inline int64_t load_int(const unsigned char* p) {
     else return int64_t(read_be<8>(p));
 }
 
-// The whole number a binary field of up to six bytes holds, its form known only at run time.
+// The whole number a binary field of up to six bytes (load_any: of any form) holds, its form
+// known only at run time.
 [[gnu::always_inline]] inline int64_t load_small(uint8_t form, const unsigned char* p) {
     switch (form) {
         case F_B2S: return load_int<F_B2S>(p);
@@ -1035,6 +1033,9 @@ inline int64_t load_int(const unsigned char* p) {
         case F_B6S: return load_int<F_B6S>(p);
         default: return load_int<F_B6U>(p);
     }
+}
+[[gnu::always_inline]] inline int64_t load_any(uint8_t form, const unsigned char* p) {
+    return form == F_B8 ? load_int<F_B8>(p) : load_small(form, p);
 }
 // The element of a subscript's value, as field_addr_sub chooses it; sets curr_sub.
 [[gnu::always_inline]] inline unsigned char* element_of(const slot& s, int32_t value, const bases& b) {
@@ -1352,7 +1353,7 @@ template <int N>
         if (c->local2) join_stored(c);                                                        \
         return true;                                                                          \
     }
-// The constant of an I_MODK or I_DIVK step as a divisor.
+// The constant of an I_DIVK step as a divisor (I_MODK's k is its magnitude already).
 inline const_divisor step_divisor(const iop* c) { return {c->div_magic, c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k), c->div_shift}; }
 // The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
 // in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
@@ -1362,7 +1363,7 @@ bool run_code(const iop* c, const bases& b, int64_t* out) {
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb, &&div, &&divk};
+        FORMS(rowcol_z), &&bound, FORMS(loadb), FORMS(store), FORMS(addfb), FORMS(subfb), &&mulkb, &&div, &&divk, &&modku};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1418,7 +1419,7 @@ mulkb:
     STEP();
 modk:
     // By a constant: its reciprocal, made at load.
-    if (c->k) t = remainder_by(step_divisor(c), t);
+    if (c->k) t = remainder_by({c->div_magic, uint64_t(c->k), c->div_shift}, t);
     STEP();
 div: {
     // As int_binary_node: by zero, or with a fraction, the tree is evaluated on doubles.
@@ -1427,6 +1428,9 @@ div: {
     t = l / t;
     STEP();
 }
+modku:
+    t = remainder_by<true>({c->div_magic, uint64_t(c->k), c->div_shift}, t);
+    STEP();
 divk:
     if (remainder_by(step_divisor(c), t) != 0) return false;
     t /= c->k;
@@ -1507,6 +1511,15 @@ bool row_col(const std::vector<xnode>& X, uint32_t i, iop* c) {
     return true;
 }
 
+// Whether a whole tree's value is never negative: unsigned fields, constants, and their sums,
+// products and remainders.
+bool never_negative(const std::vector<xnode>& X, uint32_t i) {
+    const xnode& n = X[i];
+    if (n.op == X_LOAD || n.op == X_LOAD_SUB) return unsigned_form(n.s.form);
+    if (n.op == X_CONST) return n.k >= 0;
+    return (n.op == X_ADD || n.op == X_MUL || n.op == X_MOD) && never_negative(X, n.a) && never_negative(X, n.b);
+}
+
 // Appends the program of the tree at i (values held at once: depth below it); false when the
 // tree has no whole-number evaluation of this kind.
 bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth) {
@@ -1569,10 +1582,12 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (!k && !emit_code(X, n.b, out, depth + 1)) return false;
             c.code = uint8_t(n.op == X_DIV ? int(k ? I_DIVK : I_DIV) : (k ? I_ADDK : I_ADD) + op);
             c.k = n.ki;
+            if (c.code == I_MODK && c.k < 0) c.k = -c.k;  // the remainder takes the dividend's sign
             if ((c.code == I_MODK || c.code == I_DIVK) && c.k) {
                 c.div_magic = n.kd.magic;
                 c.div_shift = n.kd.shift;
             }
+            if (c.code == I_MODK && c.k && never_negative(X, n.a)) c.code = I_MODKU;
             break;
         }
         default:
@@ -1985,29 +2000,29 @@ void end_program(dop& o, std::vector<iop>& code, size_t start, int f) {
 // binary field from a whole tree with a flat program (neither f = f + v nor assign_pair's).
 void choose_program(dop& o, const std::vector<xnode>& X, std::vector<iop>& code) {
     int t = fld_decimals(o.target.size), terms = 0;
-    if (o.kind != K_ASSIGN || !o.x) return;
+    if (o.kind != K_ASSIGN || !o.x || o.assign_pair) return;
     size_t start = code.size();
     if (o.target.scaled_bytes && t <= SCALED_MAX_DEC && emit_scaled(X, o.x, code, 0, t, &terms))
         return end_program(o, code, start, scaled_form(o.target));
     code.resize(start);
-    if (o.target.form != F_GENERAL && !o.sub && !o.accum && !o.assign_pair && X[o.x].ifn && emit_code(X, o.x, code, 0))
+    if (o.target.form != F_GENERAL && !o.sub && !o.accum && X[o.x].ifn && emit_code(X, o.x, code, 0))
         return end_program(o, code, start, o.target.form);
     code.resize(start);
 }
-// See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one.
-template <int F, int OP, int L, bool K>
+// See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one, the
+// target's form F, x's form L, y (R) a field of x's form added or subtracted, a whole constant
+// added (k, negated for a difference) or money's units (a field subtracted when in_op).
+enum : int { PAIR_ADD, PAIR_SUB, PAIR_CONST, PAIR_UNITS };
+template <int F, int L, int R>
 bool assign_pair(const dop* o, const bases& b) {
-    int64_t x = load_int<L>(b.at(o->source) + o->source.storage);
-    if (L == F_B8 && !exact(x)) return false;
-    int64_t y;
-    if constexpr (K) {
-        y = o->k;
-    } else {
-        y = load_int<L>(b.at(o->right) + o->right.storage);
-        if (L == F_B8 && !exact(y)) return false;
-    }
-    int64_t z = OP == B_ADD ? x + y : x - y;
-    if (!exact(z)) return false;
+    int64_t x = load_int<L>(b.at(o->source) + o->source.storage), y = o->k;
+    if (R == PAIR_ADD || R == PAIR_SUB) y = load_int<L>(b.at(o->right) + o->right.storage);
+    if (R == PAIR_UNITS && o->right.form) y = load_any(o->right.form, b.at(o->right) + o->right.storage);
+    if (R == PAIR_UNITS ? x <= -SCALED_BOUND || x >= SCALED_BOUND || y <= -SCALED_BOUND || y >= SCALED_BOUND
+                        : L == F_B8 && (!exact(x) || !exact(y)))
+        return false;
+    int64_t z = R == PAIR_SUB || (R == PAIR_UNITS && o->in_op) ? x - y : x + y;
+    if (R != PAIR_UNITS && !exact(z)) return false;
     const slot& t = o->target;
     store_whole<F>(t, b.at(t) + t.storage, z);
     curr_sub = 0;
@@ -2015,31 +2030,39 @@ bool assign_pair(const dop* o, const bases& b) {
     return true;
 }
 using assign_pair_t = bool (*)(const dop*, const bases&);
-// By the target's form, the operator (and whether the right operand is a constant), the left
-// operand's form.
+// By the target's form (money: its units'), x's form and y's kind.
 constexpr auto assign_pair_fns = by_index<F_B8 + 1>([]<int F>() {
-    return by_index<4>([]<int I>() {
-        return by_index<F_B8 + 1>([]<int L>() -> assign_pair_t {
-            if constexpr (L == F_GENERAL) return nullptr;
-            else return &assign_pair<(F ? F : F_B8), I % 2, L, (I >= 2)>;
-        });
+    return by_index<F_B8 + 1>([]<int L>() {
+        return by_index<4>([]<int R>() -> assign_pair_t { return L ? &assign_pair<(F ? F : F_B8), (L ? L : F_B8), R> : nullptr; });
     });
 });
 
-// Chooses assign_pair for a K_ASSIGN whose chain has a whole-number evaluation.
+// Chooses assign_pair for a K_ASSIGN of x + y or x - y: on whole numbers when the chain has a
+// whole-number evaluation, in units when x, y and the target are binary fields with the same
+// decimals (y may be a constant of no more places).
 void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
-    if (o.kind != K_ASSIGN || o.accum || o.sub || !o.x || o.target.form == F_GENERAL) return;
-    const xnode& v = X[o.x];
-    if (!v.ifn || v.prog || (v.op != X_ADD && v.op != X_SUB)) return;
-    const xnode& l = X[v.a];
-    const xnode& r = X[v.b];
-    if (l.op != X_LOAD || l.s.form == F_GENERAL) return;
+    if (o.kind != K_ASSIGN || o.accum || o.sub || !o.x || (X[o.x].op != X_ADD && X[o.x].op != X_SUB)) return;
+    const xnode &v = X[o.x], &l = X[v.a], &r = X[v.b];
+    int t = fld_decimals(o.target.size), places = scaled_places(X, v.b);
+    auto units = [&](const xnode& n) { return n.op == X_LOAD && n.s.scaled_bytes && fld_decimals(n.s.size) == t; };
     bool k = v.right_const != 0;
-    if (k ? r.op != X_CONST || !r.k_int : r.op != X_LOAD || r.s.form != l.s.form) return;
+    if (o.target.form != F_GENERAL && v.ifn && !v.prog && l.op == X_LOAD && l.s.form != F_GENERAL &&
+        (k ? r.op == X_CONST && r.k_int : r.op == X_LOAD && r.s.form == l.s.form)) {
+        o.k = k ? r.ki : 0;
+        o.right = r.s;
+        o.assign_pair = assign_pair_fns[o.target.form][l.s.form][k ? PAIR_CONST : v.op == X_ADD ? PAIR_ADD : PAIR_SUB];
+    } else if (o.target.scaled_bytes && t <= SCALED_MAX_DEC && units(l) &&
+               ((k = r.op == X_CONST && places >= 0 && places <= t) || units(r))) {
+        o.k = k ? int64_t(std::round(r.k * double(ten_units[places]))) * ten_units[t - places] : 0;
+        o.right = k ? slot{} : r.s;
+        o.right.form = uint8_t(k ? F_GENERAL : scaled_form(r.s));
+        o.assign_pair = assign_pair_fns[scaled_form(o.target)][scaled_form(l.s)][PAIR_UNITS];
+    } else {
+        return;
+    }
     o.source = l.s;
-    if (k) o.k = r.ki;
-    else o.right = r.s;
-    o.assign_pair = assign_pair_fns[o.target.form][(v.op == X_ADD ? 0 : 1) + (k ? 2 : 0)][l.s.form];
+    o.in_op = v.op == X_SUB && !k;
+    if (v.op == X_SUB && k) o.k = -o.k;
 }
 
 using get_whole_t = int64_t (*)(const unsigned char*);
@@ -2785,16 +2808,6 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     sub_screen_return = 0;
 }
 
-// A whole number the form holds stored as it is, by the form.
-[[gnu::always_inline]] inline void put_plain(uint8_t form, unsigned char* p, int64_t v) {
-    switch (form) {
-        case F_B2S: case F_B2U: write_be<2>(p, uint64_t(v)); return;
-        case F_B4S: case F_B4U: write_be<4>(p, uint64_t(v)); return;
-        case F_B6S: case F_B6U: write_be<6>(p, uint64_t(v)); return;
-        default: write_be<8>(p, uint64_t(v)); return;
-    }
-}
-
 }  // namespace
 
 // The code of the shapes carried out in line, made for each form (used inside dec_run).
@@ -2996,33 +3009,18 @@ void thread_records(dec_table* d, const codes& c) {
     d->threaded = true;
 }
 
-// An IF's condition (a condition of a shape carried out in line has code of its own, coming here
-// only when a value is not whole): 1 or 0.
-int if_holds(const dop* o, const xnode* X, const bases& B) {
-    if (o->cond && expr_stack.top == -1) {
-        int t = o->cond(X, X[o->x], B);
-        if (t >= 0) {
-            if (o->cond_plain) curr_sub = 0;
-            return t;
-        }
-    }
-    double v = expr_stack.top == -1 && o->x ? run_chain(X, o->x, B)
-                                            : condition_on_stack(o->chain, "Internal error in op table for IF");
-    return v != 0.0;
-}
-
-// A WHILE's condition: 1 or 0.
-int while_holds(const dop* o, const xnode* X, const bases& B) {
+// An IF's or a WHILE's condition (a condition of a shape carried out in line has code of its own,
+// coming here only when a value is not whole): 1 or 0. what: the error of a damaged table.
+[[gnu::always_inline]] inline int condition_holds(const dop* o, const xnode* X, const bases& B, const char* what) {
     int t = -1;
     if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
         if (o->cond_plain) curr_sub = 0;
-    } else {
-        double v = expr_stack.top == -1 && o->x ? run_chain(X, o->x, B)
-                                                : condition_on_stack(o->chain, "Internal op table error for WHILE");
-        t = v != 0.0;
+        return t;
     }
-    return t;
+    return (expr_stack.top == -1 && o->x ? run_chain(X, o->x, B) : condition_on_stack(o->chain, what)) != 0.0;
 }
+int if_holds(const dop* o, const xnode* X, const bases& B) { return condition_holds(o, X, B, "Internal error in op table for IF"); }
+int while_holds(const dop* o, const xnode* X, const bases& B) { return condition_holds(o, X, B, "Internal op table error for WHILE"); }
 
 // The CASE value a decoded SWITCH's selector matches, null for none.
 const swcase* switch_match(const dec_table* d, const dop* o, const xnode* X, const bases& B) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/engine_run.h"
@@ -159,6 +160,34 @@ TEST(decoded_remainders, KnownResults) {
     std::string want;
     for (long long v : {r1, r2, r3, r4, r5, r6, r7, r8, r9}) want += std::to_string(v) + "\n";
     EXPECT_EQ(r.params, want);
+}
+
+// A remainder stored as it is (no later step to check its value) and inside deeper trees, of a
+// signed field and of an unsigned one (whose trees of sums, products and remainders are never
+// negative), by positive and negative divisors, against C's remainder worked out here.
+TEST(decoded_remainders, StoredRemaindersOfSignedAndUnsignedTrees) {
+    const long long ks[] = {3, 7, 10, 1000, 65537, -7, -1000};
+    std::string src =
+        "procedure main\n"
+        "parameters a pic s9(12) u pic 9(12)\n"
+        "returning";
+    for (int i = 1; i <= 42; ++i) src += (i % 6 == 1 && i > 1 ? "\n   " : "") + (" r" + std::to_string(i)) + " pic s9(12)";
+    src += "\nlocal field x pic s9(12) y pic 9(12)\n  set x = a\n  set y = u\n";
+    int n = 0;
+    for (long long k : ks)
+        for (const char* e : {"x % ", "(x * 3 - 5) % ", "y % ", "(y * 75 + 74) % ", "(y % 1000 + y) % ", "(y - 9) % "})
+            src += "  set r" + std::to_string(++n) + " = " + e + std::to_string(k) + "\n";
+    engine_root root(5);
+    ASSERT_EQ(root.compile_text("srems", src + "end-procedure\n"), 0);
+    for (auto [a, u] : {std::pair{-16LL, 16LL}, {-999999999999LL, 999999999999LL}, {0LL, 5LL}, {123456789LL, 2LL}}) {
+        run_result r = root.run("srems", {std::to_string(a), std::to_string(u)});
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::string want;
+        for (long long k : ks)
+            for (long long v : {a % k, (a * 3 - 5) % k, u % k, (u * 75 + 74) % k, (u % 1000 + u) % k, (u - 9) % k})
+                want += std::to_string(v) + "\n";
+        EXPECT_EQ(r.params, want) << a << " " << u;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/engine_run.h"
 #include "tests/engine/value_forms.h"
@@ -33,6 +35,7 @@ const char* const source =
     "  end-for\n"
     "  for i = 1 to n\n"
     "    set tot = tot + i * 0.25 - 0.10\n"
+    "    set tot = tot + 0.05\n"
     "    set cnt = (cnt * 3 + i) % 1000\n"
     "    set mixed = big * 2 - i * 3\n"
     "    set cell[i % 3 + 1] = cell[i % 3 + 1] + i * 0.35 - 1.05\n"
@@ -62,7 +65,7 @@ std::string expected(long long n, long long big) {
     long long total = 0, count = 0, mixed = 0, w = 0, cell[3] = {0, 0, 0};
     double far = 0;
     for (long long i = 1; i <= n; ++i) {
-        total += i * 25 - 10;
+        total += i * 25 - 10 + 5;
         count = (count * 3 + i) % 1000;
         mixed = big * 2 - i * 3;
         cell[i % 3] += i * 35 - 105;
@@ -86,6 +89,72 @@ TEST(decoded_stores, ProgramsStoreIntoJoinedFieldsAndElements) {
             EXPECT_TRUE(run_gives(root, "stores", {std::to_string(n), std::to_string(big)}, expected(n, big)))
                 << n << " " << big;
         }
+}
+
+// Sums and differences of two money fields (or a field and a constant) of the target's decimals,
+// each beside the same statement with a product in it (which the money programs and the doubles
+// work out): both give the same stored value for ordinary amounts, for amounts past the bound of
+// the whole-unit sums (there the doubles decide, and lose a unit at 2^53), for a negative value
+// stored into an unsigned field (its magnitude) and for a sum that leaves the field's two bytes.
+const char* const pairs =
+    "procedure main\n"
+    "parameters a pic s9(16).99 b pic s9(16).99 p pic 9(2).99 q pic 9(2).99\n"
+    "returning s8 pic s9(16).99 d8 pic s9(16).99 m6 pic s9(11).99 u6 pic 9(11).99\n"
+    "          k4 pic s9(5).99 h4 pic s9(5).99 w2 pic 9(2).99\n"
+    "          s8t pic s9(16).99 d8t pic s9(16).99 m6t pic s9(11).99 u6t pic 9(11).99\n"
+    "          k4t pic s9(5).99 h4t pic s9(5).99 w2t pic 9(2).99\n"
+    "local field a6 pic s9(11).99 b4 pic s9(5).99\n"
+    "  set a6 = a\n"
+    "  set b4 = b\n"
+    "  set s8 = a + b\n"
+    "  set s8t = a + b * 1\n"
+    "  set d8 = a - b\n"
+    "  set d8t = a - b * 1\n"
+    "  set m6 = a6 + b4\n"
+    "  set m6t = a6 + b4 * 1\n"
+    "  set u6 = b4 - a6\n"
+    "  set u6t = b4 - a6 * 1\n"
+    "  set k4 = b4 + 0.05\n"
+    "  set k4t = b4 + 0.05 * 1\n"
+    "  set h4 = b4 - 1.5\n"
+    "  set h4t = b4 - 1.5 * 1\n"
+    "  set w2 = p + q\n"
+    "  set w2t = p + q * 1\n"
+    "end-procedure\n";
+
+TEST(decoded_stores, MoneyPairsStoreWhatTheirProductFormsStore) {
+    engine_root root(5);
+    ASSERT_EQ(root.compile_text("pairs", pairs), 0);
+    struct row {
+        std::vector<std::string> args;
+        const char* values;  // the seven pairs' values ("" : only each beside its twin)
+    };
+    const row rows[] = {
+        {{"12345.67", "-890.12", "99.99", "99.99"}, "11455.55 13235.79 11455.55 13235.79 -890.07 -891.62 199.98"},
+        {{"-99999999999.99", "99999.99", "0.01", "0"},
+         "-99999900000 -100000099999.98 -99999900000 100000099999.98 100000.04 99998.49 0.01"},
+        // past 2^40 units: a - b on the doubles is 90071992547409.91, not .92
+        {{"90071992547409.93", "0.01", "400", "300"},
+         "90071992547409.94 90071992547409.91 0.01 0.01 0.06 -1.49 44.64"},
+        {{"360287970189639.71", "-0.03", "655.35", "0.01"}, ""},
+        {{"10995116277.76", "-10995116277.75", "0", "0"}, ""},
+    };
+    for (const row& w : rows) {
+        run_result r = root.run("pairs", w.args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<std::string> v;
+        std::string line;
+        for (char c : r.params)
+            if (c == '\n') v.push_back(std::exchange(line, ""));
+            else line += c;
+        ASSERT_EQ(v.size(), 14u) << r.params;
+        std::string values;
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(v[i], v[i + 7]) << w.args[0] << " " << i;
+            values += (i ? " " : "") + v[i];
+        }
+        if (*w.values) EXPECT_EQ(values, w.values) << w.args[0];
+    }
 }
 
 // A key field that two records hold (a third keeps a record of its own) set in a loop of GETs by
