@@ -606,6 +606,17 @@
 // read without the driver interface's layers (the object's state, the driver's instance and the
 // search's tree held together), branches that keep their children's low values for packed keys (the
 // descent's pointer chases), and the operand's fields resolved at decode time.
+// Later: both of that session's rounds (money pairs and remainders; the GET's sixth) measured
+// together on the merged build (Release, TVX_BENCH; callgrind at the same arguments; millions of
+// instructions, the build before both -> after, lua5.4's counts as before):
+//   FOR-loop sum       125.0 -> 125.0 (0.91x)      bubble sort         81.0 ->  81.0 (1.28x)
+//   AND/OR conditions   84.2 ->  84.2 (1.15x)      text building      235.7 -> 235.1 (0.84x)
+//   WHILE arithmetic   128.7 -> 121.5 (1.10x)      procedure calls    203.3 -> 203.3 (1.26x)
+//   Collatz steps      331.6 -> 331.6 (1.21x)      money arithmetic   106.2 ->  94.3 (1.24x)
+//   matrix product      59.8 ->  59.8 (0.63x)      SWITCH             104.9 -> 101.3 (1.06x)
+//   memory-file GET    239.4 -> 226.9 (4.69x -> 4.44x)
+//   geometric mean 1.222 -> 1.192; extras: built-ins in conditions 157.6 -> 157.6 (1.20x), digit
+//   sums 198.1 -> 192.3 (1.23x). Every program's results are the same as before.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
