@@ -123,6 +123,21 @@
 // runs of the old and the new server at load 32 to 42 (another build running): old 250,000 to
 // 697,000 rows per second (ratio 0.113 to 0.317), new 440,000 to 627,000 (ratio 0.203 to
 // 0.252), raw SQLite 1.9 to 2.7 million; the load decides the figure, as before.
+// Later: the record layer's sequential read no longer calls the field-list check for a read with
+// the list its field map was made from (the check answered at once for such a read), and the
+// field-list copy takes the object's state from the read instead of looking it up again; the
+// base-100 digits of a number's parts are made as one word (a negative's pairs as 99 less each
+// pair in one subtraction) and stored in a few moves, and the 2^50 bound is checked with a
+// multiplication instead of a division. Callgrind over the three runs as before (the server under
+// callgrind from the install tree, collecting inside query_fetch, its password entry made one
+// PBKDF2 round, neither kept): 2,949 instructions a Fetch (885 million), 3,006 before (902
+// million): the sequential read with all below it 2,544 (2,601 before), the field-list check
+// none (22), the field-list copy 53 (73), the amount's base-100 digits with their calls 184 (194).
+// The 300 to 500 hoped for are not there: what is left of the digits is the field's byte count
+// and the value's digit count (two calls, 40 together) and the pairs' arithmetic, and the rest of
+// the Fetch stays spread as before (SQLite's step and column calls about 1,550). Three runs at
+// load 21 (after the whole test suite): 271,000 to 494,000 rows per second, raw SQLite 2.14 to
+// 2.22 million, ratio 0.12 to 0.23; the bare exchanges 0.46 to 4.46 million a second.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

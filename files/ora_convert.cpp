@@ -72,6 +72,14 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
 // (halves up, with a tolerance of 2e-8) brings back; other values answer false.
 int decimals_of(uint16_t size) { return fld_decimals(size); }
 
+// 10^0 to 10^15, the shifts of a number's parts into a field.
+constexpr uint64_t tens[16] = {1ULL,           10ULL,           100ULL,
+                               1000ULL,        10000ULL,        100000ULL,
+                               1000000ULL,     10000000ULL,     100000000ULL,
+                               1000000000ULL,  10000000000ULL,  100000000000ULL,
+                               1000000000000ULL, 10000000000000ULL,
+                               100000000000000ULL, 1000000000000000ULL};
+
 // A number in parts into a binary field (the field's bytes as fld_size_bytes counts them).
 bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     if ((size & FLD_NUMBER) != FLD_BINARY) return false;
@@ -83,12 +91,6 @@ bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
         112589990684ULL,     11258999068ULL,     1125899906ULL,     112589990ULL,
         11258999ULL,         1125899ULL,         112589ULL,         11258ULL,
         1125ULL,             112ULL,             11ULL,             1ULL};
-    static constexpr uint64_t tens[16] = {1ULL,           10ULL,           100ULL,
-                                          1000ULL,        10000ULL,        100000ULL,
-                                          1000000ULL,     10000000ULL,     100000000ULL,
-                                          1000000000ULL,  10000000000ULL,  100000000000ULL,
-                                          1000000000000ULL, 10000000000000ULL,
-                                          100000000000000ULL, 1000000000000000ULL};
     if (m >= limits[shift]) return false;
     uint64_t u = m * tens[shift];
     if (neg && u && fld_is_signed(size)) u = ~u + 1;
@@ -107,13 +109,25 @@ bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     return true;
 }
 
-// Base-100 digit pairs of v (below 10^8) into out[0..3], most significant first.
-inline void four_pairs(uint32_t v, unsigned char* out) {
+// Base-100 digit pairs of v (below 10^8) as the four bytes of a word, the first pair highest.
+inline uint32_t four_pairs(uint32_t v) {
     uint32_t hi = v / 10000, lo = v % 10000;
-    out[0] = static_cast<unsigned char>(hi / 100);
-    out[1] = static_cast<unsigned char>(hi % 100);
-    out[2] = static_cast<unsigned char>(lo / 100);
-    out[3] = static_cast<unsigned char>(lo % 100);
+    return (hi / 100) << 24 | (hi % 100) << 16 | (lo / 100) << 8 | lo % 100;
+}
+
+// The low n bytes (1 to 8) of w at out, the highest first.
+inline void put_low_bytes(unsigned char* out, uint64_t w, int n) {
+    uint64_t be = __builtin_bswap64(w << (8 * (8 - n)));
+    switch (n) {
+    case 8: std::memcpy(out, &be, 8); break;
+    case 7: std::memcpy(out, &be, 4); std::memcpy(out + 3, reinterpret_cast<unsigned char*>(&be) + 3, 4); break;
+    case 6: std::memcpy(out, &be, 4); std::memcpy(out + 2, reinterpret_cast<unsigned char*>(&be) + 2, 4); break;
+    case 5: std::memcpy(out, &be, 4); out[4] = reinterpret_cast<unsigned char*>(&be)[4]; break;
+    case 4: std::memcpy(out, &be, 4); break;
+    case 3: std::memcpy(out, &be, 2); out[2] = reinterpret_cast<unsigned char*>(&be)[2]; break;
+    case 2: std::memcpy(out, &be, 2); break;
+    default: out[0] = reinterpret_cast<unsigned char*>(&be)[0]; break;
+    }
 }
 
 // A number in parts into a base-100 decimal field as double_to_fld stores the double nearest
@@ -139,24 +153,24 @@ bool parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field) {
             shift = k + 2 * (pairs - e);
         }
         // (a shift beyond 15 puts any digit at 10^16 or more, past 2^50)
-        if (shift < 0 || shift > 15) return false;
-        uint64_t ten = pow10_u64(shift);
-        if (m >= ((1ULL << 50) + ten - 1) / ten) return false;
-        r = m * ten;
+        if (shift < 0 || shift > 15 || __builtin_mul_overflow(m, tens[shift], &r) || r >= (1ULL << 50))
+            return false;
     }
-    // r below 2^50 has at most 8 pairs: the low 4 and the high 4, then zeros
-    unsigned char digits[12] = {};
-    four_pairs(static_cast<uint32_t>(r / 100000000), digits + 4);
-    four_pairs(static_cast<uint32_t>(r % 100000000), digits + 8);
+    // r below 2^50 has at most 8 pairs: the high 4 and the low 4, with pairs of zeros before them
+    uint64_t w = uint64_t{four_pairs(static_cast<uint32_t>(r / 100000000))} << 32 |
+                 four_pairs(static_cast<uint32_t>(r % 100000000));
     auto out = static_cast<unsigned char*>(field);
-    const unsigned char* from = digits + 12 - pairs;
+    unsigned char lead = 0;
     if (neg && fld_is_signed(size) && r != 0) {
-        for (int i = 0; i < pairs; ++i) out[1 + i] = static_cast<unsigned char>(99 - from[i]);
+        w = 0x6363636363636363ULL - w;  // each pair p as 99 - p (no pair exceeds 99: no borrow)
+        lead = 99;
         out[0] = static_cast<unsigned char>(63 - e);
     } else {
-        std::memcpy(out + 1, from, static_cast<size_t>(pairs));
         out[0] = static_cast<unsigned char>(0xC0 + e);
     }
+    for (int i = 8; i < pairs; ++i) out[i - 7] = lead;
+    int low = pairs < 8 ? pairs : 8;
+    put_low_bytes(out + 1 + pairs - low, w, low);
     return true;
 }
 

@@ -80,6 +80,11 @@ std::pair<int, int> field_copy(const unsigned char* obj, uint32_t fld) {
 }  // namespace
 
 void copy_field_list(const unsigned char* obj, uint32_t list, unsigned char* dest, const unsigned char* src) {
+    copy_field_list(obj, obj_state(obj), list, dest, src);
+}
+
+void copy_field_list(const unsigned char* obj, obj_info* info, uint32_t list, unsigned char* dest,
+                     const unsigned char* src) {
     if (dest == src) return;
     if (!list) {
         std::memmove(dest, src, obj_reclen(obj));
@@ -87,7 +92,6 @@ void copy_field_list(const unsigned char* obj, uint32_t list, unsigned char* des
     }
     // The list the object's field map was made from, read after read: its copies are worked
     // out once, a field that follows the one before in the record joined to its copy.
-    obj_info* info = obj_state(obj);
     if (list == info->map_list) {
         if (info->map_object != obj) {
             info->map_copies.clear();

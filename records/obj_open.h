@@ -51,6 +51,9 @@ void set_field_map(obj_info* info, uint32_t field_list);
 int check_field_list(const unsigned char* obj, const obj_info* info, uint32_t field_list, int for_rewrite);
 // Copies the listed fields (or the whole record) from src to dest.
 void copy_field_list(const unsigned char* obj, uint32_t field_list, unsigned char* dest, const unsigned char* src);
+// The same for a caller that holds the object's state (obj_state(obj)).
+void copy_field_list(const unsigned char* obj, obj_info* info, uint32_t field_list, unsigned char* dest,
+                     const unsigned char* src);
 
 // Closes the least recently used file of any level; 1 when something was closed, else 0.
 int free_file_slot(int tries, int database);

@@ -88,7 +88,8 @@ int obj_read_seq(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
         if (!info) return -1;
         level = engine_calls.current_level();
     }
-    if ((field_list || (!info->map_fields.empty() && info->map_fields[0])) &&
+    // (a read with the list the field map was made from, as each read of a scan is, passes)
+    if ((field_list ? field_list != info->map_list : !info->map_fields.empty() && info->map_fields[0]) &&
         check_field_list(obj, info, field_list, 0) != 0) {
         iserrno = ISE_NOT_IN_LIST;
         return -1;

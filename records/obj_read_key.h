@@ -32,7 +32,7 @@ inline void read_done(unsigned char* obj, obj_info* info, int nav, unsigned char
     std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
     if (nav & NAV_LOCK) info->lock_word |= LOCK_HELD;
     if (info->audit) audit_get(obj, into);
-    if (field_list) copy_field_list(obj, field_list, dest, list_image);
+    if (field_list) copy_field_list(obj, info, field_list, dest, list_image);
 }
 
 // The object's state after a positioning (nav its direction), counted in the level given.
