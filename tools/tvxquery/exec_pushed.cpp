@@ -19,10 +19,10 @@
 // - texts: equality of two fields only where it is byte equality in the executor too (a key
 //   joined to its partner, an automatic join) and the database's equality is bytewise; a text
 //   field equal or unequal to a text constant, as the executor's padded comparison takes them:
-//   the column without its trailing bytes at or below the blank (a null as empty) against the
-//   constant without its own, where the constant holds only bytes from the blank to '~' and
-//   fits the field (a column value is taken as the driver writes it: no NUL, at most the field's
-//   length). A key range of such a constant (one value) reads the rows of that value; should a
+//   the column (a null as empty) starts with the constant's bytes before its trailing blanks,
+//   holds blanks under those and beyond them only bytes at or below the blank, where the
+//   constant holds only bytes from the blank to '~' and fits the field (a column value is taken
+//   as the driver writes it: no NUL, at most the field's length). A key range of such a constant (one value) reads the rows of that value; should a
 //   value equal to it in the executor's comparison be held otherwise in the table (trailing
 //   bytes below the blank), the key order could part them, and the query runs the nested loop;
 // - groups: the executor groups adjacent rows, so the rows must reach it ordered by the group
@@ -121,7 +121,13 @@ struct statement {
         std::string rest(1, ' ');  // the blank first: the bind drops trailing blanks
         for (char c = 1; c < ' '; ++c) rest += c;
         if (blanks_bound.empty()) blanks_bound = placeholder(rest);
-        std::string sql = "rtrim(" + value + ", " + blanks_bound + ") = " + (text.empty() ? std::string("''") : placeholder(text));
+        // The value itself, else (cheaper than trimming every value) a longer one that starts
+        // with the text.
+        std::string n = std::to_string(text.size()), t = text.empty() ? std::string() : placeholder(text);
+        std::string sql = text.empty() ? "rtrim(" + value + ", " + blanks_bound + ") = ''"
+                                       : "(" + value + " = " + t + " or (length(" + value + ") > " + n + " and substr(" +
+                                             value + ", 1, " + n + ") = " + t + " and rtrim(substr(" + value + ", " +
+                                             std::to_string(text.size() + 1) + "), " + blanks_bound + ") = ''))";
         if (blanks > 0)
             sql += " and rtrim(substr(" + value + ", " + std::to_string(text.size() + 1) + ", " + std::to_string(blanks) + ")) = ''";
         return "(" + sql + ")";
