@@ -110,6 +110,19 @@
 // An OPTIONAL object still runs the nested loop: its blank row stands in only where no
 // combination passed the whole condition, which one select with a left join does not give
 // without a test per row of the objects before it.
+// Later (a text field compared with a text constant runs in the select too): a fourth shape,
+// the decimals' join by customer of the entries of one tag ("ledger.grp = \"T07\"", 10,000 of
+// the 200,000). The select takes the equality as the runner's padded comparison does: the
+// value itself, else a longer one starting with the text whose rest is all at or below the
+// blank ("rtrim(x, ' \x01..\x1f')" on every value cost SQLite 430 ms against 135 ms for plain
+// equality in the same statement; the value first, 189 ms). At load 2 to 13, TVXQUERYPUSH=no
+// (the nested loop) then the select, twice each: runner 258 to 271 -> 223 to 224 ms wall at
+// best, 262 to 272 -> 227 to 228 ms processor; raw statement 29 to 34 ms: 0.11 to 0.12 -> 0.15
+// of raw by wall and by processor time. The raw statement filters in its WHERE; the runner's
+// select must count every combination its key positioning reads (the records tested), so the
+// condition stands in each aggregate's CASE and is evaluated three times for each of the
+// 200,000 rows (the count, the sum in cents, the sum of magnitudes). Far from the goal: what
+// would reach it is the condition in the WHERE with the combinations counted apart.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -176,6 +189,13 @@ const shape shapes[] = {
      "where orders.ordno = ledger.ordno\ngroup by grp\n",
      "select i.f_15, count(*), sum(i.f_13) from {orders} o join {ledger} i on i.f_4 = o.f_4 group by i.f_15 order by i.f_15",
      "T00|10000|", TAGS},
+    // The first join to the entries, by customer, of the entries of one text.
+    {"join_group_text_constant",
+     "select orders.custno, n = count(*), s = sum(ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp = \"T07\"\ngroup by custno\n",
+     "select o.f_1, count(*), sum(i.f_13) from {orders} o join {ledger} i on i.f_4 = o.f_4 where i.f_15 = 'T07' "
+     "group by o.f_1 order by o.f_1",
+     "1|", CUSTOMERS},
 };
 constexpr size_t SHAPES = sizeof shapes / sizeof shapes[0];
 

@@ -17,7 +17,14 @@
 //   is farther from the column's rounding step or the comparison's than that bound (else the
 //   query runs the nested loop). MIN and MAX of numbers of at most 6 decimals that are not dates;
 // - texts: equality of two fields only where it is byte equality in the executor too (a key
-//   joined to its partner, an automatic join) and the database's equality is bytewise;
+//   joined to its partner, an automatic join) and the database's equality is bytewise; a text
+//   field equal or unequal to a text constant, as the executor's padded comparison takes them:
+//   the column (a null as empty) starts with the constant's bytes before its trailing blanks,
+//   holds blanks under those and beyond them only bytes at or below the blank, where the
+//   constant holds only bytes from the blank to '~' and fits the field (a column value is taken
+//   as the driver writes it: no NUL, at most the field's length). A key range of such a constant (one value) reads the rows of that value; should a
+//   value equal to it in the executor's comparison be held otherwise in the table (trailing
+//   bytes below the blank), the key order could part them, and the query runs the nested loop;
 // - groups: the executor groups adjacent rows, so the rows must reach it ordered by the group
 //   fields: the first object read by a key that leads with them (the statement orders by
 //   them), or a sort whose fields are the group fields (the groups are sorted here as the sort
@@ -99,6 +106,34 @@ struct statement {
         return ":" + std::to_string(binds.size());
     }
 
+    // A placeholder bound to a text (of at most the bytes the bind keeps: no trailing blank).
+    std::string placeholder(const std::string& text) {
+        bound.emplace_back(text.begin(), text.end());
+        binds.push_back({static_cast<uint16_t>(text.size()), 'A', bound.back().data()});
+        return ":" + std::to_string(binds.size());
+    }
+
+    // The padded comparison's equality of a text column with a constant: the column's bytes
+    // from the constant's end on are all at or below the blank (a null is the empty text), and
+    // those under the constant's trailing blanks are blanks (the field pads with blanks).
+    std::string text_equal(const std::string& column, const std::string& text, int blanks) {
+        std::string value = "coalesce(" + column + ", '')";
+        std::string rest(1, ' ');  // the blank first: the bind drops trailing blanks
+        for (char c = 1; c < ' '; ++c) rest += c;
+        if (blanks_bound.empty()) blanks_bound = placeholder(rest);
+        // The value itself, else (cheaper than trimming every value) a longer one that starts
+        // with the text.
+        std::string n = std::to_string(text.size()), t = text.empty() ? std::string() : placeholder(text);
+        std::string sql = text.empty() ? "rtrim(" + value + ", " + blanks_bound + ") = ''"
+                                       : "(" + value + " = " + t + " or (length(" + value + ") > " + n + " and substr(" +
+                                             value + ", 1, " + n + ") = " + t + " and rtrim(substr(" + value + ", " +
+                                             std::to_string(text.size() + 1) + "), " + blanks_bound + ") = ''))";
+        if (blanks > 0)
+            sql += " and rtrim(substr(" + value + ", " + std::to_string(text.size() + 1) + ", " + std::to_string(blanks) + ")) = ''";
+        return "(" + sql + ")";
+    }
+    std::string blanks_bound;
+
     // Whether "a = b" is what a key part joined to its partner already holds.
     bool positioned_join(const query_field* a, const query_field* b) const {
         for (const key_step* s : joined)
@@ -112,6 +147,29 @@ bool whole_literal(const query_op* op, double* v) {
     if (op->type != QOP_LITERAL || !size_is_numeric(op->code)) return false;
     *v = *static_cast<const double*>(op->operand);
     return std::isfinite(*v) && std::fabs(*v) < 1e15 && *v == std::floor(*v);
+}
+
+// A text constant as the padded comparison takes it against a text field of `length` bytes:
+// its bytes up to its trailing blanks (*text) and how many of those blanks fall inside the
+// field (*blanks). False for one the database could compare otherwise (a byte below the blank
+// or beyond '~'), or whose bytes before the trailing blanks are longer than the field.
+bool text_constant(const query_op* op, int length, std::string* text, int* blanks) {
+    if (!op || op->type != QOP_LITERAL || size_is_numeric(op->code) || !op->operand) return false;
+    const char* p = static_cast<const char*>(op->operand);
+    std::string t(p, strnlen(p, op->code));
+    size_t end = t.find_last_not_of(' ');
+    size_t kept = end == std::string::npos ? 0 : end + 1;
+    for (char c : t)
+        if (c < ' ' || c > '~') return false;
+    if (static_cast<int>(kept) > length) return false;
+    *blanks = std::min(static_cast<int>(t.size() - kept), length - static_cast<int>(kept));
+    *text = t.substr(0, kept);
+    return true;
+}
+
+// A text field held in a text column (not a date's).
+bool text_column_field(const query_field* f) {
+    return f && kind_of(f) == kind::text && !rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type));
 }
 
 const char* relation_text(uint16_t relation) {
@@ -201,6 +259,7 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
         const query_field* field;  // a field operand
         bool condition;
         const double* constant = nullptr;  // a number constant
+        const query_op* text = nullptr;    // a text constant
     };
     std::vector<item> stack;
     for (const query_op* op = chain; op; op = op->next) {
@@ -214,7 +273,10 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
         }
         case QOP_LITERAL: {
             double v;
-            if (!size_is_numeric(op->code)) return false;
+            if (!size_is_numeric(op->code)) {
+                stack.push_back({std::string(), kind::other, nullptr, false, nullptr, op});
+                break;
+            }
             const double* constant = static_cast<const double*>(op->operand);
             stack.push_back({whole_literal(op, &v) ? st.placeholder(v) : std::string(),
                              whole_literal(op, &v) ? kind::whole : kind::other, nullptr, false, constant});
@@ -235,6 +297,16 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 stack.push_back({"", kind::other, nullptr, true});
             } else if (a.k == kind::whole && b.k == kind::whole) {
                 stack.push_back({"(" + a.sql + text + b.sql + ")", kind::other, nullptr, true});
+            } else if (rest == 0 && (relation == QR_EQ || relation == QR_NE) &&
+                       ((a.field && b.text) || (a.text && b.field))) {
+                // A text field and a text constant, as the padded comparison takes them.
+                const query_field* f = a.field ? a.field : b.field;
+                std::string t;
+                int blanks;
+                if (!text_column_field(f) || !text_constant(a.text ? a.text : b.text, f->element_length, &t, &blanks))
+                    return false;
+                std::string equal = st.text_equal(a.field ? a.sql : b.sql, t, blanks);
+                stack.push_back({relation == QR_EQ ? equal : "(not " + equal + ")", kind::other, nullptr, true});
             } else if (rest == 0 && ((a.field && b.constant) || (a.constant && b.field))) {
                 // A number field of fixed decimals and a constant: on the field's whole units.
                 const query_field* f = a.field ? a.field : b.field;
@@ -483,7 +555,7 @@ bool run_pushed(query_header* h) {
     if (!h->aggregates && !h->group_list && !h->having) return false;
     if (remote_mode != 0) return false;
 
-    statement st{h, {}, {}, {}, {}, {}, {}};
+    statement st{h, {}, {}, {}, {}, {}, {}, {}};
     std::string from;
     for (const query_object* o = h->h_objects; o; o = o->o_next) {
         if ((o->o_flags & (QO_OPTIONAL | QO_OUTER_COPY | QO_UNDECLARED)) || o->file_type != 'I' || !o->access ||
@@ -499,6 +571,7 @@ bool run_pushed(query_header* h) {
 
     // The positioning of each object: its joined key parts and key ranges.
     std::string where;
+    std::vector<std::string> held_otherwise;  // per text key value: its rows held otherwise
     auto conjoin = [](std::string& to, const std::string& c) {
         if (!c.empty()) to += (to.empty() ? "" : " and ") + c;
     };
@@ -513,6 +586,20 @@ bool run_pushed(query_header* h) {
                 if (p.empty() || !same_form(s.field, s.partner) || kind_of(s.field) == kind::other) return false;
                 conjoin(where, c + " = " + p);
                 st.joined.push_back(&s);
+                continue;
+            }
+            if (text_column_field(s.field)) {
+                // One text value: its rows, and a count of those held otherwise than the value.
+                const range_node* r = s.field->ranges;
+                std::string low, high;
+                int low_blanks, high_blanks;
+                if (!r || r->next || (r->flags & (RN_LOW_INCLUSIVE | RN_HIGH_INCLUSIVE)) != (RN_LOW_INCLUSIVE | RN_HIGH_INCLUSIVE) ||
+                    !text_constant(r->low, s.field->element_length, &low, &low_blanks) ||
+                    !text_constant(r->high, s.field->element_length, &high, &high_blanks) || low != high ||
+                    low_blanks != high_blanks || low.empty())
+                    return false;
+                conjoin(where, st.text_equal(c, low, low_blanks));
+                held_otherwise.push_back("sum(case when " + c + " = " + st.placeholder(low) + " then 0 else 1 end)");
                 continue;
             }
             if (kind_of(s.field) != kind::whole) return false;
@@ -598,6 +685,8 @@ bool run_pushed(query_header* h) {
         size_t magnitudes;
         std::vector<decimal_use> uses;  // of a sum of decimals
     };
+    std::vector<size_t> apart;
+    for (const std::string& item : held_otherwise) apart.push_back(fetch.number(item));
     std::vector<aggregate_columns> aggregates;
     std::deque<std::vector<unsigned char>> values;
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
@@ -658,8 +747,9 @@ bool run_pushed(query_header* h) {
             if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
         groups.push_back(std::move(g));
     });
-    bool exact = true, near_step = false, ties = false;
+    bool exact = true, near_step = false, ties = false, held_apart = false;
     for (const group_row& g : groups) {
+        for (size_t i : apart) held_apart = held_apart || g.numbers[i] != 0;
         for (const aggregate_columns& c : aggregates) {
             if (c.magnitudes == SIZE_MAX) continue;
             // The sum of magnitudes in units of the scale; of decimals, above the whole number
@@ -693,9 +783,10 @@ bool run_pushed(query_header* h) {
                                : !exact    ? "Not pushed (sums beyond exact doubles): "
                                : near_step ? "Not pushed (a sum of decimals near a rounding step): "
                                : ties      ? "Not pushed (groups the sort does not tell apart): "
+                               : held_apart ? "Not pushed (a text key value held in more than one form): "
                                            : "Pushed: ",
                        sql.c_str());
-    if (result != 0 || !exact || near_step || ties) return false;
+    if (result != 0 || !exact || near_step || ties || held_apart) return false;
 
     for (const group_row& g : groups) {
         records_tested += static_cast<long>(g.numbers[tested]);

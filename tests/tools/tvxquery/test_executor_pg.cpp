@@ -37,7 +37,21 @@ const push_case push_cases[] = {
     {"DecimalHavingExpression", "select ordno, n = count(*) from ledger group by ordno having sum(cash) * 2 > 1\n", false},
     {"DecimalConstant", "select n = count(*) from orders where amount > 5\n", true},
     {"DecimalConstantFirst", "select n = count(*), s = sum(cash) from ledger where 0.07 = cash or 0.295 < dcash\n", true},
-    {"TextConstant", "select n = count(*) from cust where region = \"AB\"\n", false},
+    {"TextConstant", "select n = count(*) from cust where region = \"AB\"\n", true},
+    {"TextConstantFirst", "select n = count(*) from cust where \"CD\" = region\n", true},
+    {"TextConstantInAJoin",
+     "select orders.custno, n = count(*), s = sum(ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp = \"T2  \"\ngroup by custno\n",
+     true},
+    {"TextNotEqualInAJoin",
+     "select orders.custno, n = count(*) from orders ledger\nwhere orders.ordno = ledger.ordno and \"T1\" <> ledger.grp\n"
+     "group by custno\n",
+     true},
+    {"TextBlankConstant", "select ordno, n = count(*) from ledger where grp = \" \" or grp <> \"T1\" group by ordno\n", true},
+    {"TextLongerThanTheField", "select n = count(*) from cust where region = \"ABC\"\n", false},
+    {"TextLongerThanTheFieldNotAKey", "select ordno, n = count(*) from ledger where grp <> \"T1234\" group by ordno\n", false},
+    {"TextOrdering", "select ordno, n = count(*) from ledger where grp < \"T2\" group by ordno\n", false},
+    {"TextLike", "select ordno, n = count(*) from ledger where grp like \"T%\" group by ordno\n", false},
     {"TextMaximum", "select hi = max(cname) from cust\n", false},
     {"Optional", "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by custno\n",
      false},
@@ -50,6 +64,22 @@ const push_case push_cases[] = {
     {"FieldOutsideTheGroup", "select custno, ordno, n = count(*) from orders group by custno\n", false},
     {"SubQuery", "select n = count(*) from cust where custno in (select custno from orders)\n", false},
     {"FunctionInCondition", "select n = count(*) from cust where abs(custno) > 1\n", false},
+};
+
+// Texts the padded comparison takes as equal though their bytes differ: trailing bytes at or
+// below the blank, an empty name (stored as one blank). Customer names are no key; the region
+// is, and "A" is held as "A\t" there. So is the stock's SKU: "A" is held as "A" and as
+// "A  \x01", with "A \x01Z" (above "A") between them in the key order, where reading by the
+// key stops.
+const push_case text_cases[] = {
+    {"TextEqual", "select custno, n = count(*) from cust where cname = \"Able\" group by custno\n", true},
+    {"TextUnequalBlanksFirst", "select custno, n = count(*) from cust where \"Able  \" <> cname group by custno\n", true},
+    {"TextBlank", "select custno, n = count(*) from cust where cname = \" \" group by custno\n", true},
+    {"TextNotBlanks", "select custno, n = count(*) from cust where cname <> \"   \" and custno > 1 group by custno\n", true},
+    {"TextKeyValue", "select n = count(*) from cust where region = \"AB\"\n", true},
+    {"TextKeyValueHeldWithATab", "select n = count(*) from cust where region = \"A\"\n", false},
+    {"TextKeyValueHeldTwice", "select n = count(*) from stock where sku = \"A\"\n", false},
+    {"TextKeyValueHeldOnce", "select n = count(*) from stock where sku = \"B\"\n", true},
 };
 
 class executor_engines : public ::testing::TestWithParam<db_engine> {};
@@ -104,13 +134,11 @@ TEST_P(executor_engines, WritesTheSameBytes) {
     }
 }
 
-TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
-    for (const push_case& c : push_cases) {
+// Each query runs as one statement or not as the case says, with the nested loop's bytes and
+// count of records tested either way.
+template <size_t N>
+void expect_push_cases(engine_root& r, const push_case (&cases)[N]) {
+    for (const push_case& c : cases) {
         r.write_query("q.enq", c.query);
         scoped_env loop{"TVXQUERYPUSH", "no"};
         child_result n = r.run({"-e", "q"});
@@ -122,6 +150,38 @@ TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
         EXPECT_EQ(out.out, n.out) << c.name;
         EXPECT_EQ(statistics_of(out.err), statistics_of(n.err)) << c.name;
         EXPECT_NE(statistics_of(out.err), "") << c.name << ": " << out.err;
+    }
+}
+
+TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    expect_push_cases(r, push_cases);
+}
+
+TEST_P(executor_engines, ComparesTextConstantsAsTheLoop) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    std::vector<query_row> customers;
+    int custno = 0;
+    for (const char* name : {"Able", "Able\t", "Able \x01", "Able X", "", "  ", "Baker", "Able"})
+        customers.push_back({{"custno", std::to_string(++custno)}, {"cname", name}, {"region", custno % 2 ? "AB" : "A\t"}});
+    ASSERT_EQ(fill_query_object("cust", customers), 0);
+    ASSERT_EQ(fill_query_object("stock", {{{"sku", "A"}}, {{"sku", "A \x01Z"}}, {{"sku", "A  \x01"}}, {{"sku", "B"}}}), 0);
+    expect_push_cases(r, text_cases);
+    // The loop's answers themselves: the names equal to "Able", the region "A", the SKU "A"
+    // read by the key.
+    for (auto [query, out] : {std::pair{text_cases[0].query, "1|1\r\n2|1\r\n3|1\r\n8|1\r\n"},
+                              {text_cases[5].query, "4\r\n"},
+                              {text_cases[6].query, "1\r\n"}}) {
+        r.write_query("q.enq", query);
+        EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
     }
 }
 
