@@ -138,6 +138,13 @@
 // the Fetch stays spread as before (SQLite's step and column calls about 1,550). Three runs at
 // load 21 (after the whole test suite): 271,000 to 494,000 rows per second, raw SQLite 2.14 to
 // 2.22 million, ratio 0.12 to 0.23; the bare exchanges 0.46 to 4.46 million a second.
+// Later (no change; both rounds merged, the final build on a quiet machine, load 0.2 to 0.7, four
+// runs in a row): 440,000 to 492,000 rows per second through the data server against raw
+// SQLite's 2.16 to 2.28 million, ratio 0.20 to 0.23; the server's processor time 2.07 to 2.30 us
+// a row; the bare exchanges only 0.54 to 0.76 million a second, at most 0.25 to 0.34 of raw's
+// rows per second. This machine's raw rows and exchanges were both slower than the last
+// round's quiet figures (4.6 million and 1.7 to 6.5 million): the exchange alone now leaves
+// little room above the goal, and the Fetch's own work comes on top of it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

@@ -123,6 +123,11 @@
 // condition stands in each aggregate's CASE and is evaluated three times for each of the
 // 200,000 rows (the count, the sum in cents, the sum of magnitudes). Far from the goal: what
 // would reach it is the condition in the WHERE with the combinations counted apart.
+// Later (no change; the final build of that session on a quiet machine, load 0.3 to 0.6, two
+// runs): ratio of raw by wall / processor time: the count by customer 0.68 / 0.68 and 0.61 /
+// 0.63; the decimals' sums and averages 0.63 / 0.63 and 0.62 / 0.62; the text groups not in read
+// order 0.91 / 0.84 and 0.73 / 0.72; the text constant 0.14 / 0.15 and 0.15 / 0.15. The runner's
+// fixed part 8.6 ms wall at best, 12.1 ms processor.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
