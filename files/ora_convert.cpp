@@ -72,14 +72,6 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
 // (halves up, with a tolerance of 2e-8) brings back; other values answer false.
 int decimals_of(uint16_t size) { return fld_decimals(size); }
 
-// 10^0 to 10^15, the shifts of a number's parts into a field.
-constexpr uint64_t tens[16] = {1ULL,           10ULL,           100ULL,
-                               1000ULL,        10000ULL,        100000ULL,
-                               1000000ULL,     10000000ULL,     100000000ULL,
-                               1000000000ULL,  10000000000ULL,  100000000000ULL,
-                               1000000000000ULL, 10000000000000ULL,
-                               100000000000000ULL, 1000000000000000ULL};
-
 // A number in parts into a binary field (the field's bytes as fld_size_bytes counts them).
 bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     if ((size & FLD_NUMBER) != FLD_BINARY) return false;
@@ -92,7 +84,7 @@ bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
         11258999ULL,         1125899ULL,         112589ULL,         11258ULL,
         1125ULL,             112ULL,             11ULL,             1ULL};
     if (m >= limits[shift]) return false;
-    uint64_t u = m * tens[shift];
+    uint64_t u = m * pow10_u64(shift);
     if (neg && u && fld_is_signed(size)) u = ~u + 1;
     // the low-order bytes, most significant first
     uint64_t be = __builtin_bswap64(u);
@@ -153,7 +145,7 @@ bool parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field) {
             shift = k + 2 * (pairs - e);
         }
         // (a shift beyond 15 puts any digit at 10^16 or more, past 2^50)
-        if (shift < 0 || shift > 15 || __builtin_mul_overflow(m, tens[shift], &r) || r >= (1ULL << 50))
+        if (shift < 0 || shift > 15 || __builtin_mul_overflow(m, pow10_u64(shift), &r) || r >= (1ULL << 50))
             return false;
     }
     // r below 2^50 has at most 8 pairs: the high 4 and the low 4, with pairs of zeros before them

@@ -117,27 +117,6 @@ std::string varnum_to_decimal(const unsigned char* v) {
 
 namespace {
 
-constexpr uint64_t powers_of_ten[] = {1ULL,
-                                  10ULL,
-                                  100ULL,
-                                  1000ULL,
-                                  10000ULL,
-                                  100000ULL,
-                                  1000000ULL,
-                                  10000000ULL,
-                                  100000000ULL,
-                                  1000000000ULL,
-                                  10000000000ULL,
-                                  100000000000ULL,
-                                  1000000000000ULL,
-                                  10000000000000ULL,
-                                  100000000000000ULL,
-                                  1000000000000000ULL,
-                                  10000000000000000ULL,
-                                  100000000000000000ULL,
-                                  1000000000000000000ULL,
-                                  10000000000000000000ULL};
-
 // Powers of ten a double holds exactly.
 constexpr double pow10_exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -151,8 +130,6 @@ int decimal_digits(uint64_t m) {
     int n = t + (m >= powers_of_ten[t] ? 1 : 0);
     return n > 0 ? n : 1;
 }
-
-uint64_t pow10_u64(int n) { return powers_of_ten[n]; }
 
 bool varnum_from_scaled(uint64_t u, int scale, bool neg, unsigned char* out) {
     if (scale < 0 || scale > 40) return false;

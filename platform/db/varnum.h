@@ -19,8 +19,15 @@ std::string varnum_to_decimal(const unsigned char* varnum);
 
 // Decimal digits of m (1 for 0).
 int decimal_digits(uint64_t m);
+// 10^0 to 10^19.
+inline constexpr uint64_t powers_of_ten[20] = {
+    1ULL, 10ULL, 100ULL, 1000ULL,
+    10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
+    1000000000000ULL, 10000000000000ULL, 100000000000000ULL, 1000000000000000ULL,
+    10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
 // 10^n for n from 0 to 19.
-uint64_t pow10_u64(int n);
+inline uint64_t pow10_u64(int n) { return powers_of_ten[n]; }
 
 // +-u x 10^-scale (scale from 0 to 40) to VARNUM.
 bool varnum_from_scaled(uint64_t u, int scale, bool negative, unsigned char* out);
