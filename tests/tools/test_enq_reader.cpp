@@ -77,20 +77,20 @@ TEST(enq_scanner, TokensOfTheDefinitionFormat) {
     };
     const row rows[] = {
         {"SELECT", -1, "select"},
-        {"`Cust`name", ET_NAME, "custname"},
-        {"a=b", ET_NAME, "a=b"},  // operators do not end a word
-        {"  ,;x", ET_NAME, "x"},
+        {"`Cust`name", TOK_NAME, "custname"},
+        {"a=b", TOK_NAME, "a=b"},  // operators do not end a word
+        {"  ,;x", TOK_NAME, "x"},
         {"(x", -1, "("},
-        {"\"Quoted Text\"", ET_ALPHA, "Quoted Text"},
-        {"12.3.4", ET_NUMBER, "12.3.4"},
-        {"255\"-\"", ET_ALPHA, "255\"-\""},
-        {"3\" \"", ET_ALPHA, "3\" \""},
+        {"\"Quoted Text\"", TOK_ALPHA, "Quoted Text"},
+        {"12.3.4", TOK_NUMBER, "12.3.4"},
+        {"255\"-\"", TOK_ALPHA, "255\"-\""},
+        {"3\" \"", TOK_ALPHA, "3\" \""},
         {"//", ET_COMMENT, ""},
         {"//Hello World", ET_COMMENT, "hello World"},
         {"// keep  Case", ET_COMMENT, "keep  Case"},
-        {"$1", ET_ALPHA, "$1"},
+        {"$1", TOK_ALPHA, "$1"},
         {"select\r\n", -1, "select"},
-        {"", ET_EOF, "[EOF]"},
+        {"", TOK_EOF, "[EOF]"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -108,11 +108,11 @@ TEST(enq_scanner, TokensOfTheDefinitionFormat) {
     rep.sc.next_token();
     EXPECT_EQ(rep.sc.token_size, 255);
     scanned t("10:30");
-    EXPECT_EQ(t.sc.next_token(), ET_NUMBER);
+    EXPECT_EQ(t.sc.next_token(), TOK_NUMBER);
     EXPECT_EQ(t.sc.token_value, 37800);
     EXPECT_EQ(t.sc.token_size, ES_TIME_SIZE);
     scanned d("1/1/2020");
-    EXPECT_EQ(d.sc.next_token(), ET_NUMBER);
+    EXPECT_EQ(d.sc.next_token(), TOK_NUMBER);
     EXPECT_EQ(d.sc.token_size, ES_DATE_SIZE);
     scanned p("$1");
     p.sc.next_token();
@@ -131,20 +131,20 @@ TEST(enq_scanner, KeywordSpellingsAndLongWords) {
     scanned s(word + " " + lit);
     s.sc.next_token();
     EXPECT_EQ(s.sc.token, word);
-    EXPECT_EQ(s.sc.next_token(), ET_ALPHA);
+    EXPECT_EQ(s.sc.next_token(), TOK_ALPHA);
     EXPECT_EQ(s.sc.token.size(), 400u);
     EXPECT_TRUE(s.diag.messages.empty());
 }
 
 TEST(enq_scanner, PictureModeKeepsCommasAndBracketsInTheWord) {
     scanned s("ZZ,ZZ9.99 x(10) rest");
-    s.sc.cur_flags = ES_PICTURE_MODE;
-    EXPECT_EQ(s.sc.next_token(), ET_PICTURE);
+    s.sc.cur_flags = LEX_RAW_REQUEST;
+    EXPECT_EQ(s.sc.next_token(), TOK_RAW);
     EXPECT_EQ(s.sc.token, "zz,zz9.99");
-    s.sc.cur_flags = ES_PICTURE_MODE;
+    s.sc.cur_flags = LEX_RAW_REQUEST;
     s.sc.next_token();
     EXPECT_EQ(s.sc.token, "x(10)");
-    EXPECT_EQ(s.sc.next_token(), ET_NAME);
+    EXPECT_EQ(s.sc.next_token(), TOK_NAME);
 }
 
 TEST(enq_parser, CommentsOnlyIsAnEmptyDefinition) {

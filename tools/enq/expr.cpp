@@ -39,7 +39,7 @@ int32_t enq_parser::next() {
         c = sc.next_token();
     }
     // Inside a sub-query every token read becomes part of the enclosing text.
-    if (in_subquery && sc.token_count != before && c != ET_EOF && c != ET_COMMENT) text_token();
+    if (in_subquery && sc.token_count != before && c != TOK_EOF && c != ET_COMMENT) text_token();
     return c;
 }
 
@@ -149,7 +149,7 @@ int enq_parser::parse_expr_tail() {
             c = next();
         }
         int k = keyword_token(c);
-        bool op = c > ET_COMMENT && c != ET_EOF &&
+        bool op = c > ET_COMMENT && c != TOK_EOF &&
                   (k == KW_PLUS || k == KW_MINUS || k == KW_MUL || k == KW_DIV || k == KW_MOD ||
                    k == KW_EQ || k == KW_NE || k == KW_LT || k == KW_LE || k == KW_GT || k == KW_GE ||
                    k == KW_AND || k == KW_OR || k == KW_LIKE || k == KW_BETWEEN ||
@@ -167,10 +167,10 @@ int enq_parser::parse_expr_tail() {
 int enq_parser::parse_expression() {
     int32_t c = next();
     int k = keyword_token(c);
-    bool keyword = c > ET_COMMENT && c != ET_EOF;
-    if (c != ET_COMMENT && c != ET_EOF)
+    bool keyword = c > ET_COMMENT && c != TOK_EOF;
+    if (c != ET_COMMENT && c != TOK_EOF)
         text_token(!(keyword && (k == KW_LPAREN || k == KW_RBRACKET)));
-    if (c == ET_NUMBER) {
+    if (c == TOK_NUMBER) {
         ++bk.operand_count;
         ++bk.number_count;
         bk.last_number = sc.token_value;
@@ -179,7 +179,7 @@ int enq_parser::parse_expression() {
         if (sc.token_size & 0x0400) bk.sign = 0x0400;
         return 0;
     }
-    if (c == ET_ALPHA) {
+    if (c == TOK_ALPHA) {
         ++bk.operand_count;
         bk.has_alpha = true;
         int len = static_cast<int>(sc.token.size());
@@ -188,11 +188,11 @@ int enq_parser::parse_expression() {
         bk.result_type = 'A';
         return 0;
     }
-    if (c == ET_NAME) {
+    if (c == TOK_NAME) {
         ++bk.operand_count;
         return field_operand(sc.token, nullptr);
     }
-    if (c == ET_COMMENT || c == ET_EOF) {
+    if (c == ET_COMMENT || c == TOK_EOF) {
         parse_error(EM_END_IN_EXPRESSION, sc.token);
         return 1;
     }
@@ -302,7 +302,7 @@ int enq_parser::function_step(int32_t code) {
                 coll_alpha = std::max(coll_alpha, bk.alpha_width);
                 if (bk.result_type != 'N') coll_type = bk.result_type;
                 c = next();
-                if (is_kw(c, KW_RPAREN) || is_stop(c) || c == ET_EOF || c == ET_COMMENT) break;
+                if (is_kw(c, KW_RPAREN) || is_stop(c) || c == TOK_EOF || c == ET_COMMENT) break;
                 sc.push_back();
             }
         }
@@ -349,7 +349,7 @@ int enq_parser::input_attributes() {
     for (;;) {
         c = next();
         int k = keyword_token(c);
-        bool keyword = c > ET_COMMENT && c != ET_EOF;
+        bool keyword = c > ET_COMMENT && c != TOK_EOF;
         char letter = 0;
         if (keyword) {
             if (k == KW_ALPHA) letter = 'A';
@@ -381,7 +381,7 @@ int enq_parser::input_attributes() {
             continue;
         }
         if (keyword && k == KW_JUSTIFY) {
-            if (next() != ET_NUMBER) {
+            if (next() != TOK_NUMBER) {
                 parse_error(EM_JUSTIFY_LENGTH, sc.token);
                 return 1;
             }
@@ -393,7 +393,7 @@ int enq_parser::input_attributes() {
         if (keyword && k == KW_HELP) {
             c = next();
             if (is_kw(c, KW_ARE)) c = next();
-            if (c != ET_ALPHA) {
+            if (c != TOK_ALPHA) {
                 parse_error(EM_INPUT_PROMPT, sc.token);
                 return 1;
             }
@@ -406,7 +406,7 @@ int enq_parser::input_attributes() {
     }
     if (is_kw(c, KW_PROMPT)) c = next();
     if (is_kw(c, KW_ARE)) c = next();
-    if (c != ET_ALPHA) {
+    if (c != TOK_ALPHA) {
         parse_error(EM_INPUT_PROMPT, sc.token);
         sc.push_back();
         return 1;

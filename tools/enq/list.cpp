@@ -12,7 +12,7 @@ void enq_parser::parse_enq_statements() {
     while (!is_stop(c)) c = next();  // whatever stands before the first statement is passed over
     for (;;) {
         c = next();
-        if (c == ET_EOF) return;
+        if (c == TOK_EOF) return;
         if (!is_stop(c)) {
             syntax_error(1);
             sc.skip_statement();
@@ -127,7 +127,7 @@ bool enq_parser::list_statement(int k) {
 
 bool enq_parser::unsigned_number(std::string& out) {
     int32_t c = next();
-    if (c != ET_NUMBER || sc.token.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (c != TOK_NUMBER || sc.token.find_first_not_of("0123456789") != std::string::npos) return false;
     out = sc.token;
     return true;
 }
@@ -157,7 +157,7 @@ void enq_parser::title_line(bool label) {
         return;
     }
     q.list_flags |= label ? LF_LABEL_LINES : LF_TITLE_LINES;
-    if (next() != ET_NUMBER) {
+    if (next() != TOK_NUMBER) {
         syntax_error(0);
         sc.skip_statement();
         return;
@@ -280,7 +280,7 @@ void enq_parser::field_title_stmt() {
     c = next();
     if (is_kw(c, KW_ARE)) c = next();
     int n = 0;
-    while (c == ET_ALPHA) {
+    while (c == TOK_ALPHA) {
         text_line* t = q.reg.make<text_line>();
         t->text = sc.token;
         t->line = sc.line_no;
@@ -318,7 +318,7 @@ void enq_parser::display_stmt() {
     }
     // The picture is read in picture mode, where brackets belong to a word: a subscript written
     // right after the name arrives as the word "[n]".
-    sc.cur_flags = ES_PICTURE_MODE;
+    sc.cur_flags = LEX_RAW_REQUEST;
     c = next();
     if (sc.token.size() >= 3 && sc.token.front() == '[' && sc.token.back() == ']') {
         std::string digits = sc.token.substr(1, sc.token.size() - 2);
@@ -329,16 +329,16 @@ void enq_parser::display_stmt() {
             return;
         }
         for (int i = 1; i < n && f->next; ++i) f = f->next;
-        sc.cur_flags = ES_PICTURE_MODE;
+        sc.cur_flags = LEX_RAW_REQUEST;
         c = next();
     }
     if (is_kw(c, KW_ARE)) {
-        sc.cur_flags = ES_PICTURE_MODE;
+        sc.cur_flags = LEX_RAW_REQUEST;
         c = next();
     }
     if (!pic) {
         int k = tok();
-        bool kw = c > ET_COMMENT && c != ET_EOF;
+        bool kw = c > ET_COMMENT && c != TOK_EOF;
         char letter = !kw ? 0
                       : k == KW_ALPHA ? 'A'
                       : k == KW_DATE ? 'D'
@@ -355,7 +355,7 @@ void enq_parser::display_stmt() {
         f->disp_type = letter;
         return;
     }
-    if (c == ET_EOF || c == ET_COMMENT || is_stop(c) || sc.token.empty() || picture_compile(sc.token.c_str()) < 0) {
+    if (c == TOK_EOF || c == ET_COMMENT || is_stop(c) || sc.token.empty() || picture_compile(sc.token.c_str()) < 0) {
         syntax_error(42);
         sc.skip_statement();
         return;

@@ -63,7 +63,7 @@ private:
     // Tokens.
     int32_t next();
     int tok() const { return keyword_token(sc.token_code); }
-    bool is_kw(int32_t code, int kw) const { return code > ET_COMMENT && code != ET_EOF && keyword_token(code) == kw; }
+    bool is_kw(int32_t code, int kw) const { return code > ET_COMMENT && code != TOK_EOF && keyword_token(code) == kw; }
     bool is_stop(int32_t code) const { return (static_cast<uint32_t>(code) & sc.stop_class) != 0; }
     void parse_error(int number, const std::string& token) { sc.report(false, number, token); }
     void syntax_error(int number) { sc.report(true, number, sc.token); }

@@ -40,7 +40,7 @@ sel_field* enq_parser::ref_with_subscript(const std::string& name, bool quiet) {
         return f;
     }
     int32_t c = next();
-    bool literal = c == ET_NUMBER && (sc.token_size & 0x041F) == 0;
+    bool literal = c == TOK_NUMBER && (sc.token_size & 0x041F) == 0;
     int n = literal ? static_cast<int>(sc.token_value) : 0;
     if (!is_kw(next(), KW_RBRACKET) || !literal) return nullptr;
     if (n < 1 || n > f->occurs) {
@@ -166,7 +166,7 @@ int enq_parser::parse_query(bool unions) {
         t->line = sc.line_no;
         list_append(q.comments, t);
     }
-    if (c == ET_EOF) return 0;
+    if (c == TOK_EOF) return 0;
     int k = tok();
     bool keyword = c > ET_COMMENT;
     if (keyword && k == KW_DELETE) {
@@ -187,7 +187,7 @@ int enq_parser::parse_query(bool unions) {
     }
     if (q.error_flag) return 1;
     if (!(q.query_flags & QF_SELECT)) {
-        if (next() != ET_EOF) parse_error(EM_TEXT_AFTER_QUERY, sc.token);
+        if (next() != TOK_EOF) parse_error(EM_TEXT_AFTER_QUERY, sc.token);
         return 1;
     }
     c = next();
@@ -196,10 +196,10 @@ int enq_parser::parse_query(bool unions) {
         c = next();
         if (is_kw(c, KW_ARE)) c = next();
         k = tok();
-        bool kw = c > ET_COMMENT && c != ET_EOF;
+        bool kw = c > ET_COMMENT && c != TOK_EOF;
         if (kw && k == KW_EXCEL) {
             q.excel_format = true;
-            if (next() == ET_ALPHA) q.excel_file = sc.token;
+            if (next() == TOK_ALPHA) q.excel_file = sc.token;
             else sc.push_back();
         } else if (kw && (k == KW_LOTUS || k == KW_LST || k == KW_EXTERNAL)) {
             if (k == KW_LOTUS) q.list_flags |= LF_LOTUS;
@@ -211,7 +211,7 @@ int enq_parser::parse_query(bool unions) {
         } else {
             parse_error(EM_UNKNOWN_FORMAT, sc.token);
         }
-    } else if (c == ET_EOF) {
+    } else if (c == TOK_EOF) {
     } else if (c > ET_COMMENT && (static_cast<uint32_t>(c) & STOP_LIST)) {
         sc.push_back();  // a list-format statement: the list format is implied
     } else {
@@ -235,7 +235,7 @@ bool enq_parser::parse_select() {
     for (;;) {
         c = next();
         int k = tok();
-        bool kw = c > ET_COMMENT && c != ET_EOF;
+        bool kw = c > ET_COMMENT && c != TOK_EOF;
         if (kw && (k == KW_WHEN || k == KW_HAVING)) {
             sc.consume();
             text_line** list = k == KW_WHEN ? &q.where_lines : &q.having_lines;
@@ -250,7 +250,7 @@ bool enq_parser::parse_select() {
             sc.consume();
             if (!is_kw(next(), KW_BY)) sc.push_back();
             if (in_subquery) {
-                while (next() == ET_NAME) {
+                while (next() == TOK_NAME) {
                 }
                 sc.push_back();
             } else {
@@ -289,10 +289,10 @@ bool enq_parser::select_list() {
         return true;
     }
     while (!is_stop(c)) {
-        if (c == ET_NAME) {
+        if (c == TOK_NAME) {
             select_item_named(sc.token);
-        } else if (c == ET_ALPHA || c == ET_NUMBER || is_kw(c, KW_LPAREN) ||
-                   (c > ET_COMMENT && c != ET_EOF && (static_cast<uint32_t>(c) & func_class))) {
+        } else if (c == TOK_ALPHA || c == TOK_NUMBER || is_kw(c, KW_LPAREN) ||
+                   (c > ET_COMMENT && c != TOK_EOF && (static_cast<uint32_t>(c) & func_class))) {
             sc.push_back();
             sel_field* f = nullptr;
             if (!in_subquery) {
@@ -446,14 +446,14 @@ bool enq_parser::from_list() {
             optional = true;
             c = next();
         }
-        if (c != ET_NAME) {
+        if (c != TOK_NAME) {
             syntax_error(11);
             sc.skip_statement();
             return false;
         }
         from_obj* o = in_subquery ? nullptr : add_from_obj(sc.token, "");
         if (is_kw(next(), KW_EQ)) {
-            if (next() != ET_NAME) {
+            if (next() != TOK_NAME) {
                 syntax_error(11);
                 sc.skip_statement();
                 return false;
@@ -468,7 +468,7 @@ bool enq_parser::from_list() {
 
 bool enq_parser::names_field(int32_t code) const {
     const std::string& t = sc.token;
-    return code == ET_NAME || (code == ET_NUMBER && !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) &&
+    return code == TOK_NAME || (code == TOK_NUMBER && !t.empty() && std::isdigit(static_cast<unsigned char>(t[0])) &&
                                t.find('.') == std::string::npos);
 }
 
@@ -546,7 +546,7 @@ void enq_parser::collect_union() {
     bool first = true;
     for (;;) {
         int32_t c = next();
-        if (c == ET_EOF || is_kw(c, KW_FORMAT) || is_kw(c, KW_ORDER)) return;
+        if (c == TOK_EOF || is_kw(c, KW_FORMAT) || is_kw(c, KW_ORDER)) return;
         union_token t;
         t.code = c;
         t.text = sc.token;
@@ -562,7 +562,7 @@ void enq_parser::collect_union() {
 
 bool enq_parser::occurrence_subscript(sel_field*& f) {
     int32_t c = next();
-    int n = c == ET_NUMBER ? static_cast<int>(sc.token_value) : 0;
+    int n = c == TOK_NUMBER ? static_cast<int>(sc.token_value) : 0;
     if (!is_kw(next(), KW_RBRACKET) || n < 1 || n > f->occurs) {
         syntax_error(10);
         sc.skip_statement();
@@ -574,7 +574,7 @@ bool enq_parser::occurrence_subscript(sel_field*& f) {
 
 bool enq_parser::parse_update() {
     q.query_flags |= QF_UPDATE;
-    if (next() != ET_NAME) {
+    if (next() != TOK_NAME) {
         syntax_error(11);
         sc.skip_statement();
         return false;
@@ -583,7 +583,7 @@ bool enq_parser::parse_update() {
     int32_t c = next();
     if (is_kw(c, KW_SET)) c = next();
     for (;;) {
-        if (c != ET_NAME) {
+        if (c != TOK_NAME) {
             if (!is_stop(c)) {
                 syntax_error(13);
                 sc.skip_statement();
@@ -623,7 +623,7 @@ bool enq_parser::parse_delete() {
         sc.consume();
         c = next();
     }
-    if (c != ET_NAME) {
+    if (c != TOK_NAME) {
         syntax_error(11);
         sc.skip_statement();
         return false;
@@ -645,7 +645,7 @@ bool enq_parser::parse_insert() {
     q.query_flags |= QF_INSERT;
     int32_t c = next();
     if (is_kw(c, KW_INTO)) c = next();
-    if (c != ET_NAME) {
+    if (c != TOK_NAME) {
         syntax_error(11);
         sc.skip_statement();
         return false;
@@ -658,7 +658,7 @@ bool enq_parser::parse_insert() {
     if (is_kw(c, KW_LPAREN)) {
         for (;;) {
             c = next();
-            if (c != ET_NAME) break;
+            if (c != TOK_NAME) break;
             sel_field* f = q.fields;
             while (f && !((f->flags & SF_TARGET) && f->occurrence == 1 && f->name == sc.token)) f = f->next;
             if (!f) {
@@ -753,7 +753,7 @@ void enq_parser::check_unions() {
             p.sc.consume();
             tmp.query_flags |= QF_SELECT;
             p.parse_select();
-            ok = !tmp.error_flag && p.next() == ET_EOF;
+            ok = !tmp.error_flag && p.next() == TOK_EOF;
         }
         if (!ok) {
             parse_error(EM_UNION_ERRORS, "");

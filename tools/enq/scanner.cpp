@@ -234,8 +234,8 @@ bool enq_scanner::subst_param() {
 int32_t enq_scanner::finish(int32_t code) {
     token_code = code;
     // Picture mode serves one word: a picture's own code must not ask for the next.
-    cur_flags = code == ET_PICTURE ? 0 : static_cast<uint32_t>(code);
-    if (static_cast<uint32_t>(code) & stop_class) cur_flags |= ES_PENDING;
+    cur_flags = code == TOK_RAW ? 0 : static_cast<uint32_t>(code);
+    if (static_cast<uint32_t>(code) & stop_class) cur_flags |= LEX_PUSHBACK;
     // Whether the token is the last of its line.
     size_t p = pos_;
     while (p < line_.size() && is_separator(line_[p])) ++p;
@@ -244,12 +244,12 @@ int32_t enq_scanner::finish(int32_t code) {
 }
 
 int32_t enq_scanner::next_token() {
-    if ((cur_flags & ES_PENDING) || (cur_flags & stop_class)) {
-        cur_flags |= (cur_flags & stop_class) ? ES_PENDING : 0;
+    if ((cur_flags & LEX_PUSHBACK) || (cur_flags & stop_class)) {
+        cur_flags |= (cur_flags & stop_class) ? LEX_PUSHBACK : 0;
         if (!(static_cast<uint32_t>(token_code) & stop_class)) cur_flags = static_cast<uint32_t>(token_code);
         return token_code;
     }
-    bool picture = cur_flags == ES_PICTURE_MODE;
+    bool picture = cur_flags == LEX_RAW_REQUEST;
     prev_token = token;
     prev_line_no = line_no;
     ++token_count;
@@ -262,9 +262,9 @@ int32_t enq_scanner::next_token() {
                 token = "[EOF]";
                 line_no = 0;
                 token_ends_line = true;
-                token_code = ET_EOF;
-                cur_flags = static_cast<uint32_t>(ET_EOF);
-                return ET_EOF;
+                token_code = TOK_EOF;
+                cur_flags = static_cast<uint32_t>(TOK_EOF);
+                return TOK_EOF;
             }
             pos_ = 0;
             continue;
@@ -279,7 +279,7 @@ int32_t enq_scanner::next_token() {
         scan_word(picture);
         if (!token.empty()) break;
     }
-    if (literal) return finish(ET_ALPHA);
+    if (literal) return finish(TOK_ALPHA);
     if (token.size() >= 2 && token[0] == '/' && token[1] == '/') {
         token.erase(0, 2);
         if (token.empty())
@@ -291,19 +291,19 @@ int32_t enq_scanner::next_token() {
         return finish(ET_COMMENT);
     }
     if (int32_t code = keyword_lookup(token.c_str())) return finish(code);
-    if (picture) return finish(ET_PICTURE);
-    if (scan_numeric()) return finish(ET_NUMBER);
+    if (picture) return finish(TOK_RAW);
+    if (scan_numeric()) return finish(TOK_NUMBER);
     int day = date_from_text(token.c_str());
     if (day > 0) {
         token_value = day;
         token_size = ES_DATE_SIZE;
-        return finish(ET_NUMBER);
+        return finish(TOK_NUMBER);
     }
     if (day < -1) {
         report(true, 45, token);
         token_value = 0;
         token_size = ES_DATE_SIZE;
-        return finish(ET_NUMBER);
+        return finish(TOK_NUMBER);
     }
     if (is_digit(token[0])) {
         int seconds = time_parse(token.c_str());
@@ -311,12 +311,12 @@ int32_t enq_scanner::next_token() {
             if (seconds == -2) report(true, 100, token);
             token_value = seconds < 0 ? 0 : seconds;
             token_size = ES_TIME_SIZE;
-            return finish(ET_NUMBER);
+            return finish(TOK_NUMBER);
         }
     }
-    if (scan_repeat()) return finish(ET_ALPHA);
-    if (subst_param()) return finish(ET_ALPHA);
-    return finish(ET_NAME);
+    if (scan_repeat()) return finish(TOK_ALPHA);
+    if (subst_param()) return finish(TOK_ALPHA);
+    return finish(TOK_NAME);
 }
 
 int enq_scanner::skip_statement() {
@@ -324,6 +324,6 @@ int enq_scanner::skip_statement() {
         next_token();
         if (static_cast<uint32_t>(token_code) & stop_class) break;
     }
-    cur_flags = static_cast<uint32_t>(token_code) | ES_PENDING;
+    cur_flags = static_cast<uint32_t>(token_code) | LEX_PUSHBACK;
     return -1;
 }

@@ -7,18 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/tokens.h"
 #include "tools/enq/diag.h"
 
-enum : int32_t {
-    ET_NAME = 0,
-    ET_ALPHA = 1,
-    ET_NUMBER = 2,
-    ET_PICTURE = 5,
-    ET_COMMENT = 9,
-    ET_EOF = 0x7FFFFFFF,
-};
-constexpr uint32_t ES_PENDING = 0x80000000u;  // the current token is returned again
-constexpr uint32_t ES_PICTURE_MODE = 5;       // cur_flags value: read the next word as a picture
+// The token code of a "//" comment, besides the language's codes.
+constexpr int32_t ET_COMMENT = 9;
 constexpr uint16_t ES_DATE_SIZE = 0x40A0;     // size word of a date word (a day number)
 constexpr uint16_t ES_TIME_SIZE = 0x4100;     // size word of a time word (seconds)
 
@@ -42,7 +35,7 @@ public:
     int32_t next_token();
     // Reads tokens up to one with a bit of stop_class, which stays pending; returns -1.
     int skip_statement();
-    void push_back() { cur_flags |= ES_PENDING; }
+    void push_back() { cur_flags |= LEX_PUSHBACK; }
     void consume() { cur_flags = 0; }
 
     // Reports a message through the diagnostics (message number, or syntax error number).

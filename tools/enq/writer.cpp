@@ -272,7 +272,7 @@ void writer::write_union_tokens(const union_text& u, bool head) {
     bool clause_seen = false;
     for (const union_token& t : u.tokens) {
         int k = keyword_token(t.code);
-        bool kw = t.code > ET_COMMENT && t.code != ET_EOF;
+        bool kw = t.code > ET_COMMENT && t.code != TOK_EOF;
         bool clause = kw && (k == KW_SELECT || k == KW_FROM || k == KW_WHEN || k == KW_GROUP || k == KW_HAVING ||
                              k == KW_UNION);
         std::string text;
@@ -282,7 +282,7 @@ void writer::write_union_tokens(const union_text& u, bool head) {
             if (glued) text = "";
             else if (clause) text = start ? "" : " ";
             else text = start ? "\t" : " ";
-            if (t.code == ET_ALPHA) {
+            if (t.code == TOK_ALPHA) {
                 size_t quote_at = t.text.find_first_of("\"'");
                 bool single = quote_at != std::string::npos && t.text[quote_at] == '"';
                 text += single ? "'" + t.text + "'" : "\"" + t.text + "\"";

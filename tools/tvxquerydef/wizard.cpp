@@ -34,7 +34,7 @@ std::string upper(std::string s) {
 
 // The word of a token as the wizard keeps it: alpha literals quoted again.
 std::string token_word(const enq_scanner& sc, int32_t code) {
-    if (code != ET_ALPHA) return sc.token;
+    if (code != TOK_ALPHA) return sc.token;
     return sc.token.size() == 1 ? "'" + sc.token + "'" : "\"" + sc.token + "\"";
 }
 
@@ -93,10 +93,10 @@ int where_read_part(enq_scanner& sc, std::string& out, bool reset) {
     }
     for (;;) {
         int32_t code = sc.next_token();
-        if (code == ET_EOF || code == ET_COMMENT) return out.empty() ? 115 : 0;
+        if (code == TOK_EOF || code == ET_COMMENT) return out.empty() ? 115 : 0;
         std::string word = token_word(sc, code);
         std::string w = word;
-        int r = code == ET_ALPHA ? 0 : relation_text(w);
+        int r = code == TOK_ALPHA ? 0 : relation_text(w);
         if (r == 7) {
             rs.not_flag = !rs.not_flag;
             continue;
@@ -108,7 +108,7 @@ int where_read_part(enq_scanner& sc, std::string& out, bool reset) {
             if (out.empty()) continue;  // the relation alone is the next part
             return 0;
         }
-        int k = code == ET_ALPHA ? 0 : connector_code(w);
+        int k = code == TOK_ALPHA ? 0 : connector_code(w);
         if (k == 10 && rs.in_between) {
             out += (out.empty() ? "" : " ") + w;
             rs.in_between = false;
@@ -241,10 +241,10 @@ int where_normalise(std::array<std::string, 9>& lines) {
     size_t total = 0;
     for (;;) {
         int32_t code = sc.next_token();
-        if (code == ET_EOF || code == ET_COMMENT) break;
+        if (code == TOK_EOF || code == ET_COMMENT) break;
         word x;
         x.text = token_word(sc, code);
-        x.kind = code == ET_ALPHA ? 13 : where_token_kind(x.text);
+        x.kind = code == TOK_ALPHA ? 13 : where_token_kind(x.text);
         total += x.text.size();
         if (w.size() >= MAX_WORDS || total > MAX_TEXT) return 0;
         w.push_back(x);

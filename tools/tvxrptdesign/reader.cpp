@@ -49,12 +49,12 @@ rpt_token& took(rpt_token& t) {
     return t;
 }
 
-bool is_kw(const rpt_token& t) { return t.code > 16 && t.code != RT_END; }
+bool is_kw(const rpt_token& t) { return t.code > 16 && t.code != TOK_EOF; }
 bool is_stmt(const rpt_token& t) { return is_kw(t) && (t.code & rm.stmt_class); }
 bool is_clause(const rpt_token& t) { return is_kw(t) && (t.code & rm.clause_class); }
 bool is_verb(const rpt_token& t) { return is_kw(t) && (t.code & rm.verb_class); }
 bool is_word(const rpt_token& t, const char* w) {
-    return (t.code == RT_NAME || is_kw(t)) && t.text == w;
+    return (t.code == TOK_NAME || is_kw(t)) && t.text == w;
 }
 bool is_punct(const rpt_token& t, const char* p) { return t.code == RT_PUNCT && t.text == p; }
 
@@ -75,7 +75,7 @@ rpt_token& next_tok() {
     rpt_token t;
     for (;;) {
         if (sc.line >= int(sc.lines.size())) {
-            t.code = RT_END;
+            t.code = TOK_EOF;
             t.line = int(sc.lines.size());
             sc.tok = t;
             return took(sc.tok);
@@ -100,7 +100,7 @@ rpt_token& next_tok() {
     if (c == '"' || c == '\'') {
         size_t end = s.find(c, sc.pos + 1);
         if (end == std::string::npos) end = s.size();
-        t.code = RT_ALPHA;
+        t.code = TOK_ALPHA;
         t.quote = c;
         t.text = s.substr(sc.pos + 1, end - sc.pos - 1);
         while (!t.text.empty() && (t.text.back() == '\n' || t.text.back() == '\r')) t.text.pop_back();
@@ -114,7 +114,7 @@ rpt_token& next_tok() {
         if (w > p && s[p] != '\'' && s[p] != '"') {
             std::string word = s.substr(sc.pos, w - sc.pos);
             int day = date_from_text(word.c_str());
-            t.code = RT_NUMBER;
+            t.code = TOK_NUMBER;
             t.text = word;
             t.date = true;
             t.value = day > 0 ? day : 0;
@@ -139,7 +139,7 @@ rpt_token& next_tok() {
             t.text.assign(size_t(count), s[p + 1]);
             sc.pos = p + 3;
         } else {
-            t.code = RT_NUMBER;
+            t.code = TOK_NUMBER;
             t.text = s.substr(sc.pos, p - sc.pos);
             t.value = std::strtod(t.text.c_str(), nullptr);
             sc.pos = p;
@@ -153,7 +153,7 @@ rpt_token& next_tok() {
         }
         sc.pos = p;
         int32_t code = keyword_lookup(t.text.c_str());
-        t.code = code > 16 ? code : RT_NAME;
+        t.code = code > 16 ? code : TOK_NAME;
     } else {
         t.code = RT_PUNCT;
         static const char* const two[] = {">=", "<=", "!=", "<>"};
@@ -177,7 +177,7 @@ void push_back() {
 void skip_stmt() {
     for (;;) {
         rpt_token& t = next_tok();
-        if (t.code == RT_END || is_stmt(t) || (sc.section && (is_word(t, "on") || is_word(t, "validation")))) {
+        if (t.code == TOK_EOF || is_stmt(t) || (sc.section && (is_word(t, "on") || is_word(t, "validation")))) {
             push_back();
             return;
         }
@@ -230,7 +230,7 @@ field_node* add_field(const std::string& name, char type, uint16_t size) {
 
 bool read_integer(int& n) {
     rpt_token& t = next_tok();
-    if (t.code != RT_NUMBER || t.text.find('.') != std::string::npos) {
+    if (t.code != TOK_NUMBER || t.text.find('.') != std::string::npos) {
         push_back();
         return false;
     }
@@ -270,7 +270,7 @@ void group_fields(group_field*& list, int message) {
     for (;;) {
         rpt_token& t = next_tok();
         if (is_punct(t, ",") || is_word(t, "ascending") || is_word(t, "descending")) continue;
-        if (t.code != RT_NAME) {
+        if (t.code != TOK_NAME) {
             push_back();
             return;
         }
@@ -295,11 +295,11 @@ void select_list() {
     for (;;) {
         rpt_token t = next_tok();
         if (is_punct(t, ",")) continue;
-        if (t.code == RT_END || is_stmt(t) || (is_kw(t) && (t.code & KWC_QUERY))) {
+        if (t.code == TOK_EOF || is_stmt(t) || (is_kw(t) && (t.code & KWC_QUERY))) {
             push_back();
             return;
         }
-        if (t.code != RT_NAME) {
+        if (t.code != TOK_NAME) {
             report_syntax_error(39);
             push_back();
             return;
@@ -345,11 +345,11 @@ void field_definitions() {
     for (;;) {
         rpt_token t = next_tok();
         if (is_punct(t, ",")) continue;
-        if (t.code == RT_END || is_stmt(t)) {
+        if (t.code == TOK_EOF || is_stmt(t)) {
             push_back();
             return;
         }
-        if (t.code != RT_NAME) {
+        if (t.code != TOK_NAME) {
             report_syntax_error(39);
             skip_stmt();
             return;
@@ -361,7 +361,7 @@ void field_definitions() {
             if (is_word(u, "occurs")) {
                 int n = 0;
                 if (!read_integer(n) || n < 1 || n > 32767) {
-                    if (next_tok().code != RT_NAME) report_syntax_error(78);
+                    if (next_tok().code != TOK_NAME) report_syntax_error(78);
                 }
                 if (!is_word(next_tok(), "times")) push_back();
             } else if (is_word(u, "pic") || is_word(u, "picture")) {
@@ -414,7 +414,7 @@ void field_definitions() {
 void check_format() {
     for (;;) {
         rpt_token t = next_tok();
-        if (t.code == RT_END) break;
+        if (t.code == TOK_EOF) break;
         if (is_word(t, "select")) {
             select_list();
         } else if (is_word(t, "group") || is_word(t, "order")) {
@@ -429,7 +429,7 @@ void check_format() {
         } else if (is_word(t, "union")) {
             for (;;) {
                 rpt_token& u = next_tok();
-                if (u.code == RT_END || is_word(u, "order") || is_word(u, "format")) {
+                if (u.code == TOK_EOF || is_word(u, "order") || is_word(u, "format")) {
                     push_back();
                     break;
                 }
@@ -478,7 +478,7 @@ void read_enq_statement(const rpt_token& t) {
         for (;;) {
             rpt_token& u = next_tok();
             if (is_punct(u, ",")) continue;
-            if (u.code != RT_NAME) {
+            if (u.code != TOK_NAME) {
                 push_back();
                 break;
             }
@@ -497,7 +497,7 @@ void read_spl_statement(const rpt_token& t) {
         field_definitions();
     } else if (is_word(t, "screen") || is_word(t, "menu") || is_word(t, "procedure")) {
         rpt_token& u = next_tok();
-        if (u.code == RT_END || is_stmt(u)) {
+        if (u.code == TOK_EOF || is_stmt(u)) {
             push_back();
             report_syntax_error(11);
             return;
@@ -508,10 +508,10 @@ void read_spl_statement(const rpt_token& t) {
     } else if (is_word(t, "report")) {
         rpt_token& u = next_tok();
         if (is_word(u, "finish")) return;
-        if (u.code != RT_ALPHA) push_back();
+        if (u.code != TOK_ALPHA) push_back();
         for (;;) {
             rpt_token v = next_tok();
-            if (v.code == RT_END || is_stmt(v)) {
+            if (v.code == TOK_EOF || is_stmt(v)) {
                 push_back();
                 return;
             }
@@ -572,7 +572,7 @@ int load_report_program(const std::string& path) {
     if (rm.enq_mode) check_format();
     for (;;) {
         rpt_token t = next_tok();
-        if (t.code == RT_END) break;
+        if (t.code == TOK_EOF) break;
         if (rm.enq_mode) read_enq_statement(t);
         else read_spl_statement(t);
     }
@@ -628,9 +628,9 @@ int load_section_code(bool for_painting) {
     int result = 1;
     for (;;) {
         rpt_token t = next_tok();
-        if (t.code == RT_END) break;
+        if (t.code == TOK_EOF) break;
         const std::string& w = t.text;
-        bool kw = is_kw(t) || t.code == RT_NAME;
+        bool kw = is_kw(t) || t.code == TOK_NAME;
         if (kw && (w == "if" || w == "switch")) {
             if (!rm.flat_branches) enter_level(true);
         } else if (kw && (w == "else" || w == "else_if" || w == "case")) {

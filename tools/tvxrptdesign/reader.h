@@ -6,20 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "frontend/tokens.h"
+
 namespace rptpaint {
 
-// Token codes besides keyword codes.
+// Token codes besides the language's and the keyword codes.
 enum : int32_t {
-    RT_NAME = 0,
-    RT_ALPHA = 1,
-    RT_NUMBER = 2,
     RT_PUNCT = 3,   // one of ( ) [ ] { } , @ ; and the operator characters
     RT_REPEAT = 5,
-    RT_END = 0x7FFFFFFF,
 };
 
 struct rpt_token {
-    int32_t code = RT_END;
+    int32_t code = TOK_EOF;
     std::string text;  // the word as scanned (folded to lower case unless quoted)
     double value = 0;
     char quote = 0;

@@ -56,18 +56,18 @@ void scan_primary(item_scan& it, int depth) {
         ++it.operands;
         return;
     }
-    if (t.code == RT_NUMBER && t.date) {
+    if (t.code == TOK_NUMBER && t.date) {
         it.type = 'D';
         it.size = DATE_SIZE_WORD;
         ++it.operands;
-    } else if (t.code == RT_NUMBER) {
+    } else if (t.code == TOK_NUMBER) {
         size_t dot = t.text.find('.');
         int ints = int(dot == std::string::npos ? t.text.size() : dot);
         int decs = dot == std::string::npos ? 0 : int(t.text.size() - dot - 1);
         it.type = 'N';
         it.size = fld_number_size(FLD_FLOAT, std::max(1, ints), decs, false);
         ++it.operands;
-    } else if (t.code == RT_ALPHA || t.code == RT_REPEAT) {
+    } else if (t.code == TOK_ALPHA || t.code == RT_REPEAT) {
         it.type = 'A';
         it.size = uint16_t(std::min<size_t>(t.text.size(), 2047));
         it.literal = t.text;
@@ -85,7 +85,7 @@ void scan_primary(item_scan& it, int depth) {
         for (;;) {
             rpt_token& u = next_tok();
             if (is_punct(u, "}")) break;
-            if (u.code == RT_END || is_stmt(u)) {
+            if (u.code == TOK_EOF || is_stmt(u)) {
                 push_back();
                 report_syntax_error(22);
                 break;
@@ -112,7 +112,7 @@ void scan_primary(item_scan& it, int depth) {
                 next_tok();
             } else if (is_word(u, "prompt")) {
                 if (!is_word(next_tok(), "is")) push_back();
-                if (next_tok().code != RT_ALPHA) report_syntax_error(0);
+                if (next_tok().code != TOK_ALPHA) report_syntax_error(0);
                 break;
             } else {
                 push_back();
@@ -144,7 +144,7 @@ void scan_primary(item_scan& it, int depth) {
                 if (is_punct(u, ")")) break;
                 if (is_punct(u, ",")) continue;
                 if (is_punct(u, "*")) continue;
-                if (u.code == RT_END || is_stmt(u)) {
+                if (u.code == TOK_EOF || is_stmt(u)) {
                     push_back();
                     report_syntax_error(22);
                     break;
@@ -166,7 +166,7 @@ void scan_primary(item_scan& it, int depth) {
             }
         }
         ++it.operands;
-    } else if (t.code == RT_NAME || (is_kw(t) && !is_stmt(t) && !is_clause(t))) {
+    } else if (t.code == TOK_NAME || (is_kw(t) && !is_stmt(t) && !is_clause(t))) {
         lookup_field(t.text, it);
         if (is_punct(next_tok(), "[")) {
             item_scan sub;

@@ -28,7 +28,7 @@ void enter_level(bool save_row) {
 bool leave_level(const rpt_token& t) {
     if (levels.empty()) {
         skip_stmt();
-        if (next_tok().code != RT_END) {
+        if (next_tok().code != TOK_EOF) {
             char text[200];
             std::snprintf(text, sizeof text, "%s %d", msg_text(20168), t.line);
             rpt_out.message(text);
@@ -42,7 +42,7 @@ bool leave_level(const rpt_token& t) {
 }
 
 bool ends_print_items(const rpt_token& t) {
-    return t.code == RT_END || (is_clause(t) && !is_verb(t) && !is_word(t, "input"));
+    return t.code == TOK_EOF || (is_clause(t) && !is_verb(t) && !is_word(t, "input"));
 }
 
 // Notes where the item's text ends and what follows it.
@@ -51,8 +51,8 @@ void note_end(item_pos& p) {
     p.end_col = int16_t(sc.used_end);
     scan_mark m = mark_here();
     rpt_token& n = next_tok();
-    p.next_line = int16_t(n.code == RT_END ? int(sc.lines.size()) : n.line);
-    p.next_col = int16_t(n.code == RT_END ? 0 : n.col);
+    p.next_line = int16_t(n.code == TOK_EOF ? int(sc.lines.size()) : n.line);
+    p.next_col = int16_t(n.code == TOK_EOF ? 0 : n.col);
     bool last = ends_print_items(n);
     go_back(m);
     p.last = last;
@@ -136,7 +136,7 @@ int read_print_stmt(int stmt_line, int stmt_col) {
         if (it.operands == 0 && it.literals == 0) {
             // Not an item: pass the word over.
             rpt_token& u = next_tok();
-            if (u.code == RT_END || is_stmt(u)) {
+            if (u.code == TOK_EOF || is_stmt(u)) {
                 push_back();
                 break;
             }
@@ -168,7 +168,7 @@ int read_print_stmt(int stmt_line, int stmt_col) {
                 rpt_token n = next_tok();
                 scan_mark after_number = mark_here();
                 rpt_token after = next_tok();
-                if (n.code == RT_NUMBER && !is_operator(after)) {
+                if (n.code == TOK_NUMBER && !is_operator(after)) {
                     go_back(after_number);
                     rm.print_col = int(n.value);
                     has_col = true;
@@ -229,7 +229,7 @@ void read_skip_stmt(int stmt_line, int stmt_col) {
     int count = 1;
     bool to = false;
     rpt_token t = next_tok();
-    if (t.code == RT_END || is_stmt(t)) {
+    if (t.code == TOK_EOF || is_stmt(t)) {
         push_back();
     } else {
         if (is_word(t, "to")) {

@@ -20,7 +20,7 @@ expr_desc ex;
 
 namespace {
 
-bool is_text(const char* s) { return rd.tok != TK_ALPHA && rd.tok != TK_REPEAT && rd.tok_text == s; }
+bool is_text(const char* s) { return rd.tok != TOK_ALPHA && rd.tok != TK_REPEAT && rd.tok_text == s; }
 
 void append(const std::string& t, bool blank = true) {
     std::string add = t + (blank ? " " : "");
@@ -37,7 +37,7 @@ std::string token_text() {
 }
 
 bool is_operator() {
-    if (rd.tok == TK_ALPHA || rd.tok == TK_REPEAT || rd.tok == TK_NAME || rd.tok == TK_NUMBER || rd.tok == TK_END)
+    if (rd.tok == TOK_ALPHA || rd.tok == TK_REPEAT || rd.tok == TOK_NAME || rd.tok == TOK_NUMBER || rd.tok == TOK_EOF)
         return false;
     std::string t = rd.tok_text;
     for (char& c : t)
@@ -90,7 +90,7 @@ void builtin_call() {
         append("(", false);
         for (;;) {
             next_tok();
-            if (is_text(")") || is_statement(rd.tok) || rd.tok == TK_END) break;
+            if (is_text(")") || is_statement(rd.tok) || rd.tok == TOK_EOF) break;
             push_back();
             ex.int_digits = ex.decimals = ex.alpha_len = 0;
             ex.type = 'N';
@@ -100,7 +100,7 @@ void builtin_call() {
             }
             args.push_back({ex.int_digits, ex.decimals, ex.alpha_len, ex.type});
         }
-        if (!is_statement(rd.tok) && rd.tok != TK_END) append(rd.tok_text);
+        if (!is_statement(rd.tok) && rd.tok != TOK_EOF) append(rd.tok_text);
         else push_back();
     } else {
         push_back();
@@ -145,14 +145,14 @@ void builtin_call() {
 // One primary: 1 when it was one, 0 when the token ended the expression (pushed back).
 int scan_primary() {
     int32_t t = next_tok();
-    if (t == TK_END || is_statement(t)) {
+    if (t == TOK_EOF || is_statement(t)) {
         push_back();
         if (ex.int_digits == 0) ex.int_digits = 1;
         return 0;
     }
     std::string text = token_text();
     bool no_blank = is_text("(") || is_text("]");
-    if (t == TK_NUMBER) {
+    if (t == TOK_NUMBER) {
         append(text, !no_blank);
         ex.n_terms++;
         ex.n_numbers++;
@@ -162,10 +162,10 @@ int scan_primary() {
         ex.int_digits = std::max(ex.int_digits, i);
         return 1;
     }
-    if (t == TK_ALPHA || t == TK_REPEAT) {
+    if (t == TOK_ALPHA || t == TK_REPEAT) {
         append(text);
         ex.n_alpha = t == TK_REPEAT ? 2 : 1;
-        int len = rd.keep_quotes && t == TK_ALPHA && text.size() >= 2 ? int(text.size()) - 2 : int(rd.tok_size);
+        int len = rd.keep_quotes && t == TOK_ALPHA && text.size() >= 2 ? int(text.size()) - 2 : int(rd.tok_size);
         if (t == TK_REPEAT) len = rd.tok_size > 299 ? 299 : rd.tok_size;
         ex.alpha_len = std::max(ex.alpha_len, len);
         ex.type = 'A';
@@ -173,7 +173,7 @@ int scan_primary() {
         ex.last_quote = rd.quote_char;
         return 1;
     }
-    if (t == TK_NAME) {
+    if (t == TOK_NAME) {
         append(text);
         ex.n_terms++;
         field_reference(text);
@@ -193,7 +193,7 @@ int scan_primary() {
                 append("(", false);
                 while (depth > 0) {
                     next_tok();
-                    if (rd.tok == TK_END || is_statement(rd.tok)) {
+                    if (rd.tok == TOK_EOF || is_statement(rd.tok)) {
                         push_back();
                         break;
                     }
@@ -231,7 +231,7 @@ int scan_primary() {
         ex.n_terms++;
         for (;;) {
             next_tok();
-            if (is_text("}") || is_statement(rd.tok) || rd.tok == TK_END) break;
+            if (is_text("}") || is_statement(rd.tok) || rd.tok == TOK_EOF) break;
             push_back();
             if (scan_primary() <= 0) break;
         }

@@ -64,7 +64,7 @@ void new_objdef() {
     d.line = rd.tok_line;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok)) {
+        if (rd.tok == TOK_EOF || is_statement(rd.tok)) {
             push_back();
             break;
         }
@@ -80,7 +80,7 @@ bool scan_program(const std::string& path) {
     std::snprintf(lex_file, sizeof lex_file, "%s", painter_source_name.empty() ? path.c_str() : painter_source_name.c_str());
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) break;
+        if (rd.tok == TOK_EOF) break;
         if (kw(KW_OBJECT)) {
             new_objdef();
         } else if (kw(KW_DEFINE)) {
@@ -118,7 +118,7 @@ void skip_to_header() {
     rewind_lines();
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || object_keyword()) break;
+        if (rd.tok == TOK_EOF || object_keyword()) break;
         consume();
     }
     consume();
@@ -219,7 +219,7 @@ int load_object_code() {
     ld.search_kind = 0;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) break;
+        if (rd.tok == TOK_EOF) break;
         if (object_keyword()) break;
         if (kw(KW_DEFINE)) {
             consume();
@@ -244,7 +244,7 @@ int load_object_code() {
     ld.depth = 0;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || kw(KW_END_SCREEN) || kw(KW_END_MENU) || kw(KW_END_PROCEDURE)) break;
+        if (rd.tok == TOK_EOF || kw(KW_END_SCREEN) || kw(KW_END_MENU) || kw(KW_END_PROCEDURE)) break;
         if (section_keyword() || block_opened()) continue;
         if (kw(KW_ACCEPT)) {
             if (ld.cur_section != SECT_AFTER) parse_field_clauses();
@@ -272,7 +272,7 @@ int load_object_code() {
                 ld.depth--;
             } else {
                 skip_stmt();
-                if (rd.tok != TK_END) {
+                if (rd.tok != TOK_EOF) {
                     char text[160];
                     std::snprintf(text, sizeof text, "%s %d", msg_text(19146), rd.cur_line);
                     painter_status(text);
@@ -312,7 +312,7 @@ bool item_target(int index, uint16_t kind, int* stmt, int* sections) {
     return false;
 }
 
-bool object_end() { return rd.tok == TK_END || kw(KW_END_SCREEN) || kw(KW_END_PROCEDURE) || kw(KW_END_MENU); }
+bool object_end() { return rd.tok == TOK_EOF || kw(KW_END_SCREEN) || kw(KW_END_PROCEDURE) || kw(KW_END_MENU); }
 
 // Inserts a "before" line in front of line `at` of the object's text (at its end when `at` is
 // past the last line); the objects after this one move down a line.
@@ -352,7 +352,7 @@ bool find_stmt(int index, uint16_t kind) {
             next_tok();
             if (kw(KW_BEFORE)) break;
             if (object_end()) {
-                insert_before_line(rd.tok == TK_END ? int(pm.src_lines.size()) : rd.cur_line);
+                insert_before_line(rd.tok == TOK_EOF ? int(pm.src_lines.size()) : rd.cur_line);
                 break;
             }
             consume();
@@ -414,7 +414,7 @@ void skip_item_stmt() {
     consume();
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) break;
+        if (rd.tok == TOK_EOF) break;
         if (accept && (kw(KW_ACCEPT) || kw(KW_OPTION) || kw(KW_CONFIRM))) break;
         if (display && (kw(KW_OPTION) || kw(KW_CONFIRM) || kw(KW_DISPLAY) || kw(KW_ACCEPT) || kw(KW_BOX))) break;
         consume();

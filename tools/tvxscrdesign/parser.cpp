@@ -22,7 +22,7 @@ loader_state ld;
 
 namespace parser_parts {
 
-bool text_is(const char* s) { return rd.tok != TK_ALPHA && rd.tok != TK_REPEAT && rd.tok_text == s; }
+bool text_is(const char* s) { return rd.tok != TOK_ALPHA && rd.tok != TK_REPEAT && rd.tok_text == s; }
 bool kw(int k) { return tok_is(rd.tok, k); }
 
 // Skips an optional "is" or "are".
@@ -64,7 +64,7 @@ bool read_position(int* row, int* col) {
 // A whole number token: true with its value.
 bool whole_number(int* value) {
     next_tok();
-    if (rd.tok != TK_NUMBER) {
+    if (rd.tok != TOK_NUMBER) {
         push_back();
         return false;
     }
@@ -76,7 +76,7 @@ bool whole_number(int* value) {
 void read_picture(std::string* text, uint16_t* size) {
     rd.tok_word = TK_PICTURE_MODE;
     next_tok();
-    if (rd.tok == TK_NAME && rd.tok_text == "is") {
+    if (rd.tok == TOK_NAME && rd.tok_text == "is") {
         rd.tok_word = TK_PICTURE_MODE;
         next_tok();
     }
@@ -126,7 +126,7 @@ bool definition_clauses(field_node& f, bool program) {
     bool first = true;
     for (;;) {
         next_tok();
-        if (is_statement(rd.tok) || rd.tok == TK_END) return true;
+        if (is_statement(rd.tok) || rd.tok == TOK_EOF) return true;
         if (kw(KW_OCCURS)) {
             int n = 1;
             if (!whole_number(&n)) n = 1;
@@ -157,15 +157,15 @@ bool definition_clauses(field_node& f, bool program) {
             f.in_dict = cur_field.in_dict;
             if (f.occurs <= 1) f.occurs = cur_field.occurs;
             cur_field = saved;
-        } else if (program && first && rd.tok == TK_NAME && rd.upper_seen) {
+        } else if (program && first && rd.tok == TOK_NAME && rd.upper_seen) {
             f.type = 'N';
             f.size = 0x4020;
-        } else if (rd.tok > 16 && rd.tok != TK_END && !is_statement(rd.tok)) {
+        } else if (rd.tok > 16 && rd.tok != TOK_EOF && !is_statement(rd.tok)) {
             // Clauses the painter does not need (UPPER-CASE, a column name, ...) are passed
             // over with their literal values.
             for (;;) {
                 next_tok();
-                if (rd.tok != TK_ALPHA && rd.tok != TK_NUMBER) break;
+                if (rd.tok != TOK_ALPHA && rd.tok != TOK_NUMBER) break;
             }
             push_back();
         } else {
@@ -180,8 +180,8 @@ bool definition_clauses(field_node& f, bool program) {
 void definitions(std::vector<field_node>* into, objdef_node* def, bool program) {
     for (;;) {
         next_tok();
-        if (rd.tok != TK_NAME && rd.tok != TK_DEFINED) {
-            if (!is_statement(rd.tok) && rd.tok != TK_END) {
+        if (rd.tok != TOK_NAME && rd.tok != TK_DEFINED) {
+            if (!is_statement(rd.tok) && rd.tok != TOK_EOF) {
                 report_syntax(39);
                 skip_stmt();
             } else {
@@ -210,7 +210,7 @@ void definitions(std::vector<field_node>* into, objdef_node* def, bool program) 
                 into->push_back(f);
             }
         }
-        if (is_statement(rd.tok) || rd.tok == TK_END) return;
+        if (is_statement(rd.tok) || rd.tok == TOK_EOF) return;
     }
 }
 
@@ -226,7 +226,7 @@ void display_item_clauses(int* row, int* col, bool* has_row, int* attrs, std::st
                           bool* by_column) {
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok)) {
+        if (rd.tok == TOK_EOF || is_statement(rd.tok)) {
             push_back();
             return;
         }
@@ -318,7 +318,7 @@ void report_text(int message) { report_error(message, rd.tok_text.c_str()); }
 void skip_stmt() {
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok) || (ld.in_block && (kw(KW_ON) || kw(KW_VALIDATION)))) {
+        if (rd.tok == TOK_EOF || is_statement(rd.tok) || (ld.in_block && (kw(KW_ON) || kw(KW_VALIDATION)))) {
             push_back();
             return;
         }
@@ -328,7 +328,7 @@ void skip_stmt() {
 void skip_to_clause() {
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok) || is_clause(rd.tok)) {
+        if (rd.tok == TOK_EOF || is_statement(rd.tok) || is_clause(rd.tok)) {
             push_back();
             return;
         }
@@ -339,14 +339,14 @@ void parse_select_clause(obj_node* obj, bool nodes) {
     next_tok();
     if (text_is("*")) {
         next_tok();
-        if (rd.tok == TK_NAME) report_text(19089);
+        if (rd.tok == TOK_NAME) report_text(19089);
         else push_back();
     } else {
         push_back();
         for (;;) {
             next_tok();
-            if (kw(KW_FROM) || is_statement(rd.tok) || rd.tok == TK_END) break;
-            if (rd.tok != TK_NAME) {
+            if (kw(KW_FROM) || is_statement(rd.tok) || rd.tok == TOK_EOF) break;
+            if (rd.tok != TOK_NAME) {
                 report_text(19090);
                 continue;
             }
@@ -365,7 +365,7 @@ void parse_select_clause(obj_node* obj, bool nodes) {
     }
     for (;;) {
         next_tok();
-        if (rd.tok != TK_NAME) break;
+        if (rd.tok != TOK_NAME) break;
         if (nodes && obj) obj->obj_refs.push_back({cut(rd.tok_text, 30), object_dictionary(rd.tok_text)});
     }
     for (;;) {
@@ -377,8 +377,8 @@ void parse_select_clause(obj_node* obj, bool nodes) {
             if (!kw(KW_BY)) push_back();
             next_tok();
             if (text_is("*")) report_text(order ? 19092 : 19094);
-            else if (rd.tok != TK_NAME) report_text(order ? 19093 : 19095);
-            while (rd.tok == TK_NAME) next_tok();
+            else if (rd.tok != TOK_NAME) report_text(order ? 19093 : 19095);
+            while (rd.tok == TOK_NAME) next_tok();
             push_back();
         } else if (kw(KW_HAVING)) {
             expression_text(false);
@@ -405,7 +405,7 @@ void parse_header_clauses(obj_node& obj, bool object_pass) {
             parse_select_clause(&obj, object_pass);
             continue;
         }
-        if (rd.tok == TK_END || is_statement(rd.tok)) {
+        if (rd.tok == TOK_EOF || is_statement(rd.tok)) {
             push_back();
             return;
         }
@@ -474,7 +474,7 @@ void parse_header_clauses(obj_node& obj, bool object_pass) {
         } else if (kw(KW_PRIMARY)) {
             next_tok();
             if (kw(KW_SAME)) next_tok();
-            if (rd.tok != TK_NAME) {
+            if (rd.tok != TOK_NAME) {
                 report_syntax(11);
                 push_back();
                 continue;
@@ -490,7 +490,7 @@ void parse_header_clauses(obj_node& obj, bool object_pass) {
         } else if (kw(KW_BUTTON_SIZE)) {
             optional_is();
             next_tok();
-            if (rd.tok != TK_NUMBER) {
+            if (rd.tok != TOK_NUMBER) {
                 report_syntax(41);
                 push_back();
                 continue;
@@ -519,7 +519,7 @@ namespace {
 // the syntax error is reported.
 bool field_name_follows() {
     next_tok();
-    bool any = rd.tok == TK_NAME;
+    bool any = rd.tok == TOK_NAME;
     push_back();
     if (!any) report_syntax(39);
     return any;
@@ -540,7 +540,7 @@ void parse_record_fields(objdef_node& def) {
     if (!field_name_follows()) return;
     for (;;) {
         next_tok();
-        if (rd.tok != TK_NAME) {
+        if (rd.tok != TOK_NAME) {
             push_back();
             return;
         }
@@ -561,7 +561,7 @@ void parse_record_fields(objdef_node& def) {
 void parse_block_stmt() {
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) {
+        if (rd.tok == TOK_EOF) {
             report_syntax(25);
             return;
         }

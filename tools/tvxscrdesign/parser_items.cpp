@@ -28,9 +28,9 @@ void read_value_list(std::string& list) {
             continue;
         }
         push_back();
-        if (is_clause(rd.tok) || is_statement(rd.tok) || rd.tok == TK_END) break;
+        if (is_clause(rd.tok) || is_statement(rd.tok) || rd.tok == TOK_EOF) break;
         next_tok();
-        if (rd.tok != TK_NAME && rd.tok != TK_NUMBER && rd.tok != TK_ALPHA && rd.tok != TK_REPEAT &&
+        if (rd.tok != TOK_NAME && rd.tok != TOK_NUMBER && rd.tok != TOK_ALPHA && rd.tok != TK_REPEAT &&
             !text_is("-")) {
             push_back();
             break;
@@ -52,7 +52,7 @@ void skip_help_screen() {
         } else if (kw(KW_SHOWING)) {
             for (;;) {
                 next_tok();
-                if (rd.tok == TK_NAME || rd.tok == TK_ALPHA) continue;
+                if (rd.tok == TOK_NAME || rd.tok == TOK_ALPHA) continue;
                 if (text_is("[")) {
                     push_back();
                     scan_subscript_value();
@@ -118,7 +118,7 @@ void parse_field_clauses() {
     cl.stmt_col = rd.tok_col;
     consume();
     next_tok();
-    if (rd.tok != TK_NAME && rd.tok != TK_DEFINED) {
+    if (rd.tok != TOK_NAME && rd.tok != TK_DEFINED) {
         report_syntax(39);
         push_back();
         return;
@@ -133,7 +133,7 @@ void parse_field_clauses() {
     bool positioned = false, picture_given = false;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok)) break;
+        if (rd.tok == TOK_EOF || is_statement(rd.tok)) break;
         if (kw(KW_LOWER_CASE)) cl.options |= ACO_LOWER;
         else if (kw(KW_UPPER_CASE)) cl.options |= ACO_UPPER;
         else if (kw(KW_OPTIONAL)) cl.options |= ACO_OPTIONAL;
@@ -151,7 +151,7 @@ void parse_field_clauses() {
         } else if (kw(KW_PROMPT) || kw(KW_TITLE)) {
             optional_is();
             next_tok();
-            if (rd.tok != TK_ALPHA) {
+            if (rd.tok != TOK_ALPHA) {
                 report_syntax(8);
                 push_back();
                 continue;
@@ -174,7 +174,7 @@ void parse_field_clauses() {
             next_tok();
             if (kw(KW_NOT)) cl.lookup += "not ", next_tok();
             if (kw(KW_IN)) cl.lookup += "in ", next_tok();
-            if (rd.tok != TK_NAME) {
+            if (rd.tok != TOK_NAME) {
                 report_syntax(11);
                 push_back();
                 continue;
@@ -213,7 +213,7 @@ void parse_field_clauses() {
             for (;;) {
                 next_tok();
                 consume();
-                if (rd.tok == TK_END || kw(KW_END_BEFORE_ACCEPT)) break;
+                if (rd.tok == TOK_EOF || kw(KW_END_BEFORE_ACCEPT)) break;
             }
         } else if (kw(KW_READ_ONLY) || kw(KW_SUPPRESS) || kw(KW_ITALIC) || kw(KW_SUNKEN) || kw(KW_EDIT) ||
                    kw(KW_FIXED_WIDTH_FONT) || kw(KW_NO_TITLE) || kw(KW_CENTER) || kw(KW_CENTER_COORD) ||
@@ -291,7 +291,7 @@ int parse_display_stmt() {
     bool first_item = true;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok)) {
+        if (rd.tok == TOK_EOF || is_statement(rd.tok)) {
             push_back();
             return 0;
         }
@@ -378,14 +378,14 @@ void parse_option_clauses() {
     bool positioned = false;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok)) break;
+        if (rd.tok == TOK_EOF || is_statement(rd.tok)) break;
         if (text_is("@")) {
             positioned = read_position(&row, &col) && row && col;
         } else if (kw(KW_HELP)) {
             cl.help = cut(trim_right(expression_text(true, false, true)), 119);
         } else if (kw(KW_LOG)) {
             next_tok();
-            if (rd.tok == TK_ALPHA) cl.log = cut(rd.tok_text, 79);
+            if (rd.tok == TOK_ALPHA) cl.log = cut(rd.tok_text, 79);
             else push_back();
         } else if (kw(KW_SECURITY)) {
             next_tok();
@@ -424,7 +424,7 @@ void parse_confirm() {
     bool col_given = false;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok)) break;
+        if (rd.tok == TOK_EOF || is_statement(rd.tok)) break;
         if (kw(KW_AUTO)) {
             c.flags |= CONFF_AUTO;
         } else if (text_is("@")) {
@@ -434,14 +434,14 @@ void parse_confirm() {
         } else if (kw(KW_PROMPT)) {
             optional_is();
             next_tok();
-            if (rd.tok == TK_ALPHA) c.prompt = rd.tok_text;
+            if (rd.tok == TOK_ALPHA) c.prompt = rd.tok_text;
             next_tok();
             if (text_is("@")) col_given = read_position(&c.row, &c.col);
             else push_back();
         } else if (kw(KW_DEFAULT)) {
             optional_is();
             next_tok();
-            if (rd.tok == TK_ALPHA && !rd.tok_text.empty()) c.answer = rd.tok_text[0];
+            if (rd.tok == TOK_ALPHA && !rd.tok_text.empty()) c.answer = rd.tok_text[0];
             else report_syntax(8);
         } else if (kw(KW_WHEN)) {
             c.when = expression_text(false);

@@ -329,10 +329,10 @@ int32_t next_tok() {
     rd.prev_end_col = rd.tok_end_col;
     rd.tok_end_col = rd.cursor;
     if (!rd.more && rd.tok_text.empty() && !quoted) {
-        rd.tok = TK_END;
+        rd.tok = TOK_EOF;
         rd.comment_state = 0;
     } else if (quoted) {
-        rd.tok = TK_ALPHA;
+        rd.tok = TOK_ALPHA;
     } else {
         bool defined = false;
         for (const std::string& d : pm.defines)
@@ -351,27 +351,27 @@ int32_t next_tok() {
                 if (code & 0x08000000) {
                     int t = keyword_token(code);
                     if (t == KW_FALSE || t == KW_ZERO || t == KW_TRUE) {
-                        rd.tok = TK_NUMBER;
+                        rd.tok = TOK_NUMBER;
                         rd.tok_value = t == KW_TRUE ? 1 : 0;
                         rd.tok_size = 0x4020;
                     } else if (t == KW_SPACE || t == KW_YES || t == KW_NO) {
-                        rd.tok = TK_ALPHA;
+                        rd.tok = TOK_ALPHA;
                         rd.tok_text = t == KW_SPACE ? " " : t == KW_YES ? "Y" : "N";
                         rd.tok_size = 1;
                     }
                 }
             } else if (picture) {
-                rd.tok = TK_NAME;
+                rd.tok = TOK_NAME;
             } else if (scan_number(rd.tok_text)) {
-                rd.tok = TK_NUMBER;
+                rd.tok = TOK_NUMBER;
             } else if (int day = date_from_text(rd.tok_text.c_str()); day > 0 && std::isdigit(static_cast<unsigned char>(rd.tok_text[0]))) {
-                rd.tok = TK_NUMBER;
+                rd.tok = TOK_NUMBER;
                 rd.tok_value = day;
                 rd.tok_size = 0x40A0;
             } else if (scan_repeat_literal(word)) {
                 rd.tok = TK_REPEAT;
             } else {
-                rd.tok = TK_NAME;
+                rd.tok = TOK_NAME;
             }
         }
     }
@@ -379,7 +379,7 @@ int32_t next_tok() {
     return rd.tok;
 }
 
-bool tok_is(int32_t tok, int keyword) { return tok != TK_END && tok > 16 && keyword_token(tok) == keyword; }
+bool tok_is(int32_t tok, int keyword) { return tok != TOK_EOF && tok > 16 && keyword_token(tok) == keyword; }
 
 namespace {
 

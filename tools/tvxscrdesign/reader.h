@@ -6,19 +6,17 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/tokens.h"
+
 namespace painter {
 
-// Token codes besides keyword codes.
+// Token codes besides the language's and the keyword codes.
 enum : int32_t {
-    TK_NAME = 0,
-    TK_ALPHA = 1,
-    TK_NUMBER = 2,
     TK_REPEAT = 8,
     TK_DEFINED = 16,
-    TK_END = 0x7FFFFFFF,
 };
-constexpr int32_t TK_PUSHED = int32_t(0x80000000u);  // bit of tok_word: the token is pushed back
-constexpr int32_t TK_PICTURE_MODE = 5;               // tok_word asking for picture mode
+constexpr int32_t TK_PUSHED = int32_t(LEX_PUSHBACK);          // bit of tok_word: the token is pushed back
+constexpr int32_t TK_PICTURE_MODE = int32_t(LEX_RAW_REQUEST);  // tok_word asking for picture mode
 
 struct reader_state {
     char line_buf[512] = {};
@@ -66,12 +64,12 @@ void do_define_include(const std::string& including, const char* line);
 
 // Token tests.
 bool tok_is(int32_t tok, int keyword);  // a keyword's token number
-inline bool is_statement(int32_t tok) { return tok != TK_END && tok > 16 && (tok & 0x20000000); }
+inline bool is_statement(int32_t tok) { return tok != TOK_EOF && tok > 16 && (tok & 0x20000000); }
 // A word that may stand as a name: a plain name, or a keyword that is neither a statement nor a
 // clause word (the 4GL reserves only those).
 inline bool is_name_word(int32_t tok) {
-    return tok == TK_NAME || (tok != TK_END && tok > 16 && !(tok & 0x30000000));
+    return tok == TOK_NAME || (tok != TOK_EOF && tok > 16 && !(tok & 0x30000000));
 }
-inline bool is_clause(int32_t tok) { return tok != TK_END && tok > 16 && (tok & 0x10000000); }
+inline bool is_clause(int32_t tok) { return tok != TOK_EOF && tok > 16 && (tok & 0x10000000); }
 
 }  // namespace painter

@@ -92,7 +92,7 @@ std::string sorted_object_text(int mode, int32_t sort_key) {
     rewind_lines();
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) break;
+        if (rd.tok == TOK_EOF) break;
         int32_t t = rd.tok;
         bool stmt = is_statement(t) || section_word(t) || end_word(t);
         if (is_statement(t)) consume();
@@ -109,7 +109,7 @@ std::string sorted_object_text(int mode, int32_t sort_key) {
             st.push_back({t, line_start[size_t(rd.tok_line)] + (blanks ? 0 : col), depth});
             if (opener(t)) ++depth;
             if (is(t, KW_ON)) after_on = true;
-        } else if (!st.empty() && !st.back().pair && rd.tok != TK_ALPHA && rd.tok_text == "@" && !st.back().row) {
+        } else if (!st.empty() && !st.back().pair && rd.tok != TOK_ALPHA && rd.tok_text == "@" && !st.back().row) {
             int r, c;
             if (constant_pair(pm.src_lines[size_t(rd.tok_line)], size_t(rd.tok_end_col), &r, &c)) {
                 st.back().pair = true;

@@ -22,7 +22,7 @@ int text_changed = 0;
 namespace {
 
 struct token {
-    int32_t tok = TK_END;
+    int32_t tok = TOK_EOF;
     std::string text;
     int line = 0, col = 0, end = 0;
     bool nested = false;  // inside a block the statement holds
@@ -32,7 +32,7 @@ token current() {
     token t;
     t.tok = rd.tok;
     t.text = rd.tok_text;
-    if (rd.tok == TK_END) {
+    if (rd.tok == TOK_EOF) {
         t.line = int(pm.src_lines.size());
     } else {
         t.line = rd.tok_line;
@@ -42,11 +42,11 @@ token current() {
     return t;
 }
 
-bool is_at(const token& t) { return t.tok != TK_ALPHA && t.tok != TK_REPEAT && t.text == "@"; }
+bool is_at(const token& t) { return t.tok != TOK_ALPHA && t.tok != TK_REPEAT && t.text == "@"; }
 bool is_kw(const token& t, int k) { return tok_is(t.tok, k); }
 
 // The statement at (line, col): its keyword and the tokens up to the next statement, which
-// goes to `next` (TK_END at the end of the text).
+// goes to `next` (TOK_EOF at the end of the text).
 bool opens_inner_block() {
     return tok_is(rd.tok, KW_VALIDATION) || tok_is(rd.tok, KW_EXTRACT) || tok_is(rd.tok, KW_FOR) ||
            tok_is(rd.tok, KW_REPEAT) || tok_is(rd.tok, KW_WHILE) || tok_is(rd.tok, KW_IF) ||
@@ -64,7 +64,7 @@ bool key_name() {
 }
 
 // The statement at (line, col): its keyword and the tokens up to the next statement, which
-// goes to `next` (TK_END at the end of the text). A block that a clause opens ("validation",
+// goes to `next` (TOK_EOF at the end of the text). A block that a clause opens ("validation",
 // "on" and a key name) belongs to the statement whole, its statements included; its tokens are
 // marked nested, so no clause is looked for inside it.
 std::vector<token> stmt_tokens(int line, int col, token* next) {
@@ -77,7 +77,7 @@ std::vector<token> stmt_tokens(int line, int col, token* next) {
     bool after_on = false;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) break;
+        if (rd.tok == TOK_EOF) break;
         if (depth == 0 && is_statement(rd.tok) && !tok_is(rd.tok, KW_VALIDATION) && !(after_on && key_name())) break;
         token t = current();
         t.nested = depth > 0;
@@ -258,7 +258,7 @@ bool update_stmt_text(int line, int col, int k, const std::string& value) {
         } else if (k == KW_HELP || k == KW_PIC) {
             replace_tokens(t[v], t[v], value);
         } else if (k == KW_VALUE || k == KW_LOG) {
-            if (value[0] == '"' || value[0] == '\'' || t[v].tok != TK_ALPHA) {
+            if (value[0] == '"' || value[0] == '\'' || t[v].tok != TOK_ALPHA) {
                 replace_tokens(t[v], t[v], value);
             } else {
                 char q = pm.src_lines[size_t(t[v].line)][size_t(t[v].col)];
@@ -299,13 +299,13 @@ bool update_stmt_text(int line, int col, int k, const std::string& value) {
         }
     }
     const token& last = t.back();
-    if (next.tok != TK_END && next.line == last.line) {
+    if (next.tok != TOK_EOF && next.line == last.line) {
         std::string& l = pm.src_lines[size_t(last.line)];
         std::string rest = l.substr(size_t(last.end));
         if (rest.empty() || rest.back() != '\n') rest += '\n';
         l = l.substr(0, size_t(last.end)) + "\n\t\t" + clause + rest;
     } else {
-        size_t at = next.tok == TK_END ? size_t(last.line) + 1 : size_t(next.line);
+        size_t at = next.tok == TOK_EOF ? size_t(last.line) + 1 : size_t(next.line);
         pm.src_lines.insert(pm.src_lines.begin() + long(at), "\t\t" + clause + "\n");
     }
     settle_lines(old);
@@ -373,7 +373,7 @@ bool move_prompt_stmt(int line, int col, int row, int column, int field_row, int
             if (q < t.size() && is_kw(t[q], KW_ARE)) ++q;
             break;
         }
-    if (q >= t.size() || t[q].tok != TK_ALPHA) {
+    if (q >= t.size() || t[q].tok != TOK_ALPHA) {
         refuse();
         return false;
     }
@@ -406,12 +406,12 @@ void set_item_text(int line, int col, const std::string& text) {
         replace_tokens(item, item, text);
         if (l.empty() || l.back() != '\n') l += '\n';
     } else if (is_kw(t[0], KW_DISPLAY)) {
-        if (item.tok == TK_ALPHA && text.find(l[size_t(item.col)]) != std::string::npos) {
+        if (item.tok == TOK_ALPHA && text.find(l[size_t(item.col)]) != std::string::npos) {
             // The text holds the literal's quote: it is written in the other one.
             char q = l[size_t(item.col)] == '"' ? '\'' : '"';
             if (text.find(q) != std::string::npos) return;
             replace_tokens(item, item, q + text + q);
-        } else if (item.tok == TK_ALPHA) {
+        } else if (item.tok == TOK_ALPHA) {
             token inner = item;
             inner.col = item.col + 1;
             inner.end = item.end > inner.col && l[size_t(item.end) - 1] == l[size_t(item.col)] ? item.end - 1 : item.end;
@@ -420,7 +420,7 @@ void set_item_text(int line, int col, const std::string& text) {
             size_t e = size_t(item.col);
             while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
             l.replace(size_t(item.col), e - size_t(item.col), std::to_string(text.size()));
-        } else if (item.tok == TK_NAME) {
+        } else if (item.tok == TOK_NAME) {
             replace_tokens(item, item, text);
         } else {
             return;
@@ -453,7 +453,7 @@ bool move_box_stmt(int line, int col, int index) {
         bool window = false;
         for (;;) {
             next_tok();
-            if (rd.tok == TK_END) break;
+            if (rd.tok == TOK_EOF) break;
             token w = current();
             if (is_statement(rd.tok)) consume();
             if (is_kw(w, KW_WINDOW)) window = true;
@@ -485,7 +485,7 @@ void shift_region(int top, int left, int bottom, int right, int rows, int cols) 
     rewind_lines();
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) break;
+        if (rd.tok == TOK_EOF) break;
         token t = current();
         if (is_statement(rd.tok)) consume();
         if (is_at(t)) ats.push_back(t);
@@ -531,7 +531,7 @@ std::vector<text_token> object_tokens() {
     bool after_on = false;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END) break;
+        if (rd.tok == TOK_EOF) break;
         text_token t{rd.tok, rd.tok_line, rd.tok_col, rd.tok_end_col, depth};
         if (opens_inner_block() || (after_on && key_name()) || tok_is(rd.tok, KW_CONFIRM)) {
             ++depth;
@@ -571,7 +571,7 @@ namespace {
 // token that follows it.
 bool expr_bounds(token* start, token* after) {
     next_tok();
-    if (rd.tok == TK_END || is_statement(rd.tok)) return false;
+    if (rd.tok == TOK_EOF || is_statement(rd.tok)) return false;
     *start = current();
     push_back();
     bool keep = rd.keep_quotes;
@@ -623,7 +623,7 @@ void delete_item_text(int line, int col) {
     skip_display_item();
     next_tok();
     token after = current();
-    bool more = rd.tok != TK_END && !is_statement(rd.tok) && !(is_clause(rd.tok) && !(rd.tok & 0x08000000));
+    bool more = rd.tok != TOK_EOF && !is_statement(rd.tok) && !(is_clause(rd.tok) && !(rd.tok & 0x08000000));
     push_back();
     if (keyword && more) {
         // The keyword stays for the items that follow; one blank stays after it.
@@ -637,7 +637,7 @@ void delete_item_text(int line, int col) {
     }
     // A later item that ends its line takes the blanks in front of it along.
     int from = first.col;
-    if (!keyword && (after.line > first.line || rd.tok == TK_END)) {
+    if (!keyword && (after.line > first.line || rd.tok == TOK_EOF)) {
         const std::string& l = pm.src_lines[size_t(first.line)];
         while (from > 0 && is_blank(l[size_t(from) - 1])) --from;
     }
@@ -674,7 +674,7 @@ void set_attr_words(int line, int col, int bits) {
         for (;;) {
             next_tok();
             token x = current();
-            if (rd.tok == TK_END || (x.line == after.line && x.col >= after.col) || x.line > after.line) break;
+            if (rd.tok == TOK_EOF || (x.line == after.line && x.col >= after.col) || x.line > after.line) break;
             if (is_statement(rd.tok)) consume();
             t.push_back(x);
         }

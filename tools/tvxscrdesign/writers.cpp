@@ -148,7 +148,7 @@ char char_at(const text_token& t) {
 
 bool confirm_clause(const text_token& t) {
     return is_kind(t, KW_AUTO) || is_kind(t, KW_NO_PROMPT) || is_kind(t, KW_PROMPT) || is_kind(t, KW_DEFAULT) ||
-           is_kind(t, KW_WHEN) || (t.tok != TK_ALPHA && char_at(t) == '@');
+           is_kind(t, KW_WHEN) || (t.tok != TOK_ALPHA && char_at(t) == '@');
 }
 
 // One change of the block's text: the range replaced by the text (empty: removed).
@@ -349,7 +349,7 @@ bool update_confirm_stmt(int line, int col) {
             if (!(c.flags & CONFF_NO_PROMPT)) edits.push_back({t[i].line, t[i].col, t[i].line, t[i].end, ""});
         } else if (is_kind(t[i], KW_PROMPT)) {
             met_prompt = true;
-            if (v < j && t[v].tok == TK_ALPHA) edits.push_back({t[v].line, t[v].col, t[v].line, t[v].end, prompt});
+            if (v < j && t[v].tok == TOK_ALPHA) edits.push_back({t[v].line, t[v].col, t[v].line, t[v].end, prompt});
             else edits.push_back({t[i].line, t[i].end, t[i].line, t[i].end, " " + prompt});
             // A position after the prompt's literal is the block's position.
             if (v + 1 < end && char_at(t[v + 1]) == '@') continue;

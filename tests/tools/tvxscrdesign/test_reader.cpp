@@ -31,9 +31,9 @@ std::string tokens(const std::string& text) {
     std::string out;
     for (int guard = 0; guard < 200; ++guard) {
         int32_t t = next_tok();
-        if (t == TK_END) break;
+        if (t == TOK_EOF) break;
         if (is_statement(t)) consume();
-        char kind = t == TK_NAME ? 'N' : t == TK_ALPHA ? 'A' : t == TK_NUMBER ? '#' : t == TK_REPEAT ? 'R'
+        char kind = t == TOK_NAME ? 'N' : t == TOK_ALPHA ? 'A' : t == TOK_NUMBER ? '#' : t == TK_REPEAT ? 'R'
                     : t == TK_DEFINED ? 'D' : 'K';
         out += std::string(1, kind) + ":" + rd.tok_text + " ";
     }
@@ -81,7 +81,7 @@ TEST(scrdesign_reader, numbers_carry_their_size_words) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         set_lines(c.text);
-        EXPECT_EQ(next_tok(), TK_NUMBER);
+        EXPECT_EQ(next_tok(), TOK_NUMBER);
         EXPECT_EQ(rd.tok_value, c.value);
         EXPECT_EQ(rd.tok_size, c.size);
     }
@@ -110,18 +110,18 @@ TEST(scrdesign_reader, skipped_includes_and_missing_ones) {
 TEST(scrdesign_reader, statement_keywords_stay_until_consumed) {
     painter_fixture f;
     set_lines("qty accept x\n");
-    EXPECT_EQ(next_tok(), TK_NAME);
+    EXPECT_EQ(next_tok(), TOK_NAME);
     int32_t k = next_tok();
     EXPECT_TRUE(tok_is(k, KW_ACCEPT));
     EXPECT_EQ(next_tok(), k);
     EXPECT_EQ(next_tok(), k);
     consume();
-    EXPECT_EQ(next_tok(), TK_NAME);
+    EXPECT_EQ(next_tok(), TOK_NAME);
     EXPECT_EQ(rd.tok_text, "x");
     push_back();
-    EXPECT_EQ(next_tok(), TK_NAME);
+    EXPECT_EQ(next_tok(), TOK_NAME);
     EXPECT_EQ(rd.tok_text, "x");
-    EXPECT_EQ(next_tok(), TK_END);
+    EXPECT_EQ(next_tok(), TOK_EOF);
 }
 
 TEST(scrdesign_reader, picture_mode_keeps_commas_and_points) {
@@ -129,9 +129,9 @@ TEST(scrdesign_reader, picture_mode_keeps_commas_and_points) {
     set_lines("pic zz,zz9.99 rest\n");
     next_tok();
     rd.tok_word = TK_PICTURE_MODE;
-    EXPECT_EQ(next_tok(), TK_NAME);
+    EXPECT_EQ(next_tok(), TOK_NAME);
     EXPECT_EQ(rd.tok_text, "zz,zz9.99");
-    EXPECT_EQ(next_tok(), TK_NAME);
+    EXPECT_EQ(next_tok(), TOK_NAME);
     EXPECT_EQ(rd.tok_text, "rest");
 }
 
