@@ -9,8 +9,6 @@
 
 namespace {
 
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
 struct batch_guard {
     int old = batch_mode;
     explicit batch_guard(int b) { batch_mode = b; }

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
 void item(xml_test_report& r, const char* field, const std::string& text, int column, uint16_t attr = 0,
           drill_spec* drill = nullptr, uint16_t fg = 0, uint16_t bg = 0) {
     xml_print_line(&r.doc, r.doc.cur_section, field, text.data(), static_cast<int>(text.size()), attr, column, fg,

@@ -31,3 +31,6 @@ struct xml_test_report {
     // Parses both files and transforms the report with its stylesheet: empty when all is well.
     std::string check() const;
 };
+
+// Whether the text holds the part.
+inline bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-
 TEST(XmlXsl, Colours) {
     EXPECT_EQ(rgb15_to_rgb24(0 << 10 | 16 << 5 | 31), 0x0080ffu);
     EXPECT_EQ(rgb15_to_rgb24(0x8000 | 31 << 10), 0xff0000u);

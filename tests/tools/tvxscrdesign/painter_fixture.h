@@ -17,6 +17,9 @@
 
 using namespace painter;
 
+// The text of a source in the tests' data folder (src/).
+inline std::string fixture(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/src/" + name); }
+
 inline std::vector<std::string>& painter_reports() {
     static std::vector<std::string> lines;
     return lines;

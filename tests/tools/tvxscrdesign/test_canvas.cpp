@@ -16,8 +16,6 @@
 
 namespace {
 
-std::string fixture(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/src/" + name); }
-
 // Items made by hand on an empty canvas.
 struct canvas_fixture : painter_fixture {
     canvas_fixture() {

@@ -10,12 +10,6 @@
 #include "foundation/keywords.h"
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 
-namespace {
-
-std::string fixture(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/src/" + name); }
-
-}  // namespace
-
 TEST(scrdesign_items, the_first_pass_builds_the_object_model) {
     painter_fixture f;
     ASSERT_TRUE(f.scan(fixture("items.spl"))) << f.reports();

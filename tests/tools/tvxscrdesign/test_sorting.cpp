@@ -11,12 +11,6 @@
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/sorter.h"
 
-namespace {
-
-std::string fixture(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/src/" + name); }
-
-}  // namespace
-
 TEST(scrdesign_sorting, each_mode_gives_its_golden_text) {
     struct {
         int object, mode;

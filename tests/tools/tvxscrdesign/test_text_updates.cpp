@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string fixture(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/src/" + name); }
-
 std::string object_text() {
     std::string all;
     for (const std::string& l : pm.src_lines) all += l;

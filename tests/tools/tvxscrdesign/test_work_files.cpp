@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fixture(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/src/" + name); }
-
 size_t files_in(const temp_dir& d) {
     size_t n = 0;
     for (const auto& e : fs::directory_iterator(d.path())) n += e.is_regular_file();
