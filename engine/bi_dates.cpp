@@ -59,12 +59,12 @@ int64_t local_to_utc(int64_t local) {
 
 void bi_julian_date(int, int argc) {
     uint16_t d = date_make(long_arg(argc, 0), long_arg(argc, 1), long_arg(argc, 2));
-    result_number(argc, d, 0x4080, 'D');
+    result_number(argc, d, FLD_SHORT_NUMBER, 'D');
 }
 
 void bi_add_months(int, int argc) {
     uint16_t d = date_add_months(date_arg(argc, 0), long_arg(argc, 1), long_arg(argc, 2) != 0);
-    result_number(argc, d, 0x4080, 'D');
+    result_number(argc, d, FLD_SHORT_NUMBER, 'D');
 }
 
 void bi_date_to_julian(int, int argc) {
@@ -78,7 +78,7 @@ void bi_date_to_julian(int, int argc) {
     text[n] = 0;
     date_default_once = 0;  // the parts a text leaves out come from today
     int d = date_from_text(text);
-    result_number(argc, d > 0 ? d : 0, 0x4080, 'D');
+    result_number(argc, d > 0 ? d : 0, FLD_SHORT_NUMBER, 'D');
 }
 
 void bi_julian_to_date(int, int argc) {

@@ -435,7 +435,7 @@ void bi_modification_time(int, int argc) {
     std::string path = disk_path(arg_text(at, 259, 1, true));
     struct stat st;
     double t = !path.empty() && stat(path.c_str(), &st) == 0 ? static_cast<double>(static_cast<uint32_t>(st.st_mtime)) : 0;
-    put_number(at, t, 0x4100, 'J');
+    put_number(at, t, FLD_LONG_NUMBER, 'J');
 }
 
 // Whether the user has a diary entry for today: the file "diary/<login>/<day>" under the

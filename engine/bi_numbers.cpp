@@ -310,12 +310,12 @@ void get_fld_info(int s, bool address_wanted) {
 
 void bi_size_of(int, int argc) {
     get_fld_info(slot(argc), false);
-    result_number(argc, cur_field.storage, 0x4080);
+    result_number(argc, cur_field.storage, FLD_SHORT_NUMBER);
 }
 
 void bi_occurrence(int, int argc) {
     get_fld_info(slot(argc), false);
-    result_number(argc, cur_field.occurs, 0x4080);
+    result_number(argc, cur_field.occurs, FLD_SHORT_NUMBER);
 }
 
 void bi_smallest_increment(int, int argc) {

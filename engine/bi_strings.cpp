@@ -198,7 +198,7 @@ void bi_str_len(int code, int argc) {
     text_arg t = text_at(at);
     size_t n = t.length;
     while (n && is_white(t.bytes[n - 1])) --n;
-    result_number(at, static_cast<double>(n), 0x4080);
+    result_number(at, static_cast<double>(n), FLD_SHORT_NUMBER);
 }
 
 // idx (selector, values...): the selected value as it is, in the selector's place.
@@ -228,7 +228,7 @@ void bi_pattern(int code, int argc) {
     std::memcpy(text, t.bytes, tn);
     text[tn] = '\n';
     text[tn + 1] = '\0';
-    result_number(at, pattern_search(text, pattern), 0x4080);
+    result_number(at, pattern_search(text, pattern), FLD_SHORT_NUMBER);
 }
 
 // reserved: the token code of the word in the 4GL keyword table, 0 when it is none.
@@ -242,7 +242,7 @@ void bi_reserved(int code, int argc) {
     while (n && word[n - 1] == ' ') --n;
     word[n] = '\0';
     str_lower(word);
-    result_number(at, keyword_lookup(word), 0x4080);
+    result_number(at, keyword_lookup(word), FLD_SHORT_NUMBER);
 }
 
 }  // namespace

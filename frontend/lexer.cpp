@@ -349,14 +349,14 @@ int32_t gettok() {
     int day = has_digit(lex_text) ? date_from_text(lex_text) : 0;
     if (day > 0) {
         lex_value = day;
-        lex_size = 0x4080;
+        lex_size = FLD_SHORT_NUMBER;
         return finish(TOK_DATE);
     }
     if (is_digit(lex_text[0])) {
         int seconds = time_parse(lex_text);
         if (seconds >= 0) {
             lex_value = seconds;
-            lex_size = 0x4100;
+            lex_size = FLD_LONG_NUMBER;
             return finish(TOK_TIME);
         }
     }

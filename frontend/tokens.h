@@ -10,8 +10,8 @@ enum : int32_t {
     TOK_NAME = 0,       // any other word
     TOK_ALPHA = 1,      // alpha literal: text without quotes, size word = length
     TOK_NUMBER = 2,     // numeric literal: value and size word
-    TOK_DATE = 3,       // date literal: value = day number, size word 0x4080
-    TOK_TIME = 4,       // time literal: value = seconds since midnight, size word 0x4100
+    TOK_DATE = 3,       // date literal: value = day number, size word FLD_SHORT_NUMBER
+    TOK_TIME = 4,       // time literal: value = seconds since midnight, size word FLD_LONG_NUMBER
     TOK_RAW = 5,        // raw word (on request)
     TOK_EOF = 0x7FFFFFFF,  // end of file: text "[EOF]", line 0; every class bit set
 };

@@ -339,7 +339,7 @@ int check_store_value(acc_desc* d, char* text, int length, int silent, int) {
         int day = date_from_text(text);
         if (day < 0) return date_failure(day);
         number = day;
-        size = 0x4080;
+        size = FLD_SHORT_NUMBER;
     } else if (t == 'T') {
         int secs = time_parse(text);
         if (secs < 0) {
@@ -347,7 +347,7 @@ int check_store_value(acc_desc* d, char* text, int length, int silent, int) {
             return 0;
         }
         number = secs;
-        size = 0x4100;
+        size = FLD_LONG_NUMBER;
     } else if (t == 'J' || t == 'L') {
         int64_t v = datetime_parse(text);
         if (v < 0) {
@@ -357,7 +357,7 @@ int check_store_value(acc_desc* d, char* text, int length, int silent, int) {
         }
         if (t == 'J' && v != 0) v = local_to_universal(v);
         number = double(v);
-        size = 0x4100;
+        size = FLD_LONG_NUMBER;
     } else if (fld_is_number(fsize)) {
         parse_debit_sense = (d->flags & ACCF_DR_SIGN) != 0;
         int bad = parse_number(text, &number, &size);

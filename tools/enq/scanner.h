@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/value.h"
 #include "frontend/tokens.h"
 #include "tools/enq/diag.h"
 
 // The token code of a "//" comment, besides the language's codes.
 constexpr int32_t ET_COMMENT = 9;
 constexpr uint16_t ES_DATE_SIZE = 0x40A0;     // size word of a date word (a day number)
-constexpr uint16_t ES_TIME_SIZE = 0x4100;     // size word of a time word (seconds)
+constexpr uint16_t ES_TIME_SIZE = FLD_LONG_NUMBER;  // size word of a time word (seconds)
 
 class enq_scanner {
 public:

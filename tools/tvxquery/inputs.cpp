@@ -176,7 +176,7 @@ void answer_query_inputs(query_header* h, const run_settings& rs) {
                     continue;
                 }
                 value = day;
-                size = 0x4100;
+                size = FLD_LONG_NUMBER;
             } else if (in->type == 'T') {
                 int seconds = time_parse(buffer);
                 if (seconds < 0) {
@@ -184,7 +184,7 @@ void answer_query_inputs(query_header* h, const run_settings& rs) {
                     continue;
                 }
                 value = seconds;
-                size = 0x4100;
+                size = FLD_LONG_NUMBER;
             } else if (in->type == 'N') {
                 if (!parse_number(buffer, &value, &size)) {
                     query_input_refused(msg_text(21132));

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/value.h"
 #include "tools/tvxrptdesign/model.h"
 #include "tools/tvxrptdesign/reader.h"
 
 namespace rptpaint::reader_parts {
 
 constexpr uint16_t ONE_DIGIT = 0x4020;  // size word of an unknown field: one integer digit
-constexpr uint16_t DATE_SIZE_WORD = 0x4080;  // size word of a date literal
+constexpr uint16_t DATE_SIZE_WORD = FLD_SHORT_NUMBER;  // size word of a date literal
 
 // Where the tokenizer stands: what a mark keeps and going back to it restores.
 struct scan_mark {
