@@ -145,6 +145,40 @@
 // rows per second. This machine's raw rows and exchanges were both slower than the last
 // round's quiet figures (4.6 million and 1.7 to 6.5 million): the exchange alone now leaves
 // little room above the goal, and the Fetch's own work comes on top of it.
+// Later (no change kept; what bounds a row, measured with the processor's time stamp counter
+// (2.0 GHz) around each step of the server's loop and the test client's call, a build not kept):
+// the runs fall into two kinds, whichever processors the host gives the two processes (pinning both
+// to two processors with taskset gave either kind from one run to the next). In the fast kind (bare
+// exchanges about 4 million a second; 880,000 to 1,010,000 rows per second, ratio 0.41 to 0.48) the
+// server bounds the row: a Fetch's cycle is about 2,400 cycles, of which reading the next row ahead
+// 1,900 (the 2,950 instructions below), taking the request 370 to 600, the Fetch's own work 60 to
+// 110 and the reply's copy and post 80 to 180; the client waits 2,200 of its 2,400. In the slow
+// kind (bare exchanges 0.5 to 0.9 million a second, about three runs in four; at load 4 to 7
+// 360,000 to 640,000 rows per second, ratio 0.17 to 0.30) the server waits 1,300 to 2,200 cycles a
+// row for the request after its read ahead of 2,500 to 2,650, and the client's own loop, the same
+// 440 instructions, takes 460 to 770 cycles instead of 120 to 190: the client side and the
+// transfers between the processors bound the row, not the server's work. The server's order is
+// already the short one: the reply is posted right after the request is taken and the row read
+// ahead copied (no trace line without a trace file, no counters or bookkeeping before the post),
+// the next row is read only after the post, and area-free is always posted before the request
+// comes, so its take is one look; the area's header and payload are the protocol's one line, each
+// semaphore lies in its own mapping, and the server's messages are its own memory. Tried and not
+// kept: asking for the area, area-free and the request's word (for writing) together once the
+// request is seen posted, before taking it, on the server and in the test client (prefetchw): the
+// server's take of the request came down to 120 to 200 cycles in the fast kind, but in 20 alternate
+// runs each (load 4 to 7, the same client) the old server gave a median of about 540,000 rows per
+// second and the new one 510,000, and the test client with it (the old server) 555,000 against
+// 518,000 in 10 pairs: the kind of run decides, and no gain shows. A pause (16 a try) in the
+// server's spin made the bare exchanges of the fast kind 1.8 million a second instead of 4.5
+// million, and the slow kind's runs were not clearly faster (476,000 to 638,000 against 428,000 to
+// 555,000). Callgrind as before (query_fetch inclusive, three runs): 2,948 instructions a Fetch
+// (884 million): SQLite's step 1,248, sqlite3_column_value 153 (three columns) and the row id's
+// sqlite3_column_int64 58, the driver's direct read itself 351 (the column kinds' switch, the text
+// copy and padding, the row id's 18 digits), the amount's digits 184, select_next itself 267,
+// obj_read_seq 178, rdbms_read_on 134 and io_rdbms 79, no line above about 20; the row id's trip
+// (its column read 58, its 18 digits about 30, the copies into the position block and the saved
+// position) is about 100, and lives on because the record layer copies the position block into the
+// object's saved position after every read, which later positionings read directly.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
