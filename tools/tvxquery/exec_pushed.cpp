@@ -117,8 +117,8 @@ struct statement {
     // The padded comparison's equality (or inequality) of a text column with a constant: the
     // column's bytes from the constant's end on are all at or below the blank (a null is the
     // empty text), and those under the constant's trailing blanks are blanks (the field pads
-    // with blanks). Text columns compare bytewise on every engine: a longer value starting with
-    // the text lies between the text and the text with its last byte raised, so most values
+    // with blanks). Text columns compare bytewise on every engine: the values starting with the
+    // text are those from the text up to the text with its last byte raised, so most values
     // are decided by a comparison or two, without a function call.
     std::string text_equal(const std::string& column, const std::string& text, int blanks, bool equal = true) {
         std::string rest(1, ' ');  // the blank first: the bind drops trailing blanks
@@ -131,10 +131,10 @@ struct statement {
         std::string t = placeholder(text), above = text;
         above.back() = static_cast<char>(above.back() + 1);  // at most '~' + 1
         std::string after = std::to_string(text.size() + 1);
-        std::string longer = column + " > " + t + " and " + column + " < " + placeholder(above) + " and rtrim(substr(" +
-                             column + ", " + after + "), " + blanks_bound + ") = ''";
-        if (blanks > 0) longer += " and rtrim(substr(" + column + ", " + after + ", " + std::to_string(blanks) + ")) = ''";
-        std::string sql = "(" + column + " = " + t + " or (" + longer + "))";
+        std::string rest_blank = "rtrim(substr(" + column + ", " + after + "), " + blanks_bound + ") = ''";
+        if (blanks > 0) rest_blank += " and rtrim(substr(" + column + ", " + after + ", " + std::to_string(blanks) + ")) = ''";
+        std::string sql = "(" + column + " >= " + t + " and " + column + " < " + placeholder(above) + " and (" + column +
+                          " = " + t + " or (" + rest_blank + ")))";
         // A null is unequal to a text that is not empty.
         return equal ? sql : "(" + column + " is null or not " + sql + ")";
     }
