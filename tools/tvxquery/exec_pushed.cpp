@@ -7,7 +7,8 @@
 //
 // What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
-//   with whole-number constants; a field of fixed decimals compared with a number constant, on
+//   with whole-number constants; a field of fixed decimals compared with a number constant
+//   (each bound of a BETWEEN too; a key range of such a field keeps the nested loop), on
 //   the field's whole units between the bounds where the executor's comparison (within 2e-8)
 //   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as
 //   whole numbers of their last decimal (exact while no partial sum passes 2^53). The executor
@@ -312,8 +313,9 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 if (!text_column_field(f) || !text_constant(a.text ? a.text : b.text, f->element_length, &t, &blanks))
                     return false;
                 stack.push_back({st.text_equal(a.field ? a.sql : b.sql, t, blanks, relation == QR_EQ), kind::other, nullptr, true});
-            } else if (rest == 0 && ((a.field && b.constant) || (a.constant && b.field))) {
-                // A number field of fixed decimals and a constant: on the field's whole units.
+            } else if ((a.field && b.constant) || (a.constant && b.field)) {
+                // A number field of fixed decimals and a constant (a plain test or either half of
+                // a BETWEEN): on the field's whole units.
                 const query_field* f = a.field ? a.field : b.field;
                 int scale = sum_scale(f);
                 std::string sql;

@@ -37,6 +37,11 @@ const push_case push_cases[] = {
     {"DecimalInAnExpression", "select ordno, s = sum(cash) * 3 from ledger group by ordno\n", false},
     {"DecimalHavingExpression", "select ordno, n = count(*) from ledger group by ordno having sum(cash) * 2 > 1\n", false},
     {"DecimalConstant", "select n = count(*) from orders where amount > 5\n", true},
+    {"DecimalBetween",
+     "select ordno, n = count(*), s = sum(dcash) from ledger where cash between 0.07 and 0.295 or dcash between -0.3 and -0.29\n"
+     "group by ordno\n",
+     true},
+    {"DecimalNotBetween", "select n = count(*), s = sum(cash) from ledger where not (dcash between -0.1 and 0.02)\n", true},
     {"DecimalConstantFirst", "select n = count(*), s = sum(cash) from ledger where 0.07 = cash or 0.295 < dcash\n", true},
     {"TextConstant", "select n = count(*) from cust where region = \"AB\"\n", true},
     {"TextConstantFirst", "select n = count(*) from cust where \"CD\" = region\n", true},
