@@ -8,7 +8,7 @@
 // What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
 //   with whole-number constants; a field of fixed decimals compared with a number constant
-//   (each bound of a BETWEEN too; a key range of such a field keeps the nested loop), on
+//   (each bound of a BETWEEN or of a key range too), on
 //   the field's whole units between the bounds where the executor's comparison (within 2e-8)
 //   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as
 //   whole numbers of their last decimal (exact while no partial sum passes 2^53). The executor
@@ -615,18 +615,31 @@ bool run_pushed(query_header* h) {
                 held_otherwise.push_back("sum(case when " + c + " = " + st.placeholder(low) + " then 0 else 1 end)");
                 continue;
             }
-            if (kind_of(s.field) != kind::whole) return false;
+            // A range of whole numbers, or of fixed decimals on the field's whole units (the key
+            // check compares the field with each bound as the condition does).
+            const bool whole = kind_of(s.field) == kind::whole;
+            const int scale = whole ? 0 : sum_scale(s.field);
+            if (scale < 0) return false;
+            auto bound = [&](const query_op* op, uint16_t relation, std::string* sql) {
+                double v;
+                if (whole) {
+                    if (!whole_literal(op, &v)) return false;
+                    *sql = c + relation_text(relation) + st.placeholder(v);
+                    return true;
+                }
+                return number_literal(op) && compared_with_constant(st, s.field, c, scale, *static_cast<const double*>(op->operand),
+                                                                     relation, false, sql);
+            };
             std::string any;
             for (const range_node* r = s.field->ranges; r; r = r->next) {
-                std::string one;
-                double v;
+                std::string one, sql;
                 if (r->low) {
-                    if (!whole_literal(r->low, &v)) return false;
-                    conjoin(one, c + ((r->flags & RN_LOW_INCLUSIVE) ? " >= " : " > ") + st.placeholder(v));
+                    if (!bound(r->low, (r->flags & RN_LOW_INCLUSIVE) ? QR_GE : QR_GT, &sql)) return false;
+                    conjoin(one, sql);
                 }
                 if (r->high) {
-                    if (!whole_literal(r->high, &v)) return false;
-                    conjoin(one, c + ((r->flags & RN_HIGH_INCLUSIVE) ? " <= " : " < ") + st.placeholder(v));
+                    if (!bound(r->high, (r->flags & RN_HIGH_INCLUSIVE) ? QR_LE : QR_LT, &sql)) return false;
+                    conjoin(one, sql);
                 }
                 if (one.empty()) one = "1 = 1";
                 any += (any.empty() ? "(" : " or ") + one;

@@ -84,6 +84,7 @@ const push_case residual_cases[] = {
      "select orders.custno, n = count(*), m = max(ledger.entno) from orders ledger\n"
      "where orders.ordno = ledger.ordno and ledger.grp = \"T9\"\ngroup by custno\n",
      true},
+    {"KeyRangesApart", "select n = count(*), s = sum(seq) from item where ordno < 11 or ordno > 11 and ordno <= 12\n", true},
     {"ResidualRejectsEveryRowUngrouped", "select n = count(*), s = sum(seq) from item where ordno = 12 and partno = \"P2\"\n", true},
     {"ResidualRejectsNoRow",
      "select orders.custno, n = count(*), s = sum(ledger.cash) from orders ledger\n"
@@ -224,6 +225,16 @@ TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
     expect_push_cases(r, push_cases);
 }
 
+// Key ranges of a field of fixed decimals (the prices' amount, their key), on its whole units.
+const push_case decimal_key_cases[] = {
+    {"DecimalKeyBetween", "select n = count(*), s = sum(code) from price where amount between 0.1 and 0.295\n", true},
+    {"DecimalKeyRanges", "select n = count(*), s = sum(code) from price where amount > 1 and amount <= 5.004 or amount < 0.1\n",
+     true},
+    {"DecimalKeyRangeAndTheRest", "select n = count(*), hi = max(code) from price where amount > 0.1 and code > 2\n", true},
+    {"DecimalKeyWithinTheComparison", "select n = count(*), s = sum(code) from price where amount = 5.00000001\n", true},
+    {"DecimalKeyGrouped", "select amount, n = count(*) from price where amount >= 0.1 group by amount\n", true},
+};
+
 TEST_P(executor_engines, FiltersByTheRestOfTheConditionAsTheLoop) {
     engine_root r;
     if (!r.start(GetParam())) {
@@ -231,12 +242,19 @@ TEST_P(executor_engines, FiltersByTheRestOfTheConditionAsTheLoop) {
         FAIL() << "fixture rows not written";
     }
     expect_push_cases(r, residual_cases);
+    std::vector<query_row> prices;
+    int code = 0;
+    for (const char* amount : {"0.05", "0.10", "0.10", "0.29", "0.30", "1.00", "5.00", "5.01", "5.00"})
+        prices.push_back({{"amount", amount}, {"code", std::to_string(++code)}});
+    ASSERT_EQ(fill_query_object("price", prices), 0);
+    expect_push_cases(r, decimal_key_cases);
     // The loop's answers themselves: the groups that keep a row, every combination tested.
     for (auto [query, out, statistics] :
          {std::tuple{residual_cases[0].query, "1|1|2\r\n3|2|3\r\n", "2 records extracted (from 37"},
           {residual_cases[1].query, "", "0 records extracted (from 37"},
-          {residual_cases[2].query, "", "0 records extracted (from 1"},
-          {residual_cases[8].query, "", "0 records extracted (from 37"}}) {
+          {residual_cases[2].query, "4|7\r\n", "1 record extracted (from 4"},
+          {residual_cases[3].query, "", "0 records extracted (from 1"},
+          {residual_cases[9].query, "", "0 records extracted (from 37"}}) {
         r.write_query("q.enq", query);
         child_result out_of = r.run({"-e", "q"});
         EXPECT_EQ(out_of.out, out) << query;
