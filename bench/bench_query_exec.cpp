@@ -128,6 +128,23 @@
 // 0.63; the decimals' sums and averages 0.63 / 0.63 and 0.62 / 0.62; the text groups not in read
 // order 0.91 / 0.84 and 0.73 / 0.72; the text constant 0.14 / 0.15 and 0.15 / 0.15. The runner's
 // fixed part 8.6 ms wall at best, 12.1 ms processor.
+// Later (the rest of the condition in the select's WHERE, the records tested counted by a second
+// select over the key positioning alone, the objects cross joined in the executor's order so
+// that the count reads the keys' indexes only; a text equal to a constant decided by two
+// bytewise comparisons before any function call): callgrind, one run of the text constant's
+// runner 651 -> 374 million instructions; the same statements in the sqlite3 program, a fresh
+// process: the filtered select 285 million, the count 80 million, the raw statement 156
+// million. This program, before and after one after the other at load 3 to 4: the text
+// constant 0.12 / 0.15 -> 0.31 / 0.32 of raw by wall / processor time (runner 283 -> 110 ms
+// wall at best, raw 34 ms); the other three shapes send the same select as before (no
+// condition beyond the positioning): 0.61 to 0.68, 0.59 to 0.60 and 0.71 to 0.77 by wall
+// time, both builds. What stays between the select and the raw statement is SQLite's plan:
+// the raw statement's plain equality counts as selective, so SQLite scans the entries once
+// and finds the 10,000 orders by key (35 ms); the padded equality, however written, counts as
+// unselective, so SQLite reads the orders by customer and each entry by row id after its
+// index (76 ms; the same plan with a plain equality 62 ms). Told the selectivity of an
+// equality (SQLite's likelihood(), which PostgreSQL does not have) it takes the raw plan, 51
+// ms; with the count and the start, still short of half the raw statement's speed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

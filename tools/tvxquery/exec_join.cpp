@@ -198,8 +198,9 @@ key_check check_from(query_header* h, query_object* o, const std::vector<key_ste
                 r = start = f->ranges;
                 continue;
             }
+            // At the range's low bound (set_start goes after it when it is exclusive).
             f->current_range = const_cast<range_node*>(r);
-            return {key_check::REPOSITION, i, (r->flags & RN_LOW_INCLUSIVE) ? 1 : 2};
+            return {key_check::REPOSITION, i, 1};
         }
     }
     key_check next = check_from(h, o, steps, i + 1);

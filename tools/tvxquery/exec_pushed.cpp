@@ -7,7 +7,8 @@
 //
 // What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
-//   with whole-number constants; a field of fixed decimals compared with a number constant, on
+//   with whole-number constants; a field of fixed decimals compared with a number constant
+//   (each bound of a BETWEEN or of a key range too), on
 //   the field's whole units between the bounds where the executor's comparison (within 2e-8)
 //   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as
 //   whole numbers of their last decimal (exact while no partial sum passes 2^53). The executor
@@ -30,8 +31,9 @@
 //   them), or a sort whose fields are the group fields (the groups are sorted here as the sort
 //   stage sorts; two groups it does not tell apart keep the nested loop);
 // - records tested: the combinations that the key positioning lets through (joined key parts
-//   and key ranges), counted by the statement; the rest of the condition decides which of
-//   them the aggregates take.
+//   and key ranges). The rest of the condition stands in the statement's WHERE beside the
+//   positioning, and a second statement counts the combinations of the positioning alone; a
+//   group none of whose rows passes is not returned, as the executor makes no group of it.
 // OPTIONAL objects (a blank row's SUM is 0, SQL's null), sub-queries, INSERT, UPDATE and
 // DELETE, queries without groups or aggregates, calculated columns of single rows and fields
 // given to functions stay with the nested loop; so does a query whose statement fails (nothing
@@ -113,24 +115,29 @@ struct statement {
         return ":" + std::to_string(binds.size());
     }
 
-    // The padded comparison's equality of a text column with a constant: the column's bytes
-    // from the constant's end on are all at or below the blank (a null is the empty text), and
-    // those under the constant's trailing blanks are blanks (the field pads with blanks).
-    std::string text_equal(const std::string& column, const std::string& text, int blanks) {
-        std::string value = "coalesce(" + column + ", '')";
+    // The padded comparison's equality (or inequality) of a text column with a constant: the
+    // column's bytes from the constant's end on are all at or below the blank (a null is the
+    // empty text), and those under the constant's trailing blanks are blanks (the field pads
+    // with blanks). Text columns compare bytewise on every engine: the values starting with the
+    // text are those from the text up to the text with its last byte raised, so most values
+    // are decided by a comparison or two, without a function call.
+    std::string text_equal(const std::string& column, const std::string& text, int blanks, bool equal = true) {
         std::string rest(1, ' ');  // the blank first: the bind drops trailing blanks
         for (char c = 1; c < ' '; ++c) rest += c;
         if (blanks_bound.empty()) blanks_bound = placeholder(rest);
-        // The value itself, else (cheaper than trimming every value) a longer one that starts
-        // with the text.
-        std::string n = std::to_string(text.size()), t = text.empty() ? std::string() : placeholder(text);
-        std::string sql = text.empty() ? "rtrim(" + value + ", " + blanks_bound + ") = ''"
-                                       : "(" + value + " = " + t + " or (length(" + value + ") > " + n + " and substr(" +
-                                             value + ", 1, " + n + ") = " + t + " and rtrim(substr(" + value + ", " +
-                                             std::to_string(text.size() + 1) + "), " + blanks_bound + ") = ''))";
-        if (blanks > 0)
-            sql += " and rtrim(substr(" + value + ", " + std::to_string(text.size() + 1) + ", " + std::to_string(blanks) + ")) = ''";
-        return "(" + sql + ")";
+        if (text.empty()) {
+            std::string sql = "(rtrim(coalesce(" + column + ", ''), " + blanks_bound + ") = '')";
+            return equal ? sql : "(not " + sql + ")";
+        }
+        std::string t = placeholder(text), above = text;
+        above.back() = static_cast<char>(above.back() + 1);  // at most '~' + 1
+        std::string after = std::to_string(text.size() + 1);
+        std::string rest_blank = "rtrim(substr(" + column + ", " + after + "), " + blanks_bound + ") = ''";
+        if (blanks > 0) rest_blank += " and rtrim(substr(" + column + ", " + after + ", " + std::to_string(blanks) + ")) = ''";
+        std::string sql = "(" + column + " >= " + t + " and " + column + " < " + placeholder(above) + " and (" + column +
+                          " = " + t + " or (" + rest_blank + ")))";
+        // A null is unequal to a text that is not empty.
+        return equal ? sql : "(" + column + " is null or not " + sql + ")";
     }
     std::string blanks_bound;
 
@@ -305,10 +312,10 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 int blanks;
                 if (!text_column_field(f) || !text_constant(a.text ? a.text : b.text, f->element_length, &t, &blanks))
                     return false;
-                std::string equal = st.text_equal(a.field ? a.sql : b.sql, t, blanks);
-                stack.push_back({relation == QR_EQ ? equal : "(not " + equal + ")", kind::other, nullptr, true});
-            } else if (rest == 0 && ((a.field && b.constant) || (a.constant && b.field))) {
-                // A number field of fixed decimals and a constant: on the field's whole units.
+                stack.push_back({st.text_equal(a.field ? a.sql : b.sql, t, blanks, relation == QR_EQ), kind::other, nullptr, true});
+            } else if ((a.field && b.constant) || (a.constant && b.field)) {
+                // A number field of fixed decimals and a constant (a plain test or either half of
+                // a BETWEEN): on the field's whole units.
                 const query_field* f = a.field ? a.field : b.field;
                 int scale = sum_scale(f);
                 std::string sql;
@@ -527,6 +534,11 @@ struct fetch_list {
     }
     // The index of a number item (one fetch for the same text).
     size_t number(const std::string& item);
+    std::string select_list() const {
+        std::string list;
+        for (const std::string& item : items) list += (list.empty() ? "" : ", ") + item;
+        return list;
+    }
     double value(size_t i) const {
         double v = 0;
         fld_to_double(outs[i].at, outs[i].size, &v);
@@ -556,7 +568,7 @@ bool run_pushed(query_header* h) {
     if (remote_mode != 0) return false;
 
     statement st{h, {}, {}, {}, {}, {}, {}, {}};
-    std::string from;
+    std::string from, in_read_order;  // the objects; the same joined in the executor's order
     for (const query_object* o = h->h_objects; o; o = o->o_next) {
         if ((o->o_flags & (QO_OPTIONAL | QO_OUTER_COPY | QO_UNDECLARED)) || o->file_type != 'I' || !o->access ||
             o->access->driver != io_rdbms || o->access->handle < 0 || rdbms_table_flag(o->access->handle) != 0)
@@ -566,6 +578,7 @@ bool run_pushed(query_header* h) {
         st.objects.push_back(o);
         st.alias.push_back("a" + std::to_string(st.objects.size()));
         from += (from.empty() ? "" : ", ") + table + " " + st.alias.back();
+        in_read_order += (in_read_order.empty() ? "" : " cross join ") + table + " " + st.alias.back();
     }
     if (st.objects.empty()) return false;
 
@@ -602,18 +615,31 @@ bool run_pushed(query_header* h) {
                 held_otherwise.push_back("sum(case when " + c + " = " + st.placeholder(low) + " then 0 else 1 end)");
                 continue;
             }
-            if (kind_of(s.field) != kind::whole) return false;
+            // A range of whole numbers, or of fixed decimals on the field's whole units (the key
+            // check compares the field with each bound as the condition does).
+            const bool whole = kind_of(s.field) == kind::whole;
+            const int scale = whole ? 0 : sum_scale(s.field);
+            if (scale < 0) return false;
+            auto bound = [&](const query_op* op, uint16_t relation, std::string* sql) {
+                double v;
+                if (whole) {
+                    if (!whole_literal(op, &v)) return false;
+                    *sql = c + relation_text(relation) + st.placeholder(v);
+                    return true;
+                }
+                return number_literal(op) && compared_with_constant(st, s.field, c, scale, *static_cast<const double*>(op->operand),
+                                                                     relation, false, sql);
+            };
             std::string any;
             for (const range_node* r = s.field->ranges; r; r = r->next) {
-                std::string one;
-                double v;
+                std::string one, sql;
                 if (r->low) {
-                    if (!whole_literal(r->low, &v)) return false;
-                    conjoin(one, c + ((r->flags & RN_LOW_INCLUSIVE) ? " >= " : " > ") + st.placeholder(v));
+                    if (!bound(r->low, (r->flags & RN_LOW_INCLUSIVE) ? QR_GE : QR_GT, &sql)) return false;
+                    conjoin(one, sql);
                 }
                 if (r->high) {
-                    if (!whole_literal(r->high, &v)) return false;
-                    conjoin(one, c + ((r->flags & RN_HIGH_INCLUSIVE) ? " <= " : " < ") + st.placeholder(v));
+                    if (!bound(r->high, (r->flags & RN_HIGH_INCLUSIVE) ? QR_LE : QR_LT, &sql)) return false;
+                    conjoin(one, sql);
                 }
                 if (one.empty()) one = "1 = 1";
                 any += (any.empty() ? "(" : " or ") + one;
@@ -673,10 +699,13 @@ bool run_pushed(query_header* h) {
     // A group field outside the output record is compared nowhere by the executor.
     for (const field_list* l = h->group_list; l; l = l->fl_next)
         if (!(l->fl_field->f_flags & (QF_OUTPUT | QF_NEEDED))) return false;
-    // A value of a row the condition takes, else null (which the aggregates leave out).
-    auto when_taken = [&](const std::string& v) { return taken.empty() ? v : "case when " + taken + " then " + v + " end"; };
-    size_t tested = fetch.number("count(*)");
-    size_t rows_taken = fetch.number(taken.empty() ? "count(*)" : "count(" + when_taken("1") + ")");
+    // The condition filters in the statement's WHERE; the figures of every positioned
+    // combination (the records tested, the key values held otherwise) come from a count of
+    // the positioning alone, or from the groups themselves when there is no condition.
+    fetch_list counts;
+    fetch_list& positioned = taken.empty() ? fetch : counts;
+    size_t tested = positioned.number("count(*)");
+    size_t rows_taken = fetch.number("count(*)");
     struct aggregate_columns {
         aggr_rec* a;
         size_t count;
@@ -686,7 +715,7 @@ bool run_pushed(query_header* h) {
         std::vector<decimal_use> uses;  // of a sum of decimals
     };
     std::vector<size_t> apart;
-    for (const std::string& item : held_otherwise) apart.push_back(fetch.number(item));
+    for (const std::string& item : held_otherwise) apart.push_back(positioned.number(item));
     std::vector<aggregate_columns> aggregates;
     std::deque<std::vector<unsigned char>> values;
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
@@ -696,7 +725,7 @@ bool run_pushed(query_header* h) {
         std::string c = f ? st.column(f) : std::string();
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
-        size_t count = a->distinct ? fetch.number("count(distinct " + when_taken(c) + ")") : rows_taken;
+        size_t count = a->distinct ? fetch.number("count(distinct " + c + ")") : rows_taken;
         aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}};
         if (a->function == KW_COUNT) {
             if (a->distinct && (!f || kind_of(f) == kind::other)) return false;
@@ -709,18 +738,18 @@ bool run_pushed(query_header* h) {
             // Rounded in SQL (the value the driver would give the field), summed exactly on
             // every engine while no partial sum passes 2^53: an integer, or a double of one.
             std::string units = units_sql(c, column.scale);
-            column.value = fetch.number("sum(" + distinct + when_taken(units) + ")");
+            column.value = fetch.number("sum(" + distinct + units + ")");
             // The sum of magnitudes bounds every partial sum (over every row taken, DISTINCT or
             // not: a bound of the distinct values' too); of decimals it is taken as they are,
             // which is cheaper, and comes back rounded to a whole number.
-            column.magnitudes = fetch.number("sum(abs(" + when_taken(c) + "))");
+            column.magnitudes = fetch.number("sum(abs(" + c + "))");
         } else if (a->function == KW_MAX || a->function == KW_MIN) {
             // Values closer than the executor's comparison tells apart would make it keep another.
             if (!f || !fld_is_number(f->size_word) || fld_decimals(f->size_word) > 6 ||
                 rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)))
                 return false;
             values.emplace_back(static_cast<size_t>(fld_size_bytes(f->size_word)), 0);
-            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + when_taken(c) + ")", f->size_word,
+            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + c + ")", f->size_word,
                                      static_cast<uint16_t>(f->type), values.back().data());
         } else {
             return false;
@@ -728,12 +757,18 @@ bool run_pushed(query_header* h) {
         aggregates.push_back(std::move(column));
     }
 
-    std::string select;
-    for (const std::string& item : fetch.items) select += (select.empty() ? "" : ", ") + item;
-    std::string sql = "select " + select + " from " + from;
-    if (!where.empty()) sql += " where " + where;
+    std::string filter = where;
+    conjoin(filter, taken);
+    std::string sql = "select " + fetch.select_list() + " from " + from;
+    if (!filter.empty()) sql += " where " + filter;
     if (!group_by.empty()) sql += " group by " + group_by;
     if (!order.empty()) sql += " order by " + order;
+    std::string count_sql;
+    if (!counts.items.empty()) {
+        // Read in the executor's order, the count takes the keys' indexes alone where it can.
+        count_sql = "select " + counts.select_list() + " from " + in_read_order;
+        if (!where.empty()) count_sql += " where " + where;
+    }
 
     // Every group first, so that a statement that fails leaves nothing done.
     struct group_row {
@@ -747,9 +782,18 @@ bool run_pushed(query_header* h) {
             if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
         groups.push_back(std::move(g));
     });
+    // The positioned combinations' figures: one row of the count, or summed over the groups.
+    std::vector<double> totals(positioned.items.size(), 0);
+    if (result == 0 && !count_sql.empty())
+        result = rdbms_select_rows(count_sql, st.binds, counts.outs, [&] {
+            for (size_t i = 0; i < totals.size(); ++i) totals[i] = counts.value(i);
+        });
+    else
+        for (const group_row& g : groups)
+            for (size_t i = 0; i < totals.size(); ++i) totals[i] += g.numbers[i];
     bool exact = true, near_step = false, ties = false, held_apart = false;
+    for (size_t i : apart) held_apart = held_apart || totals[i] != 0;
     for (const group_row& g : groups) {
-        for (size_t i : apart) held_apart = held_apart || g.numbers[i] != 0;
         for (const aggregate_columns& c : aggregates) {
             if (c.magnitudes == SIZE_MAX) continue;
             // The sum of magnitudes in units of the scale; of decimals, above the whole number
@@ -785,12 +829,12 @@ bool run_pushed(query_header* h) {
                                : ties      ? "Not pushed (groups the sort does not tell apart): "
                                : held_apart ? "Not pushed (a text key value held in more than one form): "
                                            : "Pushed: ",
-                       sql.c_str());
+                       (count_sql.empty() ? sql : sql + "; " + count_sql).c_str());
     if (result != 0 || !exact || near_step || ties || held_apart) return false;
 
+    records_tested += static_cast<long>(totals[tested]);
     for (const group_row& g : groups) {
-        records_tested += static_cast<long>(g.numbers[tested]);
-        if (g.numbers[rows_taken] <= 0) continue;  // no row of the group passed the condition
+        if (g.numbers[rows_taken] <= 0) continue;  // no group row without one (no GROUP BY)
         std::memcpy(h->h_outbuf, g.record.data(), g.record.size());
         for (const aggregate_columns& c : aggregates)
             set_aggregate(c.a, static_cast<int32_t>(g.numbers[c.count]),

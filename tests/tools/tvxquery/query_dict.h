@@ -25,7 +25,8 @@
 // amount; key 1 ordno unique, key 2 custno), item (ordno, seq, partno; key 1 ordno and seq
 // unique), note (code: key 1 unique), text file "memo" (memo_text, no key), stock (sku,
 // qty[3]; key 1 sku unique); with ledger_too also ledger (ordno, entno, cash: signed binary of
-// 2 decimals, dcash: signed base-100 of 2 decimals, grp; key 1 ordno and entno unique).
+// 2 decimals, dcash: signed base-100 of 2 decimals, grp; key 1 ordno and entno unique) and price
+// (amount, code; key 1 amount, not unique).
 inline dict_content query_test_dict(bool ledger_too = false) {
     dict_content c;
     c.objects = {{"cust", 1, 24, "/data/cust", 'I'},
@@ -55,6 +56,9 @@ inline dict_content query_test_dict(bool ledger_too = false) {
                                          {"grp", 15, 4, -1, 'A', 1, ""}});
         c.members.insert(c.members.end(), {{7, 4, 0}, {7, 12, 2}, {7, 13, 4}, {7, 14, 10}, {7, 15, 16}});
         c.keys.push_back({7, 1, 0, {{4, false}, {12, false}}});
+        c.objects.push_back({"price", 8, 10, "/data/price", 'I'});
+        c.members.insert(c.members.end(), {{8, 5, 0}, {8, 8, 8}});
+        c.keys.push_back({8, 1, 1, {{5, false}}});
     }
     return c;
 }

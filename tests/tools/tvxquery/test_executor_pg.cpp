@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "tests/support/pg_server.h"
 #include "tests/tools/tvxquery/line_cases.h"
@@ -36,6 +37,11 @@ const push_case push_cases[] = {
     {"DecimalInAnExpression", "select ordno, s = sum(cash) * 3 from ledger group by ordno\n", false},
     {"DecimalHavingExpression", "select ordno, n = count(*) from ledger group by ordno having sum(cash) * 2 > 1\n", false},
     {"DecimalConstant", "select n = count(*) from orders where amount > 5\n", true},
+    {"DecimalBetween",
+     "select ordno, n = count(*), s = sum(dcash) from ledger where cash between 0.07 and 0.295 or dcash between -0.3 and -0.29\n"
+     "group by ordno\n",
+     true},
+    {"DecimalNotBetween", "select n = count(*), s = sum(cash) from ledger where not (dcash between -0.1 and 0.02)\n", true},
     {"DecimalConstantFirst", "select n = count(*), s = sum(cash) from ledger where 0.07 = cash or 0.295 < dcash\n", true},
     {"TextConstant", "select n = count(*) from cust where region = \"AB\"\n", true},
     {"TextConstantFirst", "select n = count(*) from cust where \"CD\" = region\n", true},
@@ -66,6 +72,60 @@ const push_case push_cases[] = {
     {"FunctionInCondition", "select n = count(*) from cust where abs(custno) > 1\n", false},
 };
 
+// The condition beyond the key positioning filters the combinations; the records tested are
+// still every combination the positioning reads. Customer 1 has the entries of orders 10
+// (T2, T1, T2) and 11 (T1, T3), customer 2 those of 13 (T1 and T2), customer 3 those of 12 (T3).
+const push_case residual_cases[] = {
+    {"ResidualRejectsSomeGroups",
+     "select orders.custno, n = count(*), s = sum(ledger.entno) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp = \"T3\"\ngroup by custno\n",
+     true},
+    {"ResidualRejectsEveryRow",
+     "select orders.custno, n = count(*), m = max(ledger.entno) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp = \"T9\"\ngroup by custno\n",
+     true},
+    {"KeyRangesApart", "select n = count(*), s = sum(seq) from item where ordno < 11 or ordno > 11 and ordno <= 12\n", true},
+    {"ResidualRejectsEveryRowUngrouped", "select n = count(*), s = sum(seq) from item where ordno = 12 and partno = \"P2\"\n", true},
+    {"ResidualRejectsNoRow",
+     "select orders.custno, n = count(*), s = sum(ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp <> \"T9\"\ngroup by custno\n",
+     true},
+    {"ResidualWithKeyRanges",
+     "select orders.custno, n = count(*), lo = min(ledger.entno) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and orders.custno between 2 and 3 and ledger.entno > 1 and ledger.grp = \"T2\"\n"
+     "group by custno\n",
+     true},
+    {"ResidualOrOfKeyValues",
+     "select orders.custno, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and (orders.custno = 1 or orders.custno = 3) and ledger.grp <> \"T2\"\n"
+     "group by custno\n",
+     true},
+    {"ResidualOrMixingAKeyPart",
+     "select orders.custno, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and (orders.custno = 3 or ledger.grp = \"T1\")\ngroup by custno\n",
+     true},
+    {"ResidualWithHaving",
+     "select orders.custno, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp = \"T1\"\ngroup by custno\nhaving count(*) > 1\n",
+     true},
+    {"ResidualWithHavingOfNone",
+     "select orders.custno, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp = \"T3\"\ngroup by custno\nhaving count(*) = 0\n",
+     true},
+    {"ResidualWithDistinct",
+     "select orders.custno, g = count(distinct ledger.grp), s = sum(distinct ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp <> \"T2\"\ngroup by custno\n",
+     true},
+    {"ResidualWithDistinctRows",
+     "select distinct ledger.grp, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno < 3 and ledger.grp <> \"T1\"\ngroup by grp\n",
+     true},
+    {"ResidualGroupsSorted",
+     "select ledger.grp, n = count(*), s = sum(ledger.entno) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno > 2 and orders.custno <> 2\ngroup by grp\n",
+     true},
+};
+
 // Texts the padded comparison takes as equal though their bytes differ: trailing bytes at or
 // below the blank, an empty name (stored as one blank). Customer names are no key; the region
 // is, and "A" is held as "A\t" there. So is the stock's SKU: "A" is held as "A" and as
@@ -80,6 +140,9 @@ const push_case text_cases[] = {
     {"TextKeyValueHeldWithATab", "select n = count(*) from cust where region = \"A\"\n", false},
     {"TextKeyValueHeldTwice", "select n = count(*) from stock where sku = \"A\"\n", false},
     {"TextKeyValueHeldOnce", "select n = count(*) from stock where sku = \"B\"\n", true},
+    // Names beside "Able" and "Abl~" in byte order: "Ablf", "Able!", "Abl~\t", "Abl\x7f".
+    {"TextBesideInByteOrder", "select n = count(*) from cust where cname = \"Abl~\" or cname = \"Able\"\n", true},
+    {"TextUnequalBesideInByteOrder", "select custno, n = count(*) from cust where cname <> \"Abl~\" group by custno\n", true},
 };
 
 class executor_engines : public ::testing::TestWithParam<db_engine> {};
@@ -162,6 +225,43 @@ TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
     expect_push_cases(r, push_cases);
 }
 
+// Key ranges of a field of fixed decimals (the prices' amount, their key), on its whole units.
+const push_case decimal_key_cases[] = {
+    {"DecimalKeyBetween", "select n = count(*), s = sum(code) from price where amount between 0.1 and 0.295\n", true},
+    {"DecimalKeyRanges", "select n = count(*), s = sum(code) from price where amount > 1 and amount <= 5.004 or amount < 0.1\n",
+     true},
+    {"DecimalKeyRangeAndTheRest", "select n = count(*), hi = max(code) from price where amount > 0.1 and code > 2\n", true},
+    {"DecimalKeyWithinTheComparison", "select n = count(*), s = sum(code) from price where amount = 5.00000001\n", true},
+    {"DecimalKeyGrouped", "select amount, n = count(*) from price where amount >= 0.1 group by amount\n", true},
+};
+
+TEST_P(executor_engines, FiltersByTheRestOfTheConditionAsTheLoop) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    expect_push_cases(r, residual_cases);
+    std::vector<query_row> prices;
+    int code = 0;
+    for (const char* amount : {"0.05", "0.10", "0.10", "0.29", "0.30", "1.00", "5.00", "5.01", "5.00"})
+        prices.push_back({{"amount", amount}, {"code", std::to_string(++code)}});
+    ASSERT_EQ(fill_query_object("price", prices), 0);
+    expect_push_cases(r, decimal_key_cases);
+    // The loop's answers themselves: the groups that keep a row, every combination tested.
+    for (auto [query, out, statistics] :
+         {std::tuple{residual_cases[0].query, "1|1|2\r\n3|2|3\r\n", "2 records extracted (from 37"},
+          {residual_cases[1].query, "", "0 records extracted (from 37"},
+          {residual_cases[2].query, "4|7\r\n", "1 record extracted (from 4"},
+          {residual_cases[3].query, "", "0 records extracted (from 1"},
+          {residual_cases[9].query, "", "0 records extracted (from 37"}}) {
+        r.write_query("q.enq", query);
+        child_result out_of = r.run({"-e", "q"});
+        EXPECT_EQ(out_of.out, out) << query;
+        EXPECT_EQ(statistics_of(out_of.err).find(statistics), 0u) << query << out_of.err;
+    }
+}
+
 TEST_P(executor_engines, ComparesTextConstantsAsTheLoop) {
     engine_root r;
     if (!r.start(GetParam())) {
@@ -172,6 +272,8 @@ TEST_P(executor_engines, ComparesTextConstantsAsTheLoop) {
     int custno = 0;
     for (const char* name : {"Able", "Able\t", "Able \x01", "Able X", "", "  ", "Baker", "Able"})
         customers.push_back({{"custno", std::to_string(++custno)}, {"cname", name}, {"region", custno % 2 ? "AB" : "A\t"}});
+    for (const char* name : {"Ablf", "Able!", "Abl~", "Abl~\t", "Abl\x7f"})
+        customers.push_back({{"custno", std::to_string(++custno)}, {"cname", name}, {"region", "CD"}});
     ASSERT_EQ(fill_query_object("cust", customers), 0);
     ASSERT_EQ(fill_query_object("stock", {{{"sku", "A"}}, {{"sku", "A \x01Z"}}, {{"sku", "A  \x01"}}, {{"sku", "B"}}}), 0);
     expect_push_cases(r, text_cases);
@@ -179,7 +281,8 @@ TEST_P(executor_engines, ComparesTextConstantsAsTheLoop) {
     // read by the key.
     for (auto [query, out] : {std::pair{text_cases[0].query, "1|1\r\n2|1\r\n3|1\r\n8|1\r\n"},
                               {text_cases[5].query, "4\r\n"},
-                              {text_cases[6].query, "1\r\n"}}) {
+                              {text_cases[6].query, "1\r\n"},
+                              {text_cases[8].query, "6\r\n"}}) {
         r.write_query("q.enq", query);
         EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
     }
