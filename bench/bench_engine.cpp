@@ -617,6 +617,37 @@
 //   memory-file GET    239.4 -> 226.9 (4.69x -> 4.44x)
 //   geometric mean 1.222 -> 1.192; extras: built-ins in conditions 157.6 -> 157.6 (1.20x), digit
 //   sums 198.1 -> 192.3 (1.23x). Every program's results are the same as before.
+// Later: calls and array elements (Release build of build/bench, callgrind at the fifth round's
+// arguments; lua5.4 as the GET's fourth round measured it), millions of instructions before ->
+// after, then tvxrun over lua5.4:
+//   FOR-loop sum       125.0 -> 125.0 (0.91x)      bubble sort         81.0 ->  78.0 (1.23x)
+//   AND/OR conditions   84.2 ->  84.2 (1.15x)      text building      235.0 -> 235.1 (0.84x)
+//   WHILE arithmetic   121.5 -> 121.5 (1.10x)      procedure calls    203.3 -> 195.3 (1.21x)
+//   Collatz steps      331.6 -> 331.6 (1.21x)      money arithmetic    94.3 ->  94.3 (1.24x)
+//   matrix product      59.8 ->  59.8 (0.63x)      SWITCH             101.3 -> 101.0 (1.05x)
+//   memory-file GET    226.9 -> 226.9 (4.44x)
+//   geometric mean of the instruction ratios 1.192 -> 1.184; extras unchanged (built-ins in
+//   conditions 157.6, digit sums 192.3); every other program within 3,000 instructions of its count
+//   before, and every program's results the same.
+// What changed: a FOR body holding a decoded DO keeps its counter (and a bound of fields) from the
+// step to the body's reads and the next step, as bodies of conditions and stores already did, when
+// the call's arguments are whole trees, its results reach neither, and the called procedure's
+// statements are conditions, GOTOs and stores that reach neither (its local fields are storage of
+// its own; a call that runs through run_procedure forgets the kept value); a store is taken to
+// reach a field only in the same area (local storage or data area). The calls program's FOR step no
+// longer reads the counter and the bound back (~16 instructions a pass, ~407 -> ~391). An element
+// read by a node or a program step tests its subscript against the occurrences in one unsigned
+// comparison (a subscript out of range goes to the general path and its error as before): ~6
+// instructions a read. engine/ 25,702 -> 25,701 lines. Tried and not kept: the same single
+// comparison in element_at, the element stores' address (sum 125.0 -> 129.3, Collatz 331.6 ->
+// 335.1, digit sums +1.8%: dec_run's register allocation, assign_number being in line there);
+// element_of itself on the fast path in place of a helper without the test (bubble 78.0 -> 80.0:
+// the compiler kept the second test). Profile after it (callgrind, self): calls: dec_run 87% (the
+// frame's entry ~75 and leave ~45 a call, the FOR step ~40, acc += r ~40), assign_pair of c = a + b
+// 9%, the screen run time's statements_ended 2%; bubble sort: dec_run 50%, element reads 24% (~42
+// instructions each), the IF's comparison of two elements 9%, the SETs' programs 9%; Collatz: the
+// joined WHILE condition ~140 instructions a pass of ~390 (logic_on_wholes ~64 with its calls of
+// the comparisons, ~29-40 each), dec_run 36%.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -193,8 +193,7 @@ struct step {
 // the CASE at `after` (record `rec`, 0: none or the chain ends there).
 struct swcase {
     double value = 0;
-    uint32_t after = 0;
-    uint32_t rec = 0;
+    uint32_t after = 0, rec = 0;
 };
 
 struct dop {
@@ -313,8 +312,7 @@ struct call_result {
     void (*put_whole)(const slot& s, unsigned char* p, int64_t whole) = nullptr;
     slot src;            // the called procedure's field
     slot dest;           // the caller's
-    uint32_t sub = 0;
-    uint32_t bytes = 0;
+    uint32_t sub = 0, bytes = 0;
     uint16_t occurs = 1;
 };
 
@@ -1037,14 +1035,18 @@ inline int64_t load_int(const unsigned char* p) {
 [[gnu::always_inline]] inline int64_t load_any(uint8_t form, const unsigned char* p) {
     return form == F_B8 ? load_int<F_B8>(p) : load_small(form, p);
 }
+// The element of a subscript within the field's occurrences; sets curr_sub.
+[[gnu::always_inline]] inline unsigned char* element_in(const slot& s, int64_t value, const bases& b) {
+    curr_sub = int32_t(value - 1);
+    return b.at(s) + s.storage + size_t(s.element) * curr_sub;
+}
 // The element of a subscript's value, as field_addr_sub chooses it; sets curr_sub.
 [[gnu::always_inline]] inline unsigned char* element_of(const slot& s, int32_t value, const bases& b) {
     if (value - 1 < 0 || value - 1 >= s.occurs) [[unlikely]] {
         if (!subscript_quiet) subscript_error(s.fld, value);
         value = 1;
     }
-    curr_sub = value - 1;
-    return b.at(s) + s.storage + size_t(s.element) * curr_sub;
+    return element_in(s, value, b);
 }
 // The element a subscript of any shape chooses (a whole subscript is its own rounding).
 [[gnu::noinline]] unsigned char* element_by_node(const slot& s, const xnode* X, uint32_t i, const bases& b) {
@@ -1062,7 +1064,7 @@ inline int64_t load_int(const unsigned char* p) {
 template <int SF>
 [[gnu::always_inline]] inline unsigned char* element_by(const slot& s, const xnode* X, uint32_t i, const bases& b) {
     int64_t w = SF ? load_int<SF>(b.at(X[i].s) + X[i].s.storage) + X[i].plus_k : 0;
-    return SF && w >= -2147483647 && w <= 2147483647 ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
+    return SF && uint64_t(w - 1) < s.occurs ? element_in(s, w, b) : element_by_node(s, X, i, b);
 }
 
 // A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
@@ -1320,7 +1322,7 @@ template <int N>
         STEP();                                                                               \
     }                                                                                         \
     elem##N: {                                                                                \
-        if (t < 1 || t > c->occurs) return false;                                             \
+        if (uint64_t(t - 1) >= c->occurs) return false;                                       \
         curr_sub = int32_t(t - 1);                                                            \
         FIELD(N, v, b.area[c->local] + c->storage + size_t(c->element) * size_t(t - 1))       \
         t = v;                                                                                \
@@ -2097,27 +2099,23 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
 void choose_inline(dop& o, const std::vector<xnode>& X) {
     auto binary_field = [&](uint32_t i) { return X[i].op == X_LOAD && X[i].s.form != F_GENERAL; };
     auto whole_const = [&](uint32_t i) { return X[i].op == X_CONST && X[i].k_int; };
-    auto place = [&](dop::place& at, const slot& s) {
-        at.form = s.form;
-        at.local = s.local;
-        at.storage = s.storage;
-    };
+    auto place = [](const slot& s) { return dop::place{s.form, s.local, s.storage}; };
     if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain && X[o.x].op == X_CMP) {
         const xnode& c = X[o.x];
         const xnode& l = X[c.a];
         o.in_flags = c.flags;
         if (binary_field(c.a) && whole_const(c.b)) {
             o.in_shape = IN_FK;
-            place(o.in_a, l.s);
+            o.in_a = place(l.s);
             o.in_k2 = X[c.b].ki;
         } else if (binary_field(c.a) && binary_field(c.b)) {
             o.in_shape = IN_FF;
-            place(o.in_a, l.s);
-            place(o.in_b, X[c.b].s);
+            o.in_a = place(l.s);
+            o.in_b = place(X[c.b].s);
         } else if ((l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD) && l.ifn && binary_field(l.a) &&
                    whole_const(l.b) && whole_const(c.b) && (l.op != X_MOD || X[l.b].ki != 0)) {
             o.in_shape = uint8_t(IN_FOK + (l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3));
-            place(o.in_a, X[l.a].s);
+            o.in_a = place(X[l.a].s);
             o.in_k1 = X[l.b].ki;
             o.in_k2 = X[c.b].ki;
             if (l.op == X_MOD) o.in_div = make_divisor(o.in_k1);
@@ -2133,7 +2131,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             o.in_k2 = v.ki;
         } else if (binary_field(o.operand)) {
             o.in_shape = IN_FF;
-            place(o.in_b, v.s);
+            o.in_b = place(v.s);
         } else if (v.op != X_LOAD && v.op != X_CONST && v.ifn) {
             o.in_shape = IN_NODE;
         }
@@ -2144,36 +2142,24 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
 // (never negative when NONNEG is set): false when a value is not whole.
 template <int S, bool NONNEG = false>
 [[gnu::always_inline]] inline bool shape_operand(const dop* o, int64_t& l, int64_t& r) {
-    if constexpr (S == IN_FK) {
-        r = o->in_k2;
+    r = o->in_k2;
+    if constexpr (S == IN_FOK) l += o->in_k1;
+    else if constexpr (S == IN_FOK_SUB) l -= o->in_k1;
+    else if constexpr (S == IN_FOK_MUL) {
+        if (__builtin_mul_overflow(l, o->in_k1, &l)) return false;
+    } else if constexpr (S == IN_FOK_MOD) {
+        // By a constant other than zero: smaller in magnitude than the dividend (whole below 2^53).
+        l = remainder_by<NONNEG>(o->in_div, l);
         return true;
-    } else {
-        if constexpr (S == IN_FOK) l += o->in_k1;
-        else if constexpr (S == IN_FOK_SUB) l -= o->in_k1;
-        else if constexpr (S == IN_FOK_MUL) {
-            if (__builtin_mul_overflow(l, o->in_k1, &l)) return false;
-        } else {
-            // By a constant other than zero: smaller in magnitude than the dividend, which is
-            // whole below 2^53.
-            l = remainder_by<NONNEG>(o->in_div, l);
-            r = o->in_k2;
-            return true;
-        }
-        r = o->in_k2;
-        return exact(l);
     }
+    return S == IN_FK || exact(l);
 }
 
 // The operand v of f = f + v of shape S.
 template <int S>
 [[gnu::always_inline]] inline bool accum_operand(const dop* o, const xnode* X, const bases& B, int64_t& r) {
-    if constexpr (S == IN_FK) {
-        r = o->in_k2;
-        return true;
-    } else {
-        const xnode& v = X[o->operand];
-        return v.ifn(X, v, B, &r);
-    }
+    if constexpr (S == IN_FK) return r = o->in_k2, true;
+    return X[o->operand].ifn(X, X[o->operand], B, &r);
 }
 
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
@@ -2329,26 +2315,27 @@ struct plain_finder {
     }
 };
 
-// Whether a FOR's counter keeps the value its step stored while the loop's body runs: every
-// record the body can reach is a condition, a GOTO or a store (no call, loop, statement marker or
-// general operation, nothing that runs other code or lets the debugger in), and no store reaches
-// the counter's bytes or makes join copies. The body's reads of the counter in line then take
-// the value the step kept, found by its address: a read of the same bytes in another form
-// forbids it.
+// Whether a FOR's counter keeps the value its step stored while its body runs: the body reaches
+// only conditions, GOTOs, stores and calls of whole arguments and such statements (no loop,
+// statement marker or general operation: nothing lets the debugger in), no store reaches the
+// counter or makes join copies. Reads of the counter in line take the kept value, found by its
+// address: a read of its bytes in another form forbids it.
 struct carry_finder {
     dec_table* d;
     const slot& counter;
     std::vector<slot> bound{};  // the fields the bound reads (none: a constant)
     bool bound_kept = true;     // no store reaches them, nor the step's
 
-    static bool overlaps(const slot& t, uint32_t at, uint32_t bytes) {
+    // Whether a store into t can reach the field s (both in the frame's local storage or both in
+    // the data area).
+    static bool overlaps(const slot& t, const slot& s) {
         uint64_t end = uint64_t(t.storage) + uint64_t(t.occurs ? t.occurs : 1) * t.element;
-        return t.storage < uint64_t(at) + bytes && at < end;
+        return t.local == s.local && t.storage < uint64_t(s.storage) + s.element && s.storage < end;
     }
     bool overlaps(const slot& t) {
         for (const slot& s : bound)
-            if (overlaps(t, s.storage, s.element)) bound_kept = false;
-        return overlaps(t, counter.storage, counter.element);
+            if (overlaps(t, s)) bound_kept = false;
+        return overlaps(t, counter);
     }
     bool read_ok(const dop::place& p) const { return p.storage != counter.storage || p.form == counter.form; }
 
@@ -2367,8 +2354,10 @@ struct carry_finder {
         else if (i) bound_fields(n.a), bound_fields(n.b);
     }
 
-    bool body(uint32_t first) {
+    // own_locals: a called procedure's statements, whose local fields are storage of its own.
+    bool body(uint32_t first, bool own_locals = false) {
         if (counter.joins) return false;
+        auto stores = [&](const slot& t) { return t.joins || (!(own_locals && t.local) && overlaps(t)); };
         std::vector<uint32_t> todo{first};
         std::unordered_map<uint32_t, bool> seen;
         while (!todo.empty()) {
@@ -2394,12 +2383,21 @@ struct carry_finder {
                     else if (!o.jump_ends) return false;
                     break;
                 case K_ASSIGN:
-                    if (o.target.joins || overlaps(o.target)) return false;
+                    if (stores(o.target)) return false;
                     if (o.accum && o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
                     break;
                 case K_COPY:
-                    if (o.target.joins || overlaps(o.target)) return false;
+                    if (stores(o.target)) return false;
                     break;
+                case K_CALL: {
+                    const call_rec& c = *o.call_p;
+                    if (own_locals || (c.body_rec && !body(c.body_rec, c.local_size != 0))) return false;
+                    for (const call_arg& g : c.args)
+                        if (!g.copy && !whole_pure(d->nodes, g.value)) return false;
+                    for (const call_result& g : c.results)
+                        if (stores(g.dest)) return false;
+                    break;
+                }
                 default: return false;
             }
             if (o.next) todo.push_back(o.next);
@@ -3232,6 +3230,7 @@ call: {
     }
     run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
     sub_screen_return = 0;
+    carried_at = nullptr;  // the procedure's statements may have changed a kept counter
     if (!loops_open && (op_table_base != d->base || current_form() != d)) return run_ops(o->next_off);
     B = here();
     NEXT();

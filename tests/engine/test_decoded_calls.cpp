@@ -144,3 +144,127 @@ TEST(decoded_calls, KnownResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calls in the body of a FOR loop: a result stored into the counter or into the bound's field, a
+// called procedure that sets the counter (a field of the program's data area) or changes its copy
+// of the counter passed to it, and one whose local fields lie where the caller's counter does.
+struct loop_call_case {
+    const char* name;
+    const char* source;
+    const char* params;
+};
+const loop_call_case loop_call_cases[] = {
+    {"result_into_counter",
+     "procedure main\n"
+     "returning n pic 9(4) s pic 9(6)\n"
+     "local field i pic 9(4)\n"
+     "  set n = 0\n"
+     "  set s = 0\n"
+     "  for i = 1 to 10\n"
+     "    do bump parameters i returning i\n"
+     "    set n += 1\n"
+     "    set s += i\n"
+     "  end-for\n"
+     "end-procedure\n"
+     "procedure bump\n"
+     "parameters p pic 9(4)\n"
+     "returning q pic 9(4)\n"
+     "  set q = p + 2\n"
+     "end-procedure\n",
+     "4\n30\n"},
+    {"result_into_bound",
+     "procedure main\n"
+     "returning n pic 9(4) s pic 9(6)\n"
+     "local field i pic 9(4) lim pic 9(4)\n"
+     "  set n = 0\n"
+     "  set s = 0\n"
+     "  set lim = 10\n"
+     "  for i = 1 to lim\n"
+     "    do shrink parameters lim returning lim\n"
+     "    set n += 1\n"
+     "    set s += i\n"
+     "  end-for\n"
+     "end-procedure\n"
+     "procedure shrink\n"
+     "parameters p pic 9(4)\n"
+     "returning q pic 9(4)\n"
+     "  set q = p - 1\n"
+     "end-procedure\n",
+     "5\n15\n"},
+    {"callee_sets_counter",
+     "field g pic 9(4)\n"
+     "procedure main\n"
+     "returning n pic 9(4) s pic 9(6)\n"
+     "local field r pic 9(4)\n"
+     "  set n = 0\n"
+     "  set s = 0\n"
+     "  for g = 1 to 20\n"
+     "    do jump_on parameters 3 returning r\n"
+     "    set n += 1\n"
+     "    set s += g\n"
+     "  end-for\n"
+     "end-procedure\n"
+     "procedure jump_on\n"
+     "parameters k pic 9(4)\n"
+     "returning q pic 9(4)\n"
+     "  set g = g + k\n"
+     "  set q = k\n"
+     "end-procedure\n",
+     "5\n60\n"},
+    {"parameter_changed",
+     "procedure main\n"
+     "returning n pic 9(4) s pic 9(6)\n"
+     "local field i pic 9(4) r pic 9(6)\n"
+     "  set n = 0\n"
+     "  set s = 0\n"
+     "  for i = 1 to 5\n"
+     "    do change parameters i returning r\n"
+     "    set n += 1\n"
+     "    set s += r\n"
+     "  end-for\n"
+     "end-procedure\n"
+     "procedure change\n"
+     "parameters p pic 9(4)\n"
+     "returning q pic 9(6)\n"
+     "  set p = p + 100\n"
+     "  set q = p\n"
+     "end-procedure\n",
+     "5\n515\n"},
+    {"callee_locals_over_counter",
+     "procedure main\n"
+     "parameters m pic 9(4)\n"
+     "returning s pic 9(9)\n"
+     "local field i pic 9(4) r pic 9(9)\n"
+     "  set s = 0\n"
+     "  for i = 1 to m\n"
+     "    do twice parameters i returning r\n"
+     "    set s += r\n"
+     "    if i = 3 then\n"
+     "      set s += 1000\n"
+     "    end-if\n"
+     "  end-for\n"
+     "end-procedure\n"
+     "procedure twice\n"
+     "parameters w pic 9(9)\n"
+     "returning q pic 9(9)\n"
+     "local field x pic 9(4) y pic 9(4)\n"
+     "  set x = 7777\n"
+     "  set y = 8888\n"
+     "  set q = w * 2 + x - y + 1111\n"
+     "end-procedure\n",
+     "1110\n"},
+};
+
+TEST(decoded_calls, CallsInLoopBodies) {
+    for (const loop_call_case& c : loop_call_cases) {
+        engine_root root(5);
+        ASSERT_EQ(root.compile_text("loop", c.source), 0) << c.name;
+        run_result r = root.run("loop", {"10"});
+        EXPECT_EQ(r.status, 0) << c.name << r.output;
+        EXPECT_EQ(r.params, c.params) << c.name << r.output;
+    }
+}
+
+}  // namespace
