@@ -35,13 +35,13 @@ bool valid_key(int key_no) {
 
 bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; }
 
-// The search of a positioning on a key (past the checks of the key number and the tree); in
-// line in the keyed read, which is most reads.
+// The search of a positioning on a key (past the checks of the key number and the tree: the
+// index has a root, so its key is one of the file's); in line in the keyed read, which is most reads.
 [[gnu::always_inline]] inline int search_key(mf_inst* i, int flags, const char* image) {
     bool back = flags & (IOF_PREV | IOF_AFTER);
     int found = 0, pos = 0;
     auto key = reinterpret_cast<const unsigned char*>(image);
-    mf_node* leaf = find_leaf(nullptr, key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
+    mf_node* leaf = find_leaf(&mf_cur->keys[i->index], key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
     bool above = false;
     if (leaf && pos == leaf->count) {
         if (leaf->next) {
@@ -176,7 +176,16 @@ namespace {
     }
     mf_node* leaf = nullptr;
     int pos = 0;
-    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT)) {
+    if (!(flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST))) {  // by key, most reads
+        i->state = MF_ON;
+        if (search_key(i, IOF_CURRENT, buffer) < 0) {
+            // the search left the instance where a positioning on this key puts it
+            read_miss_positioned = true;
+            return -1;
+        }
+        leaf = i->leaf;
+        pos = i->pos;
+    } else if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT)) {
         if (!i->leaf) {
             i->leaf = mf_leftmost(root);
             i->pos = 0;
@@ -231,18 +240,9 @@ namespace {
     } else if (flags & IOF_FIRST) {
         leaf = mf_leftmost(root);
         pos = 0;
-    } else if (flags & IOF_LAST) {
+    } else {
         leaf = mf_rightmost(root);
         pos = leaf->count - 1;
-    } else {
-        i->state = MF_ON;
-        if (search_key(i, IOF_CURRENT, buffer) < 0) {
-            // the search left the instance where a positioning on this key puts it
-            read_miss_positioned = true;
-            return -1;
-        }
-        leaf = i->leaf;
-        pos = i->pos;
     }
     i->state = MF_ON;
     i->leaf = leaf;
