@@ -648,6 +648,38 @@
 // instructions each), the IF's comparison of two elements 9%, the SETs' programs 9%; Collatz: the
 // joined WHILE condition ~140 instructions a pass of ~390 (logic_on_wholes ~64 with its calls of
 // the comparisons, ~29-40 each), dec_run 36%.
+// Later: the memory-file GET's seventh round (the layers between the decoded GET and the memory
+// file's search), same build (Release, TVX_BENCH), callgrind at the fifth round's arguments,
+// millions of instructions before -> after (lua5.4 as the GET's fourth round measured it):
+//   FOR-loop sum       125.0 -> 125.0 (0.91x)      bubble sort         81.0 ->  81.0 (1.28x)
+//   AND/OR conditions   84.2 ->  84.2 (1.15x)      text building      235.0 -> 235.1 (0.84x)
+//   WHILE arithmetic   121.5 -> 121.5 (1.10x)      procedure calls    203.3 -> 203.3 (1.26x)
+//   Collatz steps      331.6 -> 331.6 (1.21x)      money arithmetic    94.3 ->  94.3 (1.24x)
+//   matrix product      59.8 ->  59.8 (0.63x)      SWITCH             101.3 -> 101.3 (1.06x)
+//   memory-file GET    226.9 -> 204.8 (4.44x -> 4.01x; ~1,135 -> ~1,024 a lookup)
+//   geometric mean 1.192 -> 1.181 (with the extras 1.196 -> 1.187: built-ins in conditions 157.6
+//   -> 157.6, digit sums 192.3 -> 192.3); every other program within 2,600 instructions of its
+//   count before. Goals not met: the GET above 1.5x, the mean above 1.0.
+// What changed: a decoded GET keeps its operation's error branch and ON ERROR list and its
+// operand's object, field list, mode and key-values test, read once when the table is decoded
+// (get_call; the walk's GET reads one at run time), in place of ~54 instructions a lookup of
+// big-endian reads in run_get and get_record. The object layer's keyed read on a memory file
+// calls the driver's read itself (memfile_read_in) in the level the GET looked up, in place of
+// the driver call with its nine arguments, its switch on the operation, the second switch after
+// the handle's look-up and a second look-up of the level (~49 a lookup); the driver's call now
+// selects the handle in each record operation's own case (one switch), and its read tests for a
+// keyed read first and searches with the index's key without looking it up again (~8). What a
+// GET does (locks, joins, errors, positions, counters, messages) did not change. Tried and not
+// kept: the state bits moved to the driver flags without a branch each (obj_io_flags_of: 1
+// instruction a lookup).
+// Profile after it (callgrind, per lookup, inclusive): the GET from dec_run ~680, get_record
+// ~658, the memory file's read ~367 (the packed search ~182, the record loads of the hits ~40, the
+// read's checks, signal hold and handle ~142), so the layers between ~290: get_record's own steps
+// ~240 (the object's state, counters and stamp, the driver's choice and flags, the lock and
+// scroll tests, the miss's positioned state), on_error_match ~24 (misses only), join_record ~14;
+// dec_run ~152 self, the IF on file_status() ~78. Left for 1.5x (~380 a lookup): the descent's
+// pointer chases (branches that keep their children's low values), on_error_match's list
+// resolved at load, the built-in's condition without the expression stack.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -60,14 +60,13 @@ int on_error_match(uint32_t list) {
     return 0;
 }
 
-uint32_t run_get(uint32_t current, const unsigned char* op) {
+uint32_t run_get(uint32_t current, const get_call& c) {
     stmt_name = "GET";
-    const unsigned char* rec = table_at(op_a(op));
-    if (!(get_u16(rec + ACC_MODE) & NAV_LOOKUP))
-        return get_record(rec, static_cast<int>(op_b(op)), op_c(op)) >= 0 && op_b(op) ? op_b(op) : current;
-    movekeys(op_a(op));
-    if (lookup(op_a(op)) == 0) return op_b(op) ? op_b(op) : current;
-    if (op_b(op) && !on_error_match(op_c(op))) io_error("LOOKUP", obj_at(get_be24(rec + ACC_OBJECT)), -1, 0);
+    if (!(c.g.mode & NAV_LOOKUP))
+        return get_record(c.g, static_cast<int>(c.branch), c.on_error) >= 0 && c.branch ? c.branch : current;
+    movekeys(c.operand);
+    if (lookup(c.operand) == 0) return c.branch ? c.branch : current;
+    if (c.branch && !on_error_match(c.on_error)) io_error("LOOKUP", c.g.obj, -1, 0);
     return current;
 }
 
@@ -119,14 +118,8 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                 current = db_end(current, op, st, name, op_c(op), nullptr);
                 break;
             }
-        case OP_POSITION:
-            stmt_name = "POSITION";
-            position_object(op_a(op));
-            break;
-        case OP_EXTRACT:
-            stmt_name = "EXTRACT";
-            *stop = do_extract(op_a(op));
-            break;
+        case OP_POSITION: stmt_name = "POSITION"; position_object(op_a(op)); break;
+        case OP_EXTRACT: stmt_name = "EXTRACT"; *stop = do_extract(op_a(op)); break;
         case OP_SERIAL:
             stmt_name = "SERIAL";
             if (do_serial(op_a(op), op_b(op) != 0, op_c(op)) == 0 && op_b(op)) current = op_b(op);

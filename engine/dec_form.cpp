@@ -214,7 +214,7 @@ struct dop {
     uint8_t cond_plain = 0;   // K_IF, K_WHILE: the condition's last field is a plain one
     uint8_t builtin = 0;      // a chain calls a built-in function (or may: it runs on the stack)
     uint8_t steady = 0;       // K_GENERAL: its operation leaves the table and the frame as they are
-    uint8_t get = 0;          // K_GENERAL: a GET, carried out by run_get directly
+    uint32_t get = 0;         // K_GENERAL: a GET, carried out by run_get directly (its get_call, 0 none)
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
@@ -365,6 +365,7 @@ struct dec_table {
     std::vector<lleaf> leaves;            // the comparisons of X_LOGIC nodes
     std::vector<swcase> cases;            // the CASE values of K_SWITCH records
     std::vector<step> steps;              // the expression chains' steps
+    std::vector<get_call> gets{1};        // the GETs' operands (entry 0 unused)
     bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
@@ -2494,7 +2495,11 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
         if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
-        o.get = o.kind == K_GENERAL && d->base[o.offset + OPR_OPCODE] == OP_GET;
+        if (o.kind == K_GENERAL && d->base[o.offset + OPR_OPCODE] == OP_GET &&
+            op_a(d->base + o.offset) + ACC_SIZE <= d->length) {
+            o.get = static_cast<uint32_t>(d->gets.size());
+            d->gets.push_back(get_call_of(d->base, d->base + o.offset));
+        }
         choose_assign_pair(o, d->nodes);
         if (o.kind == K_ASSIGN && !o.x) o.assign_pair = assign_stacked;
         choose_program(o, d->nodes, d->code);
@@ -2966,7 +2971,7 @@ enum : int { BY_OPCODE_RETURN, BY_OPCODE_NEXT, BY_OPCODE_JUMP };
 // with the run's result in *result, BY_OPCODE_NEXT, or BY_OPCODE_JUMP to after *after_off.
 int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* result) {
     uint32_t cur = o->offset;
-    if (o->get) cur = run_get(cur, op_table_base + cur);
+    if (o->get) cur = run_get(cur, d->gets[o->get]);
     else if (run_op(&cur, result)) return BY_OPCODE_RETURN;
     *result = 0;
     if (!cur) return BY_OPCODE_RETURN;

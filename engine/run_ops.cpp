@@ -342,7 +342,7 @@ int run_op(uint32_t* at_op, int* result) {
         case OP_STATEMENT: debug_statement(current); break;
         case OP_CASE: case OP_PUSH_PART:
             fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
-        case OP_GET: current = run_get(current, op); break;
+        case OP_GET: current = run_get(current, get_call_of(op_table_base, op)); break;
         case OP_OPEN: case OP_CLOSE: case OP_UNLOCK: case OP_BEGIN_WORK: case OP_COMMIT_WORK: case OP_ROLLBACK_WORK:
         case OP_POSITION: case OP_EXTRACT: case OP_SERIAL: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
         case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: case OP_RESELECT: case OP_INSERT: case OP_UPDATE:

@@ -6,6 +6,7 @@
 
 #include "format/bigendian.h"
 #include "format/op_layout.h"
+#include "format/op_read.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
@@ -64,14 +65,34 @@ int get_record(uint32_t operand, int error_branch, uint32_t on_error) {
     return get_record(static_cast<const unsigned char*>(op_at(operand)), error_branch, on_error);
 }
 
+get_operand read_get_operand(const unsigned char* base, const unsigned char* bytes) {
+    get_operand g;
+    g.bytes = bytes;
+    uint32_t obj = get_be24(bytes + ACC_OBJECT);
+    g.obj = obj ? const_cast<unsigned char*>(base) + obj : nullptr;
+    g.fields = get_be24(bytes + ACC_FIELDS);
+    g.mode = get_be16(bytes + ACC_MODE);
+    g.has_values = get_be24(bytes + ACC_VALUES) != 0;
+    return g;
+}
+
+get_call get_call_of(const unsigned char* base, const unsigned char* op) {
+    return {read_get_operand(base, base + op_a(op)), op_a(op), op_b(op), op_c(op)};
+}
+
 int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
+    return get_record(read_get_operand(op_table_base, op), error_branch, on_error);
+}
+
+int get_record(const get_operand& g, int error_branch, uint32_t on_error) {
     report_open_failures = error_branch == 1;
-    unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
+    const unsigned char* op = g.bytes;
+    unsigned char* obj = g.obj;
     rec_level* level = engine_calls.current_level();
     obj_info* info = obj_state_in(level, obj);
-    int flags = get_be16(op + ACC_MODE);
-    uint32_t field_list = get_be24(op + ACC_FIELDS);
-    bool has_values = get_be24(op + ACC_VALUES) != 0;
+    int flags = g.mode;
+    uint32_t field_list = g.fields;
+    bool has_values = g.has_values;
     unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record_in(level, obj);
     operand_copy copy(op);  // the operand as this GET changes it
     const unsigned char* operand = copy.bytes();
@@ -141,7 +162,7 @@ int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
         unsigned char before[sizeof info->saved_pos];
         std::memcpy(before, info->saved_pos, sizeof before);
         if (has_values || (flags & NAV_NEAREST)) r = read_by_values(operand, obj, dest, flags, field_list);
-        else r = obj_read_key_in_line(obj, info, flags, dest, field_list);
+        else r = obj_read_key_in_line(obj, info, flags, dest, field_list, level);
         if (info->scroll) {
             if (r < 0 || std::memcmp(before, info->saved_pos, sizeof before) != 0) changed = true;
             else listed = true;

@@ -8,6 +8,9 @@
 // The memory file driver (file type M), which records_init registers in the file type table.
 int memfile_call(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
                  unsigned char* desc, int field_list);
+// Its IO_READ on a handle of the level given, for the object layer, which has looked it up.
+struct rec_level;
+int memfile_read_in(rec_level* level, int flags, int handle, void* buffer, int length, int key_no);
 
 // 1 when the current level holds a memory file of that name, else 0 (also without a level).
 int memfile_exists(const char* name);

@@ -35,13 +35,13 @@ bool valid_key(int key_no) {
 
 bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; }
 
-// The search of a positioning on a key (past the checks of the key number and the tree); in
-// line in the keyed read, which is most reads.
+// The search of a positioning on a key (past the checks of the key number and the tree: the
+// index has a root, so its key is one of the file's); in line in the keyed read, which is most reads.
 [[gnu::always_inline]] inline int search_key(mf_inst* i, int flags, const char* image) {
     bool back = flags & (IOF_PREV | IOF_AFTER);
     int found = 0, pos = 0;
     auto key = reinterpret_cast<const unsigned char*>(image);
-    mf_node* leaf = find_leaf(nullptr, key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
+    mf_node* leaf = find_leaf(&mf_cur->keys[i->index], key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
     bool above = false;
     if (leaf && pos == leaf->count) {
         if (leaf->next) {
@@ -176,7 +176,16 @@ namespace {
     }
     mf_node* leaf = nullptr;
     int pos = 0;
-    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT)) {
+    if (!(flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST))) {  // by key, most reads
+        i->state = MF_ON;
+        if (search_key(i, IOF_CURRENT, buffer) < 0) {
+            // the search left the instance where a positioning on this key puts it
+            read_miss_positioned = true;
+            return -1;
+        }
+        leaf = i->leaf;
+        pos = i->pos;
+    } else if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT)) {
         if (!i->leaf) {
             i->leaf = mf_leftmost(root);
             i->pos = 0;
@@ -231,18 +240,9 @@ namespace {
     } else if (flags & IOF_FIRST) {
         leaf = mf_leftmost(root);
         pos = 0;
-    } else if (flags & IOF_LAST) {
+    } else {
         leaf = mf_rightmost(root);
         pos = leaf->count - 1;
-    } else {
-        i->state = MF_ON;
-        if (search_key(i, IOF_CURRENT, buffer) < 0) {
-            // the search left the instance where a positioning on this key puts it
-            read_miss_positioned = true;
-            return -1;
-        }
-        leaf = i->leaf;
-        pos = i->pos;
     }
     i->state = MF_ON;
     i->leaf = leaf;
@@ -446,6 +446,7 @@ int driver_info(char* buffer, int key_no) {
 }
 
 int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no, const unsigned char* desc) {
+    // record access selects the handle's instance first (null with 101)
     switch (op) {
     case IO_OPEN:
         return flags & IOF_CREATE ? memfile_create(buffer, desc) : memfile_open(buffer, desc);
@@ -463,57 +464,55 @@ int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no
         return r;
     }
     case IO_POSITION:
+        return mf_find_handle(handle) ? memfile_start(flags, buffer, key_no) : -1;
     case IO_READ:
+        return mf_find_handle(handle) ? memfile_read(flags, buffer, length, key_no) : -1;
     case IO_WRITE:
+        return mf_find_handle(handle) ? memfile_write(buffer, length) : -1;
     case IO_REWRITE:
+        return mf_find_handle(handle) ? memfile_rewrite(buffer, length) : -1;
     case IO_DELETE:
+        return mf_find_handle(handle) ? memfile_delete() : -1;
     case IO_RELEASE:
+        return mf_find_handle(handle) ? 0 : -1;
     case IO_INFO:
+        return mf_find_handle(handle) ? driver_info(buffer, key_no) : -1;
     case IO_SAVE_POS:
+        return mf_find_handle(handle) ? memfile_save_position() : -1;
     case IO_RESTORE_POS:
     case IO_RESTORE_POS_KEY:
-        if (!mf_find_handle(handle)) return -1;
-        break;
+        return mf_find_handle(handle) ? memfile_restore_position(key_no) : -1;
     default:
         iserrno = ISE_BAD_ARG;
         return -1;
     }
-    switch (op) {
-    case IO_POSITION:
-        return memfile_start(flags, buffer, key_no);
-    case IO_READ:
-        return memfile_read(flags, buffer, length, key_no);
-    case IO_WRITE:
-        return memfile_write(buffer, length);
-    case IO_REWRITE:
-        return memfile_rewrite(buffer, length);
-    case IO_DELETE:
-        return memfile_delete();
-    case IO_RELEASE:
-        return 0;
-    case IO_INFO:
-        return driver_info(buffer, key_no);
-    case IO_SAVE_POS:
-        return memfile_save_position();
-    default:
-        return memfile_restore_position(key_no);
-    }
 }
-
-}  // namespace
 
 // Every call is a signal-protected section; a signal that arrives meanwhile is handled when the
 // trees and lists are consistent again (also when a fatal path leaves the call).
-int memfile_call(int op, int flags, int handle, void* buffer, int length, void*, int key_no, unsigned char* desc,
-                 int) {
+template <class Call>
+[[gnu::always_inline]] inline int protected_call(Call call) {
     sig_hold();
     int r;
     try {
-        r = dispatch(op, flags, handle, static_cast<char*>(buffer), length, key_no, desc);
+        r = call();
     } catch (...) {
         sig_release();
         throw;
     }
     sig_release();
     return r;
+}
+
+}  // namespace
+
+int memfile_call(int op, int flags, int handle, void* buffer, int length, void*, int key_no, unsigned char* desc,
+                 int) {
+    return protected_call([&] { return dispatch(op, flags, handle, static_cast<char*>(buffer), length, key_no, desc); });
+}
+
+int memfile_read_in(rec_level* level, int flags, int handle, void* buffer, int length, int key_no) {
+    return protected_call([&] {
+        return mf_find_handle(level, handle) ? memfile_read(flags, static_cast<char*>(buffer), length, key_no) : -1;
+    });
 }

@@ -319,8 +319,7 @@ int memfile_erase(const char* name);
 // Selects the instance of the handle and its memory file; null with 101. In line: every record
 // access of the driver starts here.
 mf_inst* mf_handle_missing();  // null with 101
-inline mf_inst* mf_find_handle(int handle) {
-    rec_level* level = engine_calls.current_level();
+inline mf_inst* mf_find_handle(rec_level* level, int handle) {
     mf_level* lv = level ? level->memfiles : nullptr;
     mf_inst* i = lv && handle >= 0 && handle < static_cast<int>(lv->by_handle.size()) ? lv->by_handle[handle] : nullptr;
     if (!i) return mf_handle_missing();
@@ -328,6 +327,7 @@ inline mf_inst* mf_find_handle(int handle) {
     mf_cur = i->mf;
     return i;
 }
+inline mf_inst* mf_find_handle(int handle) { return mf_find_handle(engine_calls.current_level(), handle); }
 
 // Record access of the selected instance (memfile_access.cpp; its read is taken in line by the
 // driver's call there).

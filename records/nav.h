@@ -17,6 +17,24 @@ constexpr int NAV_FULL_LAST = 0x8000;
 // 0, or the failing result when it is handed back to the statement.
 int get_record(uint32_t get_operand, int error_branch, uint32_t on_error);
 int get_record(const unsigned char* get_operand, int error_branch, uint32_t on_error);
+// A GET operand's fields, read once: a decoded table keeps them for each of its GETs (the
+// operations table, base, is read-only while it is loaded).
+struct get_operand {
+    const unsigned char* bytes = nullptr;  // the operand
+    unsigned char* obj = nullptr;          // its object's descriptor
+    uint32_t fields = 0;                   // the field list, 0 the whole record
+    int mode = 0;                          // navigation flags
+    bool has_values = false;               // key values given (else the key fields')
+};
+get_operand read_get_operand(const unsigned char* base, const unsigned char* bytes);
+int get_record(const get_operand& g, int error_branch, uint32_t on_error);
+// A GET operation (op, of the table base) read once: its operand's fields and offset, its error
+// branch and its ON ERROR list.
+struct get_call {
+    get_operand g;
+    uint32_t operand = 0, branch = 0, on_error = 0;
+};
+get_call get_call_of(const unsigned char* base, const unsigned char* op);
 // POSITION: places the object without reading; the result of obj_start.
 int position_object(uint32_t get_operand);
 int position_object(const unsigned char* get_operand);

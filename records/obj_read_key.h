@@ -11,6 +11,7 @@
 #include "foundation/iserrno.h"
 #include "records/audit.h"
 #include "records/engine_services.h"
+#include "records/memfile.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_open.h"
@@ -54,10 +55,22 @@ inline void positioned_state(obj_info* info, int nav, rec_level* level) {
 // Positioning of an object begun (its state and driver chosen).
 int obj_start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list);
 
-// obj_read_key (obj_records.h), for the callers that take it in their own body.
+// The read of a keyed read on the object's driver (set_file_driver chose it), repeated while
+// it waits for a lock: a memory file is read by its driver's read without the driver call's
+// dispatch, in the level the caller looked up.
+inline int obj_driver_read(unsigned char* obj, obj_info* info, int flags, void* into, int length,
+                           uint32_t field_list, rec_level* level) {
+    if (cur_driver == memfile_call) return memfile_read_in(level, flags, info->handle, into, length, info->cur_key);
+    return obj_driver_wait(IO_READ, flags, info->handle, into, length, keys_of(info), info->cur_key, obj,
+                           static_cast<int>(field_list));
+}
+
+// obj_read_key (obj_records.h), for the callers that take it in their own body; level is the
+// current level when the caller has looked it up (a read ends in the level it began in), else null.
 [[gnu::always_inline]] inline int obj_read_key_in_line(unsigned char* obj, obj_info* info, int nav, void* buffer,
-                                                        uint32_t field_list) {
+                                                        uint32_t field_list, rec_level* level = nullptr) {
     if (!obj_begin(obj, info, field_list, true, true)) return -1;
+    if (!level) level = engine_calls.current_level();
     int flags = obj_io_flags_of(info);
     bool released = obj_release_before(obj, info, flags);
     clear_pos_for_local_db(obj, info);
@@ -69,10 +82,8 @@ int obj_start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, u
         into = list_image;
     }
     read_miss_positioned = false;
-    int r = obj_driver_wait(IO_READ, flags | read_mode(nav), info->handle, into, length, keys_of(info),
-                            info->cur_key, obj, static_cast<int>(field_list));
+    int r = obj_driver_read(obj, info, flags | read_mode(nav), into, length, field_list, level);
     lock_wait_done();
-    rec_level* level = engine_calls.current_level();  // for the counters (the read is over)
     if (released) info->lock_word &= ~LOCK_HELD;
     if (r < 0 && iserrno != ISE_LOCKED && iserrno != ISE_KEY_LOCKED) {
         // positioned where the key would be, on the driver this read chose
