@@ -680,6 +680,11 @@
 // dec_run ~152 self, the IF on file_status() ~78. Left for 1.5x (~380 a lookup): the descent's
 // pointer chases (branches that keep their children's low values), on_error_match's list
 // resolved at load, the built-in's condition without the expression stack.
+// Later (both rounds above merged, no other change; the same build and arguments, every program
+// run once under callgrind): FOR-loop sum 125.0 (0.91x), AND/OR 84.2 (1.15x), WHILE 121.5 (1.10x),
+// Collatz 331.6 (1.21x), matrix 59.8 (0.63x), bubble sort 78.0 (1.23x), text building 235.1
+// (0.84x), procedure calls 195.3 (1.21x), money 94.3 (1.24x), SWITCH 101.3 (1.06x), memory-file
+// GET 204.8 (4.01x); geometric mean 1.173. Every program's results as before.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
