@@ -387,7 +387,6 @@ void return_values(uint32_t list, char** values, const char* file) {
         uint32_t sub = get_be24(at(n) + RESN_SUBSCRIPT);
         const unsigned char* f = at(fld);
         int count = sub ? 1 : fd_occurs(f);
-        uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
         for (int i = 0; i < count; ++i) {
             char text[1124];
             if (!next_value(text, sizeof text)) {
@@ -401,23 +400,7 @@ void return_values(uint32_t list, char** values, const char* file) {
                                       : field_addr_sub(nullptr, fld, nullptr, 0, fd_occurs(f) > 1 ? i + 1 : 0);
             int32_t element = curr_sub;
             expr_stack.top = -1;
-            if (fld_is_number(size)) {
-                double v = 0;
-                if (f[FD_TYPE] == 'D') {
-                    int d = date_from_text(text);
-                    v = d < 0 ? 0 : d;
-                } else if (f[FD_TYPE] == 'T') {
-                    int t = time_parse(text);
-                    v = t < 0 ? 0 : t;
-                } else {
-                    uint16_t sw;
-                    if (parse_number(text, &v, &sw) != 0) v = 0;
-                }
-                expr_push_double(&v, 0x4000);
-            } else {
-                expr_push_value(text, static_cast<uint16_t>(std::strlen(text)), 'A');
-            }
-            expr_pop(dest, size, f[FD_TYPE]);
+            store_argument(f, dest, text);
             curr_sub = element;
             join_field(fld, nullptr);
         }

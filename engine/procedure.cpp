@@ -67,6 +67,28 @@ void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals)
     for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) init_local(ops + q);
 }
 
+void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
+    uint16_t size = fd_size_word(f);
+    uint16_t type = f[FD_TYPE];
+    if (fld_is_number(size)) {
+        double v = 0;
+        if (type == 'D') {
+            int d = date_from_text(arg);
+            v = d < 0 ? 0 : d;
+        } else if (type == 'T') {
+            int t = time_parse(arg);
+            v = t < 0 ? 0 : t;
+        } else {
+            uint16_t sw;
+            if (parse_number(arg, &v, &sw) != 0) v = 0;
+        }
+        expr_push_double(&v, FLD_STACK_NUMBER);
+    } else {
+        expr_push_value(arg, static_cast<uint16_t>(std::strlen(arg)), 'A');
+    }
+    expr_pop(dest, size, type);
+}
+
 namespace {
 
 // Whether two fields store their values the same way (size word, type letter, occurrences),
@@ -96,28 +118,6 @@ struct call_sides {
         cur_frame = callee_frame;
     }
 };
-
-void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
-    uint16_t size = fd_size_word(f);
-    uint16_t type = f[FD_TYPE];
-    if (fld_is_number(size)) {
-        double v = 0;
-        if (type == 'D') {
-            int d = date_from_text(arg);
-            v = d < 0 ? 0 : d;
-        } else if (type == 'T') {
-            int t = time_parse(arg);
-            v = t < 0 ? 0 : t;
-        } else {
-            uint16_t sw;
-            if (parse_number(arg, &v, &sw) != 0) v = 0;
-        }
-        expr_push_double(&v, FLD_STACK_NUMBER);
-    } else {
-        expr_push_value(arg, static_cast<uint16_t>(std::strlen(arg)), 'A');
-    }
-    expr_pop(dest, size, type);
-}
 
 }  // namespace
 
@@ -275,32 +275,24 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
             sides.to_callee();
             unsigned char* src = plain_field_addr(f);
             curr_sub = 0;
-            if (!dsub && same_form(f, df)) {
-                // The whole field at once, then the joined copies of every element.
-                sides.to_caller();
-                unsigned char* dest = plain_field_addr(df);
-                std::memcpy(dest, src, size_t(occurs) * element);
-                for (int i = 0; i < occurs; ++i) {
-                    curr_sub = i;
-                    join_field(dfld, nullptr);
-                }
-                curr_sub = 0;
-                sides.to_callee();
-                continue;
-            }
-            if (occurs >= 2) {
-                if (doccurs != occurs || dsub) {
-                    sides.to_callee();
+            // A field of the same form is copied whole, an array element by element; then the
+            // joined copies of every element.
+            bool same = !dsub && same_form(f, df);
+            if (same || occurs >= 2) {
+                if (!same && (doccurs != occurs || dsub)) {
                     cur_frame = saved;
                     fatal_error("Internal error 1 in return_params");
                 }
+                sides.to_caller();
+                if (same) std::memcpy(plain_field_addr(df), src, size_t(occurs) * element);
                 for (int i = 0; i < occurs; ++i) {
-                    sides.to_callee();
-                    expr_stack.top = -1;
-                    expr_push(src + size_t(i) * element, fd_size_word(f), f[FD_TYPE]);
-                    sides.to_caller();
-                    unsigned char* dest = field_addr_sub(nullptr, dfld, nullptr, 0, i + 1);
-                    expr_pop(dest, fd_size_word(df), df[FD_TYPE]);
+                    if (!same) {
+                        sides.to_callee();
+                        expr_stack.top = -1;
+                        expr_push(src + size_t(i) * element, fd_size_word(f), f[FD_TYPE]);
+                        sides.to_caller();
+                        expr_pop(field_addr_sub(nullptr, dfld, nullptr, 0, i + 1), fd_size_word(df), df[FD_TYPE]);
+                    }
                     curr_sub = i;
                     join_field(dfld, nullptr);
                 }

@@ -22,4 +22,8 @@ unsigned char* take_local_storage(uint32_t bytes);
 // zeroed local storage; ops is the table that holds the procedure.
 void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals);
 
+// Stores a program argument's text in the field f's storage at dest: a number, date or time read
+// from it (0 when it is none), or the text itself.
+void store_argument(const unsigned char* f, unsigned char* dest, const char* arg);
+
 extern char opt_params_file[260];  // option -p
