@@ -685,6 +685,25 @@
 // Collatz 331.6 (1.21x), matrix 59.8 (0.63x), bubble sort 78.0 (1.23x), text building 235.1
 // (0.84x), procedure calls 195.3 (1.21x), money 94.3 (1.24x), SWITCH 101.3 (1.06x), memory-file
 // GET 204.8 (4.01x); geometric mean 1.173. Every program's results as before.
+// Later: the IF on file_status() without the expression stack (same build, Release, TVX_BENCH;
+// callgrind at the fifth round's arguments, millions of instructions before -> after, lua5.4 as
+// the GET's fourth round measured it): memory-file GET 204.8 -> 193.8 (4.01x -> 3.79x; ~1,024 ->
+// ~969 a lookup); every other program within 3,000 instructions of its count before (FOR-loop
+// sum 125.0, AND/OR 84.2, WHILE 121.5, Collatz 331.6, matrix 59.8, bubble sort 78.0, text building
+// 235.1, procedure calls 195.3, money 94.3, SWITCH 101.3; extras: built-ins in conditions 157.6,
+// digit sums 192.3); geometric mean 1.173 -> 1.167. Every program's results as before.
+// What changed: the built-ins of no arguments that give a whole number (file_status, exit_status,
+// escape, batch, param_cnt, security_level, talvex_user_flags) are each one function of their
+// value, which their routine puts on the stack; a comparison of one with a constant keeps that
+// function when the table is decoded, and an IF or WHILE on it calls it and compares the value
+// as a double, as the stack's value is compared (~55 instructions a lookup: builtin_node's pushes
+// and checks, the routine's slot). Tried and not kept: the function held in a field of its own in
+// the value nodes (the GET -11.1M, but AND/OR +9%, Collatz +6%, digit sums +3.6%: a larger node);
+// it now shares the union of the comparison node. Not done: the decoded GET's ON ERROR list
+// resolved at load (on_error_match ~24 on each of the 133,356 misses, ~1% of the program; the list
+// reaches the hook through the records layer's GET by its offset). engine/ 25,701 -> 25,698 lines
+// (the argument store of a called program's results shared with the parameters', the two copies
+// of array results joined, the element reads' programs emitted by one case).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

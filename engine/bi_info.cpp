@@ -49,9 +49,12 @@ void put_c_text(int at, const char* text, uint16_t type = 'A') { put_text(at, te
 
 double arg_number(int at) { return expr_stack.value[at].number; }
 
+// A built-in of no arguments whose result is a whole number: the routine of its value.
+template <bi_whole_fn V> void whole_routine(int, int argc) { put_number(first_slot(argc), double(V())); }
+
 // ---- the program's arguments ----
 
-void bi_param_count(int, int argc) { put_u16(first_slot(argc), cur_prog ? cur_prog->argc : 0); }
+int64_t param_count() { return uint16_t(cur_prog ? cur_prog->argc : 0); }
 
 void bi_get_param(int, int argc) {
     int at = first_slot(argc);
@@ -90,10 +93,10 @@ void bi_find_param(int, int argc) {
 
 // ---- run state ----
 
-void bi_batch(int, int argc) { put_u16(first_slot(argc), batch_mode ? 1 : 0); }
-void bi_escape(int, int argc) { put_u16(first_slot(argc), escape_indicator); }
-void bi_exit_status(int, int argc) { put_s16(first_slot(argc), prog_exit_status); }
-void bi_file_status(int, int argc) { put_s16(first_slot(argc), iserrno); }
+int64_t batch() { return batch_mode ? 1 : 0; }
+int64_t escape() { return uint16_t(escape_indicator); }
+int64_t exit_status() { return prog_exit_status; }
+int64_t file_status() { return int16_t(iserrno); }
 
 void bi_error_description(int, int argc) {
     int at = first_slot(argc);
@@ -112,8 +115,8 @@ void bi_user_group(int, int argc) {
     put_text(first_slot(argc), group, 1);
 }
 
-void bi_security_level(int, int argc) { put_u16(first_slot(argc), security_level); }
-void bi_user_flags(int, int argc) { put_u16(first_slot(argc), permission_bits); }
+int64_t security() { return uint16_t(security_level); }
+int64_t user_flags() { return uint16_t(permission_bits); }
 
 // ---- the machine and the system ----
 
@@ -339,16 +342,32 @@ void bi_db_table_name(int, int argc) {
     put_text(at, piece, n, 'S');
 }
 
+// The built-ins of no arguments that give a whole number, by code.
+struct whole_entry { int code; bi_whole_fn value; bi_fn routine; };
+constexpr whole_entry wholes[] = {
+    {BI_BATCH, batch, whole_routine<batch>},
+    {BI_ESCAPE, escape, whole_routine<escape>},
+    {BI_EXIT_STATUS, exit_status, whole_routine<exit_status>},
+    {BI_FILE_STATUS, file_status, whole_routine<file_status>},
+    {BI_PARAM_CNT, param_count, whole_routine<param_count>},
+    {BI_SECURITY_LEVEL, security, whole_routine<security>},
+    {BI_TALVEX_USER_FLAGS, user_flags, whole_routine<user_flags>},
+};
+
 }  // namespace
 
+bi_whole_fn bi_whole(int code) {
+    for (const whole_entry& w : wholes)
+        if (w.code == code) return w.value;
+    return nullptr;
+}
+
 bi_fn bi_info(int code) {
+    for (const whole_entry& w : wholes)
+        if (w.code == code) return w.routine;
     switch (code) {
-        case BI_BATCH: return bi_batch;
         case BI_CURRENCY_SIGN: return bi_currency_sign;
-        case BI_ESCAPE: return bi_escape;
-        case BI_EXIT_STATUS: return bi_exit_status;
         case BI_FILE_NAME: return bi_file_name;
-        case BI_FILE_STATUS: return bi_file_status;
         case BI_FILE_VERSION: return bi_file_version;
         case BI_GET_PARAM: return bi_get_param;
         case BI_GID: return bi_one;
@@ -359,12 +378,10 @@ bi_fn bi_info(int code) {
         case BI_MAX_SCREEN_LINES: return bi_max_screen_lines;
         case BI_MODE_NAME: return bi_mode_name;
         case BI_PAGE_NO: return bi_page_no;
-        case BI_PARAM_CNT: return bi_param_count;
         case BI_PID: return bi_pid;
         case BI_REVIEW_ROW: return bi_review_row;
         case BI_SCREEN_MODE: return bi_screen_mode;
         case BI_SEARCH: return bi_search_mode;
-        case BI_SECURITY_LEVEL: return bi_security_level;
         case BI_SLEEP: return bi_sleep;
         case BI_SPOOL_FILE_NAME: return bi_spool_file_name;
         case BI_TTY: return bi_zero;
@@ -379,7 +396,6 @@ bi_fn bi_info(int code) {
         case BI_NODE_NAME: return bi_node_name;
         case BI_LOCAL_NO: return bi_local_no;
         case BI_LOCAL_YES: return bi_local_yes;
-        case BI_TALVEX_USER_FLAGS: return bi_user_flags;
         case BI_ACTIVE_PID: return bi_zero;
         case BI_CAN_DO_GRAPHICS: return bi_zero;
         case BI_MOUSE_COLUMN: return bi_mouse_column;

@@ -23,6 +23,10 @@ using bi_fn = void (*)(int code, int argc);
 bi_fn bi_family(int code);
 // The routine bi_dispatch calls for the code; null: none (it ends the program or gives 0 or "").
 bi_fn bi_routine(int code);
+// A built-in of no arguments that gives a whole number: its value, as its routine puts it on the
+// expression stack; null for every other code.
+using bi_whole_fn = int64_t (*)();
+bi_whole_fn bi_whole(int code);
 
 // Replaces the argc arguments by a neutral result of the code's declared type (0 or "").
 void bi_neutral_result(int code, int argc);

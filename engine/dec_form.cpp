@@ -95,7 +95,8 @@ struct xnode {
     union {
         const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
         bi_fn routine;                         // X_BUILTIN: the routine of code ki
-    };
+        bi_whole_fn whole;                     // X_CMP: a whole built-in's value (see bi_whole), on a
+    };                                         //        built-in of no arguments and a constant
     slot s;
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
@@ -557,6 +558,8 @@ struct builder {
                     if (d->nodes[x.b].op == X_CONST) {
                         x.right_const = 1;
                         x.k = d->nodes[x.b].k;
+                        const xnode& f = d->nodes[x.a];
+                        if (f.op == X_BUILTIN && !f.flags) x.whole = bi_whole(int(f.ki));
                     }
                     stack[0] = {node(x), FLD_STACK_NUMBER, 'N', true};
                     n = 1;
@@ -1538,34 +1541,27 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             c.code = I_CONST;
             c.k = n.ki;
             break;
-        case X_LOAD_SUB:
-            if (n.s.form == F_GENERAL && zoned_whole_field(n.s)) {
-                if (n.s.element == 1 && !fld_is_signed(n.s.size) && depth < MAX_DEPTH && row_col(X, n.a, &c)) {
-                    c.code = uint8_t(c.code - I_ROWCOL + I_ROWCOL_Z1);
-                    c.local4 = n.s.local;
-                    c.storage4 = n.s.storage;
-                    c.occurs = n.s.occurs;
-                    break;
-                }
-                if (!emit_code(X, n.a, out, depth)) return false;
-                c.code = n.s.element == 1 && !fld_is_signed(n.s.size) ? I_ELEMZ1 : I_ELEMZ;
-                c.k = fld_is_signed(n.s.size);
-                c.local = n.s.local;
-                c.storage = n.s.storage;
-                c.element = n.s.element;
+        case X_LOAD_SUB: case X_LOAD: {
+            // An element of a whole zoned field is read by I_ELEMZ (I_ELEMZ1: one unsigned digit).
+            bool zoned = n.op == X_LOAD_SUB && n.s.form == F_GENERAL && zoned_whole_field(n.s);
+            bool digit = n.s.element == 1 && !fld_is_signed(n.s.size);
+            if (zoned && digit && depth < MAX_DEPTH && row_col(X, n.a, &c)) {
+                c.code = uint8_t(c.code - I_ROWCOL + I_ROWCOL_Z1);
+                c.local4 = n.s.local;
+                c.storage4 = n.s.storage;
                 c.occurs = n.s.occurs;
                 break;
             }
-            [[fallthrough]];
-        case X_LOAD:
-            if (n.s.form == F_GENERAL) return false;
+            if (n.s.form == F_GENERAL && !zoned) return false;
             if (n.op == X_LOAD ? depth >= MAX_DEPTH : !emit_code(X, n.a, out, depth)) return false;
-            c.code = uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);
+            c.code = zoned ? (digit ? I_ELEMZ1 : I_ELEMZ) : uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);
+            c.k = zoned && fld_is_signed(n.s.size);
             c.local = n.s.local;
             c.storage = n.s.storage;
             c.element = n.s.element;
             c.occurs = n.s.occurs;
             break;
+        }
         case X_NEG:
             if (!emit_code(X, n.a, out, depth)) return false;
             c.code = I_NEG;
@@ -1953,9 +1949,10 @@ int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
     }
 }
 
-// A built-in's result against a constant (IF file_status() = 0): one call, compared here.
-int builtin_condition(const xnode* X, const xnode& n, const bases& b) {
-    int c = num_compare(builtin_node(X, X[n.a], b), X[n.b].k);
+// A built-in's result against a constant (IF file_status() = 0): one call, compared here; a
+// whole one taken from its value, as its routine would put it on the stack.
+template <bool WHOLE> int builtin_condition(const xnode* X, const xnode& n, const bases& b) {
+    int c = num_compare(WHOLE ? double(n.whole()) : builtin_node(X, X[n.a], b), n.k);
     return (n.flags & (c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL)) ? 1 : 0;
 }
 
@@ -1966,7 +1963,8 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
     const xnode& c = X[o.x];
     if (c.op != X_LOGIC) {
         o.cond = compare_on_wholes(X, c);
-        if (c.op == X_CMP && X[c.a].op == X_BUILTIN && X[c.b].op == X_CONST) o.cond = builtin_condition;
+        if (c.op == X_CMP && X[c.a].op == X_BUILTIN && X[c.b].op == X_CONST)
+            o.cond = c.whole ? builtin_condition<true> : builtin_condition<false>;
         return;
     }
     for (uint32_t i = c.a; i < c.a + c.b; ++i)

@@ -1,9 +1,10 @@
 // Keyed GETs on a memory file and what follows them: ON ERROR lists of one or several codes
 // (the block runs, or the GET's error ends the run), file_status() compared with constants in
-// IF and WHILE after hits and misses, and GETs in a loop of a called procedure whose local
+// IF and WHILE after hits and misses, other built-ins of no arguments compared the same way, and GETs in a loop of a called procedure whose local
 // fields count what was found.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,45 @@ TEST(get_status, FileStatusComparedWithConstantsAfterHitsAndMisses) {
         run_result r = root.run("compared", {std::to_string(lo), std::to_string(hi)});
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.params, expected + "\n" + std::to_string(tries) + "\n") << lo;
+    }
+}
+
+// Other built-ins of no arguments that give a whole number, each compared with constants around
+// its value in the six relations, and its value returned as a SET reads it.
+TEST(get_status, WholeBuiltinsComparedWithConstants) {
+    struct builtin_case {
+        const char* call;
+        int value;  // with the arguments "7 8 9", run in batch by a user of level 5
+    };
+    const builtin_case cases[] = {{"param_cnt()", 3},      {"batch()", 1},       {"security_level()", 5},
+                                  {"exit_status()", 0},    {"escape()", 0},      {"file_status()", 0}};
+    const char* const relations[] = {"=", "<>", "<", ">", "<=", ">="};
+    engine_root root(5);
+    int n = 0;
+    for (const builtin_case& b : cases) {
+        const double constants[] = {double(b.value), b.value - 1.0, b.value + 1.0, b.value + 0.5, b.value - 0.5,
+                                    b.value + 1e-9, b.value - 3e-8};
+        std::string text = "procedure main\nparameters x pic 9 y pic 9 z pic 9\n"
+                           "returning trace pic x(200) v pic s9(6)\n  set v = ";
+        text += std::string(b.call) + "\n";
+        std::string expected;
+        for (double k : constants) {
+            char constant[40];
+            std::snprintf(constant, sizeof constant, "%.9f", k);
+            for (const char* r : relations)
+                text += std::string("  if ") + b.call + " " + r + " " + constant +
+                        " then\n    set trace = str_concat(trace, \"1\")\n  else\n"
+                        "    set trace = str_concat(trace, \"0\")\n  end-if\n";
+            double d = b.value - k;
+            int c = d < -2e-8 ? -1 : d > 2e-8 ? 1 : 0;
+            for (bool holds : {c == 0, c != 0, c < 0, c > 0, c <= 0, c >= 0}) expected += holds ? "1" : "0";
+        }
+        text += "end-procedure\n";
+        std::string name = "whole" + std::to_string(n++);
+        ASSERT_EQ(root.compile_text(name, text), 0) << b.call;
+        run_result r = root.run(name, {"7", "8", "9"});
+        ASSERT_EQ(r.status, 0) << b.call << r.output;
+        EXPECT_EQ(r.params, expected + "\n" + std::to_string(b.value) + "\n") << b.call;
     }
 }
 
