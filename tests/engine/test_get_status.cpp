@@ -1,7 +1,7 @@
 // Keyed GETs on a memory file and what follows them: ON ERROR lists of one or several codes
 // (the block runs, or the GET's error ends the run), file_status() compared with constants in
-// IF and WHILE after hits and misses, other built-ins of no arguments compared the same way, and GETs in a loop of a called procedure whose local
-// fields count what was found.
+// IF and WHILE after hits and misses, other built-ins of no arguments compared the same way,
+// and GETs in a loop of a called procedure whose local fields count what was found.
 #include <gtest/gtest.h>
 
 #include <cstdio>
