@@ -685,6 +685,16 @@
 // Collatz 331.6 (1.21x), matrix 59.8 (0.63x), bubble sort 78.0 (1.23x), text building 235.1
 // (0.84x), procedure calls 195.3 (1.21x), money 94.3 (1.24x), SWITCH 101.3 (1.06x), memory-file
 // GET 204.8 (4.01x); geometric mean 1.173. Every program's results as before.
+// Later: joined conditions decide their plain comparisons in line (same build and arguments,
+// callgrind, millions of instructions before -> after): Collatz 331.6 -> 319.6 (1.21x -> 1.16x;
+// ~14 fewer a step), AND/OR 84.2 -> 80.5 (1.15x -> 1.10x; ~19 fewer an iteration of its two IFs),
+// built-ins in conditions 157.6 -> 157.8 (+0.09%), every other program within 2,000 instructions
+// of its count before; geometric mean 1.173 -> 1.164. Results as before. What changed: a
+// comparison of a joined condition whose sides are a plain binary field (or its remainder by a
+// whole constant) and a whole constant keeps the field's slot, the divisor and the constant in
+// its own leaf record, and logic_on_wholes decides it there (the field read by its form, the
+// same range test) in place of the indirect call that read both operands through their nodes.
+// Other leaves (a constant on the left, two fields, elements, built-ins) still call theirs.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
