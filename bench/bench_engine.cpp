@@ -704,6 +704,16 @@
 // reaches the hook through the records layer's GET by its offset). engine/ 25,701 -> 25,698 lines
 // (the argument store of a called program's results shared with the parameters', the two copies
 // of array results joined, the element reads' programs emitted by one case).
+// Later: joined conditions decide their plain comparisons in line (same build and arguments,
+// callgrind, millions of instructions before -> after): Collatz 331.6 -> 319.6 (1.21x -> 1.16x;
+// ~14 fewer a step), AND/OR 84.2 -> 80.5 (1.15x -> 1.10x; ~19 fewer an iteration of its two IFs),
+// built-ins in conditions 157.6 -> 157.8 (+0.09%), every other program within 2,000 instructions
+// of its count before; geometric mean 1.173 -> 1.164. Results as before. What changed: a
+// comparison of a joined condition whose sides are a plain binary field (or its remainder by a
+// whole constant) and a whole constant keeps the field's slot, the divisor and the constant in
+// its own leaf record, and logic_on_wholes decides it there (the field read by its form, the
+// same range test) in place of the indirect call that read both operands through their nodes.
+// Other leaves (a constant on the left, two fields, elements, built-ins) still call theirs.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

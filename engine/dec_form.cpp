@@ -110,6 +110,8 @@ struct lleaf {
     uint16_t on_true = LEAF_END, on_false = LEAF_END;
     // The comparison on whole numbers (as dop::cond), when it has one.
     int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
+    const slot* field = nullptr;  // `field cmp k` or `field % d cmp k` (d, k whole), decided in line
+    int64_t d = 0, k = 0;
 };
 
 // One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
@@ -1151,9 +1153,7 @@ bool int_binary_node(const xnode* X, const xnode& n, const bases& b, int64_t* ou
         // num_remainder on whole operands: by zero the dividend; a zero's sign does not show in
         // a whole number.
         *out = r == 0 ? l : remainder_by(n.kd, l);
-    } else {
-        *out = r == 0 ? l : l % r;
-    }
+    } else *out = r == 0 ? l : l % r;
     return exact(*out);
 }
 template <int F>
@@ -1771,9 +1771,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
                 code.emplace_back();  // I_END
                 n.prog = uint32_t(start);
                 n.ifn = code_node;
-            } else {
-                code.resize(start);
-            }
+            } else code.resize(start);
         }
     }
     for (xnode& n : X) {
@@ -1787,11 +1785,7 @@ template <int F>
 inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
     constexpr bool sgn = F == F_B2S || F == F_B4S || F == F_B6S;
-    if constexpr (F == F_B8) {
-        if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
-    } else if constexpr (sgn) {
-        if (whole < 0) u = ~u + 1;
-    }
+    if (whole < 0 && (F == F_B8 ? fld_is_signed(s.size) : sgn)) u = ~u + 1;
     if constexpr (F == F_B2S || F == F_B2U) write_be<2>(p, u);
     else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
     else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
@@ -1940,8 +1934,13 @@ int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
     const lleaf* l = n.leaves;
     for (;;) {
         const xnode& c = X[l->node];
-        int t = l->cond(X, c, b);
-        if (t < 0) return -1;
+        int t;
+        if (l->field) {
+            int64_t v = load_any(l->field->form, b.at(*l->field) + l->field->storage);
+            if (!exact(v)) return -1;
+            if (l->d) v %= l->d;
+            t = (c.flags & (v < l->k ? CMP_LESS : v > l->k ? CMP_GREATER : CMP_EQUAL)) != 0;
+        } else if ((t = l->cond(X, c, b)) < 0) return -1;
         if (c.last_plain) curr_sub = 0;
         uint16_t to = t ? l->on_true : l->on_false;
         if (to == LEAF_END) return t;
@@ -1967,8 +1966,13 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
             o.cond = c.whole ? builtin_condition<true> : builtin_condition<false>;
         return;
     }
-    for (uint32_t i = c.a; i < c.a + c.b; ++i)
-        if (!(leaves[i].cond = compare_on_wholes(X, X[leaves[i].node]))) return;
+    for (uint32_t i = c.a; i < c.a + c.b; ++i) {
+        lleaf& l = leaves[i];
+        const xnode &n = X[l.node], &f = X[n.a];
+        if (!(l.cond = compare_on_wholes(X, n))) return;
+        bool mod = f.op == X_MOD && l.cond == cond_fc_fns[3][X[f.a].s.form];
+        if ((mod || f.op == X_LOAD) && X[n.b].op == X_CONST) l.field = &X[mod ? f.a : n.a].s, l.d = mod ? X[f.b].ki : 0, l.k = X[n.b].ki;
+    }
     o.cond = logic_on_wholes;
 }
 
@@ -2058,9 +2062,7 @@ void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
         o.right = k ? slot{} : r.s;
         o.right.form = uint8_t(k ? F_GENERAL : scaled_form(r.s));
         o.assign_pair = assign_pair_fns[scaled_form(o.target)][scaled_form(l.s)][PAIR_UNITS];
-    } else {
-        return;
-    }
+    } else return;
     o.source = l.s;
     o.in_op = v.op == X_SUB && !k;
     if (v.op == X_SUB && k) o.k = -o.k;
@@ -2624,9 +2626,7 @@ inline void copy_image(unsigned char* to, const unsigned char* from, uint32_t n)
     } else if (n <= 32) {
         std::memcpy(to, from, 16);
         std::memcpy(to + n - 16, from + n - 16, 16);
-    } else {
-        std::memcpy(to, from, n);
-    }
+    } else std::memcpy(to, from, n);
 }
 
 // A computed argument's value stored into its parameter, as the chain would leave it (the

@@ -4,6 +4,8 @@
 // give, worked out here from the same conditions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,60 @@ TEST(decoded_conditions, JoinedConditionsAndSwitchesGiveTheirResults) {
                                       expected(a, b, c)))
                     << a << " " << b << " " << c;
             }
+}
+
+// Each relation on the comparisons a joined condition holds (a field against a constant on either
+// side, a field's remainder against a constant, two fields, a value within the comparison's
+// tolerance), in fields of many forms, beside an OR and an AND that leave the result to it.
+const char* const relations[] = {"=", "<>", "<", "<=", ">", ">="};
+const char* const leaf_shapes[] = {"x R -3", "x R 0", "x R 2", "2 R x", "x % 3 R 1", "x % 3 R -1", "x R y", "y R 2"};
+
+std::string leaves_source(const std::string& form) {
+    std::string s = "procedure main\nparameters a pic s9(4).99\nreturning r1 pic 9(4) r2 pic 9(4) r3 pic 9(4) "
+                    "r4 pic 9(4) r5 pic 9(4) r6 pic 9(4)\nlocal field x " + form +
+                    "\nlocal field y type float\nlocal field z pic 9\n  set x = a\n  set y = x + 0.00000001\n";
+    for (int r = 0; r < 6; ++r) {
+        std::string out = "r" + std::to_string(r + 1);
+        s += "  set " + out + " = 0\n";
+        for (int i = 0; i < 8; ++i) {
+            std::string leaf = leaf_shapes[i];
+            leaf.replace(leaf.find('R'), 1, relations[r]);
+            s += "  if " + (i % 2 ? "z = 0 and " + leaf : leaf + " or z > 0") + " then\n    set " + out +
+                 " += " + std::to_string(1 << i) + "\n  end-if\n";
+        }
+    }
+    return s + "end-procedure\n";
+}
+
+std::string leaves_expected(double x) {
+    double y = x + 0.00000001, m = std::fmod(x, 3);
+    double sides[8][2] = {{x, -3}, {x, 0}, {x, 2}, {2, x}, {m, 1}, {m, -1}, {x, y}, {y, 2}};
+    std::string out;
+    for (int r = 0; r < 6; ++r) {
+        int bits = 0;
+        for (int i = 0; i < 8; ++i) {
+            double d = sides[i][0] - sides[i][1];
+            int c = d < -2e-8 ? -1 : d > 2e-8 ? 1 : 0;
+            bool holds[] = {c == 0, c != 0, c < 0, c <= 0, c > 0, c >= 0};
+            if (holds[r]) bits |= 1 << i;
+        }
+        out += std::to_string(bits) + "\n";
+    }
+    return out;
+}
+
+TEST(decoded_conditions, EachLeafShapeAndRelation) {
+    for (const char* form : {"pic s9(4)", "pic s9(9)", "pic s9(13)", "pic s9(18)", "type float", "pic s9(4).99"}) {
+        engine_root root(5);
+        ASSERT_EQ(root.compile_text("leaves", leaves_source(form)), 0) << form;
+        bool whole = std::string(form).find('.') == std::string::npos && std::string(form) != "type float";
+        for (double a : {-7.0, -4.0, -3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 9.0, 2.5, -0.5, -2.99, 1.01}) {
+            if (whole && a != std::floor(a)) continue;
+            char arg[32];
+            std::snprintf(arg, sizeof arg, "%.2f", a);
+            EXPECT_TRUE(run_gives(root, "leaves", {arg}, leaves_expected(a))) << form << " " << arg;
+        }
+    }
 }
 
 }  // namespace
