@@ -714,6 +714,11 @@
 // its own leaf record, and logic_on_wholes decides it there (the field read by its form, the
 // same range test) in place of the indirect call that read both operands through their nodes.
 // Other leaves (a constant on the left, two fields, elements, built-ins) still call theirs.
+// Later (the last two rounds merged, no other change; every program run once under callgrind):
+// FOR-loop sum 125.0 (0.91x), AND/OR 80.5 (1.10x), WHILE 121.5 (1.10x), Collatz 319.6 (1.16x),
+// matrix 59.8 (0.63x), bubble sort 78.0 (1.23x), text building 235.1 (0.84x), procedure calls
+// 195.3 (1.21x), money 94.3 (1.24x), SWITCH 101.3 (1.06x), memory-file GET 193.8 (3.79x);
+// geometric mean 1.158; built-ins in conditions 157.8, digit sums 192.3. Results as before.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
