@@ -86,6 +86,33 @@ TEST_F(objlist, FindAndObjectsTheDictionaryFilesDoNotHold) {
     EXPECT_TRUE(logged("Can't access object 's'")) << log();
 }
 
+// The keys and documentation windows of an object, and the validation and documentation windows
+// of a field in FIELDS IN OBJECT, read the dictionary files by name: each says which object or
+// field they do not hold.
+TEST_F(objlist, InformationWindowsNameWhatTheDictionaryFilesDoNotHold) {
+    struct {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"\"k\" Enter Esc", "Can't access object 'cust'"},
+        {"\"d\" Enter Esc", "Can't access object 'cust'"},
+        {"Enter \"v\" Enter Esc Esc", "Can't access field 'custname'"},
+        {"Enter \"d\" Enter Esc Esc", "Can't access field 'custname'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        load("select\n\tcust.custname\nfrom\n\tcust\n");
+        gui.calls.clear();
+        play(c.keys);
+        pick_objects_loop(0, 0, 0, false);
+        EXPECT_TRUE(logged(c.message)) << log();
+        EXPECT_FALSE(logged(std::string(c.message).find("field") != std::string::npos ? "Can't access object"
+                                                                                       : "Can't access field"))
+            << log();
+        EXPECT_EQ(gui.script_left(), 0u) << log();
+    }
+}
+
 // A DELETE query takes the last object chosen with all its fields: only its fields are selected.
 TEST_F(objlist, DeleteTakesOnlyTheLastObjectsFields) {
     load("delete from cust\n");
