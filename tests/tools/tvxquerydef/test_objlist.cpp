@@ -90,26 +90,21 @@ TEST_F(objlist, FindAndObjectsTheDictionaryFilesDoNotHold) {
 // of a field in FIELDS IN OBJECT, read the dictionary files by name: each says which object or
 // field they do not hold.
 TEST_F(objlist, InformationWindowsNameWhatTheDictionaryFilesDoNotHold) {
-    struct {
-        const char* keys;
-        const char* message;
-    } cases[] = {
-        {"\"k\" Enter Esc", "Can't access object 'cust'"},
-        {"\"d\" Enter Esc", "Can't access object 'cust'"},
-        {"Enter \"v\" Enter Esc Esc", "Can't access field 'custname'"},
-        {"Enter \"d\" Enter Esc Esc", "Can't access field 'custname'"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+    // The keys on the object list (Enter opens FIELDS IN OBJECT on custname) and the one message
+    // they give.
+    const char* const object = "Can't access object 'cust'";
+    const char* const field = "Can't access field 'custname'";
+    const std::pair<const char*, const char*> cases[] = {{"\"k\" Enter Esc", object},
+                                                         {"\"d\" Enter Esc", object},
+                                                         {"Enter \"v\" Enter Esc Esc", field},
+                                                         {"Enter \"d\" Enter Esc Esc", field}};
+    for (const auto& [keys, message] : cases) {
         load("select\n\tcust.custname\nfrom\n\tcust\n");
         gui.calls.clear();
-        play(c.keys);
+        play(keys);
         pick_objects_loop(0, 0, 0, false);
-        EXPECT_TRUE(logged(c.message)) << log();
-        EXPECT_FALSE(logged(std::string(c.message).find("field") != std::string::npos ? "Can't access object"
-                                                                                       : "Can't access field"))
-            << log();
-        EXPECT_EQ(gui.script_left(), 0u) << log();
+        for (const char* m : {object, field}) EXPECT_EQ(logged(m), m == message) << keys << ": " << m << "\n" << log();
+        EXPECT_EQ(gui.script_left(), 0u) << keys << "\n" << log();
     }
 }
 
