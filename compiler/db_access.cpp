@@ -60,6 +60,18 @@ bool ends_section_block(int32_t t, int end_word) {
             !is_keyword(t, KW_DETAIL));
 }
 
+section_heading next_section(int32_t* t, int end_word) {
+    *t = gettok();
+    if (ends_section_block(*t, end_word)) {
+        lex_flags |= LEX_PUSHBACK;
+        return HEADING_END;
+    }
+    if (!is_keyword(*t, KW_BEFORE) && !is_keyword(*t, KW_AFTER)) return HEADING_OTHER;
+    section_heading heading = is_keyword(*t, KW_BEFORE) ? HEADING_BEFORE : HEADING_AFTER;
+    consume_keyword();
+    return heading;
+}
+
 int word_token(const char* w) { return keyword_token(lex_keyword(w)); }
 
 bool next_word(int token) {

@@ -8,6 +8,11 @@
 // Whether the token ends a block of BEFORE, DETAIL and AFTER sections (SELECT, EXTRACT): the end
 // of the source, END or `end_word`, or a block statement keyword that is no section word.
 bool ends_section_block(int32_t t, int end_word);
+// The heading of the next section of such a block, its word read into *t: HEADING_END at the
+// block's end (the word is read again after it), HEADING_BEFORE or HEADING_AFTER with the keyword
+// taken, HEADING_OTHER for any other word (DETAIL or a statement), which stays the current token.
+enum section_heading { HEADING_END, HEADING_BEFORE, HEADING_AFTER, HEADING_OTHER };
+section_heading next_section(int32_t* t, int end_word);
 // The token number of a reserved word.
 int word_token(const char* w);
 // Reads the next token: true (consumed) when it is the keyword, else it is pushed back.

@@ -170,18 +170,12 @@ int compile_extract(int32_t keyword) {
     uint32_t saved_accept = last_accept;
     bool detail_seen = false;
     bool first_section = true;
-    for (;;) {
-        int32_t t = gettok();
-        if (ends_section_block(t, KW_END_EXTRACT)) {
-            lex_flags |= LEX_PUSHBACK;
-            break;
-        }
-        if (is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER)) {
-            bool before = is_keyword(t, KW_BEFORE);
-            consume_keyword();
+    int32_t t;
+    for (section_heading heading; (heading = next_section(&t, KW_END_EXTRACT)) != HEADING_END;) {
+        if (heading != HEADING_OTHER) {
             unsigned char* g = alloc_op(GRP_SIZE);
             uint32_t group = op_offset(g);
-            int head = before ? EXB_BEFORE : EXB_AFTER;
+            int head = heading == HEADING_BEFORE ? EXB_BEFORE : EXB_AFTER;
             chain_append(op_addr(block_off) + head, GRP_NEXT, group);
             put_be24(op_addr(group) + GRP_FIELDS, break_fields(acc));
             push_level();

@@ -100,15 +100,10 @@ int compile_select(int32_t keyword) {
     bool saved_aggr = expr_aggregates_allowed;
     uint32_t saved_accept = last_accept;
     bool any = false, detail = false;
-    for (;;) {
-        int32_t t = gettok();
-        if (ends_section_block(t, KW_END_SELECT)) {
-            lex_flags |= LEX_PUSHBACK;
-            break;
-        }
-        if (is_keyword(t, KW_BEFORE) || is_keyword(t, KW_AFTER)) {
-            bool before = is_keyword(t, KW_BEFORE);
-            consume_keyword();
+    int32_t t;
+    for (section_heading heading; (heading = next_section(&t, KW_END_SELECT)) != HEADING_END;) {
+        if (heading != HEADING_OTHER) {
+            bool before = heading == HEADING_BEFORE;
             uint32_t s = op_offset(alloc_op(SC_SIZE));
             int head = before ? OPR_C : OPR_D;
             append_node(op, head, SC_NEXT, s);

@@ -120,7 +120,7 @@ void bi_days_in_month(int, int argc) {
     result_number(argc, days_in_month(long_arg(argc, 0), long_arg(argc, 1)), 0x4040);
 }
 
-void bi_leap_year(int, int argc) { result_number(argc, is_leap_year(long_arg(argc, 0)), 0x4020); }
+void bi_leap_year(int, int argc) { result_number(argc, is_leap_year(long_arg(argc, 0)), FLD_ONE_DIGIT); }
 
 // hour, minute and second of any number of seconds: a time of day, or a date-time, which reaches
 // beyond the signed 32-bit range (2038 to 2106) and is then taken as unsigned.

@@ -292,7 +292,7 @@ void bi_set_environment(int, int argc) {
     if (argc >= 2 && !fld_is_number(expr_stack.size[at]) && !fld_is_number(expr_stack.size[at + 1]))
         r = set_environment(expr_stack.value[at].text, expr_stack.size[at], expr_stack.value[at + 1].text,
                             expr_stack.size[at + 1]);
-    put_number(at, r, 0x4020);
+    put_number(at, r, FLD_ONE_DIGIT);
 }
 
 // ---- working directory ----
@@ -329,11 +329,11 @@ void bi_cd(int code, int argc) {
     if (local && remote_mode == 1) {
         if (close_all) close_all_objects(0);
         bool ok = !path.empty() && chdir(disk_path(path).c_str()) == 0;
-        put_number(at, ok ? 1 : 0, 0x4020);
+        put_number(at, ok ? 1 : 0, FLD_ONE_DIGIT);
         return;
     }
     if (path.empty() || !cur_prog || !change_dir(path)) {
-        put_number(at, 0, 0x4020);
+        put_number(at, 0, FLD_ONE_DIGIT);
         return;
     }
     if (close_all) close_all_objects(0);
@@ -344,10 +344,10 @@ void bi_cd(int code, int argc) {
     if (data_area_check() != 0) {
         change_dir(saved);
         record_dir(saved);
-        put_number(at, 0, 0x4020);
+        put_number(at, 0, FLD_ONE_DIGIT);
         return;
     }
-    put_number(at, 1, 0x4020);
+    put_number(at, 1, FLD_ONE_DIGIT);
 }
 
 void bi_dir(int, int argc) {
@@ -382,7 +382,7 @@ void bi_start_dir_search(int, int argc) {
             dir_search_close();
         }
     }
-    put_number(at, r, 0x4020);
+    put_number(at, r, FLD_ONE_DIGIT);
 }
 
 void bi_next_dir_entry(int, int argc) {

@@ -320,9 +320,9 @@ void bi_occurrence(int, int argc) {
 
 void bi_smallest_increment(int, int argc) {
     get_fld_info(slot(argc), false);
-    if (!fld_is_number(cur_field.size)) return result_number(argc, 0, 0x4020);
+    if (!fld_is_number(cur_field.size)) return result_number(argc, 0, FLD_ONE_DIGIT);
     int d = fld_decimals(cur_field.size);
-    result_number(argc, 1 / ten_pow(d), static_cast<uint16_t>(0x4020 + d));
+    result_number(argc, 1 / ten_pow(d), static_cast<uint16_t>(FLD_ONE_DIGIT + d));
 }
 
 void bi_max_min_value(int code, int argc) {

@@ -79,7 +79,7 @@ void bi_ascii(int code, int argc) {
     if (at < 0) return;
     text_arg t = text_at(at);
     int c = t.length ? static_cast<unsigned char>(t.bytes[0]) : 32;
-    result_number(at, c, 0x4020);
+    result_number(at, c, FLD_ONE_DIGIT);
 }
 
 // ascii_char, chr: the rounded number's low 8 bits as a one-byte text.

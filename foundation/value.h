@@ -25,12 +25,15 @@ constexpr uint16_t fld_number_size(uint16_t kind, int integers, int decimals, bo
     return static_cast<uint16_t>(kind | (integers & 0x1F) << 5 | (decimals & 0x1F) |
                                  (is_signed ? FLD_SIGNED : 0));
 }
-// The size words of the numbers the language makes itself: a number of four digits (numeric
-// constants, day numbers, most built-ins' results) and one of eight (times of day, date-times,
-// counts), both held as floats.
+// The size words of the numbers the language makes itself: a number of one digit (the truth
+// values, yes-or-no results, a field of unknown size), one of four digits (numeric constants, day
+// numbers, most built-ins' results) and one of eight (times of day, date-times, counts), all held
+// as floats.
+constexpr uint16_t FLD_ONE_DIGIT = fld_number_size(FLD_FLOAT, 1, 0, false);
 constexpr uint16_t FLD_SHORT_NUMBER = fld_number_size(FLD_FLOAT, 4, 0, false);
 constexpr uint16_t FLD_LONG_NUMBER = fld_number_size(FLD_FLOAT, 8, 0, false);
-static_assert(FLD_SHORT_NUMBER == 0x4080 && FLD_LONG_NUMBER == 0x4100, "the stored size words");
+static_assert(FLD_ONE_DIGIT == 0x4020 && FLD_SHORT_NUMBER == 0x4080 && FLD_LONG_NUMBER == 0x4100,
+              "the stored size words");
 
 // Byte length of a stored value of this size word.
 int fld_size_bytes(uint16_t size);

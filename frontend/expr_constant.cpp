@@ -42,7 +42,7 @@ const named_constant constants[] = {
     {"blue", 32799, FLD_SHORT_NUMBER}, {"lime", 33760, FLD_SHORT_NUMBER}, {"aqua", 33791, FLD_SHORT_NUMBER},
     {"red", 64512, FLD_SHORT_NUMBER}, {"fushia", 64543, FLD_SHORT_NUMBER},
     {"yellow", 65504, FLD_SHORT_NUMBER}, {"white", 65535, FLD_SHORT_NUMBER},
-    {"true", 1, 0x4020}, {"false", 0, 0x4020}, {"zero", 0, 0x4020}, {"zeros", 0, 0x4020},
+    {"true", 1, FLD_ONE_DIGIT}, {"false", 0, FLD_ONE_DIGIT}, {"zero", 0, FLD_ONE_DIGIT}, {"zeros", 0, FLD_ONE_DIGIT},
     {"space", 0, 0}, {"spaces", 0, 0}, {"yes", 'Y', 0}, {"no", 'N', 0},
 };
 constexpr int CONSTANT_COUNT = sizeof constants / sizeof constants[0];

@@ -43,8 +43,7 @@ void end_compile(int code) {
     } else if (copts.line_mode) {
         std::printf("\n");
     }
-    std::fflush(stdout);
-    std::exit(code);
+    exit_program(code);
 }
 
 // The screen-customisation key does not apply to the compiler.

@@ -100,29 +100,20 @@ int run_ops(uint32_t chain) {
         const unsigned char* op = table_at(current);
         int code = op_opcode(op);
         switch (code) {
-            case OP_NOP: break;
-            case OP_COMPARE: current = branch_target(current, expr_compare(op_w(op))); break;
-            case OP_LINK_TRUE: current = branch_target(current, 1); break;
-            case OP_LINK_FALSE: current = branch_target(current, 0); break;
-            case OP_MUL: expr_mul(); break;
-            case OP_DIV: expr_div(); break;
-            case OP_ADD: expr_add(); break;
-            case OP_SUB: expr_sub(); break;
-            case OP_MOD: expr_mod(); break;
-            case OP_NEG: expr_neg(); break;
-            case OP_PUSH_FIELD: push_field(op); break;
-            case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF: case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: {
-                uint16_t w = op_w(op);
-                expr_push_value(table_at(op_a(op)), w, (w & 0x7800) ? 'N' : 'A');
+            // Comparisons, links, arithmetic and literals as the engine carries them out.
+            case OP_NOP: case OP_COMPARE: case OP_LINK_TRUE: case OP_LINK_FALSE: case OP_MUL: case OP_DIV:
+            case OP_ADD: case OP_SUB: case OP_MOD: case OP_NEG: case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF:
+            case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: case OP_PUSH_TYPED_LITERAL: {
+                int stop = 0;
+                run_op(&current, &stop);
                 break;
             }
+            // Fields, built-ins and stores through the query's own records.
+            case OP_PUSH_FIELD: push_field(op); break;
             case OP_EVAL: run_ops(op_a(op)); break;
             case OP_BUILTIN: call_builtin(op_a_word(op), op_a_byte(op)); break;
             case OP_ASSIGN: assign(op); break;
             case OP_PUSH_AGGREGATE: push_aggr(op_a(op)); break;
-            case OP_PUSH_TYPED_LITERAL:
-                expr_push_value(table_at(op_a(op)), op_w(op), get_be16(op + OPR_B));
-                break;
             case OP_PUSH_SELECT_FIELD: push_selected(op); break;
             default: fatal_error("Internal error - unknown op=%x", unsigned(code));
         }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/hooks.h"
 #include "foundation/message_box.h"
 
 FILE* trace_file = nullptr;
@@ -79,7 +80,5 @@ void odbc_exit(int code) {
     // A program without a display: the box goes to the message sink (standard error).
     if (code != 0 && pending_error[0]) message_box("TALVEX ODBC Error", pending_error, BOX_WARNING);
     server_channel.reset();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(code);
+    exit_program(code);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "foundation/install.h"
 #include "foundation/paths.h"
 #include "foundation/signals.h"
@@ -426,26 +427,25 @@ bool write_pid_file() {
 }  // namespace
 
 void svcmgr_tidy_up(int code) {
-    signal(SIGUSR1, SIG_IGN);
-    // The started services are asked to close, as a window would be.
-    for (const service_node& s : services)
-        for (pid_t pid : s.processes) {
-            int ended = 0;
-            if (proc_wait(pid, 0, &ended) == 0) kill(pid, SIGUSR1);
-        }
-    services.clear();
-    if (conf) free_dataset_conf(conf);
-    if (conf_lines) free_conf_lines(conf_lines);
-    conf = nullptr;
-    conf_lines = nullptr;
-    if (current) current->clear();
-    if (sock >= 0) close(sock);
-    sock = -1;
-    if (pid_written == getpid()) unlink(pid_path.c_str());
-    VLOG("%s: pid (%d) terminating\n", prog.c_str(), int(getpid()));
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
+    end_program_once(code, [](int) {
+        signal(SIGUSR1, SIG_IGN);
+        // The started services are asked to close, as a window would be.
+        for (const service_node& s : services)
+            for (pid_t pid : s.processes) {
+                int ended = 0;
+                if (proc_wait(pid, 0, &ended) == 0) kill(pid, SIGUSR1);
+            }
+        services.clear();
+        if (conf) free_dataset_conf(conf);
+        if (conf_lines) free_conf_lines(conf_lines);
+        conf = nullptr;
+        conf_lines = nullptr;
+        if (current) current->clear();
+        if (sock >= 0) close(sock);
+        sock = -1;
+        if (pid_written == getpid()) unlink(pid_path.c_str());
+        VLOG("%s: pid (%d) terminating\n", prog.c_str(), int(getpid()));
+    });
 }
 
 void svcmgr_main(int argc, char** argv) {

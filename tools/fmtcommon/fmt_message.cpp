@@ -4,15 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/memory.h"
 #include "screen/msg.h"
 #include "screen/state.h"
 
 void fmt_message(const char* fmt, ...) {
     char text[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     if (batch_mode) {
         std::printf("%s\n", text);
         std::fflush(stdout);

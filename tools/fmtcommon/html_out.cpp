@@ -8,6 +8,7 @@
 
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/memory.h"
 #include "screen/msg.h"
 
 namespace {
@@ -25,10 +26,7 @@ void emit(html_out& h, const char* text) {
 void emitf(html_out& h, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void emitf(html_out& h, const char* fmt, ...) {
     char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(buf, fmt);
     emit(h, buf);
 }
 

@@ -38,31 +38,50 @@ void label(scr_window* w, int row, int col, const char* text) {
     win_put(w, 0x20010, row, col, text, static_cast<int>(std::strlen(text)));
 }
 
+// Refuses the answer: the message is shown and the same field is asked for again.
+void refuse(const std::string& text) {
+    dm_fields.retry = true;
+    msg_show(text.c_str());
+}
+
+// Asks for a text until the answer is not the key up; false when the dialog is left.
+bool ask_text(scr_window* w, int row, int col, int width, const std::string& current) {
+    int r;
+    do r = dm_ask_text(w, row, col, width, current);
+    while (r == KEY_UP);
+    return r >= 0;
+}
+
 // The one file a typed name names with slot 0 only; empty (with the message shown) when refused.
 std::string single_file(const std::string& typed) {
     std::string error;
     std::vector<std::string> files = dm_named_files(typed, true, &error);
     if (files.empty()) {
-        dm_fields.retry = true;
-        msg_show(error.c_str());
+        refuse(error);
         return "";
     }
     return files[0];
+}
+
+// True when the typed name names files and the first of them exists; otherwise the answer is
+// refused with the reason, or with the file's name and the message `missing`.
+bool names_existing(const std::string& typed, int missing) {
+    std::string error;
+    std::vector<std::string> files = dm_named_files(typed, false, &error);
+    if (!files.empty() && dm_exists(files[0])) return true;
+    refuse(files.empty() ? error : dm_named(17109, files[0], missing));
+    return false;
 }
 
 void create_dialog() {
     scr_window* w = dialog(5, 18, dm_text(17107), 34);
     if (!w) return;
     label(w, 3, 3, dm_text(17108));
-    for (;;) {
-        int r = dm_ask_text(w, 3, 20, 0, "");
-        if (r == KEY_UP) continue;
-        if (r < 0) break;
+    while (ask_text(w, 3, 20, 0, "")) {
         std::string path = single_file(dm_fields.answer);
         if (path.empty()) continue;
         if (dm_exists(path)) {
-            dm_fields.retry = true;
-            msg_show((dm_named(17109, path, 17111)).c_str());
+            refuse(dm_named(17109, path, 17111));
             continue;
         }
         if (!dm_check_name_length(path)) continue;
@@ -87,13 +106,8 @@ void delete_dialog() {
     for (;;) {
         int r = dm_ask_file(w, 3, 20, 0);
         if (r < 0) break;
-        std::string typed = dm_fields.answer, error;
-        std::vector<std::string> files = dm_named_files(typed, false, &error);
-        if (files.empty() || !dm_exists(files[0])) {
-            dm_fields.retry = true;
-            msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17117)).c_str());
-            continue;
-        }
+        std::string typed = dm_fields.answer;
+        if (!names_existing(typed, 17117)) continue;
         dm_fields.accept_rest = false;
         label(w, 4, 5, dm_text(17118));
         int yes = dm_ask_yes_no(w, 4, 20, 0);
@@ -117,13 +131,8 @@ void copy_rename_dialog(bool rename) {
         win_clear_area_i(w, 4, col, 1, 77 - col, 0);
         int r = dm_ask_file(w, 3, col, 0);
         if (r < 0) break;
-        std::string from = dm_fields.answer, error;
-        std::vector<std::string> files = dm_named_files(from, false, &error);
-        if (files.empty() || !dm_exists(files[0])) {
-            dm_fields.retry = true;
-            msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17126)).c_str());
-            continue;
-        }
+        std::string from = dm_fields.answer;
+        if (!names_existing(from, 17126)) continue;
         int t;
         for (;;) {
             t = dm_ask_text(w, 4, col, 0, "");
@@ -238,8 +247,7 @@ void type_print_dialog(bool print) {
         std::string path = single_file(dm_fields.answer);
         if (path.empty()) continue;
         if (!dm_exists(path)) {
-            dm_fields.retry = true;
-            msg_show((dm_named(17109, path, 17161)).c_str());
+            refuse(dm_named(17109, path, 17161));
             continue;
         }
         if (print) print_file(path);
@@ -252,14 +260,10 @@ void mkdir_dialog() {
     scr_window* w = dialog(5, 18, dm_text(17086), 30);
     if (!w) return;
     label(w, 3, 3, dm_text(17171));
-    for (;;) {
-        int r = dm_ask_text(w, 3, 20, 0, "");
-        if (r == KEY_UP) continue;
-        if (r < 0) break;
+    while (ask_text(w, 3, 20, 0, "")) {
         std::string path = dm_has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
         if (dm_exists(path)) {
-            dm_fields.retry = true;
-            msg_show((dm_named(17173, path, 17111)).c_str());
+            refuse(dm_named(17173, path, 17111));
             continue;
         }
         if (mkdir(path.c_str(), 0777) != 0)
@@ -352,8 +356,7 @@ void file_info() {
         win_clear_area_i(w, 3, 10, 1, 67, 0);
         win_put(w, 0, 3, 10, name.c_str(), 31);
         if (name.find("..") != std::string::npos) {
-            dm_fields.retry = true;
-            msg_show(dm_text(17116));
+            refuse(dm_text(17116));
             continue;
         }
         name = name.substr(0, name.find('.', name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\")));
@@ -365,8 +368,7 @@ void file_info() {
         std::string src = base + dm.ext_slots[0], op = base + dm.ext_slots[1];
         struct stat s, o;
         if (stat(src.c_str(), &s) != 0) {
-            dm_fields.retry = true;
-            msg_show((dm_named(17109, src, 17126)).c_str());
+            refuse(dm_named(17109, src, 17126));
             continue;
         }
         win_put(w, 0x40, 4, 3, dm_text(17265), 18);
@@ -410,15 +412,9 @@ void file_info() {
 void setting_dialog(dm_setting which, const char* title, int title_col, const std::string& current) {
     scr_window* w = dialog(5, 18, title, title_col);
     if (!w) return;
-    for (;;) {
-        int r = dm_ask_text(w, 3, 3, 74, current);
-        if (r == KEY_UP) continue;
-        if (r < 0) break;
-        if (!dm_apply_setting(which, dm_fields.answer)) {
-            dm_fields.retry = true;
-            continue;
-        }
-        break;
+    while (ask_text(w, 3, 3, 74, current)) {
+        if (dm_apply_setting(which, dm_fields.answer)) break;
+        dm_fields.retry = true;
     }
     win_delete(w);
 }

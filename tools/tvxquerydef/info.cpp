@@ -40,6 +40,15 @@ bool doc_line(int type, int id, int line, std::string* text) {
     return true;
 }
 
+// The dictionary record of the named object, or of the named field: false (with the message
+// shown) when the dictionary has none. rec holds an object's record or a field's.
+bool read_named(bool object, const std::string& name, unsigned char* rec) {
+    put_name(rec + (object ? DO_NAME : DF_NAME), name);
+    if ((object ? dict_object_read : dict_field_read)(-1, rec, 1) >= 0) return true;
+    msg_printf("%s '%s'", qd_msg(object ? 15249 : 15293), name.c_str());
+    return false;
+}
+
 scr_window* lower_window(int height, int row) {
     scr_window* w = win_create(scr_root, 0, height, SCR_NOMINAL_COLS, row, 0);
     if (!w) qd_cant_define();
@@ -50,24 +59,9 @@ scr_window* lower_window(int height, int row) {
 }  // namespace
 
 void documentation_window(int documentation, bool object, const std::string& name) {
-    int id = 0;
-    if (object) {
-        unsigned char rec[DICT_OBJECT_LEN] = {};
-        put_name(rec + DO_NAME, name);
-        if (dict_object_read(-1, rec, 1) < 0) {
-            msg_printf("%s '%s'", qd_msg(15249), name.c_str());
-            return;
-        }
-        id = int16_t(get_be16(rec + DO_ID));
-    } else {
-        unsigned char rec[DICT_FIELD_BUF] = {};
-        put_name(rec + DF_NAME, name);
-        if (dict_field_read(-1, rec, 1) < 0) {
-            msg_printf("%s '%s'", qd_msg(15293), name.c_str());
-            return;
-        }
-        id = int16_t(get_be16(rec + DF_ID));
-    }
+    unsigned char rec[std::max<int>(DICT_OBJECT_LEN, DICT_FIELD_BUF)] = {};
+    if (!read_named(object, name, rec)) return;
+    int id = int16_t(get_be16(rec + (object ? DO_ID : DF_ID)));
     int type = object ? 1 : documentation ? 2 : 3;
     std::string line;
     if (!doc_line(type, id, 1, &line)) {
@@ -94,11 +88,7 @@ void documentation_window(int documentation, bool object, const std::string& nam
 
 void keys_window(const std::string& name) {
     unsigned char obj[DICT_OBJECT_LEN] = {};
-    put_name(obj + DO_NAME, name);
-    if (dict_object_read(-1, obj, 1) < 0) {
-        msg_printf("%s '%s'", qd_msg(15249), name.c_str());
-        return;
-    }
+    if (!read_named(true, name, obj)) return;
     if (obj[DO_TYPE] != 'I') {
         msg_printf("%s", qd_msg(15297));
         return;
@@ -219,11 +209,7 @@ void show_object_fields_info(scr_window* w, const std::string& name) {
                   {15288, 18, 30}, {15289, 19, 30}, {15290, 17, 65}, {15291, 18, 62}, {15292, 19, 60}};
     for (auto& l : labels) win_print(w, 0x10, l.row, l.col, qd_msg(l.msg));
     unsigned char rec[DICT_OBJECT_LEN] = {};
-    put_name(rec + DO_NAME, name.substr(0, 30));
-    if (dict_object_read(-1, rec, 1) < 0) {
-        msg_printf("%s '%s'", qd_msg(15249), name.c_str());
-        return;
-    }
+    if (!read_named(true, name, rec)) return;
     win_put(w, 0, 15, 23, text_of(rec + DO_NAME, 30).c_str(), 30);
     win_put(w, 0, 16, 23, text_of(rec + DO_DOC, 40).c_str(), 40);
     win_put(w, 0, 17, 23, text_of(rec + DO_FILE, 40).c_str(), 40);

@@ -10,6 +10,7 @@
 #include "files/init.h"
 #include "format/bigendian.h"
 #include "foundation/catalogue.h"
+#include "foundation/hooks.h"
 #include "screen/init.h"
 #include "shell/app.h"
 #include "tools/enq/dictionary.h"
@@ -22,12 +23,14 @@ namespace {
 bool in_window = false;
 
 [[noreturn]] void end_process(int code) {
-    std::fflush(stdout);
-    std::fflush(stderr);
     // The exit path has closed everything of the tool's; in the window the toolkit's own exit
     // handlers are not run from inside its event loop (an end there may come from any pump).
-    if (in_window) std::_Exit(code & 0xFF);
-    std::exit(code & 0xFF);
+    if (in_window) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code & 0xFF);
+    }
+    exit_program(code);
 }
 
 // A second close of the main frame ends the tool, also in directory mode.

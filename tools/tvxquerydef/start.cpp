@@ -167,7 +167,7 @@ void qd_exit(int code) {
     qd_remove_work_files();
     io_shutdown();
     if (qd.end_process) qd.end_process(code);
-    std::exit(code & 0xFF);
+    exit_program(code);
 }
 
 namespace {

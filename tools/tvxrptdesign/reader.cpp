@@ -209,7 +209,7 @@ bool lookup_field(const std::string& name, item_scan& it) {
         }
     }
     it.type = 'N';
-    it.size = ONE_DIGIT;
+    it.size = FLD_ONE_DIGIT;
     it.unknown = true;
     return false;
 }

@@ -31,7 +31,7 @@ void combine(item_scan& it, const item_scan& right, const std::string& op) {
                    op == "and" || op == "or" || op == "like" || op == "between";
     if (compare) {
         it.type = 'N';
-        it.size = ONE_DIGIT;
+        it.size = FLD_ONE_DIGIT;
     } else if (fld_is_number(it.size) && fld_is_number(right.size)) {
         int ints = std::max(fld_integers(it.size), fld_integers(right.size));
         int decs = std::max(fld_decimals(it.size), fld_decimals(right.size));
@@ -92,7 +92,7 @@ void scan_primary(item_scan& it, int depth) {
             }
         }
         it.type = 'N';
-        it.size = ONE_DIGIT;
+        it.size = FLD_ONE_DIGIT;
         ++it.operands;
     } else if (is_word(t, "input")) {
         char type = 0;

@@ -12,7 +12,6 @@
 
 namespace rptpaint::reader_parts {
 
-constexpr uint16_t ONE_DIGIT = 0x4020;  // size word of an unknown field: one integer digit
 constexpr uint16_t DATE_SIZE_WORD = FLD_SHORT_NUMBER;  // size word of a date literal
 
 // Where the tokenizer stands: what a mark keeps and going back to it restores.
@@ -48,7 +47,7 @@ void skip_stmt();
 
 struct item_scan {
     char type = 'N';
-    uint16_t size = ONE_DIGIT;
+    uint16_t size = FLD_ONE_DIGIT;
     bool is_signed = false;
     bool unknown = false;
     int operands = 0;   // primaries other than literals

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/value.h"
+
 namespace painter {
 
 struct field_node {
@@ -191,7 +193,7 @@ bool place_cells(uint16_t code, int row, int col, int width);
 // The current field description left by lookup_field.
 struct field_desc {
     int type = 'N';
-    uint16_t size = 0x4020;
+    uint16_t size = FLD_ONE_DIGIT;
     int subtype = 0, occurs = 1, line = 0, in_dict = 0;
     int flags = 0;  // ITF_IN_CODE, ITF_UNKNOWN
     bool local = false;

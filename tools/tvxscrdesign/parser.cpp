@@ -159,7 +159,7 @@ bool definition_clauses(field_node& f, bool program) {
             cur_field = saved;
         } else if (program && first && rd.tok == TOK_NAME && rd.upper_seen) {
             f.type = 'N';
-            f.size = 0x4020;
+            f.size = FLD_ONE_DIGIT;
         } else if (rd.tok > 16 && rd.tok != TOK_EOF && !is_statement(rd.tok)) {
             // Clauses the painter does not need (UPPER-CASE, a column name, ...) are passed
             // over with their literal values.

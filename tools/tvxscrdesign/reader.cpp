@@ -353,7 +353,7 @@ int32_t next_tok() {
                     if (t == KW_FALSE || t == KW_ZERO || t == KW_TRUE) {
                         rd.tok = TOK_NUMBER;
                         rd.tok_value = t == KW_TRUE ? 1 : 0;
-                        rd.tok_size = 0x4020;
+                        rd.tok_size = FLD_ONE_DIGIT;
                     } else if (t == KW_SPACE || t == KW_YES || t == KW_NO) {
                         rd.tok = TOK_ALPHA;
                         rd.tok_text = t == KW_SPACE ? " " : t == KW_YES ? "Y" : "N";

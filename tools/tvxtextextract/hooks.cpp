@@ -19,8 +19,7 @@ namespace {
 void end_extract(int code) {
     close_lang_files();
     io_shutdown();
-    std::fflush(stdout);
-    std::exit(code);
+    exit_program(code);
 }
 
 }  // namespace

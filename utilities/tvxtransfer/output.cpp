@@ -9,6 +9,7 @@
 
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/memory.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -23,8 +24,6 @@ constexpr int FIRST_ROW = 3;
 constexpr int FULL_AT = 21;
 
 bool child() { return !cset.child_file.empty(); }
-
-void vformat(char* out, const char* fmt, va_list ap) { std::vsnprintf(out, 200, fmt, ap); }
 
 }  // namespace
 
@@ -63,10 +62,7 @@ int next_row() {
 
 void copy_print(const char* fmt, ...) {
     char text[200];
-    va_list ap;
-    va_start(ap, fmt);
-    vformat(text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     if (!text[0]) return;
     int row = next_row();
     if (!child() && cst.window) win_print(cst.window, 0, row, 0, text);
@@ -75,10 +71,7 @@ void copy_print(const char* fmt, ...) {
 
 void copy_show(const char* fmt, ...) {
     char text[200];
-    va_list ap;
-    va_start(ap, fmt);
-    vformat(text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     if (!text[0] || child() || !cst.window) return;
     win_clear_area_i(cst.window, cst.line, 0, 1, 80, 0);
     win_print(cst.window, 0, cst.line, 0, text);

@@ -349,3 +349,31 @@ TEST(menu_screens, EditOpensAHostWindowForTheEditor) {
     EXPECT_EQ(count(edit.log, "win_show ''"), count(plain.log, "win_show ''") + 1) << edit.log;
     EXPECT_EQ(count(edit.log, "win_destroy ''"), count(plain.log, "win_destroy ''") + 1) << edit.log;
 }
+
+// A file name refused by Copy, Delete or Type is reported and asked for again without the
+// default painted a second time.
+TEST(menu_screens, RefusedFileNameIsAskedAgainWithoutItsDefault) {
+    struct {
+        const char* command;  // the keys from the Filing menu to the dialog's first field
+        const char* field;    // where that field stands
+        const char* refusal;  // what the message says of the file
+    } cases[] = {
+        {"Down Enter", "row=3 col=21 ", "not found"},                                // Copy
+        {"Down Down Enter", "row=3 col=20 ", "does not exist"},                     // Delete
+        {"Down Down Down Down Down Down Enter", "row=3 col=18 ", "does not exist"},  // Type
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        menu_root m;
+        m.put("prog.spl", "source\n");
+        menu_result r = m.run_on_src(std::string("Down \"f\" ") + c.command + " \"nosuch\" Enter Enter Esc Esc Esc");
+        size_t refused = r.log.find("nosuch.spl' " + std::string(c.refusal));
+        ASSERT_NE(refused, std::string::npos) << r.log;
+        std::string painted = std::string(c.field) + "'prog ";  // the default's whole width
+        EXPECT_LT(r.log.find(painted), refused) << r.log;
+        EXPECT_EQ(r.log.find(painted, refused), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("edit kind=1 " + std::string(c.field) + "key=-1 'prog'", refused), std::string::npos)
+            << r.log;
+        EXPECT_TRUE(m.has("prog.spl"));
+    }
+}

@@ -86,6 +86,28 @@ TEST_F(objlist, FindAndObjectsTheDictionaryFilesDoNotHold) {
     EXPECT_TRUE(logged("Can't access object 's'")) << log();
 }
 
+// The keys and documentation windows of an object, and the validation and documentation windows
+// of a field in FIELDS IN OBJECT, read the dictionary files by name: each says which object or
+// field they do not hold.
+TEST_F(objlist, InformationWindowsNameWhatTheDictionaryFilesDoNotHold) {
+    // The keys on the object list (Enter opens FIELDS IN OBJECT on custname) and the one message
+    // they give.
+    const char* const object = "Can't access object 'cust'";
+    const char* const field = "Can't access field 'custname'";
+    const std::pair<const char*, const char*> cases[] = {{"\"k\" Enter Esc", object},
+                                                         {"\"d\" Enter Esc", object},
+                                                         {"Enter \"v\" Enter Esc Esc", field},
+                                                         {"Enter \"d\" Enter Esc Esc", field}};
+    for (const auto& [keys, message] : cases) {
+        load("select\n\tcust.custname\nfrom\n\tcust\n");
+        gui.calls.clear();
+        play(keys);
+        pick_objects_loop(0, 0, 0, false);
+        for (const char* m : {object, field}) EXPECT_EQ(logged(m), m == message) << keys << ": " << m << "\n" << log();
+        EXPECT_EQ(gui.script_left(), 0u) << keys << "\n" << log();
+    }
+}
+
 // A DELETE query takes the last object chosen with all its fields: only its fields are selected.
 TEST_F(objlist, DeleteTakesOnlyTheLastObjectsFields) {
     load("delete from cust\n");
