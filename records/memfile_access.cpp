@@ -254,9 +254,7 @@ namespace {
         return -1;
     }
     i->recno = leaf->recs[pos];
-    mf_buffer* b = mf_load_record(i->recno);
-    if (!b) return -1;
-    std::memcpy(buffer, mf_data(b), transfer_length(mf, length));
+    if (mf_read_record(i->recno, buffer, transfer_length(mf, length)) < 0) return -1;
     note_position(i->recno);
     return 0;
 }
