@@ -72,6 +72,10 @@ get_operand read_get_operand(const unsigned char* base, const unsigned char* byt
     g.bytes = bytes;
     uint32_t obj = get_be24(bytes + ACC_OBJECT);
     g.obj = obj ? const_cast<unsigned char*>(base) + obj : nullptr;
+    if (g.obj) {
+        g.number = get_be16(g.obj + OBJ_NUMBER);
+        g.record = get_be24(g.obj + OBJ_RECORD);
+    }
     g.fields = get_be24(bytes + ACC_FIELDS);
     g.mode = get_be16(bytes + ACC_MODE);
     g.has_values = get_be24(bytes + ACC_VALUES) != 0;
@@ -144,11 +148,11 @@ int get_record(const get_operand& g, int error_branch, const error_list& on_erro
     const unsigned char* op = g.bytes;
     unsigned char* obj = g.obj;
     rec_level* level = engine_calls.current_level();
-    obj_info* info = obj_state_in(level, obj);
+    obj_info* info = &level->objects[g.number];
     int flags = g.mode;
     uint32_t field_list = g.fields;
     bool has_values = g.has_values;
-    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record_in(level, obj);
+    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : level->data + g.record;
     operand_copy copy(op);  // the operand as this GET changes it
     const unsigned char* operand = copy.bytes();
     bool changed = false, listed = false, no_append = false, list_done = false;

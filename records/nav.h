@@ -38,6 +38,8 @@ struct get_operand {
     uint32_t fields = 0;                   // the field list, 0 the whole record
     int mode = 0;                          // navigation flags
     bool has_values = false;               // key values given (else the key fields')
+    int number = 0;                        // its object's number in the level
+    uint32_t record = 0;                   // and the offset of its record in the level's data area
 };
 get_operand read_get_operand(const unsigned char* base, const unsigned char* bytes);
 int get_record(const get_operand& g, int error_branch, const error_list& on_error);
