@@ -243,7 +243,7 @@ result:
     if (r >= 0) {
         if (!(flags & NAV_LOOKUP)) {
             if (field_list) join_listed(obj, field_list);
-            else join_record(obj);
+            else join_record_in(level, info, obj);
         }
         report_open_failures = 0;
         return r;
