@@ -282,10 +282,6 @@ mf_node* mf_find_packed(int64_t value, mf_node* n, int* found, int* pos) {
         }
         equal = at < n->count && n->vals[at] == value;
     }
-    // The record the search ends on must be there, as for the general search, which reads it:
-    // a lost one is fatal. Its key is the leaf's, so it is not loaded.
-    uint32_t recno = n->recs[at < n->count ? at : n->count - 1];
-    if (!mf_record_present(recno)) mf_search_record(recno);
     *found = equal;
     *pos = at;  // in mode insert a unique key found is refused: its place is not needed
     return n;
@@ -307,8 +303,17 @@ inline mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, 
         int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
         bool last = !k->unique && mode == MF_LAST;
         if (p.descending)
-            return last ? mf_find_packed<true, true>(v, n, found, pos) : mf_find_packed<true, false>(v, n, found, pos);
-        return last ? mf_find_packed<false, true>(v, n, found, pos) : mf_find_packed<false, false>(v, n, found, pos);
+            n = last ? mf_find_packed<true, true>(v, n, found, pos) : mf_find_packed<true, false>(v, n, found, pos);
+        else
+            n = last ? mf_find_packed<false, true>(v, n, found, pos) : mf_find_packed<false, false>(v, n, found, pos);
+        // The record the search ends on must be there, as for the general search, which reads it:
+        // a lost one is fatal. Its key is the leaf's, so it is not loaded. (Here, not in the search,
+        // which then makes no call and saves no registers.)
+        if (n->count) {
+            uint32_t recno = n->recs[*pos < n->count ? *pos : n->count - 1];
+            if (!mf_record_present(recno)) mf_search_record(recno);
+        }
+        return n;
     }
     return mf_find_general(*k, key, n, mode, found, pos);
 }
