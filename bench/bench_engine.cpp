@@ -719,6 +719,45 @@
 // matrix 59.8 (0.63x), bubble sort 78.0 (1.23x), text building 235.1 (0.84x), procedure calls
 // 195.3 (1.21x), money 94.3 (1.24x), SWITCH 101.3 (1.06x), memory-file GET 193.8 (3.79x);
 // geometric mean 1.158; built-ins in conditions 157.8, digit sums 192.3. Results as before.
+// Later: the memory-file GET's eighth round (records/ and the decoded GET's hooks), same build
+// (Release, TVX_BENCH), callgrind at the fifth round's arguments, millions of instructions before
+// -> after (lua5.4 as the GET's fourth round measured it): memory-file GET 193.8 -> 173.8 (3.79x ->
+// 3.40x; ~969 -> ~869 a lookup); every other program within 3,000 instructions of its count before
+// (FOR-loop sum 125.0, AND/OR 80.5, WHILE 121.5, Collatz 319.6, matrix 59.8, bubble sort 78.0, text
+// building 235.1, procedure calls 195.3, money 94.3, SWITCH 101.3; extras: built-ins in conditions
+// 157.8, digit sums 192.3); geometric mean 1.158 -> 1.147 (with the extras 1.167 -> 1.157). Every
+// program's results as before. Goals not met: the GET above 1.5x, the mean above 1.0.
+// Profile before it (callgrind, per lookup, self unless said): get_record with the object layer's
+// keyed read in line ~245 (prologue and epilogue ~19, the three counters ~14, the object's state
+// and record from the descriptor's big-endian fields ~18, the driver's choice ~11 and flag bits
+// ~16, the driver call's arguments ~13, the rest a few each), the packed search ~182 (four descent
+// steps of ~12, each following the child and its leftmost-leaf link, six leaf steps of ~9, the test
+// that the record it ends on is there ~20, entry and exit ~18), the memory file's read ~141 (signal
+// hold ~14, the handle ~17, the key value ~11, checks), the hits' record loads ~36 (every hit took
+// a buffer: 1,000 records cycle through the 400 buffers), on_error_match ~24 (~36 a miss, with its
+// hook), run_get ~22, join_record ~13; dec_run ~152 and the SET's program ~60 are the interpreter.
+// What changed: a read of a record that no buffer holds copies it from the mapped work file
+// instead of taking a buffer (evicting, perhaps writing back, another record; a buffered record
+// reads from its buffer as before); branches of a key of one binary integer part keep their
+// children's low values (after the branch, kept from each changed branch, or from a leaf whose
+// entry 0 changed, upward), so the descent reads no child, and a leaf is its own leftmost leaf;
+// the packed search's steps index with unsigned lengths (~8 instructions a step, was ~9 and ~12),
+// and the test of the record it ends on is made by find_leaf after it, so the search makes no call
+// and saves no registers;
+// a decoded GET keeps its ON ERROR list's numbers (up to four given in place; longer lists and
+// computed numbers through on_error_match, whose walk of the list is now the records layer's one
+// reader of it) and its object's number and record offset; the keyed read on a memory file no
+// longer works out the object's driver flag bits (only the other drivers take them); the memory
+// file's keyed read copies the record out as soon as its search stands on the entry; the joins of
+// the record read use the state the GET looked up. engine/ 25,698 -> 25,693 lines.
+// Profile after it (callgrind, per lookup): the GET from run_get ~580 (was ~680), get_record's own
+// steps with the layers in line ~223, the packed search ~128 self (was ~182), the memory file's read
+// ~160 self with the test of the record the search ends on (was ~141 without it), the hits' copies
+// ~14 (was ~36), a miss's list matched in line (~5, was ~36). Not tried: run_get in line in dec_run's
+// record by opcode (~8 a GET; dec_run's register allocation moved the other loops in earlier
+// rounds). Left: each step of get_record and the driver's read is a few instructions (counters,
+// state bits, saved position, stamp, signal hold, handle); 1.5x (~380 a lookup) is less than the
+// interpreter's statements around the GET take (~290).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -51,19 +51,14 @@ uint32_t write_end(uint32_t current, const unsigned char* op, int status, const 
 }  // namespace
 
 int on_error_match(uint32_t list) {
-    if (!(get_u16(op_table_base + OPH_FLAGS) & OPF_ERROR_LISTS) || !list) return 1;
-    int number = iserrno ? iserrno : errno;
-    for (uint32_t n = list; n; n = get_be24(table_at(n) + NODE_NEXT)) {
-        uint32_t v = get_be24(table_at(n) + ERRN_NUMBER);  // a number given in place, or a chain
-        if ((v & NUM_CHAIN_BIT ? int_operand(v, -1) : int32_t(v)) == number) return 1;
-    }
-    return 0;
+    auto chain_value = [](uint32_t v) { return int_operand(v, -1); };
+    return error_list_holds(op_table_base, list, iserrno ? iserrno : errno, chain_value);
 }
 
 uint32_t run_get(uint32_t current, const get_call& c) {
     stmt_name = "GET";
     if (!(c.g.mode & NAV_LOOKUP))
-        return get_record(c.g, static_cast<int>(c.branch), c.on_error) >= 0 && c.branch ? c.branch : current;
+        return get_record(c.g, static_cast<int>(c.branch), c.errors) >= 0 && c.branch ? c.branch : current;
     movekeys(c.operand);
     if (lookup(c.operand) == 0) return c.branch ? c.branch : current;
     if (c.branch && !on_error_match(c.on_error)) io_error("LOOKUP", c.g.obj, -1, 0);

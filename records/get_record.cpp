@@ -1,6 +1,8 @@
 // GET: by key, NEXT, PREVIOUS, FIRST, LAST, CURRENT, with SAME or DIFFERENT and the nearest-key
 // form, keeping the object's scroll list in step with what was read.
+#include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -70,30 +72,87 @@ get_operand read_get_operand(const unsigned char* base, const unsigned char* byt
     g.bytes = bytes;
     uint32_t obj = get_be24(bytes + ACC_OBJECT);
     g.obj = obj ? const_cast<unsigned char*>(base) + obj : nullptr;
+    if (g.obj) {
+        g.number = get_be16(g.obj + OBJ_NUMBER);
+        g.record = get_be24(g.obj + OBJ_RECORD);
+    }
     g.fields = get_be24(bytes + ACC_FIELDS);
     g.mode = get_be16(bytes + ACC_MODE);
     g.has_values = get_be24(bytes + ACC_VALUES) != 0;
     return g;
 }
 
+namespace {
+
+// The entries of an ON ERROR list in order, each given to visit (its number, or the chain of
+// one with NUM_CHAIN_BIT) until visit answers true; false when none did. Without a list, or in
+// a table that does not honour the lists, visit is not called and the answer is true.
+template <class Visit>
+bool walk_error_list(const unsigned char* base, uint32_t list, Visit visit) {
+    if (!(get_u16(base + OPH_FLAGS) & OPF_ERROR_LISTS) || !list) return true;
+    for (uint32_t n = list; n; n = get_be24(op_ptr(base, n) + NODE_NEXT))
+        if (visit(get_be24(op_ptr(base, n) + ERRN_NUMBER))) return true;  // a number, or a chain
+    return false;
+}
+
+}  // namespace
+
+error_list error_list_of(const unsigned char* base, uint32_t list) {
+    error_list e;
+    e.list = list;
+    int count = 0;
+    bool all = walk_error_list(base, list, [&](uint32_t v) {
+        if ((v & NUM_CHAIN_BIT) || count == int(std::size(e.numbers))) {
+            count = -1;
+            return true;
+        }
+        e.numbers[count++] = int32_t(v);
+        return false;
+    });
+    e.count = all && count == 0 ? 0 : count;
+    return e;
+}
+
+bool error_list_holds(const unsigned char* base, uint32_t list, int number, int32_t (*chain_value)(uint32_t)) {
+    return walk_error_list(base, list, [&](uint32_t v) {
+        return (v & NUM_CHAIN_BIT ? chain_value(v) : int32_t(v)) == number;
+    });
+}
+
 get_call get_call_of(const unsigned char* base, const unsigned char* op) {
-    return {read_get_operand(base, base + op_a(op)), op_a(op), op_b(op), op_c(op)};
+    return {read_get_operand(base, base + op_a(op)), op_a(op), op_b(op), op_c(op), error_list_of(base, op_c(op))};
 }
 
 int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
-    return get_record(read_get_operand(op_table_base, op), error_branch, on_error);
+    error_list errors;  // matched at run time
+    errors.list = on_error;
+    return get_record(read_get_operand(op_table_base, op), error_branch, errors);
 }
 
-int get_record(const get_operand& g, int error_branch, uint32_t on_error) {
+namespace {
+
+// Whether the failing statement's ON ERROR list takes the error the object layer left.
+bool error_listed(const error_list& e) {
+    if (e.count < 0) return engine_calls.on_error_match(e.list);
+    if (e.count == 0) return true;
+    int number = iserrno ? iserrno : errno;
+    for (int i = 0; i < e.count; ++i)
+        if (e.numbers[i] == number) return true;
+    return false;
+}
+
+}  // namespace
+
+int get_record(const get_operand& g, int error_branch, const error_list& on_error) {
     report_open_failures = error_branch == 1;
     const unsigned char* op = g.bytes;
     unsigned char* obj = g.obj;
     rec_level* level = engine_calls.current_level();
-    obj_info* info = obj_state_in(level, obj);
+    obj_info* info = &level->objects[g.number];
     int flags = g.mode;
     uint32_t field_list = g.fields;
     bool has_values = g.has_values;
-    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record_in(level, obj);
+    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : level->data + g.record;
     operand_copy copy(op);  // the operand as this GET changes it
     const unsigned char* operand = copy.bytes();
     bool changed = false, listed = false, no_append = false, list_done = false;
@@ -184,12 +243,12 @@ result:
     if (r >= 0) {
         if (!(flags & NAV_LOOKUP)) {
             if (field_list) join_listed(obj, field_list);
-            else join_record(obj);
+            else join_record_in(level, info, obj);
         }
         report_open_failures = 0;
         return r;
     }
-    if (error_branch != 0 && engine_calls.on_error_match(on_error)) {
+    if (error_branch != 0 && error_listed(on_error)) {
         bool serious = std::abs(iserrno) == DB_ERROR_SERIOUS;
         if (error_branch == 1 || !serious) {
             report_open_failures = 0;

@@ -75,9 +75,12 @@ void join_planned(uint32_t list, uint32_t from, uint32_t element, int index) {
 }
 
 void join_record(const unsigned char* obj) {
-    if (keeps_own_record(obj)) return;
     rec_level* level = engine_calls.current_level();
-    obj_info* info = obj_state_in(level, obj);
+    join_record_in(level, obj_state_in(level, obj), obj);
+}
+
+void join_record_in(rec_level* level, obj_info* info, const unsigned char* obj) {
+    if (keeps_own_record(obj)) return;
     if (info->joins_table != op_table_base) plan_joins(obj, info);
     for (const obj_info::join_copy& c : info->joins) std::memmove(level->data + c.to, level->data + c.from, c.bytes);
 }

@@ -10,6 +10,10 @@
 // Copies every field of the object's record into the other records that hold it (not into
 // objects that keep a record of their own; nothing for such an object).
 void join_record(const unsigned char* obj);
+// The same for the object's state in the current level, which the caller has looked up.
+struct obj_info;
+struct rec_level;
+void join_record_in(rec_level* level, obj_info* info, const unsigned char* obj);
 // The same for the listed fields (into every record that holds them); without a list it is
 // join_record.
 void join_listed(const unsigned char* obj, uint32_t field_list);

@@ -35,6 +35,14 @@ bool valid_key(int key_no) {
 
 bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; }
 
+// A read's end on the entry the instance stands on (its record number set): the record copied
+// out and its position noted.
+int read_entry(const mf_inst* i, char* buffer, int length) {
+    if (mf_read_record(i->recno, buffer, transfer_length(i->mf, length)) < 0) return -1;
+    note_position(i->recno);
+    return 0;
+}
+
 // The search of a positioning on a key (past the checks of the key number and the tree: the
 // index has a root, so its key is one of the file's); in line in the keyed read, which is most reads.
 [[gnu::always_inline]] inline int search_key(mf_inst* i, int flags, const char* image) {
@@ -183,8 +191,8 @@ namespace {
             read_miss_positioned = true;
             return -1;
         }
-        leaf = i->leaf;
-        pos = i->pos;
+        i->state = MF_ON;  // on the entry found: its leaf, place and record number are set
+        return read_entry(i, buffer, length);
     } else if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT)) {
         if (!i->leaf) {
             i->leaf = mf_leftmost(root);
@@ -254,11 +262,7 @@ namespace {
         return -1;
     }
     i->recno = leaf->recs[pos];
-    mf_buffer* b = mf_load_record(i->recno);
-    if (!b) return -1;
-    std::memcpy(buffer, mf_data(b), transfer_length(mf, length));
-    note_position(i->recno);
-    return 0;
+    return read_entry(i, buffer, length);
 }
 
 }  // namespace

@@ -154,23 +154,29 @@ mf_buffer* mf_get_buffer() {
     return victim;
 }
 
-mf_buffer* mf_load_record(uint32_t recno) {
-    memfile* mf = mf_cur;
-    if (recno == 0 || recno > mf->rec_count) {
-        iserrno = ISE_NO_RECORD;
-        return nullptr;
+namespace {
+
+// A record number given so far; else false with 111.
+bool record_given(const memfile* mf, uint32_t recno) {
+    if (recno != 0 && recno <= mf->rec_count) return true;
+    iserrno = ISE_NO_RECORD;
+    return false;
+}
+
+// The record's buffer, made the newest, or null when it has none.
+mf_buffer* take_buffered(memfile* mf, uint32_t recno) {
+    if (recno >= mf->by_recno.size() || !mf->by_recno[recno]) return nullptr;
+    mf_buffer* b = mf->by_recno[recno];
+    stamp(b);
+    if (b != mf->head) {
+        unlink_buffer(mf, b);
+        push_head(mf, b);
     }
-    if (recno < mf->by_recno.size() && mf->by_recno[recno]) {
-        mf_buffer* b = mf->by_recno[recno];
-        stamp(b);
-        if (b != mf->head) {
-            unlink_buffer(mf, b);
-            push_head(mf, b);
-        }
-        return b;
-    }
-    mf_buffer* b = mf_get_buffer();
-    if (!b) return nullptr;
+    return b;
+}
+
+// The bytes of an unbuffered record in the work file (opened when closed), or null with iserrno.
+const unsigned char* in_work_file(memfile* mf, uint32_t recno) {
     if (mf->work_fd < 0 && mf_open_work() < 0) return nullptr;
     mf->stamp = io_use_clock++;
     size_t at = record_offset(mf, recno);
@@ -178,10 +184,33 @@ mf_buffer* mf_load_record(uint32_t recno) {
         iserrno = ISE_NO_RECORD;
         return nullptr;
     }
-    std::memcpy(mf_data(b), mf->work_map + at, mf->reclen);
+    return mf->work_map + at;
+}
+
+}  // namespace
+
+mf_buffer* mf_load_record(uint32_t recno) {
+    memfile* mf = mf_cur;
+    if (!record_given(mf, recno)) return nullptr;
+    if (mf_buffer* b = take_buffered(mf, recno)) return b;
+    mf_buffer* b = mf_get_buffer();
+    if (!b) return nullptr;
+    const unsigned char* bytes = in_work_file(mf, recno);  // after the buffer: its write-back may remap
+    if (!bytes) return nullptr;
+    std::memcpy(mf_data(b), bytes, mf->reclen);
     b->recno = recno;
     mf->by_recno[recno] = b;  // every record number given has its slot
     return b;
+}
+
+int mf_read_record(uint32_t recno, void* to, int n) {
+    memfile* mf = mf_cur;
+    if (!record_given(mf, recno)) return -1;
+    const unsigned char* bytes;
+    if (mf_buffer* b = take_buffered(mf, recno)) bytes = mf_data(b);
+    else if (!(bytes = in_work_file(mf, recno))) return -1;
+    std::memcpy(to, bytes, n);
+    return 0;
 }
 
 const unsigned char* mf_probe_record(uint32_t recno) {

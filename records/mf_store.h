@@ -51,7 +51,7 @@ struct mf_node {
     mf_node* parent;
     mf_node* next;
     mf_node* prev;
-    mf_node* first;  // branch: its leftmost leaf (whose low key descent compares with)
+    mf_node* first;  // its leftmost leaf (whose low key descent compares with): a leaf itself
     uint16_t level;  // 0 = leaf
     uint16_t count;
     union {
@@ -68,6 +68,9 @@ static_assert(sizeof(uint32_t) * mf_leaf_max + sizeof(int64_t) * mf_leaf_max <= 
               "a leaf's entries fit in a branch's children");
 
 inline unsigned char* mf_low(mf_node* n) { return reinterpret_cast<unsigned char*>(n + 1); }
+// A branch of a packed key is followed by its children's low values (each child's leftmost
+// leaf's entry 0), so that a descent compares without following the children.
+inline int64_t* mf_lows(mf_node* n) { return reinterpret_cast<int64_t*>(n + 1); }
 // The key a leaf of a kept key keeps for entry i.
 inline unsigned char* mf_kept(mf_node* n, const mf_key& k, int i) { return mf_low(n) + k.length * (i + 1); }
 
@@ -190,6 +193,10 @@ inline void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* 
 
 // Records and buffers.
 mf_buffer* mf_load_record(uint32_t recno);
+// Copies the first n bytes of a record into to, from its buffer (made the newest) or straight
+// from the work file: a read takes no buffer, so it neither evicts nor writes back another
+// record. 0, or -1 with iserrno as mf_load_record.
+int mf_read_record(uint32_t recno, void* to, int n);
 // A record's bytes for a comparison during a search: a buffered record keeps its place among
 // the buffers (a search probes many records and uses one), others are loaded; null with iserrno.
 const unsigned char* mf_probe_record(uint32_t recno);
@@ -221,8 +228,9 @@ extern bool mf_append_in_order;
 // Leaves keep the keys of keys that allow it (mf_key::kept), as the memory file is created. On
 // by default; tests turn it off to search through the records and compare.
 extern bool mf_keep_keys;
-// A branch's leftmost leaf (whose low key the descent compares with), or the leaf itself.
-inline mf_node* mf_first_leaf(mf_node* n) { return n->level ? n->first : n; }
+// A branch's leftmost leaf (whose low key the descent compares with), or the leaf itself: one
+// load, without a test of the node's level at each step of a descent.
+inline mf_node* mf_first_leaf(mf_node* n) { return n->first; }
 // A record that a search needs: read from its buffer, else loaded; failing to load it is fatal.
 const unsigned char* mf_search_record(uint32_t recno);
 // find_leaf's search by the general comparisons, from the root n (out of line).
@@ -237,7 +245,8 @@ mf_node* mf_find_general(const mf_key& k, const unsigned char* search, mf_node* 
 // the last child whose low key lies before the key (else the first); what is looked for may
 // then begin the next leaf. A leaf below a branch is never empty (an emptied leaf with
 // neighbours is removed), and its low key is the key of its entry 0, so the descent compares
-// with that entry's kept value. This finds what the general search finds.
+// with that entry's kept value, which each branch keeps for its children (mf_lows). This finds
+// what the general search finds.
 template <bool Descending, bool Last>
 mf_node* mf_find_packed(int64_t value, mf_node* n, int* found, int* pos) {
     const auto before = [value](int64_t y) {
@@ -245,18 +254,19 @@ mf_node* mf_find_packed(int64_t value, mf_node* n, int* found, int* pos) {
         return Last ? below || y == value : below;
     };
     while (n->level) {
-        int base = 0, len = n->count;
-        while (len > 1) {
-            int half = len / 2;
-            base = before(mf_first_leaf(n->kids[base + half])->vals[0]) ? base + half : base;
+        const int64_t* lows = mf_lows(n);
+        const int64_t* p = lows;
+        for (size_t len = n->count; len > 1;) {  // unsigned: no widening of the index a step
+            size_t half = len / 2;
+            p = before(p[half]) ? p + half : p;
             len -= half;
         }
-        n = n->kids[base];
+        n = n->kids[p - lows];
     }
     if (!n->count) return n;
     const int64_t* p = n->vals;
-    for (int len = n->count; len > 1;) {
-        int half = len / 2;
+    for (size_t len = n->count; len > 1;) {
+        size_t half = len / 2;
         p = before(p[half]) ? p + half : p;
         len -= half;
     }
@@ -272,10 +282,6 @@ mf_node* mf_find_packed(int64_t value, mf_node* n, int* found, int* pos) {
         }
         equal = at < n->count && n->vals[at] == value;
     }
-    // The record the search ends on must be there, as for the general search, which reads it:
-    // a lost one is fatal. Its key is the leaf's, so it is not loaded.
-    uint32_t recno = n->recs[at < n->count ? at : n->count - 1];
-    if (!mf_record_present(recno)) mf_search_record(recno);
     *found = equal;
     *pos = at;  // in mode insert a unique key found is refused: its place is not needed
     return n;
@@ -297,8 +303,17 @@ inline mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, 
         int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
         bool last = !k->unique && mode == MF_LAST;
         if (p.descending)
-            return last ? mf_find_packed<true, true>(v, n, found, pos) : mf_find_packed<true, false>(v, n, found, pos);
-        return last ? mf_find_packed<false, true>(v, n, found, pos) : mf_find_packed<false, false>(v, n, found, pos);
+            n = last ? mf_find_packed<true, true>(v, n, found, pos) : mf_find_packed<true, false>(v, n, found, pos);
+        else
+            n = last ? mf_find_packed<false, true>(v, n, found, pos) : mf_find_packed<false, false>(v, n, found, pos);
+        // The record the search ends on must be there, as for the general search, which reads it:
+        // a lost one is fatal. Its key is the leaf's, so it is not loaded. (Here, not in the search,
+        // which then makes no call and saves no registers.)
+        if (n->count) {
+            uint32_t recno = n->recs[*pos < n->count ? *pos : n->count - 1];
+            if (!mf_record_present(recno)) mf_search_record(recno);
+        }
+        return n;
     }
     return mf_find_general(*k, key, n, mode, found, pos);
 }

@@ -29,12 +29,24 @@ const unsigned char* search_record(uint32_t recno, bool extra) {
     return data;
 }
 
-// Keeps the leftmost-leaf links right from a changed branch upward.
-void fix_first(mf_node* p) {
+// Keeps the leftmost-leaf links and, on a packed key, the children's low values right from a
+// changed branch upward, or from a leaf's parent upward when the leaf's entry 0 changed. A level
+// whose link and first low value stay as they were changes nothing above it.
+void fix_first(mf_node* p, int index) {
+    bool packed = mf_cur->keys[index].packed;
+    if (p && p->level == 0) p = p->parent;
     for (; p; p = p->parent) {
         mf_node* f = p->count ? mf_first_leaf(p->kids[0]) : nullptr;
-        if (p->first == f) return;
+        bool same = p->first == f;
         p->first = f;
+        if (packed && p->count) {
+            int64_t* lows = mf_lows(p);
+            int64_t was = lows[0];
+            for (int i = 0; i < p->count; ++i)  // a branch split off is empty until its children move
+                if (const mf_node* f = mf_first_leaf(p->kids[i])) lows[i] = f->vals[0];
+            same = same && lows[0] == was;
+        }
+        if (same) return;
     }
 }
 
@@ -153,12 +165,12 @@ mf_node* descend(const search_key& s, mf_node* n, int mode) {
 
 mf_node* new_node(int level, int index) {
     size_t size = sizeof(mf_node);
-    if (level == 0) {
-        const mf_key* k = &mf_cur->keys[index];
-        size += static_cast<size_t>(k->length) * (k->kept ? 1 + mf_leaf_max : 1);
-    }
+    const mf_key* k = &mf_cur->keys[index];
+    if (level == 0) size += static_cast<size_t>(k->length) * (k->kept ? 1 + mf_leaf_max : 1);
+    else if (k->packed) size += sizeof(int64_t) * mf_branch_max;  // the children's low values
     auto n = static_cast<mf_node*>(mf_alloc(size));
     n->level = static_cast<uint16_t>(level);
+    if (level == 0) n->first = n;
     return n;
 }
 
@@ -180,7 +192,7 @@ void add_to_branch(mf_node* node, mf_node* fresh, bool before, int index) {
         root->count = 1;
         node->parent = root;
         mf_cur->roots[index] = root;
-        fix_first(root);
+        fix_first(root, index);
     }
     mf_node* p = node->parent;
     int slot = -1;
@@ -196,7 +208,7 @@ void add_to_branch(mf_node* node, mf_node* fresh, bool before, int index) {
     p->kids[slot] = fresh;
     ++p->count;
     fresh->parent = p;
-    fix_first(p);
+    fix_first(p, index);
 }
 
 // Splits a full node; *pos (in: the insertion position) becomes the position in the node returned.
@@ -231,7 +243,7 @@ mf_node* split_node(mf_node* node, int* pos, int index) {
     }
     fresh->count = static_cast<uint16_t>(moved);
     node->count = static_cast<uint16_t>(half);
-    if (node->level) fix_first(fresh);
+    fix_first(fresh, index);
     if (node->level == 0) {
         if (*pos != half) set_low_from_entry(k, fresh);
         if (mf_level* lv = level())
@@ -280,7 +292,7 @@ void remove_node(mf_node* node, int index) {
     if (p->count == 0)
         remove_node(p, index);
     else
-        fix_first(p);
+        fix_first(p, index);
 }
 
 // A key that is not below the last entry of the index (and, on a unique key, above it) belongs
@@ -476,7 +488,10 @@ int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int
         mf_pack_key(k, mf_kept(leaf, k, pos), rec);
     }
     ++leaf->count;
-    if (pos == 0) mf_set_low_key(k, leaf, rec);
+    if (pos == 0) {
+        mf_set_low_key(k, leaf, rec);
+        fix_first(leaf, index);
+    }
     if (mf_level* lv = level())
         for (mf_inst* i = lv->insts; i; i = i->next)
             if (i->leaf == leaf && i->pos >= pos) ++i->pos;
@@ -525,5 +540,6 @@ void mf_remove_entry(mf_node* leaf, int pos, int index) {
         if (leaf->next || leaf->prev) remove_node(leaf, index);
     } else if (pos == 0) {
         set_low_from_entry(k, leaf);
+        fix_first(leaf, index);
     }
 }

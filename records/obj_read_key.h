@@ -56,13 +56,15 @@ inline void positioned_state(obj_info* info, int nav, rec_level* level) {
 int obj_start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list);
 
 // The read of a keyed read on the object's driver (set_file_driver chose it), repeated while
-// it waits for a lock: a memory file is read by its driver's read without the driver call's
-// dispatch, in the level the caller looked up.
-inline int obj_driver_read(unsigned char* obj, obj_info* info, int flags, void* into, int length,
+// it waits for a lock; mode is the read's mode (read_mode). A memory file is read by its
+// driver's read without the driver call's dispatch, in the level the caller looked up; it has
+// no use for the object's flag bits (temporary, transaction, local, slot), which the other
+// drivers are given.
+inline int obj_driver_read(unsigned char* obj, obj_info* info, int mode, void* into, int length,
                            uint32_t field_list, rec_level* level) {
-    if (cur_driver == memfile_call) return memfile_read_in(level, flags, info->handle, into, length, info->cur_key);
-    return obj_driver_wait(IO_READ, flags, info->handle, into, length, keys_of(info), info->cur_key, obj,
-                           static_cast<int>(field_list));
+    if (cur_driver == memfile_call) return memfile_read_in(level, mode, info->handle, into, length, info->cur_key);
+    return obj_driver_wait(IO_READ, obj_io_flags_of(info) | mode, info->handle, into, length, keys_of(info),
+                           info->cur_key, obj, static_cast<int>(field_list));
 }
 
 // obj_read_key (obj_records.h), for the callers that take it in their own body; level is the
@@ -71,8 +73,7 @@ inline int obj_driver_read(unsigned char* obj, obj_info* info, int flags, void* 
                                                         uint32_t field_list, rec_level* level = nullptr) {
     if (!obj_begin(obj, info, field_list, true, true)) return -1;
     if (!level) level = engine_calls.current_level();
-    int flags = obj_io_flags_of(info);
-    bool released = obj_release_before(obj, info, flags);
+    bool released = (info->lock_word & LOCK_HELD) && obj_release_held(obj, info, obj_io_flags_of(info));
     clear_pos_for_local_db(obj, info);
     unsigned char* dest = dest_of(obj, buffer);
     unsigned char* into = dest;
@@ -82,7 +83,7 @@ inline int obj_driver_read(unsigned char* obj, obj_info* info, int flags, void* 
         into = list_image;
     }
     read_miss_positioned = false;
-    int r = obj_driver_read(obj, info, flags | read_mode(nav), into, length, field_list, level);
+    int r = obj_driver_read(obj, info, read_mode(nav), into, length, field_list, level);
     lock_wait_done();
     if (released) info->lock_word &= ~LOCK_HELD;
     if (r < 0 && iserrno != ISE_LOCKED && iserrno != ISE_KEY_LOCKED) {

@@ -41,7 +41,11 @@ TEST(get_status, OnErrorListsOfSeveralCodes) {
         bool takes_miss;  // the list holds 111 (or is empty): a miss runs the block
     };
     const list_case cases[] = {{"", true},          {"111", true},        {"100 111", true}, {"111 100", true},
-                               {"100 107 111", true}, {"100", false},     {"100 107", false}, {"110 112", false}};
+                               {"100 107 111", true}, {"100", false},     {"100 107", false}, {"110 112", false},
+                               // four codes are kept when the GET is decoded; longer lists are matched as run
+                               {"100 101 102 111", true}, {"100 101 102 103", false},
+                               {"100 101 102 103 111", true}, {"111 100 101 102 103", true},
+                               {"100 101 102 103 104", false}};
     int n = 0;
     for (const list_case& c : cases) {
         std::string text = listed;

@@ -191,8 +191,9 @@ TEST_F(kept_keys, SearchesAgreeWithTheRecordsOverManyLeaves) {
     same_both_ways(17, 12000);
 }
 
-// A keyed read on a kept key loads no record but the one it returns (the records around it were
-// written early and are no longer in the cache).
+// A keyed read on a kept key loads no record: the search compares with the kept keys, and the
+// record it returns, written early and no longer in the cache, is copied from the work file
+// without taking a buffer.
 TEST_F(kept_keys, AKeyedReadOnAKeptKeyLoadsOnlyTheRecordItReturns) {
     h = memfile_call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("k"), 0, nullptr, 0, d.obj(), 0);
     ASSERT_GE(h, 0);
@@ -205,7 +206,7 @@ TEST_F(kept_keys, AKeyedReadOnAKeptKeyLoadsOnlyTheRecordItReturns) {
     std::string key = record(0, "n517", "", 0);
     ASSERT_EQ(io(IO_READ, 0, key, 2), 0);
     EXPECT_EQ(get_be32(key.data()), 517);
-    EXPECT_EQ(mf_use_clock - clock, 1u) << "buffers looked at by the read";
+    EXPECT_EQ(mf_use_clock - clock, 0u) << "buffers looked at by the read";
 }
 
 // The records beyond the cache are in the work file; a search that ends on one that was lost

@@ -19,7 +19,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Structure of one index: parents, levels, leftmost-leaf links, the leaf chain and low keys.
+// Structure of one index: parents, levels, leftmost-leaf links, the leaf chain, low keys and
+// the low values that the branches of a packed key keep for their children.
 void check_index(memfile* mf, int index) {
     mf_node* root = mf->roots[index];
     if (!root) return;
@@ -28,6 +29,7 @@ void check_index(memfile* mf, int index) {
     std::function<void(mf_node*)> walk = [&](mf_node* n) {
         if (n->level == 0) {
             leaves.push_back(n);
+            ASSERT_EQ(n->first, n) << "a leaf is its own leftmost leaf";
             if (n->count) {
                 mf_cur = mf;
                 mf_buffer* b = mf_load_record(n->recs[0]);
@@ -49,6 +51,9 @@ void check_index(memfile* mf, int index) {
         while (leftmost->level) leftmost = leftmost->kids[0];
         ASSERT_EQ(n->first, leftmost);
         for (int i = 0; i < n->count; ++i) {
+            mf_node* low = n->kids[i];
+            while (low->level) low = low->kids[0];
+            if (mf->keys[index].packed) ASSERT_EQ(mf_lows(n)[i], low->vals[0]) << "child " << i << "'s low value";
             ASSERT_EQ(n->kids[i]->parent, n);
             ASSERT_EQ(n->kids[i]->level, n->level - 1);
             walk(n->kids[i]);
@@ -438,6 +443,48 @@ TEST_F(spill, RecordsSpillToAPrivateWorkFileAndComeBack) {
 
     memfile_close_all(1);
     EXPECT_FALSE(std::filesystem::exists(work)) << "the work file goes with the memory file";
+}
+
+// Reads of records beyond the cache copy them from the work file and leave the cache as it was
+// (no buffer taken, none written back), while a buffered record, changed since it was written
+// out, reads from its buffer: by key, NEXT, PREVIOUS, FIRST and LAST alike.
+TEST_F(spill, ReadsOfSpilledRecordsTakeNoBuffer) {
+    write_all(500);
+    auto cached = [&] {
+        std::set<std::pair<uint32_t, int>> out;  // record number, dirty
+        for (mf_buffer* b = mf->head; b; b = b->next)
+            if (b->recno) out.emplace(b->recno, b->dirty);
+        return out;
+    };
+    std::string changed = big_rec(250);
+    std::fill(changed.begin() + 4, changed.end(), 'Z');
+    ASSERT_EQ(call(IO_READ, 0, h, changed.data(), 1000, 1), 0);
+    std::fill(changed.begin() + 4, changed.end(), 'Z');
+    ASSERT_EQ(call(IO_REWRITE, 0, h, changed.data(), 1000, 0), 0);
+    auto want = [&](int id) { return id == 250 ? changed : big_rec(id); };
+    const auto before = cached();
+    const size_t work_size = mf->work_size;
+    ASSERT_EQ(before.count({mf->head->recno, 1}), 1u) << "the rewritten record is buffered and changed";
+
+    std::string buf(1000, '\0');
+    for (int id = 0; id < 500; ++id) {
+        std::string key = big_rec(id);
+        ASSERT_EQ(call(IO_READ, 0, h, key.data(), 1000, 1), 0) << id;
+        ASSERT_EQ(key, want(id)) << "by key " << id;
+    }
+    struct walk {
+        int start, mode, first, step;
+    } walks[] = {{IOF_FIRST, IOF_NEXT, 0, 1}, {IOF_LAST, IOF_PREV, 499, -1}};
+    for (const walk& w : walks) {
+        ASSERT_EQ(call(IO_READ, w.start, h, buf.data(), 1000, 1), 0);
+        ASSERT_EQ(buf, want(w.first));
+        for (int id = w.first + w.step; id >= 0 && id < 500; id += w.step) {
+            ASSERT_EQ(call(IO_READ, w.mode, h, buf.data(), 1000, 1), 0) << id;
+            ASSERT_EQ(buf, want(id)) << id;
+        }
+    }
+    EXPECT_EQ(cached(), before) << "the buffers hold what they held";
+    EXPECT_EQ(mf->work_size, work_size);
 }
 
 // A work file that cannot grow (a file size limit, in a child process): the write that needed
