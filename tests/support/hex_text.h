@@ -2,14 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 inline std::string hex_text(const unsigned char* p, size_t n) {
-    static const char digits[] = "0123456789abcdef";
     std::string s;
+    char b[4];
     for (size_t i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
+        std::snprintf(b, sizeof b, "%02x", p[i]);
+        s += b;
     }
     return s;
 }
