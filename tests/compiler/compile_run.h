@@ -6,24 +6,18 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/shell_command.h"
 #include "tests/support/support.h"
 
 struct run_result {
-    int code;            // exit status (the low 8 bits: -1 is 255)
+    int code;            // exit status (the low 8 bits: -1 is 255), 128 + n after signal n
     std::string output;  // standard output and standard error
 };
 
 // Runs a shell command; its status and output (standard error included).
 inline run_result run_command(const std::string& cmd) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    run_result r{-1, ""};
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    shell_result s = run_shell(cmd + " 2>&1");
+    return {s.status, s.output};
 }
 
 // Runs tvxcompile with the arguments in the directory; env is put before the command.

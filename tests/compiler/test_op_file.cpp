@@ -29,11 +29,6 @@ std::string hex_lines(const std::string& bytes) {
     return out;
 }
 
-// Compares with a golden file of the test folder; TVX_UPDATE_GOLDEN=1 rewrites it.
-void expect_golden(const std::string& name, const std::string& actual) {
-    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, actual);
-}
-
 std::string write_sample(const temp_dir& dir, sample_table& t) {
     std::string path = dir.str() + "/prog.op6";
     EXPECT_EQ(op_file_write(path.c_str(), t.op.data(), static_cast<uint32_t>(t.op.size()), t.data.data(),
@@ -69,7 +64,7 @@ TEST(OpFile, SampleTableIsWrittenAsTheGoldenBytesAndReadBackByteForByte) {
     EXPECT_STREQ(reinterpret_cast<const char*>(b + get_be24(b + items + TXI_SIZE + TXI_TEXT)), "Hello");
     // The data area begins at the rounded position.
     EXPECT_EQ(std::string(bytes, op_len + 4, 6), "      ");  // even sizes start on 4 bytes
-    expect_golden("sample.op6.hex", hex_lines(bytes));
+    expect_folder_golden("sample.op6.hex", hex_lines(bytes));
 
     op_table_image image;
     ASSERT_EQ(op_file_read(path.c_str(), image), OPFILE_OK);
@@ -143,7 +138,7 @@ TEST(OpDump, SampleTableDumpsAsTheGoldenText) {
     sample_table t = build_sample_table();
     op_table_image image{t.op, t.data};
     image.op.resize(op_round(static_cast<uint32_t>(image.op.size())));
-    expect_golden("sample.dump", op_dump(image));
+    expect_folder_golden("sample.dump", op_dump(image));
 }
 
 TEST(OpDump, ProgramPrintsTheTableFromTheInstallTree) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "tests/compiler/compile_run.h"
+#include "tests/support/shell_command.h"
+#include "tests/support/text_search.h"
 
 namespace {
 
@@ -14,18 +16,8 @@ std::string example(const std::string& name) {
 }
 
 std::string dump(const std::string& path) {
-    std::string cmd = "'" TVX_BIN_DIR "/tvxopdump' '" + path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
+    return run_shell("'" TVX_BIN_DIR "/tvxopdump' '" + path + "' 2>&1").output;
 }
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -52,9 +44,9 @@ TEST(statement_examples, SamplesCompileAndDump) {
         dir.write(s.file, example(s.file));
         run_result r = run_compiler(dir.str(), std::string("-l -n ") + s.file);
         ASSERT_EQ(r.code, 0) << r.output;
-        EXPECT_FALSE(has(r.output, "ERROR")) << r.output;
+        EXPECT_FALSE(contains(r.output, "ERROR")) << r.output;
         std::string table = dir.str() + "/" + std::string(s.file).substr(0, std::string(s.file).size() - 4) + ".op6";
         std::string d = dump(table);
-        for (const std::string& part : s.parts) EXPECT_TRUE(has(d, part)) << part << "\n" << d;
+        for (const std::string& part : s.parts) EXPECT_TRUE(contains(d, part)) << part << "\n" << d;
     }
 }

@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string golden_path(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
-
-// Compares the text with the golden file; TVX_UPDATE_GOLDEN=1 writes the golden file instead.
-void expect_golden(const std::string& text, const std::string& name) { expect_golden_file(golden_path(name), text); }
-
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
 }
@@ -54,16 +49,16 @@ demo_run run_demo(const temp_dir& dir, const std::string& settings) {
 // What is compared: the rows, and the XML with its file names and folder made neutral.
 void expect_demo_results(const demo_run& r) {
     ASSERT_EQ(r.status, 0) << r.output;
-    expect_golden(read_file(r.app + "/orders_rows.txt"), "orders_rows.txt");
-    expect_golden(read_file(r.app + "/post_orders.txt"), "post_orders.txt");
+    expect_folder_golden("orders_rows.txt", read_file(r.app + "/orders_rows.txt"));
+    expect_folder_golden("post_orders.txt", read_file(r.app + "/post_orders.txt"));
     // The orders' grid after the sort by the largest total and the filter on the new orders.
-    expect_golden(read_file(r.app + "/orders_grid.txt"), "orders_grid.txt");
+    expect_folder_golden("orders_grid.txt", read_file(r.app + "/orders_grid.txt"));
     ASSERT_FALSE(r.xml.empty()) << r.output;
     ASSERT_FALSE(r.xsl.empty()) << r.output;
     std::string xml = read_file(r.xml);
     replace_all(xml, fs::path(r.xsl).filename().string(), "REPORT.xsl");
     replace_all(xml, "<data_dir>" + r.app + "</data_dir>", "<data_dir>DATA_DIR</data_dir>");
-    expect_golden(xml, "sales_report.xml");
+    expect_folder_golden("sales_report.xml", xml);
     // What the demonstration says it did.
     for (const std::string& said : std::vector<std::string>{"customer added: customer 1006 Alan Turing Manchester 12000.00 128.00",
                              "order entered:  order 5 1006 day 0 P 128.00",

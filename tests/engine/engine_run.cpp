@@ -1,5 +1,6 @@
 #include "tests/engine/engine_run.h"
 #include "tests/support/argv.h"
+#include "tests/support/shell_command.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,9 @@
 namespace fs = std::filesystem;
 
 int run_command(const std::string& command, std::string* output) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    shell_result r = run_shell(command + " 2>&1");
+    *output += r.output;
+    return r.status;
 }
 
 std::vector<std::string> trimmed_lines(const std::string& text) {
@@ -37,6 +34,17 @@ std::vector<std::string> trimmed_lines(const std::string& text) {
         lines.push_back(l);
     }
     return lines;
+}
+
+std::vector<std::string> compiled_tables(engine_root& root, const std::vector<std::string>& sources) {
+    std::vector<std::string> tables;
+    for (const std::string& source : sources) {
+        std::string name = root.copy_program(source);
+        if (root.compile(name) != 0) continue;
+        std::string table = root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6";
+        if (fs::exists(table)) tables.push_back(read_file(table));
+    }
+    return tables;
 }
 
 engine_root::engine_root(int level) {
@@ -71,9 +79,11 @@ int engine_root::compile_text(const std::string& name, const std::string& text) 
     return compile(name + ".spl");
 }
 
-int engine_root::compile_test_program(const std::string& source) {
-    return compile(copy_program(std::string(TVX_TEST_DATA) + "/" + source));
+std::string engine_root::copy_test_program(const std::string& source) {
+    return copy_program(std::string(TVX_TEST_DATA) + "/" + source);
 }
+
+int engine_root::compile_test_program(const std::string& source) { return compile(copy_test_program(source)); }
 
 bool engine_root::compiled_test_program(const std::string& source) {
     if (compile_test_program(source) == 0) return true;

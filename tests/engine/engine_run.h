@@ -68,6 +68,8 @@ public:
     const std::string& dir() const { return work_; }
     const std::string& root() const { return root_; }  // the install root
     std::string copy_program(const std::string& from);
+    // copy_program of a program of the test folder (its path under the folder).
+    std::string copy_test_program(const std::string& source);
 
 private:
     temp_dir tmp_;
@@ -78,6 +80,10 @@ private:
 // report of a fault (in its output or the error log's text `log`), or an end by a signal; ""
 // when nothing does.
 std::string crash_sign(const engine_root::bounded_result& r, const std::string& log);
+
+// Copies each program (a path) into the work folder of root and compiles it: the operations
+// tables of those that compiled, in the order given.
+std::vector<std::string> compiled_tables(engine_root& root, const std::vector<std::string>& sources);
 
 // The lines of a text, each without its trailing blanks and carriage return.
 std::vector<std::string> trimmed_lines(const std::string& text);

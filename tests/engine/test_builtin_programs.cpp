@@ -22,6 +22,7 @@
 #include "foundation/user.h"
 #include "platform/registry/keystore.h"
 #include "tests/engine/engine_run.h"
+#include "tests/support/lines_of.h"
 
 namespace fs = std::filesystem;
 
@@ -49,9 +50,7 @@ std::vector<std::string> run_rows(engine_root& root, const std::string& name, co
     EXPECT_EQ(root.compile(name + ".spl"), 0) << src.str();
     run_result r = root.run(name, args);
     EXPECT_EQ(r.status, 0) << r.output;
-    std::vector<std::string> values;
-    std::istringstream in(r.params);
-    for (std::string line; std::getline(in, line);) values.push_back(line);
+    std::vector<std::string> values = lines_of(r.params);
     EXPECT_EQ(values.size(), rows.size()) << r.output;
     values.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {

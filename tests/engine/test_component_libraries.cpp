@@ -16,7 +16,7 @@ struct lib_root {
     engine_root root;
     lib_root() {
         for (const char* p : {"lib_counts.spl", "lib_user.spl", "lib_mismatch.spl", "lib_decoy.spl"})
-            root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + p);
+            root.copy_test_program(std::string("programs/") + p);
     }
     std::string listing(const char* name) const { return read_file(root.dir() + "/" + name + ".err"); }
     // Runs a program with the library folder first on the search path.

@@ -148,13 +148,7 @@ std::vector<std::string> seed_tables(engine_root& root) {
         for (const auto& e : std::filesystem::directory_iterator(dir))
             if (e.path().extension() == ".spl" && e.path().stem() != "forever") sources.push_back(e.path().string());
     std::sort(sources.begin(), sources.end());
-    std::vector<std::string> tables;
-    for (const std::string& source : sources) {
-        std::string name = root.copy_program(source);
-        if (root.compile(name) != 0) continue;
-        tables.push_back(read_file(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6"));
-    }
-    return tables;
+    return compiled_tables(root, sources);
 }
 
 // One damage: a cut, a header word, bytes anywhere, or an offset re-pointed within the table.

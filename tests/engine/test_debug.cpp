@@ -37,7 +37,7 @@ struct debug_result : run_result {
 class debug_session {
 public:
     explicit debug_session(const std::string& program, bool debug = true, int level = 9) : root_(level) {
-        name_ = root_.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + program);
+        name_ = root_.copy_test_program(std::string("programs/") + program);
         stem_ = fs::path(name_).stem().string();
         std::string out;
         compiled_ = run_command("cd '" + root_.dir() + "' && TALVEX='" + root_.root() + "' '" + root_.root() +
@@ -48,7 +48,7 @@ public:
 
     // Compiles another program of tests/engine/programs beside it: true when it compiled.
     bool also(const std::string& program) {
-        std::string name = root_.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + program), out;
+        std::string name = root_.copy_test_program(std::string("programs/") + program), out;
         return run_command("cd '" + root_.dir() + "' && TALVEX='" + root_.root() + "' '" + root_.root() +
                                "/bin/tvxcompile' -d -l -n '" + name + "'",
                            &out) == 0;

@@ -34,6 +34,8 @@
 #include "foundation/value.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/support/hex_text.h"
+#include "tests/support/lines_of.h"
 
 namespace fs = std::filesystem;
 
@@ -93,15 +95,6 @@ std::string name_at(uint32_t rec, int pos) {
     uint32_t n = rec ? be24(rec, pos) : 0;
     return n ? reinterpret_cast<const char*>(at(n)) : "";
 }
-std::string hex(const unsigned char* p, int n) {
-    std::string s;
-    char b[4];
-    for (int i = 0; i < n; ++i) {
-        snprintf(b, sizeof b, "%02x", p[i]);
-        s += b;
-    }
-    return s;
-}
 
 std::string chain_sig(uint32_t chain) {
     std::ostringstream s;
@@ -123,7 +116,7 @@ std::string chain_sig(uint32_t chain) {
             case OP_PUSH_OBJECT_REF: {
                 uint16_t w = static_cast<uint16_t>(get_be16(o + OPR_W));
                 s << ":" << std::hex << w << std::dec << "="
-                  << hex(at(get_be24(o + OPR_A)), fld_is_number(w) ? fld_size_bytes(w) : w);
+                  << hex_text(at(get_be24(o + OPR_A)), fld_is_number(w) ? fld_size_bytes(w) : w);
                 break;
             }
             case OP_EVAL: s << "{" << chain_sig(get_be24(o + OPR_A)) << "}"; break;
@@ -166,7 +159,7 @@ std::string statement_sig(uint32_t marker) {
         case OP_CASE:
             for (uint32_t n = a; n; n = be24(n, CASEV_NEXT)) {
                 uint16_t w = static_cast<uint16_t>(get_be16(at(n) + CASEV_SIZEWORD));
-                s << std::hex << w << std::dec << "=" << hex(at(be24(n, CASEV_VALUE)), fld_is_number(w) ? fld_size_bytes(w) : w)
+                s << std::hex << w << std::dec << "=" << hex_text(at(be24(n, CASEV_VALUE)), fld_is_number(w) ? fld_size_bytes(w) : w)
                   << " ";
             }
             break;
@@ -291,9 +284,7 @@ std::string lower(std::string s) {
 // The source with `lines` put before the line that ends the block named proc; "" when there
 // is no such block.
 std::string insert_into_block(const std::string& text, const std::string& proc, const std::string& lines) {
-    std::istringstream in(text);
-    std::vector<std::string> all;
-    for (std::string l; std::getline(in, l);) all.push_back(l);
+    std::vector<std::string> all = lines_of(text);
     static const std::set<std::string> starts = {"procedure", "screen", "menu", "api"};
     size_t begin = all.size();
     for (size_t i = 0; i < all.size() && begin == all.size(); ++i) {

@@ -28,7 +28,7 @@ struct net_install {
         fs::create_directories(net + "/lib");
         fs::copy_file(local + "/lib/tvxuser", net + "/lib/tvxuser");
         for (const char* p : {"copy_prog.spl", "copy_prog_v2.spl"}) {
-            std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + p);
+            std::string name = root.copy_test_program(std::string("programs/") + p);
             EXPECT_EQ(root.compile(name), 0);
         }
         fs::rename(work + "/copy_prog.op6", net + "/app/copy_prog.op6");

@@ -19,7 +19,7 @@ struct run_case {
 // with status 0 and leaves the case's parameters.
 void expect_runs(const std::string& program, const std::vector<run_case>& cases) {
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + program + ".spl");
+    std::string name = root.copy_test_program(std::string("programs/") + program + ".spl");
     ASSERT_EQ(root.compile(name), 0);
     for (const run_case& c : cases) {
         run_result r = root.run(program, c.args);

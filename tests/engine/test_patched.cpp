@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string program_file(const std::string& name) { return std::string(TVX_TEST_DATA) + "/programs/" + name; }
-
 struct patch_case {
     const char* what;
     std::function<void(table_image&)> patch;
@@ -48,7 +46,7 @@ void run_cases(engine_root& root, const std::string& base, const std::vector<pat
 // Compiles the program, applies each patch to a copy of its table and runs the copy.
 void run_patched(const char* source, const std::vector<patch_case>& cases) {
     engine_root root;
-    std::string name = root.copy_program(program_file(source));
+    std::string name = root.copy_test_program(std::string("programs/") + source);
     ASSERT_EQ(root.compile(name), 0);
     run_cases(root, name.substr(0, name.size() - 4), cases);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string program_file(const std::string& name) { return std::string(TVX_TEST_DATA) + "/programs/" + name; }
-
 struct run_case {
     const char* source;  // under examples/ when it starts with "examples/", else under programs/
     std::vector<std::string> args;
@@ -37,9 +35,9 @@ TEST_P(engine_runs, CompileAndRun) {
     const run_case& c = GetParam();
     engine_root root;
     std::string src = c.source;
-    std::string path = src.rfind("examples/", 0) == 0 ? std::string(TVX_EXAMPLES) + "/" + src.substr(9)
-                                                     : program_file(src);
-    std::string name = root.copy_program(path);
+    std::string name = src.rfind("examples/", 0) == 0
+                           ? root.copy_program(std::string(TVX_EXAMPLES) + "/" + src.substr(9))
+                           : root.copy_test_program("programs/" + src);
     ASSERT_EQ(root.compile(name), 0);
     run_result r = root.run(name.substr(0, name.size() - 4), c.args);
     EXPECT_EQ(r.status, c.status) << r.output;
@@ -98,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
     engine_root root(9);
-    std::string name = root.copy_program(program_file("divide.spl"));
+    std::string name = root.copy_test_program("programs/divide.spl");
     ASSERT_EQ(root.compile(name), 0);
     run_result r = root.run("divide", {"9", "0"});
     EXPECT_EQ(r.status, 255);
@@ -111,7 +109,7 @@ TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
 
 TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
     engine_root root(5);
-    std::string name = root.copy_program(program_file("divide.spl"));
+    std::string name = root.copy_test_program("programs/divide.spl");
     ASSERT_EQ(root.compile(name), 0);
     run_result r = root.run("divide", {"9", "0"});
     EXPECT_EQ(r.status, 0) << r.output;
@@ -122,7 +120,7 @@ TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
 TEST(engine_errors, FailuresAndTheirMessages) {
     engine_root root;
     for (const char* source : {"no_body.spl"}) {
-        std::string name = root.copy_program(program_file(source));
+        std::string name = root.copy_test_program(std::string("programs/") + source);
         ASSERT_EQ(root.compile(name), 0) << source;
     }
     // Not among the programs of the test tree, which the source fuzz run takes as its seeds.
@@ -165,7 +163,7 @@ TEST(engine_errors, FailuresAndTheirMessages) {
 // error as well as "error.log".
 TEST(engine_errors, WithoutADisplayReportsReachStandardError) {
     engine_root root(9);
-    std::string name = root.copy_program(program_file("divide.spl"));
+    std::string name = root.copy_test_program("programs/divide.spl");
     ASSERT_EQ(root.compile(name), 0);
     struct {
         const char* arguments;
@@ -223,7 +221,7 @@ TEST(engine_language, ImagesThatDoNotFitTheTableAreRefusedAndTheProgramRuns) {
 
 TEST(engine_exit, ExitStatusFileOnlyWhenItExistsEmpty) {
     engine_root root;
-    std::string name = root.copy_program(program_file("exit_value.spl"));
+    std::string name = root.copy_test_program("programs/exit_value.spl");
     ASSERT_EQ(root.compile(name), 0);
     std::string dir = root.dir();
     std::ofstream(dir + "/empty.txt").close();
@@ -241,7 +239,7 @@ TEST(engine_exit, ExitStatusFileOnlyWhenItExistsEmpty) {
 
 TEST(engine_options, OptionLettersValuesAndUsage) {
     engine_root root(9);
-    std::string name = root.copy_program(program_file("divide.spl"));
+    std::string name = root.copy_test_program("programs/divide.spl");
     ASSERT_EQ(root.compile(name), 0);
     struct {
         const char* options;  // before the program and its arguments

@@ -17,6 +17,7 @@
 #include "records/select.h"
 #include "tests/engine/engine_run.h"
 #include "tests/support/support.h"
+#include "tests/support/lines_of.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ std::vector<std::string> traced_run(engine_root& root, const std::string& progra
     std::stringstream said;
     said << out.rdbuf();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << said.str();
-    std::vector<std::string> lines;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return lines_of(read_file(trace));
 }
 
 }  // namespace

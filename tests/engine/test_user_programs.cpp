@@ -26,7 +26,7 @@ class user_programs : public ::testing::TestWithParam<program_case> {};
 TEST_P(user_programs, CompileRunAndCompare) {
     const program_case& c = GetParam();
     engine_root root;
-    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + c.source);
+    std::string name = root.copy_test_program(std::string("programs/") + c.source);
     ASSERT_EQ(root.compile(name), 0);
     run_result r = root.run(name.substr(0, name.size() - 4), c.args);
     EXPECT_EQ(r.status, 0) << r.output;

@@ -14,6 +14,7 @@
 
 #include "tests/engine/engine_run.h"
 #include "tests/engine/value_forms.h"
+#include "tests/support/lines_of.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ const char* const template_source =
     "end-procedure\n";
 
 std::string program_for(const std::string& form) { return with_form(template_source, form); }
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 class value_chains : public ::testing::TestWithParam<const char*> {};
 

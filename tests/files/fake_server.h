@@ -3,6 +3,8 @@
 // over the wire byte for byte.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,6 +25,7 @@
 #include "files/srv.h"
 #include "files/srv_wire.h"
 #include "format/bigendian.h"
+#include "tests/support/support.h"
 
 using bytes = std::vector<uint8_t>;
 
@@ -298,4 +301,14 @@ private:
     std::condition_variable seen_;
     std::vector<wire_request> requests_;
     std::vector<handshake_seen> handshakes_;
+};
+
+// The remote client's state forgotten before and after each test, and the hooks' record reset.
+class srv_client_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        srv_reset();
+        reset_hooks();
+    }
+    void TearDown() override { srv_reset(); }
 };

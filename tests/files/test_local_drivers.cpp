@@ -17,12 +17,11 @@
 #include "foundation/iserrno.h"
 #include "records/delim.h"
 #include "tests/files/drivers_support.h"
+#include "tests/support/golden.h"
 #include "tests/support/holding_child.h"
 #include "tests/support/support.h"
 
 namespace {
-
-std::string golden(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/golden/" + name); }
 
 std::string rec_str(const char* p, int n) { return std::string(p, n); }
 
@@ -50,7 +49,7 @@ TEST(LocalDrivers, GoldenBytesAndReadingBack) {
         int fd = call_path(c.driver, IO_OPEN, IOF_CREATE, path, c.length);
         ASSERT_GE(fd, 0);
         for (auto& r : c.written) ASSERT_EQ(call(c.driver, IO_WRITE, 0, fd, r.data(), c.length), 0);
-        EXPECT_EQ(read_file(path), golden(c.name));
+        expect_folder_golden(c.name, read_file(path));
 
         char buf[64];
         std::vector<std::string> got;
@@ -109,7 +108,7 @@ TEST(LocalDrivers, PlainBytes) {
     EXPECT_EQ(call(io_plain, IO_WRITE, 0, fd, const_cast<char*>("abcd"), 4), 0);
     EXPECT_EQ(call(io_plain, IO_WRITE, 0, fd, const_cast<char*>("efgh"), 4), 0);
     EXPECT_EQ(call(io_plain, IO_CLOSE, 0, fd, nullptr, 4), 0);
-    EXPECT_EQ(read_file(path), golden("records.N"));
+    expect_folder_golden("records.N", read_file(path));
 
     fd = call_path(io_plain, IO_OPEN, IOF_READ_ONLY, path, 4);
     ASSERT_GE(fd, 0);

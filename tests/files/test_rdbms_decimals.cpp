@@ -3,6 +3,7 @@
 // field, zero, minus zero, the largest values, nulls) and the field bytes each read stores,
 // read on in key order and by key, on each engine.
 #include "tests/files/rdbms_support.h"
+#include "tests/support/hex_text.h"
 
 namespace {
 
@@ -63,15 +64,6 @@ const value_case cases[] = {
      "c10223000000 3e6263 c021210000000000 c501172d43590a000000"},
 };
 
-std::string hex(const unsigned char* p, int n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
 
 class rdbms_decimals : public rdbms_engines {
 protected:
@@ -125,7 +117,7 @@ protected:
     std::string bytes_of(const std::vector<unsigned char>& r) {
         std::string s;
         for (int i = 1; i < 5; ++i)
-            s += (i > 1 ? " " : "") + hex(r.data() + fields[i].rec_offset, fld_size_bytes(fields[i].size));
+            s += (i > 1 ? " " : "") + hex_text(r.data() + fields[i].rec_offset, fld_size_bytes(fields[i].size));
         return s;
     }
 };

@@ -34,14 +34,7 @@ bytes w16(int v) {
     return b;
 }
 
-class SrvClient : public ::testing::Test {
-protected:
-    void SetUp() override {
-        srv_reset();
-        reset_hooks();
-    }
-    void TearDown() override { srv_reset(); }
-};
+using SrvClient = srv_client_test;
 
 TEST_F(SrvClient, PackingRules) {
     struct {

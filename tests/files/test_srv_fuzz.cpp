@@ -176,14 +176,7 @@ struct line_desc {
     desc_image img{'P', fields, 2};
 };
 
-class SrvFuzz : public ::testing::Test {
-protected:
-    void SetUp() override {
-        srv_reset();
-        reset_hooks();
-    }
-    void TearDown() override { srv_reset(); }
-};
+using SrvFuzz = srv_client_test;
 
 // One client operation chosen by the generator, on areas of exact size; false when an area's
 // guard was written.

@@ -2,6 +2,7 @@
 #include "foundation/locale.h"
 #include "foundation/message_box.h"
 #include "foundation/site.h"
+#include "tests/foundation/format_state_guard.h"
 #include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
@@ -25,22 +26,13 @@ void count_box(const char* caption, const char* text, int) {
     last_box = std::string(caption) + "|" + text;
 }
 
-// Restores the locale state that locale_from_env changes.
-struct locale_guard {
-    char chars[7];
-    int16_t offset = year_offset;
-    const char* months[12];
+// Restores the locale state that locale_from_env changes: the formatting state, and the
+// weekday names and the input time-out besides.
+struct locale_guard : format_state_guard {
     const char* days[7];
     int timeout = input_timeout_minutes;
-    locale_guard() {
-        std::memcpy(chars, locale_chars, sizeof chars);
-        std::memcpy(months, month_names, sizeof months);
-        std::memcpy(days, weekday_names, sizeof days);
-    }
+    locale_guard() { std::memcpy(days, weekday_names, sizeof days); }
     ~locale_guard() {
-        std::memcpy(locale_chars, chars, sizeof chars);
-        year_offset = offset;
-        std::memcpy(month_names, months, sizeof months);
         std::memcpy(weekday_names, days, sizeof days);
         input_timeout_minutes = timeout;
     }

@@ -4,6 +4,7 @@
 #include "platform/registry/keystore.h"
 #include "screen/gui/grid_views.h"
 #include "screen/saved_views.h"
+#include "tests/gui/view_boxes.h"
 #include "tests/support/support.h"
 
 #include <QLineEdit>
@@ -16,8 +17,7 @@
 
 namespace {
 
-std::vector<std::string> boxes;
-void record_box(const char*, const char* text, bool) { boxes.push_back(text); }
+std::vector<std::string>& boxes = view_boxes();
 
 class grid_views_test : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         boxes.clear();
-        view_box = record_box;
+        view_box = record_view_box;
     }
     void TearDown() override { ks_set_root_dir(ks_root::current_user, ""); }
 

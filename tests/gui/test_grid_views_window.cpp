@@ -7,6 +7,7 @@
 #include "screen/gui/grid_views.h"
 #include "screen/keyq.h"
 #include "screen/saved_views.h"
+#include "tests/gui/view_boxes.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/support.h"
 
@@ -28,10 +29,10 @@
 
 namespace {
 
-std::vector<std::string> boxes, questions;
+std::vector<std::string>& boxes = view_boxes();
+std::vector<std::string> questions;
 bool answer_yes = true;
 std::string next_name;
-void record_box(const char*, const char* text, bool) { boxes.push_back(text); }
 bool record_question(const char*, const char* text) {
     questions.push_back(text);
     return answer_yes;
@@ -52,7 +53,7 @@ protected:
         ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         boxes.clear(), questions.clear();
         answer_yes = true;
-        view_box = record_box;
+        view_box = record_view_box;
         view_question = record_question;
         view_name_asker = give_name;
         open_window(12, 70, "Orders");

@@ -1,5 +1,6 @@
 // The file-backed key store: persistence across processes, case-blind names, atomic writes.
 #include "platform/registry/keystore.h"
+#include "tests/support/in_child.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@ protected:
         return ks_get(ks_root::current_user, key, name, v) ? v : "<none>";
     }
 };
-
-// Runs `body` in a child process and returns its exit code.
-template <class F>
-int in_child(F body) {
-    pid_t pid = fork();
-    if (pid == 0) _exit(body() ? 0 : 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 }  // namespace
 
 TEST_F(keystore, values_written_by_one_process_are_read_by_another) {

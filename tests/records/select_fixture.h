@@ -119,6 +119,20 @@ private:
     std::optional<scoped_env> talvex_, database_, engine_;
 };
 
+// A select test over an object sl of rows seq, dept and amount (the fixture makes the object).
+class dept_rows_test : public select_test {
+protected:
+    uint32_t sl = 0;
+
+    // Creates the file of sl and inserts the rows of a dept and an amount, seq numbered from 1.
+    void fill(const std::vector<std::pair<std::string, int>>& rows_in) {
+        create(sl);
+        int seq = 1;
+        for (auto& [d, a] : rows_in)
+            ASSERT_EQ(insert_row(sl, {{"seq", std::to_string(seq++)}, {"dept", d}, {"amount", std::to_string(a)}}), 0);
+    }
+};
+
 // A fixture whose tests run over several file types (TEST_P, instantiated with
 // SELECT_OVER_FILE_TYPES(suite, 'M', 'I') for memory files and SQLite tables, say).
 template <class Fixture>

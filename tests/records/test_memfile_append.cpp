@@ -8,31 +8,9 @@
 
 #include "records/mf_store.h"
 #include "tests/records/memfile_fixture.h"
+#include "tests/records/memfile_tree_text.h"
 
 namespace {
-
-// Every node of every index: level, count, record numbers (leaves) and low keys.
-std::string tree_text(memfile* mf) {
-    std::ostringstream out;
-    std::function<void(mf_node*)> walk = [&](mf_node* n) {
-        out << "(" << n->level << ":" << n->count;
-        if (n->level == 0) {
-            out << " low=";
-            if (n->count)
-                for (int i = 0; i < mf->keys[0].length; ++i) out << int(mf_low(n)[i]) << ".";
-            for (int i = 0; i < n->count; ++i) out << " " << n->recs[i];
-        } else {
-            for (int i = 0; i < n->count; ++i) walk(n->kids[i]);
-        }
-        out << ")";
-    };
-    for (int k = 0; k < mf->key_count; ++k) {
-        out << "key " << k + 1 << ": ";
-        if (mf->roots[k]) walk(mf->roots[k]);
-        out << "\n";
-    }
-    return out.str();
-}
 
 // Where an instance stands: the leaf's place in the chain, position, state and record.
 std::string inst_text(int handle) {

@@ -10,6 +10,7 @@
 
 #include "records/mf_store.h"
 #include "tests/records/memfile_fixture.h"
+#include "tests/records/memfile_tree_text.h"
 
 namespace {
 
@@ -35,29 +36,6 @@ std::string record(int id, const std::string& name, const std::string& code, int
 const std::string names[] = {"ab", std::string("ab\0zz", 5), std::string("ab\0yy", 5), "abc", "b", "",
                              std::string("\0b", 2), "zz", std::string("a\0b", 3), "a"};
 const std::string codes[] = {"x", std::string("y\0q", 3), "y", "z", std::string("\0q", 2)};
-
-// Every node of every index: levels, counts, record numbers and low keys.
-std::string tree_text(memfile* mf) {
-    std::ostringstream out;
-    std::function<void(mf_node*, const mf_key&)> walk = [&](mf_node* n, const mf_key& k) {
-        out << "(" << n->level << ":" << n->count;
-        if (n->level == 0) {
-            out << " low=";
-            if (n->count)
-                for (int i = 0; i < k.length; ++i) out << int(mf_low(n)[i]) << ".";
-            for (int i = 0; i < n->count; ++i) out << " " << n->recs[i];
-        } else {
-            for (int i = 0; i < n->count; ++i) walk(n->kids[i], k);
-        }
-        out << ")";
-    };
-    for (int k = 0; k < mf->key_count; ++k) {
-        out << "key " << k + 1 << ": ";
-        if (mf->roots[k]) walk(mf->roots[k], mf->keys[k]);
-        out << "\n";
-    }
-    return out.str();
-}
 
 // The kept keys of every leaf are those of the records, and the low key that of entry 0.
 void check_kept(memfile* mf) {

@@ -7,13 +7,13 @@
 
 namespace {
 
-class block_fixture : public select_test {
+class block_fixture : public dept_rows_test {
 protected:
-    uint32_t sl = 0, sd = 0, e_dept = 0, e_amount = 0, e_seq = 0;
+    uint32_t sd = 0, e_dept = 0, e_amount = 0, e_seq = 0;
     std::string log;
 
     void SetUp() override {
-        select_test::SetUp();
+        dept_rows_test::SetUp();
         b.field("seq", num_size(), 'N');
         b.field("dept", 4, 'A');
         b.field("amount", num_size(), 'N');
@@ -24,12 +24,6 @@ protected:
         e_seq = sb.field(sd, "seq", f, 0x0001);
         e_dept = sb.field(sd, "dept", f, 0x0001);
         e_amount = sb.field(sd, "amount", f, 0x0001);
-    }
-    void fill(const std::vector<std::pair<std::string, int>>& rows_in) {
-        create(sl);
-        int seq = 1;
-        for (auto& [d, a] : rows_in)
-            ASSERT_EQ(insert_row(sl, {{"seq", std::to_string(seq++)}, {"dept", d}, {"amount", std::to_string(a)}}), 0);
     }
     // The program's current value of a field (what the statements of the sections see).
     std::string field_value(const std::string& name) {

@@ -9,10 +9,8 @@
 
 namespace {
 
-class sales_fixture : public select_test {
+class sales_fixture : public dept_rows_test {
 protected:
-    uint32_t sl = 0;
-
     void make(bool dept_key) {
         b.field("seq", num_size(), 'N');
         b.field("dept", 4, 'A');
@@ -33,12 +31,6 @@ protected:
         make(dept_key);
         uint32_t sd = sb.select(flags);
         return {sd, sb.from(sd, sl)};
-    }
-    void fill(const std::vector<std::pair<std::string, int>>& rows_in) {
-        create(sl);
-        int seq = 1;
-        for (auto& [d, a] : rows_in)
-            ASSERT_EQ(insert_row(sl, {{"seq", std::to_string(seq++)}, {"dept", d}, {"amount", std::to_string(a)}}), 0);
     }
     // An expression item whose value is the aggregate's.
     uint32_t aggregate_item(uint32_t sd, const std::string& field, int function, uint32_t argument_entry) {

@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string golden_path(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
-
-// Compares the bytes with the golden file; TVX_UPDATE_GOLDEN=1 writes the golden file instead.
-void expect_same(const std::string& bytes, const std::string& name) { expect_golden_file(golden_path(name), bytes); }
-
 std::vector<std::string> files_like(const std::string& dir, const std::string& ending, const std::string& start = "") {
     std::vector<std::string> v;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -50,7 +45,7 @@ TEST_F(customer_report, PlainSpoolFile) {
     ASSERT_EQ(r.status, 0) << r.output << root.error_log();
     std::vector<std::string> files = files_like(root.dir(), "", "#P");
     ASSERT_EQ(files.size(), 1u);
-    expect_same(read_file(files[0]), "customer_report.spool");
+    expect_folder_golden("customer_report.spool", read_file(files[0]));
 }
 
 TEST_F(customer_report, XmlReportFile) {
@@ -70,8 +65,8 @@ TEST_F(customer_report, XmlReportFile) {
     std::string text = without_data_dir(read_file(xml[0]));
     std::string base = fs::path(xsl[0]).filename().string();
     for (size_t at; (at = text.find(base)) != std::string::npos;) text.replace(at, base.size(), "REPORT.xsl");
-    expect_same(text, "customer_report.xml");
-    expect_same(read_file(xsl[0]), "customer_report.xsl");
+    expect_folder_golden("customer_report.xml", text);
+    expect_folder_golden("customer_report.xsl", read_file(xsl[0]));
 }
 
 }  // namespace

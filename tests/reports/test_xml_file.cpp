@@ -6,17 +6,12 @@
 #include "screen/state.h"
 #include "tests/reports/test_xml_check.h"
 #include "tests/reports/test_xml_report.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
 
-struct batch_guard {
-    int old = batch_mode;
-    explicit batch_guard(int b) { batch_mode = b; }
-    ~batch_guard() { batch_mode = old; }
-};
-
 TEST(XmlFile, CustomerListGolden) {
-    batch_guard b(1);
+    scoped_value<int> b(batch_mode, 1);
     scoped_env e1("TVXXMLPRINTSIZE", nullptr), e2("TVXXMLDISPLAYSIZE", nullptr), e3("TVXXMLDETAILFG", nullptr),
         e4("TVXXMLDETAILBG", nullptr), e5("TVXXMLHEADERFG", nullptr), e6("TVXXMLHEADERBG", nullptr), e7("LMR", nullptr);
     xml_test_report r;
@@ -54,7 +49,7 @@ TEST(XmlFile, CustomerListGolden) {
 }
 
 TEST(XmlFile, EmptyReport) {
-    batch_guard b(0);
+    scoped_value<int> b(batch_mode, 0);
     xml_test_report r;
     r.open("00002.xml", 80, 66);
     r.close();

@@ -8,14 +8,9 @@
 #include "screen/state.h"
 #include "tests/reports/test_xml_check.h"
 #include "tests/reports/test_xml_report.h"
+#include "tests/support/scoped_value.h"
 
 namespace {
-
-struct batch_guard {
-    int old = batch_mode;
-    explicit batch_guard(int b) { batch_mode = b; }
-    ~batch_guard() { batch_mode = old; }
-};
 
 TEST(XmlMode, Table) {
     struct { const char* value; int mode, batch; } cases[] = {
@@ -25,10 +20,10 @@ TEST(XmlMode, Table) {
     for (auto& c : cases) {
         scoped_env e("TVXXMLREPORTS", c.value);
         {
-            batch_guard b(0);
+            scoped_value<int> b(batch_mode, 0);
             EXPECT_EQ(xml_report_mode(), c.mode) << (c.value ? c.value : "(unset)");
         }
-        batch_guard b(1);
+        scoped_value<int> b(batch_mode, 1);
         EXPECT_EQ(xml_report_mode(), c.batch) << (c.value ? c.value : "(unset)");
     }
 }
@@ -53,7 +48,7 @@ uint32_t clock_value = 1000000;
 uint32_t test_clock() { return clock_value; }
 
 struct viewer_fixture : ::testing::Test {
-    batch_guard batch{0};
+    scoped_value<int> batch{batch_mode, 0};
     scoped_env mode{"TVXXMLREPORTS", nullptr};
     void SetUp() override {
         calls.clear();
@@ -103,7 +98,7 @@ TEST_F(viewer_fixture, ChoiceOfViewing) {
         }
     }
     {
-        batch_guard b(1);
+        scoped_value<int> b(batch_mode, 1);
         xml_doc d;
         d.flags = XMLF_TO_SCREEN;
         xml_viewing = false;

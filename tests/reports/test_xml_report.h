@@ -6,6 +6,7 @@
 
 #include "reports/xml_report.h"
 #include "tests/support/support.h"
+#include "tests/support/text_search.h"
 
 struct xml_test_report {
     temp_dir dir;
@@ -32,5 +33,3 @@ struct xml_test_report {
     std::string check() const;
 };
 
-// Whether the text holds the part.
-inline bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }

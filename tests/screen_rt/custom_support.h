@@ -4,9 +4,21 @@
 
 #include <string>
 
+#include "engine/messages.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/custom.h"
 #include "tests/support/support.h"
 
 struct custom_list;
+
+// Lists are built on the first level, and freed again at the end.
+struct on_first_level {
+    on_first_level() {
+        engine_messages_register();
+        set_level(first_level);
+    }
+    ~on_first_level() { free_screen_custom(); }
+};
 
 // Every list and entry, one line per set field, in list order.
 std::string dump_custom(const custom_list* lists);

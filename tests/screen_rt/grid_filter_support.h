@@ -36,6 +36,10 @@
 #include "tests/screen_rt/screen_frame.h"
 #include "tests/files/rdbms_support.h"
 
+// Order numbers of rows, and those of all twelve orders.
+using rows_t = std::vector<int>;
+inline const rows_t all_rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
 class order_grid : public loaded_program {
 public:
     explicit order_grid(const char* screen_name = "order_grid", bool filled = true)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/engine/engine_run.h"
+#include "tests/support/text_search.h"
 
 // The settings of a run on the embedded database: database name on SQLite (its file under the
 // root's data folder, which is made), for as long as the object lives.
@@ -46,12 +47,7 @@ void expect_params_for_keys(const std::string& program, const std::vector<keys_c
 // and common.
 namespace transcript_text {
 
-// How many times `what` appears in the text (overlapping appearances counted).
-inline int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using ::count_of;
 // Where the text first appears in the transcript from `from` on (npos when it does not, or
 // when `from` is npos itself).
 inline size_t after(const std::string& all, const std::string& text, size_t from) {

@@ -19,15 +19,6 @@
 
 namespace {
 
-// Lists are built on the first level, and freed again at the end.
-struct on_first_level {
-    on_first_level() {
-        engine_messages_register();
-        set_level(first_level);
-    }
-    ~on_first_level() { free_screen_custom(); }
-};
-
 // The ".zrd" files are read with the built-in key: the machine tree is an empty one.
 struct builtin_key {
     temp_dir machine;

@@ -42,14 +42,6 @@ const std::vector<std::string> custom_words = {
     "add = true\n", "orig_text = ", "# check: inv.zrd,7\n",
 };
 
-struct on_first_level {
-    on_first_level() {
-        engine_messages_register();
-        set_level(first_level);
-    }
-    ~on_first_level() { free_screen_custom(); }
-};
-
 }  // namespace
 
 TEST(fuzz_custom, MutatedQsfTextsParseWithoutAFault) {

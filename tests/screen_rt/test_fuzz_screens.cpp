@@ -38,14 +38,7 @@ std::vector<std::string> screen_tables(engine_root& root) {
         for (const auto& e : fs::recursive_directory_iterator(dir))
             if (e.path().extension() == ".spl") sources.push_back(e.path().string());
     std::sort(sources.begin(), sources.end());
-    std::vector<std::string> tables;
-    for (const std::string& source : sources) {
-        std::string name = root.copy_program(source);
-        if (root.compile(name) != 0) continue;
-        std::string table = root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6";
-        if (fs::exists(table)) tables.push_back(read_file(table));
-    }
-    return tables;
+    return compiled_tables(root, sources);
 }
 
 // One damage: a cut, bytes anywhere, or an offset re-pointed within the table.

@@ -16,10 +16,6 @@
 
 namespace {
 
-using rows_t = std::vector<int>;
-
-const rows_t all_rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-
 std::string boxes(const order_grid& g) {
     std::string all;
     for (const std::string& b : g.gui.boxes) all += b + "\n";

@@ -15,10 +15,6 @@
 
 namespace {
 
-using rows_t = std::vector<int>;
-
-const rows_t all_rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-
 // A clock on which every reading is a second later, so that a sort shows its busy window after
 // a few rows.
 uint64_t fast_clock() {

@@ -38,13 +38,7 @@ public:
         talvex.emplace("TALVEX", top.c_str());
         database.emplace("TVXDATABASE", "@helps");
         engine.emplace("TVXDBENGINE", nullptr);
-        install_root();
-        rdbms_reset();
-        fs::create_directories(top + "/dict");
-        dict = top + "/dict/d_";
-        EXPECT_EQ(content().make(dict), 0);
-        rdbms_reset();
-        close_dictionaries();
+        dict = make_dictionary_in(top, content());
         usr.emplace("TVXUSRDICT", nullptr);
         dist.emplace("TVXDISTDICT", nullptr);
         main_dict.emplace("TVXDICT", dict.c_str());

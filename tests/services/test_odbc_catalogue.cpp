@@ -21,6 +21,7 @@
 #include "tests/services/odbc_client.h"
 #include "tests/support/support.h"
 #include "tests/support/golden.h"
+#include "tests/support/hex_text.h"
 
 namespace fs = std::filesystem;
 
@@ -118,14 +119,7 @@ void write_permissions() {
 
 std::string hex_rows(const std::vector<std::string>& rows) {
     std::string out;
-    char b[4];
-    for (const auto& r : rows) {
-        for (unsigned char c : r) {
-            std::snprintf(b, sizeof b, "%02x", c);
-            out += b;
-        }
-        out += "\n";
-    }
+    for (const auto& r : rows) out += hex_text(r) + "\n";
     return out;
 }
 

@@ -76,16 +76,8 @@ protected:
         site_ = std::make_unique<db_site>(GetParam(), GetParam() == db_engine::postgres ? "tvx_odbc_pg" : "tvx_odbc_lite");
         if (!site_->ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
         top_ = fs::path(root_.dir()).parent_path().string() + "/root";
-        {
-            scoped_env talvex("TALVEX", top_.c_str());
-            install_root();
-            rdbms_reset();
-            fs::create_directories(top_ + "/dict");
-            dict_ = top_ + "/dict/d_";
-            ASSERT_EQ(query_dictionary().make(dict_), 0);
-            rdbms_reset();
-            close_dictionaries();
-        }
+        dict_ = make_dictionary_in(top_, query_dictionary());
+        ASSERT_FALSE(HasFailure()) << "the dictionary could not be made";
         std::string name = root_.copy_program(std::string(TVX_TEST_DATA) + "/programs/odbc_fill.spl");
         std::string out;
         ASSERT_EQ(run_command("cd '" + root_.dir() + "' && env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict_ +

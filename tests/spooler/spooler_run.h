@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/spooler/spool_support.h"
+#include "tests/support/recorded_keys.h"
 #include "tests/support/run_captured.h"
 #include "tests/support/support.h"
 
@@ -81,15 +82,9 @@ struct spooler_session {
 
 inline spooler_session play_keys(const spooler_root& root, const std::string& script,
                                  const std::vector<std::string>& args = {}) {
-    temp_dir t;
-    std::string keys = t.write("keys.txt", script);
-    std::string log = t.str() + "/calls.log";
-    scoped_env k("TVXKEYSCRIPT", keys.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
-    scoped_env d("DISPLAY", nullptr);
-    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    recorded_keys keys(script);
     spooler_session s;
     s.result = root.run(args);
-    s.log = read_file(log);
+    s.log = keys.log();
     return s;
 }

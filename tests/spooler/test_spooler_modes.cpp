@@ -10,11 +10,10 @@
 #include "tests/spooler/spooler_mail.h"
 #include "tests/spooler/spooler_run.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/golden.h"
 #include "tests/support/need_cups.h"
 
 namespace {
-
-std::string golden(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/golden/" + name); }
 
 const std::string report_text = "Line one of page 1\nSecond line\n\fPage two <b>&\n";
 
@@ -24,7 +23,7 @@ TEST(spooler_modes, UsageExits254WithTheLines) {
     spooler_root root;
     spooler_result r = root.run({"-?"});
     EXPECT_EQ(r.status, 254);
-    EXPECT_EQ(r.output, golden("usage.txt"));
+    expect_folder_golden("usage.txt", r.output);
 }
 
 TEST(spooler_modes, WrongArgumentsGiveTheUsage) {
@@ -67,7 +66,7 @@ TEST(spooler_modes, PrintModePrintsUnprintedToTheQueue) {
     EXPECT_NE(r.output.find("1 report printed"), std::string::npos) << r.output;
     ASSERT_TRUE(server->idle());
     EXPECT_EQ(server->ended_jobs("q1"), before + 1);
-    EXPECT_EQ(read_file(server->device("q1")), golden("print_mode.bytes"));
+    expect_folder_golden("print_mode.bytes", read_file(server->device("q1")));
     // Marked printed; the others are untouched.
     EXPECT_EQ(read_file(root.report("#P00001"))[0], 'P');
     EXPECT_EQ(read_file(root.report("#P00002")), plain_spool('P', "Already printed", 1, "old\n"));
@@ -176,7 +175,7 @@ TEST(spooler_modes, TextModeWritesTheTextFile) {
     spooler_result r = root.run({"-t", "#P00007", out.str() + "/out.txt"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Text file '" + out.str() + "/out.txt' created"), std::string::npos) << r.output;
-    EXPECT_EQ(read_file(out.str() + "/out.txt"), golden("text_mode.txt"));
+    expect_folder_golden("text_mode.txt", read_file(out.str() + "/out.txt"));
 }
 
 // The HTML file escapes the report's text and title and closes every tag it opens.
@@ -187,7 +186,7 @@ TEST(spooler_modes, HtmlModeEscapesAndClosesTags) {
     spooler_result r = root.run({"-t", "-h", "-q", root.report("#P00007"), out.str() + "/out.htm"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "");  // quiet
-    EXPECT_EQ(read_file(out.str() + "/out.htm"), golden("html_mode.htm"));
+    expect_folder_golden("html_mode.htm", read_file(out.str() + "/out.htm"));
 }
 
 TEST(spooler_modes, TextModeQuietOnFailure) {

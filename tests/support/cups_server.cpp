@@ -66,12 +66,6 @@ bool can_connect(const std::string& path) {
     return ok;
 }
 
-std::string read_tail(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
-}
-
 // The jobs of the scheduler at socket, which = CUPS_WHICHJOBS_*.
 int count_jobs(const std::string& socket, const char* queue, int which) {
     http_t* http = httpConnect2(socket.c_str(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);

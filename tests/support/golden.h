@@ -92,3 +92,12 @@ inline void expect_golden_file(const std::string& path, const std::string& got) 
     }
     EXPECT_EQ(got, read_golden(path)) << "differs from golden file " << path;
 }
+
+#ifdef TVX_TEST_DATA
+// A golden file of the test program's own folder: golden/<name> under it.
+inline std::string golden_path(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
+// Compares got with the test program's golden file `name` (or writes it, see above).
+inline void expect_folder_golden(const std::string& name, const std::string& got) {
+    expect_golden_file(golden_path(name), got);
+}
+#endif

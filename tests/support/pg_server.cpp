@@ -81,17 +81,6 @@ int free_port() {
     return 0;
 }
 
-// The last lines of a log, for the reason of a failure.
-std::string read_tail(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return "";
-    std::string all;
-    char b[4096];
-    for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) all.append(b, n);
-    std::fclose(f);
-    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
-}
-
 std::vector<pg_server*> live;  // the servers running
 
 void stop_live() {

@@ -1,11 +1,13 @@
 // Starting the private servers of the tests: the program with no input and its output and
-// errors appended to a log file.
+// errors appended to a log file, and the end of a log shown when a start failed.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>  // environ
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "tests/support/argv.h"
@@ -21,4 +23,11 @@ inline int spawn_logged(const std::vector<std::string>& args, const std::string&
     int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     return rc;
+}
+
+// The last 2000 bytes of a log (all of it when shorter); empty when there is none.
+inline std::string read_tail(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
 }

@@ -14,21 +14,13 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/support/in_child.h"
 #include "tests/support/support.h"
 #include "tests/tools/enq_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs the body in a child process: its result is the child's exit code (0 when it returned true).
-int in_child(const std::function<bool()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) _exit(body() ? 0 : 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
 
 const char* old_text = "select custname from cust\n";
 

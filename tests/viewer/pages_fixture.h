@@ -11,6 +11,7 @@
 #include <filesystem>
 
 inline std::string pages_data(const std::string& name) { return std::string(TVX_TEST_DATA) + "/pages/" + name; }
+inline std::string pages_text(const std::string& name) { return read_file(pages_data(name)); }
 
 inline void expect_golden_text(const std::string& got, const std::string& name) {
     expect_golden_file(pages_data("golden/" + name), got);
@@ -36,9 +37,9 @@ protected:
     // The report <name>.xml with the stylesheet xsl, as a complete report of `pages` pages.
     std::string open_report(const std::string& name, const std::string& xsl, int pages,
                             const std::string& text = std::string()) {
-        std::string xml = text.empty() ? read_file(pages_data(name + ".xml")) : text;
+        std::string xml = text.empty() ? pages_text(name + ".xml") : text;
         std::string path = dir.write(name + ".xml", xml);
-        std::string sheet = dir.write(name + ".xsl", read_file(pages_data(xsl)));
+        std::string sheet = dir.write(name + ".xsl", pages_text(xsl));
         run_settings& r = the_view.run;
         r.report_base = dir.str() + "/" + name;
         r.report_name = name;

@@ -41,6 +41,16 @@ template <class F> bool until(F f) { return wait_until(f, 60); }
 
 std::string reports_data(const std::string& name) { return std::string(TVX_REPORTS_DATA) + "/" + name; }
 
+// The report tests' printer entries (their devices in the work folder of root) and capability
+// file in the install root's lib/.
+void install_report_printers(engine_root& root) {
+    const std::string lib = root.root() + "/lib/";
+    std::string printers = read_file(reports_data("printers/printers"));
+    for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, root.dir());
+    std::ofstream(lib + "printers", std::ios::binary) << printers;
+    std::ofstream(lib + "printcap", std::ios::binary) << read_file(reports_data("printers/printcap"));
+}
+
 // An install root whose Util/ holds the real viewer library beside the stand-in viewer.
 struct viewer_root {
     engine_root root;
@@ -61,11 +71,7 @@ TEST(engine_reports, xml_report_printed_through_the_viewer_library) {
     const std::string& log = vu.log;
     const std::string settings = "Software\\TALVEX\\LEAFSCOPEINIT\\PRINTERSETTING";
 
-    const std::string lib = root.root() + "/lib/";
-    std::string printers = read_file(reports_data("printers/printers"));
-    for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, root.dir());
-    std::ofstream(lib + "printers", std::ios::binary) << printers;
-    std::ofstream(lib + "printcap", std::ios::binary) << read_file(reports_data("printers/printcap"));
+    install_report_printers(root);
     auto reports_left = [&] {
         int n = 0;
         for (auto& e : fs::directory_iterator(root.dir()))
@@ -121,11 +127,7 @@ TEST(engine_reports, a_queued_print_is_worked_off_by_the_queue_program) {
     scoped_env no_dir{"REPORTDIR", nullptr};
     scoped_env net{"NETTALVEX", nullptr};
     scoped_env mode{"TVXXMLREPORTS", "spool"};
-    const std::string lib = root.root() + "/lib/";
-    std::string printers = read_file(reports_data("printers/printers"));
-    for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, root.dir());
-    std::ofstream(lib + "printers", std::ios::binary) << printers;
-    std::ofstream(lib + "printcap", std::ios::binary) << read_file(reports_data("printers/printcap"));
+    install_report_printers(root);
     ASSERT_EQ(root.compile(root.copy_program(reports_data("programs/xml_direct.spl"))), 0);
 
     // The engine's run ends with the queue program's: both hold its output.

@@ -1,8 +1,9 @@
 // Mailing a report: the mail's files in the work folder, the zip archive (entries by base
 // name), the packed report, and the compose program (a stand-in xdg-email on the path that
 // records its arguments and keeps copies of the attachments).
-#include "program_fixture.h"
+#include "pages_fixture.h"
 #include "tests/engine/engine_run.h"
+#include "tests/support/lines_of.h"
 #include "viewer/program/mail.h"
 #include "viewer/program/tqr.h"
 
@@ -13,19 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string pages(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/pages/" + name); }
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
-}
 
 class mail : public viewer_run {
 protected:
@@ -41,8 +29,8 @@ protected:
                                            "  if [ \"$1\" = --attach ]; then cp \"$2\" \"$STUB_MAIL_DIR/\"; shift; fi\n"
                                            "  shift\ndone\nexit ${STUB_MAIL_EXIT:-0}\n");
         fs::permissions(stub, fs::perms::owner_all);
-        xml = dir.write("reports/stock.xml", pages("stock.xml"));
-        xsl = dir.write("reports/stock.xsl", pages("stock.xsl"));
+        xml = dir.write("reports/stock.xml", pages_text("stock.xml"));
+        xsl = dir.write("reports/stock.xsl", pages_text("stock.xsl"));
     }
     std::string got(const std::string& name) const { return dir.str() + "/got/" + name; }
     std::string folder() const { return dir.str() + "/work"; }

@@ -1,7 +1,7 @@
 // Opening a packed report: its report and stylesheet are unpacked into a folder of the run
 // inside the work folder, never over the files beside the packed file, with a complete channel
 // of the report's base name; the unpacked files go when the run ends.
-#include "program_fixture.h"
+#include "pages_fixture.h"
 #include "platform/registry/keystore.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/program/attrs.h"
@@ -13,8 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string pages(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/pages/" + name); }
 
 class packed_report : public viewer_run {
 protected:
@@ -33,8 +31,8 @@ protected:
         struct files : temp_file_set {
             ~files() override { xml_file = xsl_file = packed_file = ""; }
         } p;
-        p.xml_file = dir.write("stock.xml", pages("stock.xml"));
-        p.xsl_file = dir.write("stock.xsl", pages("stock.xsl"));
+        p.xml_file = dir.write("stock.xml", pages_text("stock.xml"));
+        p.xsl_file = dir.write("stock.xsl", pages_text("stock.xsl"));
         p.packed_file = dir.str() + "/mail/" + file;
         std::string error;
         write_tqr(p, error);

@@ -55,7 +55,7 @@ TEST_F(page_creation, a_page_for_the_window_of_a_complete_report) {
 }
 
 TEST_F(page_creation, a_report_still_written_falls_back_to_parsing_after_six_attempts) {
-    std::string full = read_file(pages_data("stock.xml"));
+    std::string full = pages_text("stock.xml");
     std::string growing = full.substr(0, full.find("<line><text>Screws"));
     open_report("stock", "stock.xsl", 2, growing);
     the_view.run.report_complete = 0;
@@ -115,7 +115,7 @@ TEST_F(page_creation, pages_the_engine_sends) {
     std::string err;
     loadHeadMsg(err);
     ASSERT_EQ(err, "");
-    std::string text = read_file(pages_data("stock.xml"));
+    std::string text = pages_text("stock.xml");
     size_t a = text.find("<detail>\n<line><text>Nuts"), b = text.find("<SOFT_PAGE/>");
     std::string sent = dir.write("sent.XML", text.substr(a, b - a) + "<detail>\n<line><text>cut");
     std::string copy;
@@ -136,7 +136,7 @@ TEST_F(page_creation, pages_the_engine_sends) {
     create_display_html(sent, err);
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_EQ(the_view.search->received_page, work() + "/stockCSPage.xml");
-    EXPECT_EQ(read_file(the_view.search->received_page), read_file(pages_data("golden/stock_sent_copy.xml")));
+    EXPECT_EQ(read_file(the_view.search->received_page), pages_text("golden/stock_sent_copy.xml"));
     the_view.run.engine_mode = 0;
     // a head of nine characters is written whole
     the_view.run.report_head.clear();
@@ -158,7 +158,7 @@ TEST_F(page_creation, pages_the_engine_sends) {
 
 TEST_F(page_creation, the_engine_mode_report_is_repaired_in_a_copy) {
     // The engine may still write its file: the viewer never appends to it.
-    std::string full = read_file(pages_data("stock.xml"));
+    std::string full = pages_text("stock.xml");
     std::string written = full.substr(0, full.find("<SOFT_PAGE/>"));
     std::string report = open_report("stock", "stock.xsl", 2, written);
     the_view.run.engine_mode = 1;
@@ -189,7 +189,7 @@ TEST_F(page_creation, save_as_text_locally_and_from_pages_the_engine_sent) {
     EXPECT_EQ(err, "");
     expect_golden(target, "stock_p2-3.txt");
     loadHeadMsg(err);
-    std::string text = read_file(pages_data("stock.xml"));
+    std::string text = pages_text("stock.xml");
     size_t a = text.find("<detail>\n<line><text>Nuts"), b = text.find("</report>");
     std::string sent = dir.write("sent.xml", text.substr(a, b - a));
     the_view.run.engine_mode = 1;
@@ -200,7 +200,7 @@ TEST_F(page_creation, save_as_text_locally_and_from_pages_the_engine_sent) {
 }
 
 TEST_F(page_creation, a_damaged_report_gives_the_parse_error_in_its_format) {
-    std::string full = read_file(pages_data("stock.xml"));
+    std::string full = pages_text("stock.xml");
     std::string damaged = full.substr(0, full.find("<SOFT_PAGE/>") + 12) + "\n<detail><b></detail>\n</report>\n";
     std::string report = open_report("stock", "stock.xsl", 4, damaged);
     std::string err;

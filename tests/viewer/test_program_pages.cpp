@@ -84,7 +84,7 @@ TEST_F(page_files, failures_of_the_index_cutter) {
 }
 
 TEST_F(page_files, a_growing_report_is_cut_by_the_scan) {
-    std::string full = read_file(pages_data("stock.xml"));
+    std::string full = pages_text("stock.xml");
     // the engine has written up to the middle of page 3
     std::string growing = full.substr(0, full.find("<line><text>Screws"));
     std::string report = open_report("stock", "stock.xsl", 2, growing);
@@ -113,7 +113,7 @@ TEST_F(page_files, the_head_texts_and_what_they_tell) {
     ASSERT_TRUE(head.text() && info.text());
     EXPECT_EQ(*head.text(),
               "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"stock.xsl\" ?>\n<report></report>");
-    std::string text = read_file(pages_data("stock.xml"));
+    std::string text = pages_text("stock.xml");
     size_t a = text.find("<report_info>"), b = text.find("</report_info>") + 14;
     EXPECT_EQ(*info.text(), text.substr(a, b - a));
     EXPECT_EQ(the_view.report_kind, 1);
@@ -183,7 +183,7 @@ TEST_F(page_files, the_print_subset_by_parsing_and_the_line_break_after_report_i
 }
 
 TEST_F(page_files, a_report_cut_off_in_mid_element_still_gives_its_last_page) {
-    std::string full = read_file(pages_data("stock.xml"));
+    std::string full = pages_text("stock.xml");
     std::string cut = full.substr(0, full.find("</text></line>\n</detail>\n<page/>\n<detail>") + 3);
     open_report("stock", "stock.xsl", 3, cut);
     page_context c;
@@ -195,7 +195,7 @@ TEST_F(page_files, a_report_cut_off_in_mid_element_still_gives_its_last_page) {
     // the page file is well-formed: its open elements were closed
     std::string err;
     close_open_elements(the_view.page_xml, err);
-    EXPECT_EQ(read_file(the_view.page_xml), read_file(pages_data("golden/stock_cut_p3.xml")));
+    EXPECT_EQ(read_file(the_view.page_xml), pages_text("golden/stock_cut_p3.xml"));
 }
 
 TEST_F(page_files, export_extraction_can_leave_out_the_page_headers) {

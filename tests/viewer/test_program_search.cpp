@@ -1,6 +1,7 @@
 // The text search: hits marked in the page xml, highlighted and counted in the html, and the
 // search objects' first, next and previous over a three-page report, locally and in engine mode.
 #include "pages_fixture.h"
+#include "tests/support/text_search.h"
 #include "viewer/program/attrs.h"
 #include "viewer/program/page_create.h"
 #include "viewer/program/page_index.h"
@@ -29,12 +30,6 @@ void show(int page, const std::string& html) {
     window().page = page;
     window().html = html;
     ++window().shown;
-}
-
-int count_of(const std::string& text, const std::string& pat) {
-    int n = 0;
-    for (size_t at = text.find(pat); at != std::string::npos; at = text.find(pat, at + 1)) ++n;
-    return n;
 }
 
 // The text that follows the highlight's start tag, up to its end tag.
@@ -199,7 +194,7 @@ TEST_F(search, engine_mode_highlights_inside_the_page_the_engine_sent) {
     s.reset();
     s.set_text("total");
     // one page: searched inside the viewer, wrapping from the last hit to the first
-    std::string text = read_file(pages_data("search.xml"));
+    std::string text = pages_text("search.xml");
     size_t a = text.find("<page_header>"), b = text.find("<page/>");
     std::string sent = dir.write("sent.xml", text.substr(a, b - a));
     ASSERT_EQ(s.fetch_page(sent, 1, 0, err), 0) << err;

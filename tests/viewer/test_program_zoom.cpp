@@ -81,7 +81,7 @@ TEST_F(zoom, saved_zoom_per_report_width) {
         EXPECT_EQ(the_view.zoom.current, c.opens_at) << c.saved;
     }
     // page width that cannot be written opens at 100
-    the_view.xsl_copy = dir.write("plain.xsl", read_file(pages_data("stock.xsl")).substr(0, 900) + "</style><body>x");
+    the_view.xsl_copy = dir.write("plain.xsl", pages_text("stock.xsl").substr(0, 900) + "</style><body>x");
     the_view.zoom = zoom_sheet();
     the_view.zoom_loaded = 0;
     zoom_sheet_restore(40, err);
@@ -154,13 +154,13 @@ TEST_F(zoom, page_width_and_held_heading_variants) {
 
 TEST_F(zoom, variants_that_miss_their_anchors) {
     std::string out = dir.str() + "/v.xsl", err;
-    std::string sheet = read_file(pages_data("full.xsl"));
+    std::string sheet = pages_text("full.xsl");
     std::string no_header = sheet.substr(0, sheet.find("<xsl:template match=\"/report/page_header\">")) +
                             "</xsl:stylesheet>\n";
     setPageWidthForFullXml(dir.write("nh.xsl", no_header), out, err);
     EXPECT_EQ(err, "Can't create page width. Method(setPageWidthForFullXml)");
     EXPECT_NE(read_file(out).find("<body id=\"body\""), std::string::npos);  // written all the same
-    std::string basic = read_file(pages_data("stock.xsl"));
+    std::string basic = pages_text("stock.xsl");
     size_t h1 = basic.find(" <h1><pre>");
     std::string attrs = basic.substr(0, h1) + " <h1 class=\"x\"><pre>" + basic.substr(h1 + 10);
     setPageWidthForBasicXml(dir.write("a.xsl", attrs), out, err);
@@ -190,7 +190,7 @@ TEST_F(zoom, variants_that_miss_their_anchors) {
 
 TEST_F(zoom, the_engine_stylesheets_use_no_other_script_language) {
     for (const char* name : {"stock.xsl", "full.xsl"}) {
-        std::string text = read_file(pages_data(name));
+        std::string text = pages_text(name);
         std::string lower = text;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_EQ(lower.find("vbscript"), std::string::npos) << name;

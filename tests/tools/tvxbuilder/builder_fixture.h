@@ -14,7 +14,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
-#include "tests/tools/tvxscrdesign/golden.h"
+#include "tests/support/golden.h"
 #include "tools/tvxbuilder/generate.h"
 #include "tools/tvxbuilder/messages.h"
 
@@ -74,6 +74,6 @@ inline std::string compile_errors(const std::string& source) {
 
 // The generated text equals the golden file `name` and compiles behind its declarations.
 inline void expect_golden_program(const std::string& name, const generation& g) {
-    expect_golden(name, g.out);
+    expect_folder_golden(name, g.out);
     EXPECT_EQ(compile_errors(with_declarations(g)), "");
 }

@@ -5,11 +5,9 @@
 #include "foundation/install.h"
 #include "foundation/value.h"
 #include "tests/files/dict_support.h"
+#include "tests/support/text_search.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/tvxbuilder/builder_fixture.h"
-
-// Whether the text holds the part.
-inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 inline const std::string builder_bin = std::string(TVX_BIN_DIR) + "/tvxbuilder";
 inline const char* const head = "// generated below\n";

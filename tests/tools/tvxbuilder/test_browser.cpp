@@ -41,25 +41,25 @@ TEST(builder_browser, pages_and_hidden_objects) {
     size_t tilde = r.log.find("' ~old ");
     ASSERT_NE(tilde, std::string::npos) << r.log;
     std::string before = r.log.substr(0, tilde);
-    EXPECT_TRUE(has(before, "row=2 col=2 ' wide ")) << r.log;  // the one entry of page 2 at first
-    EXPECT_TRUE(has(before, "' <-- '")) << r.log;
-    EXPECT_TRUE(has(r.log, "row=4 col=2 ' ~old ")) << r.log;  // behind obj25 and wide
+    EXPECT_TRUE(contains(before, "row=2 col=2 ' wide ")) << r.log;  // the one entry of page 2 at first
+    EXPECT_TRUE(contains(before, "' <-- '")) << r.log;
+    EXPECT_TRUE(contains(r.log, "row=4 col=2 ' ~old ")) << r.log;  // behind obj25 and wide
     size_t upper = r.log.find("' Aupper ");
     ASSERT_NE(upper, std::string::npos) << r.log;
     EXPECT_GT(upper, r.log.find("row=2 col=2 ' wide ")) << r.log;  // listed only after ~
-    EXPECT_FALSE(has(r.log, "' secret ")) << r.log;
+    EXPECT_FALSE(contains(r.log, "' secret ")) << r.log;
 }
 
 // The help key shows the object's record in the lower panel; Keys and Doc open their windows.
 TEST(builder_browser, information_windows) {
     builder_site site;
     builder_run r = site.run_ok({"-v"}, "F2 \"k\" Enter \"d\" Enter Down \"k\" Enter Enter Esc");
-    EXPECT_TRUE(has(r.log, "'      Object Name:'")) << r.log;
-    EXPECT_TRUE(has(r.log, "'Index no.'")) << r.log;
-    EXPECT_TRUE(has(r.log, "'Members of the club'")) << r.log;
-    EXPECT_TRUE(has(r.log, "'one record a member'")) << r.log;
+    EXPECT_TRUE(contains(r.log, "'      Object Name:'")) << r.log;
+    EXPECT_TRUE(contains(r.log, "'Index no.'")) << r.log;
+    EXPECT_TRUE(contains(r.log, "'Members of the club'")) << r.log;
+    EXPECT_TRUE(contains(r.log, "'one record a member'")) << r.log;
     // "wide" has two indexes; the second is not unique and its w3 descends.
-    EXPECT_TRUE(has(r.log, "row=3 col=33 'w3'")) << r.log;
+    EXPECT_TRUE(contains(r.log, "row=3 col=33 'w3'")) << r.log;
 }
 
 // Find with a prefix moves the cursor; with the exact name it chooses the object at once
@@ -93,7 +93,7 @@ builder_run browse_wide_on_index_2(builder_site& site, const std::string& first,
     std::string name = site.top.str() + "/wide";
     builder_run r = site.run_ok({"-f", name}, "Down Enter \"y\" Enter " + first + " \"2\" Enter Enter PgDn Esc Esc");
     program = read_file(name + ".spl");
-    EXPECT_TRUE(has(program, "\tprimary wide on index 2\n")) << program;
+    EXPECT_TRUE(contains(program, "\tprimary wide on index 2\n")) << program;
     return r;
 }
 
@@ -104,7 +104,7 @@ TEST(builder_browser, index_number_window_orders_the_fields) {
     builder_site site;
     std::string program;
     builder_run r = browse_wide_on_index_2(site, "\"3\" Enter Enter", program);
-    EXPECT_TRUE(has(r.log, "Index number invalid")) << r.log;
+    EXPECT_TRUE(contains(r.log, "Index number invalid")) << r.log;
     size_t w2 = program.find("accept w2 "), w3 = program.find("accept w3 "), w1 = program.find("accept w1 ");
     EXPECT_TRUE(w2 < w3 && w3 < w1) << program;
 }
@@ -115,8 +115,8 @@ TEST(builder_browser, help_key_shows_the_help_file) {
     site.stand_in_tools({});
     site.top.write("root/bin/tvxdevmenu.hlp", "Development menu help\nsecond line\n");
     builder_run r = site.run_ok({"-i"}, "Enter PgDn F1 Enter \"n\" Enter");
-    EXPECT_TRUE(has(r.log, "'Development menu help'")) << r.log;
-    EXPECT_TRUE(has(r.log, "'second line'")) << r.log;
+    EXPECT_TRUE(contains(r.log, "'Development menu help'")) << r.log;
+    EXPECT_TRUE(contains(r.log, "'second line'")) << r.log;
 }
 
 // The help key in the index-number window shows the object's index list (a page per index,
@@ -142,5 +142,5 @@ TEST(builder_browser, keys_and_objects_letters_in_the_field_list) {
     size_t keys = r.log.find("'Index no.'", list);
     ASSERT_NE(keys, std::string::npos) << r.log;
     EXPECT_NE(r.log.find("row=3 col=33 'w3'", keys), std::string::npos) << r.log;
-    EXPECT_FALSE(has(r.log, "Invalid option")) << r.log;
+    EXPECT_FALSE(contains(r.log, "Invalid option")) << r.log;
 }

@@ -51,7 +51,7 @@ TEST(builder_convert, procedures_by_flat_file_kind) {
         s.error_mode = c.errors;
         ASSERT_TRUE(convert_procedure_text(g, s));
         for (const char* p : c.pieces) EXPECT_NE(g.out.find(p), std::string::npos) << p << "\n" << g.out;
-        expect_golden(c.golden, g.out);
+        expect_folder_golden(c.golden, g.out);
         EXPECT_EQ(compile_errors(objects_source() + g.out), "");
     }
 }

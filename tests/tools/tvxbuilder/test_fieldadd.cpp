@@ -45,7 +45,7 @@ TEST(builder_fieldadd, the_window_fills_the_clauses_of_the_generated_screen) {
     EXPECT_NE(r.log.find("Actual picture is : 9(4) COMP"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("Alpha picture invalid for a numeric field"), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("Invalid display attribute specified"), std::string::npos) << r.log;
-    expect_golden("fieldadd_screen.spl", r.appended);
+    expect_folder_golden("fieldadd_screen.spl", r.appended);
     EXPECT_EQ(r.appended.find("lowercase"), std::string::npos) << r.appended;
     EXPECT_EQ(compile_errors(object_source() + r.appended), "");
 }

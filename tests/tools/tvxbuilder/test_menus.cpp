@@ -41,7 +41,7 @@ TEST(builder_menus, one_option_with_every_kind_of_statement) {
     EXPECT_NE(text.find("detail\n\toption \"Customers\" @4,20\n\t\tsecurity 3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\t\tdo s1 entry correct remove search\n\t\trefresh\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\tdisplay 'Main \"menu\"' @1,35 inverse\n"), std::string::npos) << text;
-    expect_golden("menu_one_option.spl", text);
+    expect_folder_golden("menu_one_option.spl", text);
 }
 
 TEST(builder_menus, option_columns_and_box) {
@@ -72,7 +72,7 @@ TEST(builder_menus, generated_menus_compile) {
         SCOPED_TRACE(n);
         menu_text m = menu_of(n);
         std::string text = write_menu(m);
-        if (n == 10) expect_golden("menu_ten_options.spl", text);
+        if (n == 10) expect_folder_golden("menu_ten_options.spl", text);
         EXPECT_EQ(compile_errors(screens_for(n) + text), "");
     }
 }

@@ -39,7 +39,7 @@ TEST(builder_program, dialogs_append_golden_text) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         builder_run r = site.run_ok(c.args, c.keys);
-        expect_golden(c.golden, r.appended);
+        expect_folder_golden(c.golden, r.appended);
         EXPECT_EQ(compile_errors(object_source() + r.appended), "");
     }
 }
@@ -53,7 +53,7 @@ TEST(builder_program, twenty_fields_make_a_continuation_screen) {
     keys += " PgDn PgDn Enter Enter";  // the does-not-fit warning, then the closing message
     builder_run r = site.run_ok({"-s", "prog.spl"}, keys);
     EXPECT_NE(r.log.find("Warning: Can't fit all fields onto 1 screen"), std::string::npos) << r.log;
-    expect_golden("dialog_twenty.spl", r.appended);
+    expect_folder_golden("dialog_twenty.spl", r.appended);
     std::string object = "object wide type indexed file \"gen_wide\"\n  record";
     for (int i = 1; i <= 20; i++) object += " w" + std::to_string(i) + " pic x(8)";
     EXPECT_EQ(compile_errors(object + " end-record\n  key is w1 unique\n" + r.appended), "");
@@ -99,7 +99,7 @@ TEST(builder_program, menu_dialog_appends_a_menu) {
     builder_run r = site.run_ok({"-m", "prog.spl"},
                                 "\"main\" Enter \"Main menu\" Enter \"Members\" Enter \"5\" Enter \"Keep members\" Enter "
                                 "Enter \"maint\" Enter Enter Enter Esc Enter Esc Enter");
-    expect_golden("dialog_menu.spl", r.appended);
+    expect_folder_golden("dialog_menu.spl", r.appended);
     EXPECT_NE(r.log.find("Menu added to"), std::string::npos) << r.log;
     EXPECT_EQ(compile_errors("field f pic x\nscreen maint\ndetail\n\taccept f @3,3\nend-screen\n" + r.appended), "");
 }

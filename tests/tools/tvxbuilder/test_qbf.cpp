@@ -11,7 +11,7 @@ namespace {
 // The engine is started without waiting: its record may come a moment after the generator ends.
 std::string wait_for_line(const builder_site& site, const std::string& part) {
     std::string log = site.tools_log();
-    for (int i = 0; i < 200 && !has(log, part); i++) {
+    for (int i = 0; i < 200 && !contains(log, part); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         log = site.tools_log();
     }
@@ -25,9 +25,9 @@ TEST(builder_qbf, file_browse_compiles_and_starts_the_program) {
     builder_site site;
     site.stand_in_tools({"tvxrun"});
     builder_run r = site.run_ok({"-b"}, "Enter Esc");
-    EXPECT_FALSE(has(r.log, "Errors found")) << r.log;
+    EXPECT_FALSE(contains(r.log, "Errors found")) << r.log;
     std::string log = wait_for_line(site, "tvxrun ");
-    EXPECT_TRUE(log.rfind("tvxrun ", 0) == 0 && has(log, ".spl\n")) << log;
+    EXPECT_TRUE(log.rfind("tvxrun ", 0) == 0 && contains(log, ".spl\n")) << log;
 }
 
 // -B name: all fields of the object, no drill program, conditions on both fields (the second
@@ -38,9 +38,9 @@ TEST(builder_qbf, selective_browse_keeps_a_program_with_the_conditions) {
     std::string name = site.top.str() + "/sel";
     builder_run r = site.run_ok({"-B", name + ".spl"},
                                 "Enter \"y\" Enter Enter Enter \"> 5\" Enter Enter \"o\" \"abc\" Enter Enter Esc Esc");
-    EXPECT_TRUE(has(r.log, "FORM CONDITIONS")) << r.log;
+    EXPECT_TRUE(contains(r.log, "FORM CONDITIONS")) << r.log;
     std::string program = read_file(name + ".spl");
-    EXPECT_TRUE(has(program, "\twhen\t(mem_no > 5) or (pattern (mem_name , \"abc\"))\n")) << program;
+    EXPECT_TRUE(contains(program, "\twhen\t(mem_no > 5) or (pattern (mem_name , \"abc\"))\n")) << program;
     EXPECT_TRUE(fs::exists(name + ".op6")) << r.log;
     EXPECT_EQ(wait_for_line(site, "tvxrun "), "tvxrun " + name + ".spl\n");
 }
@@ -64,5 +64,5 @@ TEST(builder_qbf, query_by_form_of_an_unknown_object_ends_with_minus_one) {
     builder_site site;
     builder_run r = site.run({"-q", "nosuch"}, "Enter");
     EXPECT_EQ(r.result.code, 255);
-    EXPECT_TRUE(has(r.log, "Can't access object")) << r.log;
+    EXPECT_TRUE(contains(r.log, "Can't access object")) << r.log;
 }

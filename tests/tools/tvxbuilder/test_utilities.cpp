@@ -23,8 +23,8 @@ TEST(builder_utilities, integrity_menu_walks_the_chosen_objects) {
     site.stand_in(checker);
     scoped_env c("TVXBCHECK", checker.c_str());
     builder_run r = site.run_ok({"-i"}, "Enter Enter PgDn \"c\" Enter \"s\" Enter \"n\" Enter \"r\" Enter \"x\" Enter Enter \"n\" Enter");
-    EXPECT_TRUE(has(r.log, "INTEGERITY CHECKING")) << r.log;
-    EXPECT_TRUE(has(r.log, "Invalid option")) << r.log;
+    EXPECT_TRUE(contains(r.log, "INTEGERITY CHECKING")) << r.log;
+    EXPECT_TRUE(contains(r.log, "Invalid option")) << r.log;
     EXPECT_EQ(without_folders(site.tools_log()), "bcheck -n gen_members4\ntvxstat gen_members4\nbcheck -y gen_wide4\n");
 }
 
@@ -34,7 +34,7 @@ TEST(builder_utilities, integrity_menu_without_a_checker_says_so) {
     site.stand_in_tools({"tvxstat"});
     scoped_env c("TVXBCHECK", nullptr);
     builder_run r = site.run_ok({"-i"}, "Enter PgDn \"c\" Enter Enter \"n\" Enter");
-    EXPECT_TRUE(has(r.log, "The file checker is not available")) << r.log;
+    EXPECT_TRUE(contains(r.log, "The file checker is not available")) << r.log;
     EXPECT_EQ(site.tools_log(), "");
 }
 
@@ -55,7 +55,7 @@ TEST(builder_utilities, file_copy_menu_copies_and_offers_removal) {
     std::string flat = site.top.write("in.txt", "1 one\n");
     builder_run r = site.run_ok({"-c"}, "\"o\" Enter \"" + flat + "\" Enter Enter Esc \"f\" Enter \"" + flat +
                                             "\" Enter Down Enter \"y\" Enter \"o\" Enter Enter Enter Esc");
-    EXPECT_TRUE(has(r.log, "already exists")) << r.log;
+    EXPECT_TRUE(contains(r.log, "already exists")) << r.log;
     EXPECT_EQ(site.tools_log(), "tvxtransfer - " + flat + " wide\ntvxtransfer members - " + flat + "\n");
     EXPECT_FALSE(fs::exists(flat));
 }
@@ -66,8 +66,8 @@ TEST(builder_utilities, file_copy_menu_generates_a_conversion) {
     builder_site site;
     builder_run r = site.run_ok({"-c", "prog.spl"},
                                 "\"g\" Enter Enter Enter Enter \"y\" Enter \"flat.dat\" Enter Enter Enter Enter Enter Esc");
-    EXPECT_TRUE(has(r.appended, "procedure convert-members")) << r.appended << r.log;
-    EXPECT_TRUE(has(r.appended, "file is \"flat.dat\"")) << r.appended;
+    EXPECT_TRUE(contains(r.appended, "procedure convert-members")) << r.appended << r.log;
+    EXPECT_TRUE(contains(r.appended, "file is \"flat.dat\"")) << r.appended;
     EXPECT_EQ(compile_errors(object_source() + r.appended), "");
 }
 
@@ -79,12 +79,12 @@ TEST(builder_utilities, browse_jobs_and_view_only) {
                                            ":5:E::Test User::A:::0:\nroot:5:E::Test User::A:::0:\n");
     builder_run low = site.run({"-b"}, "Enter");
     EXPECT_EQ(low.result.code, 255);
-    EXPECT_TRUE(has(low.log, "Security must be level 8")) << low.log;
+    EXPECT_TRUE(contains(low.log, "Security must be level 8")) << low.log;
     builder_run view = site.run({"-v"}, "Enter Enter Enter Esc Esc");
     EXPECT_EQ(view.result.code, 0) << view.result.err << view.log;
-    EXPECT_TRUE(has(view.log, "FIELDS IN OBJECT")) << view.log;
-    EXPECT_FALSE(has(view.log, "Select all fields")) << view.log;
+    EXPECT_TRUE(contains(view.log, "FIELDS IN OBJECT")) << view.log;
+    EXPECT_FALSE(contains(view.log, "Select all fields")) << view.log;
     builder_run operand = site.run({"-v", "x"}, "Enter");
     EXPECT_EQ(operand.result.code, 255);
-    EXPECT_TRUE(has(operand.log, "TVXBUILDER USAGE")) << operand.log;
+    EXPECT_TRUE(contains(operand.log, "TVXBUILDER USAGE")) << operand.log;
 }

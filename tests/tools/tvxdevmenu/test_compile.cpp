@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "tests/files/dict_support.h"
+#include "tests/support/recorded_keys.h"
 #include "tests/support/support.h"
 #include "tools/tvxdevmenu/devmenu.h"
 
@@ -61,18 +62,12 @@ TEST_P(menu_compile, CompilesAndShowsErrors) {
 // The same through the program: Compile chosen from the command bar on each file; the compiler's
 // errors are shown in a message box, and the good source gets its operations table.
 TEST_P(menu_compile, CompileFromTheCommandBar) {
-    temp_dir t;
-    std::string keys = t.write("keys.txt", "Down \"c\" Enter Down \"c\" Esc");
-    std::string log = t.str() + "/calls.log";
-    scoped_env k("TVXKEYSCRIPT", keys.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
-    scoped_env d("DISPLAY", nullptr);
-    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    recorded_keys keys("Down \"c\" Enter Down \"c\" Esc");
     scoped_env dict("TVXDICT", dm_getenv("TVXDICT"));
     std::string src = root.str() + "/src";
     std::string cmd = "cd " + src + " && " + std::string(TVX_BIN_DIR) + "/tvxdevmenu -s " + src + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
-    std::string text = read_file(log);
+    std::string text = keys.log();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
     EXPECT_FALSE(fs::exists(root.path() / "src" / "bad.op6"));

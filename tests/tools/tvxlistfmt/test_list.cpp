@@ -7,20 +7,6 @@
 
 namespace {
 
-// The text of a plain spool body: repeat codes expanded, attribute codes dropped.
-std::string spool_text(const std::string& body) {
-    std::string out;
-    for (size_t i = 0; i < body.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(body[i]);
-        if (c > 0x80 && i + 1 < body.size()) out.append(c - 0x80, body[++i]);
-        else if (c == 0x01 || c == 0x02 || c == 0x03) {
-            if (c == 0x03 && i + 1 < body.size()) out += body[i + 1];
-            ++i;
-        } else out += static_cast<char>(c);
-    }
-    return out;
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     size_t at = 0;
@@ -50,7 +36,7 @@ TEST_F(list, WorkedLayouts) {
     ASSERT_EQ(r.code, 0) << r.out;
     l = lines_of(spooled());
     EXPECT_EQ(l.back(), std::string(27, ' ') + "aaaaaaaaaa" + std::string(28, ' ') + "bbbbbbbb" + std::string(27, ' ') + "cccccc");
-    expect_golden("layout133.spool", read("out.spool"));
+    expect_folder_golden("layout133.spool", read("out.spool"));
 }
 
 struct list_case {
@@ -98,7 +84,7 @@ TEST_P(list_cases, Golden) {
                   {{"North", "Able", "50"}, {"North", "Baker", "150"}, {"South", "Carter", "160"}, {"West", "Dale", "250"}});
     child_result r = list_run(c.definition, {"-b", "q.enq", "x.xtr", "out.spool"});
     ASSERT_EQ(r.code, 0) << r.out;
-    expect_golden(c.golden, spooled());
+    expect_folder_golden(c.golden, spooled());
 }
 
 INSTANTIATE_TEST_SUITE_P(statements, list_cases, ::testing::ValuesIn(cases),
@@ -142,10 +128,10 @@ TEST_F(list, HtmlPagesAreGoldenAndEscaped) {
                   {{"Able & Co", "5"}, {"<b>Baker</b>", "7"}});
     child_result r = list_run("total amount\n", {"-h", "q.enq", "x.xtr", "pre.htm"});
     ASSERT_EQ(r.code, 0) << r.out;
-    expect_golden("pre.htm", read("pre.htm"));
+    expect_folder_golden("pre.htm", read("pre.htm"));
     r = list_run("total amount\n", {"-H", "q.enq", "x.xtr", "table.htm"});
     ASSERT_EQ(r.code, 0) << r.out;
-    expect_golden("table.htm", read("table.htm"));
+    expect_folder_golden("table.htm", read("table.htm"));
     // Without headings the page has an empty title.
     r = list_run("no heading\n", {"-H", "q.enq", "x.xtr", "bare.htm"});
     ASSERT_EQ(r.code, 0) << r.out;

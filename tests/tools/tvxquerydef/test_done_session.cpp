@@ -50,10 +50,6 @@ protected:
     }
 };
 
-void expect_golden(const std::string& name, const std::string& text) {
-    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
-}
-
 TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage) {
     std::string error;
     ASSERT_TRUE(key_script_parse(
@@ -76,9 +72,9 @@ TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage
     EXPECT_EQ(gui.script_left(), 0u) << log();
     EXPECT_TRUE(log().find("OBJECTS") != std::string::npos) << log();
     std::string text = read_file((work / "byregion.enq").string());
-    expect_golden("byregion.enq", text);
+    expect_folder_golden("byregion.enq", text);
     // The real runner and list formatter over the fixture rows.
-    expect_golden("byregion.htm", page_from("byregion", "<PRE>"));
+    expect_folder_golden("byregion.htm", page_from("byregion", "<PRE>"));
 }
 
 // The WHERE-conditions wizard on a real dictionary: two alternatives, the first of two
@@ -102,10 +98,10 @@ TEST_F(real_dict_session, WizardWritesTheGoldenWhereLines) {
     EXPECT_EQ(gui.script_left(), 0u) << log();
     EXPECT_TRUE(log().find("WHERE CONDITIONS WIZARD") != std::string::npos) << log();
     std::string text = read_file((work / "custs.enq").string());
-    expect_golden("custs.enq", text);
+    expect_folder_golden("custs.enq", text);
     child_result r = run({"-e", "custs"});
     ASSERT_EQ(r.code, 0) << r.out << r.err << text;
-    expect_golden("custs.rows", r.out);
+    expect_folder_golden("custs.rows", r.out);
 }
 
 // The keys of an indexed object, and an object without documentation, from the object list.

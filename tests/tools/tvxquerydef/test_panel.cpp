@@ -2,6 +2,7 @@
 // selected fields in dictionary order, the alias under the object's name, the "calculation"
 // column, and the page marks when the columns do not all fit.
 #include "qd_fixture.h"
+#include "tests/support/text_search.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ protected:
         reset_after_session();
         return seen;
     }
-    static bool has(const std::string& log, const std::string& part) { return log.find(part) != std::string::npos; }
 };
 
 TEST_F(panel, ColumnsOfSelectedFieldsWithAliasAndCalculation) {
@@ -24,17 +24,17 @@ TEST_F(panel, ColumnsOfSelectedFieldsWithAliasAndCalculation) {
         "");
     // cust at column 3 (8 wide: custname), orders at 3 + 8 + 3, calculation at 14 + 6 + 3; the
     // lists start on row 7 because an object has an alias.
-    EXPECT_TRUE(has(log, "row=4 col=3 'cust")) << log;
-    EXPECT_TRUE(has(log, "row=7 col=3 'custname")) << log;
-    EXPECT_TRUE(has(log, "row=8 col=3 'credit")) << log;  // dictionary order, not the select list's
-    EXPECT_TRUE(has(log, "row=9 col=3 'arr[3]")) << log;
-    EXPECT_FALSE(has(log, "'used")) << log;                // not selected
-    EXPECT_TRUE(has(log, "row=4 col=14 'orders")) << log;
-    EXPECT_TRUE(has(log, "row=5 col=14 '(o)")) << log;
-    EXPECT_TRUE(has(log, "row=7 col=14 'ordno")) << log;
-    EXPECT_TRUE(has(log, "row=4 col=23 'calculation")) << log;
-    EXPECT_TRUE(has(log, "row=7 col=23 'twice")) << log;
-    EXPECT_FALSE(has(log, "' --> '")) << log;
+    EXPECT_TRUE(contains(log, "row=4 col=3 'cust")) << log;
+    EXPECT_TRUE(contains(log, "row=7 col=3 'custname")) << log;
+    EXPECT_TRUE(contains(log, "row=8 col=3 'credit")) << log;  // dictionary order, not the select list's
+    EXPECT_TRUE(contains(log, "row=9 col=3 'arr[3]")) << log;
+    EXPECT_FALSE(contains(log, "'used")) << log;                // not selected
+    EXPECT_TRUE(contains(log, "row=4 col=14 'orders")) << log;
+    EXPECT_TRUE(contains(log, "row=5 col=14 '(o)")) << log;
+    EXPECT_TRUE(contains(log, "row=7 col=14 'ordno")) << log;
+    EXPECT_TRUE(contains(log, "row=4 col=23 'calculation")) << log;
+    EXPECT_TRUE(contains(log, "row=7 col=23 'twice")) << log;
+    EXPECT_FALSE(contains(log, "' --> '")) << log;
 }
 
 // Three objects with long aliases: two columns fit; Right past the last shown one turns the
@@ -46,7 +46,7 @@ TEST_F(panel, ColumnsThatDoNotFitAreReachedByMovingRight) {
     std::string log = session(text, "Right Right");
     size_t more = log.find("row=2 col=75 ' --> '");
     ASSERT_NE(more, std::string::npos) << log;
-    EXPECT_TRUE(has(log, "row=5 col=3 '(first_alias_of_thirty_chars_a)")) << log;
+    EXPECT_TRUE(contains(log, "row=5 col=3 '(first_alias_of_thirty_chars_a)")) << log;
     // After the turn the third object's column starts at column 3 and " <-- " shows.
     size_t back = log.find("row=2 col=69 ' <-- '", more);
     ASSERT_NE(back, std::string::npos) << log;

@@ -78,9 +78,21 @@ inline std::string spool_body(const std::string& spool) {
     return ff == std::string::npos ? std::string() : spool.substr(ff + 1);
 }
 
-// Golden files: compared with golden/<name>; with TVX_UPDATE_GOLDEN set the file is written.
-inline void expect_golden(const std::string& name, const std::string& text) {
-    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
+// The text of a plain spool body: repeat codes expanded, attribute and font codes dropped.
+inline std::string spool_text(const std::string& body) {
+    std::string out;
+    for (size_t i = 0; i < body.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(body[i]);
+        if (c > 0x80 && i + 1 < body.size()) {
+            out.append(c - 0x80, body[++i]);
+        } else if (c == 0x01 || c == 0x02 || c == 0x03) {
+            if (c == 0x03 && i + 1 < body.size()) out += body[i + 1];
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 class formatter : public ::testing::Test {
@@ -128,8 +140,8 @@ protected:
         ASSERT_EQ(r.code, 0) << r.out << r.err;
         std::string xml = read("out.xml");
         EXPECT_NE(xml.find(fragment), std::string::npos) << xml;
-        expect_golden("links.xml", stable(xml));
-        expect_golden("links.xsl", stable(read("out.xsl")));
+        expect_folder_golden("links.xml", stable(xml));
+        expect_folder_golden("links.xsl", stable(read("out.xsl")));
     }
 
     // A definition whose error stands at `line`: `head`, comment lines up to the line before,

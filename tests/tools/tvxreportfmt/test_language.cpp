@@ -7,23 +7,6 @@
 
 namespace {
 
-// The text of a plain spool body: repeat codes expanded, attribute and font codes dropped.
-std::string spool_text(const std::string& body) {
-    std::string out;
-    for (size_t i = 0; i < body.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(body[i]);
-        if (c > 0x80 && i + 1 < body.size()) {
-            out.append(c - 0x80, body[++i]);
-        } else if (c == 0x01 || c == 0x02 || c == 0x03) {
-            if (c == 0x03 && i + 1 < body.size()) out += body[i + 1];
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 struct language_case {
     const char* name;
     const char* spec;     // what follows "format is rpt"; null: a file without a format clause

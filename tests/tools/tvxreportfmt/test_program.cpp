@@ -44,14 +44,14 @@ protected:
 TEST_F(program, SpoolFileIsGolden) {
     child_result r = run({"-b", "spec.enq", "x.xtr", "out.spool"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    expect_golden("sales.spool", read("out.spool"));
+    expect_folder_golden("sales.spool", read("out.spool"));
 }
 
 TEST_F(program, PreformattedHtmlIsGolden) {
     write("fmt.ini", "page_color=\"#EEEEEE\"\n\nHEADING_SIZE=3\ntable_text_color=#112233\n");
     child_result r = run({"-b", "-h", "spec.enq", "x.xtr", "out.htm", "fmt.ini"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    expect_golden("sales_pre.htm", read("out.htm"));
+    expect_folder_golden("sales_pre.htm", read("out.htm"));
 }
 
 TEST_F(program, TableHtmlIsGoldenWithTheDefaultFormatFile) {
@@ -61,7 +61,7 @@ TEST_F(program, TableHtmlIsGoldenWithTheDefaultFormatFile) {
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     std::string page = read("out.htm");
     EXPECT_NE(page.find("<TABLE BORDER= 1 CELLSPACING= 1 BGCOLOR= #C0C0C0 >\n"), std::string::npos) << page;
-    expect_golden("sales_table.htm", page);
+    expect_folder_golden("sales_table.htm", page);
 }
 
 TEST_F(program, UsageAndExitStatuses) {

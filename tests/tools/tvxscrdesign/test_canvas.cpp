@@ -8,7 +8,7 @@
 
 #include "foundation/keywords.h"
 #include "tests/screen/input_fixture.h"
-#include "tests/tools/tvxscrdesign/golden.h"
+#include "tests/support/golden.h"
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/cellqueue.h"
@@ -206,7 +206,7 @@ TEST_F(scrdesign_session, the_canvas_matches_its_golden_screen) {
         screen += line;
     }
     for (const std::string& r : screen_of(ed.window)) screen += "|" + r + "\n";
-    expect_golden("canvas_screen.log", screen);
+    expect_folder_golden("canvas_screen.log", screen);
     ed.window = nullptr;
 }
 
@@ -220,7 +220,7 @@ TEST_F(scrdesign_session, the_canvas_with_pictures) {
     redraw_canvas(0);
     std::string screen;
     for (const std::string& r : screen_of(ed.window)) screen += "|" + r + "\n";
-    expect_golden("canvas_pictures.log", screen);
+    expect_folder_golden("canvas_pictures.log", screen);
     EXPECT_NE(screen.find("99999.99"), std::string::npos) << screen;
     for (scr_object* o = ed.window->oldest; o; o = o->newer) EXPECT_NE(o->kind, 1) << "no entry fields";
     ed.window = nullptr;

@@ -14,7 +14,7 @@
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
-#include "tests/tools/tvxscrdesign/golden.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +72,7 @@ painted paint(const std::string& keys, const std::string& editor = "", const std
 // The painter ended cleanly, and its source equals the golden file and compiles.
 void expect_painted(const painted& p, const std::string& golden) {
     EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-    expect_golden(golden, p.source);
+    expect_folder_golden(golden, p.source);
     EXPECT_EQ(p.compiled, "") << p.source;
 }
 
@@ -466,7 +466,7 @@ TEST(scrdesign_commands, the_field_browser_over_a_dictionary) {
     EXPECT_NE(shown.find("'FIELDS IN OBJECT'"), std::string::npos) << shown;
     for (const char* entry : {"'cust_name ", "'cust_phone[1] ", "'cust_phone[2] ", "'cust_phone[3] "})
         EXPECT_NE(shown.find(entry), std::string::npos) << entry << "\n" << shown;
-    expect_golden("dlg_field_from_dictionary.spl", s.source());
+    expect_folder_golden("dlg_field_from_dictionary.spl", s.source());
 }
 
 // A painted accept field runs as painted: the second procedure of a program gets an accept

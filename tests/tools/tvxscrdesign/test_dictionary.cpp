@@ -21,16 +21,11 @@ TEST(scrdesign_dictionary, fields_of_the_dictionary_are_known) {
     scoped_env engine("TVXDBENGINE", nullptr);
     fs::create_directories(top.path() / "lib");
     fs::create_directories(top.path() / "data");
-    fs::create_directories(top.path() / "dict");
-    install_root();
-    rdbms_reset();
-    std::string prefix = (top.path() / "dict" / "d_").string();
     dict_content c;
     c.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""},
                 {"cust_total", 2, int(fld_number_size(FLD_BINARY, 7, 2, true)), -1, 'N', 3, ""}};
-    ASSERT_EQ(c.make(prefix), 0);
-    rdbms_reset();
-    close_dictionaries();
+    std::string prefix = make_dictionary_in(top.str(), c);
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(open_dict(prefix.c_str(), 1), 0);
     {
         painter_fixture f;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/keywords.h"
-#include "tests/tools/tvxscrdesign/golden.h"
+#include "tests/support/golden.h"
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/sorter.h"
 
@@ -30,7 +30,7 @@ TEST(scrdesign_sorting, each_mode_gives_its_golden_text) {
         std::string plain;
         for (const std::string& l : pm.src_lines) plain += l;
         std::string sorted = sorted_object_text(c.mode, keyword_lookup(c.key));
-        expect_golden(c.golden, sorted);
+        expect_folder_golden(c.golden, sorted);
         std::string a = plain, b = sorted;
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());

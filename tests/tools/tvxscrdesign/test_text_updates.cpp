@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/keywords.h"
-#include "tests/tools/tvxscrdesign/golden.h"
+#include "tests/support/golden.h"
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/textedit.h"
 
@@ -119,7 +119,7 @@ TEST(scrdesign_text_updates, each_case_gives_its_golden_text) {
         text_changed = 0;
         k.edit();
         EXPECT_EQ(text_changed, 1);
-        expect_golden(k.golden, object_text());
+        expect_folder_golden(k.golden, object_text());
         EXPECT_EQ(pm.objects[1].line, next_line + k.line_shift);
         // Every entry is one text line with its newline.
         for (const std::string& l : pm.src_lines) EXPECT_EQ(l.find('\n'), l.size() - 1) << l;
@@ -211,7 +211,7 @@ TEST(scrdesign_text_updates, blocks_expressions_and_attribute_words) {
         text_changed = 0;
         k.edit();
         EXPECT_EQ(text_changed, 1);
-        expect_golden(k.golden, object_text());
+        expect_folder_golden(k.golden, object_text());
         f.rd_reset();
         ld.reporting = 1;
         EXPECT_EQ(load_object_code(), 1) << f.reports();

@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string golden(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
-
-// Compares with a golden file; TVX_UPDATE_GOLDEN=1 writes it instead.
-void expect_golden(const std::string& name, const std::string& text) { expect_golden_file(golden(name), text); }
-
 text_options parsed(std::vector<std::string> words) {
     command_line line("tvxtext", words);
     text_options opt;
@@ -138,15 +133,15 @@ class text_golden : public ::testing::TestWithParam<golden_case> {};
 TEST_P(text_golden, LoadAndSave) {
     const golden_case& c = GetParam();
     temp_dir d;
-    std::string path = d.write("edit.txt", read_file(golden(c.source)));
+    std::string path = d.write("edit.txt", read_file(golden_path(c.source)));
     std::vector<std::string> args = c.args;
     args.push_back(path);
     text_options opt = parsed(args);
     std::string buffer, loaded, message;
     ASSERT_TRUE(text_load(opt, buffer, loaded, &message)) << message;
-    expect_golden(std::string(c.name) + ".buf", buffer);
+    expect_folder_golden(std::string(c.name) + ".buf", buffer);
     ASSERT_EQ(text_save(path, text_from_buffer(opt, buffer, loaded), &message), 0) << message;
-    expect_golden(std::string(c.name) + ".saved", read_file(path));
+    expect_folder_golden(std::string(c.name) + ".saved", read_file(path));
     // The saved file loads and saves again to the same file.
     std::string saved = read_file(path), again, loaded_again;
     ASSERT_TRUE(text_load(opt, again, loaded_again, &message));

@@ -3,6 +3,7 @@
 // and the worker thread's stop at its cancel flag.
 #include "export_fixture.h"
 #include "recording_sink.h"
+#include "tests/support/shell_command.h"
 
 #include <condition_variable>
 #include <regex>
@@ -12,13 +13,8 @@ namespace {
 std::string run(const std::vector<std::string>& args) {
     std::string cmd;
     for (const std::string& a : args) cmd += "'" + a + "' ";
-    std::string out;
-    if (FILE* p = popen((cmd + "2>&1").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        if (pclose(p) != 0) out = "failed: " + out;
-    }
-    return out;
+    shell_result r = run_shell(cmd + "2>&1");
+    return r.status > 0 ? "failed: " + r.output : r.output;
 }
 
 // The cells of the first sheet of an .xlsx file: reference -> (type, text), shared strings

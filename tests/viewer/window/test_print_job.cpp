@@ -10,8 +10,10 @@
 #include "shell/viewer/viewer_window.h"
 #include "viewer/common/channel.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/shell_command.h"
 #include "tests/viewer/engine_side.h"
 #include "tests/viewer/window/viewer_program.h"
+#include "tests/viewer/window/window_fixture.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/named_mutex.h"
@@ -54,36 +56,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A desktop session of the test's own: its runtime and configuration folders in a fresh folder,
-// and no temporary folder named, so that the programs take their own.
-struct desktop_session {
-    temp_dir d;
-    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
-    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
-    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
-};
-
-// The toolkit's web engine trips the sanitizer inside its own libraries (see the window tests):
-// the runs that print through it are left to the plain build there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool real_engine = false;
-#else
-constexpr bool real_engine = true;
-#endif
-
-std::string pages_data(const std::string& name) { return read_file(std::string(TVX_VIEWER_PAGES) + "/" + name); }
-
 // Runs a command and gives its standard output.
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+std::string run(const std::string& command) { return run_shell(command).output; }
 
 // True when the text holds the heading of page n of a long_report.
 bool has_page(const std::string& text, int n) {
@@ -127,7 +101,7 @@ struct long_files {
 };
 long_files write_long_report(const temp_dir& d, int pages, int lines) {
     return {d.write("reports/long.xml", long_report(pages, lines)),
-            d.write("reports/long.xsl", pages_data("stock.xsl"))};
+            d.write("reports/long.xsl", pages_text("stock.xsl"))};
 }
 
 // A private scheduler with a raw queue "raw" (its device file takes each job's bytes) and a
@@ -337,8 +311,8 @@ TEST_F(print_run, the_port_option_sends_each_group_raw_to_the_printer) {
 // The print queue cancels a job by deleting its information file: the run stops printing at its
 // next step instead of printing every copy.
 TEST_F(print_run, removing_the_information_file_ends_the_job) {
-    const std::string xml = d.write("reports/stock.xml", pages_data("stock.xml"));
-    const std::string xsl = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    const std::string xml = d.write("reports/stock.xml", pages_text("stock.xml"));
+    const std::string xsl = d.write("reports/stock.xsl", pages_text("stock.xsl"));
     const std::string info = d.write("reports/stock.info", "Title: Stock list");
     pid_t pid = start(print_line(xml, xsl, 1, 1, 20, "info=" + info + ";"));
     ASSERT_GT(pid, 0);
@@ -359,8 +333,8 @@ TEST_F(print_run, the_wait_for_another_print_run_is_bounded) {
     scoped_env runtime{"XDG_RUNTIME_DIR", (d.str() + "/run").c_str()};
     named_mutex other(print_mutex_name);
     ASSERT_EQ(other.lock(0), nm_wait::obtained);
-    const std::string xml = d.write("reports/stock.xml", pages_data("stock.xml"));
-    const std::string xsl = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    const std::string xml = d.write("reports/stock.xml", pages_text("stock.xml"));
+    const std::string xsl = d.write("reports/stock.xsl", pages_text("stock.xsl"));
     const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
     pid_t pid = start(cmdline_spool(folder, xml, xsl, 1, 4, "pdf", 1, 1));
     ASSERT_GT(pid, 0);
@@ -374,8 +348,8 @@ TEST_F(print_run, the_wait_for_another_print_run_is_bounded) {
 TEST_F(print_run, the_printer_monitor_watches_the_runs_prints) {
     scoped_env cfg{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
     set_monitor_flag(1);
-    const std::string xml = d.write("reports/stock.xml", pages_data("stock.xml"));
-    const std::string xsl = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    const std::string xml = d.write("reports/stock.xml", pages_text("stock.xml"));
+    const std::string xsl = d.write("reports/stock.xsl", pages_text("stock.xsl"));
     pid_t pid = start(print_line(xml, xsl, 1, 1, 2));
     ASSERT_GT(pid, 0);
     EXPECT_EQ(finish(pid), 0);
@@ -743,8 +717,8 @@ TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
     preview_boxes.clear();
     engine_started.clear();
     fs::create_directories(d.path() / "reports");
-    const std::string xml = d.write("reports/stock.xml", pages_data("stock.xml"));
-    const std::string xsl = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    const std::string xml = d.write("reports/stock.xml", pages_text("stock.xml"));
+    const std::string xsl = d.write("reports/stock.xsl", pages_text("stock.xsl"));
     engine_channel engine;
     std::string error;
     ASSERT_TRUE(engine.open(xml, error)) << error;

@@ -7,6 +7,7 @@
 #include "shell/viewer/print_sheet.h"
 #include "tests/support/golden.h"
 #include "tests/support/support.h"
+#include "tests/viewer/window/window_fixture.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/util.h"
 #include "viewer/program/print_run.h"
@@ -41,15 +42,15 @@ int record_start(const std::string& line, bool, std::string&) {
 }
 std::string last_box() { return boxes.empty() ? std::string() : boxes.back(); }
 
-class print_sheet : public ::testing::Test {
+class print_sheet : public ::testing::Test, protected desktop_session {
 protected:
     void SetUp() override {
         fresh_viewer_state();
         viewer_hooks_installed.start_print = record_start;
         started.clear();
         fs::create_directories(d.path() / "reports");
-        const std::string xml = d.write("reports/stock.xml", read_file(std::string(TVX_VIEWER_PAGES) + "/stock.xml"));
-        const std::string xsl = d.write("reports/stock.xsl", read_file(std::string(TVX_VIEWER_PAGES) + "/stock.xsl"));
+        const std::string xml = d.write("reports/stock.xml", pages_text("stock.xml"));
+        const std::string xsl = d.write("reports/stock.xsl", pages_text("stock.xsl"));
         ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(d.str() + "/Util", xml, xsl, 4, "FALSE"))))
             << last_box();
         print_dialog_exec = [](QDialog&) { return 0; };
@@ -65,10 +66,6 @@ protected:
         fs::create_directories(TVX_ARTIFACTS);
         w.grab().save(QString::fromStdString(std::string(TVX_ARTIFACTS) + "/" + name));
     }
-    temp_dir d;
-    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
-    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
-    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
 };
 }  // namespace
 

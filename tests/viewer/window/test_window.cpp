@@ -4,6 +4,7 @@
 #include "shell/viewer/colour_label.h"
 #include "tests/viewer/engine_side.h"
 #include "tests/viewer/window/viewer_program.h"
+#include "tests/viewer/window/window_fixture.h"
 #include "tests/viewer/program_fixture.h"
 #include "shell/viewer/mail_dialog.h"
 #include "shell/viewer/url_guard.h"
@@ -11,6 +12,7 @@
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/lines_of.h"
 #include "viewer/common/channel.h"
 #include "platform/process/spawn.h"
 #include "viewer/common/cmdline.h"
@@ -65,15 +67,8 @@ bool shows(html_page_view* v, const std::string& want) {
     return QTest::qWaitFor([&] { return page_text(v).find(want) != std::string::npos; }, 20000);
 }
 
-// The toolkit's web engine trips the sanitizer inside its own libraries (its page teardown
-// deletes with a mismatched size): under the sanitizer the window shows its pages in a
-// stand-in that loads the file and gives its text, so the window's own code is still checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool real_engine = false;
-#else
-constexpr bool real_engine = true;
-#endif
-
+// Under the sanitizer the window shows its pages in a stand-in that loads the file and gives its
+// text, so the window's own code is still checked.
 class file_page_view : public html_page_view {
 public:
     file_page_view(QWidget* parent, std::function<void()> loaded) : widget_(new QWidget(parent)), loaded_(loaded) {}
@@ -119,8 +114,6 @@ bool end_if_running(pid_t pid) {
     return running;
 }
 
-std::string pages_data(const std::string& name) { return read_file(std::string(TVX_VIEWER_PAGES) + "/" + name); }
-
 class viewer_window : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,8 +127,8 @@ protected:
                 return std::unique_ptr<html_page_view>(new file_page_view(parent, loaded));
             };
         fs::create_directories(dir.str() + "/reports");
-        xml = dir.write("reports/stock.xml", pages_data("stock.xml"));
-        xsl = dir.write("reports/stock.xsl", pages_data("stock.xsl"));
+        xml = dir.write("reports/stock.xml", pages_text("stock.xml"));
+        xsl = dir.write("reports/stock.xsl", pages_text("stock.xsl"));
     }
     void TearDown() override {
         frame.reset();
@@ -423,9 +416,7 @@ TEST_F(viewer_window, mail_sends_the_report_to_the_compose_window) {
     zip_prompt = saved_zip;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(zipped, 1);
-    std::vector<std::string> args;
-    std::istringstream in(read_file(log));
-    for (std::string l; std::getline(in, l);) args.push_back(l);
+    std::vector<std::string> args = lines_of(read_file(log));
     ASSERT_EQ(args.size(), 6u) << read_file(log);
     EXPECT_EQ(args[0], "--subject");
     EXPECT_EQ(args[2], "--body");
@@ -496,9 +487,7 @@ TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
     side.stop();
     EXPECT_EQ(requests.back(), "FLAG=GET;FROMPAGE=1;TOPAGE=3;");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    std::vector<std::string> args;
-    std::istringstream in(read_file(log));
-    for (std::string l; std::getline(in, l);) args.push_back(l);
+    std::vector<std::string> args = lines_of(read_file(log));
     ASSERT_EQ(args.size(), 6u) << read_file(log);
     const std::string packed = dir.str() + "/got/" + fs::path(args[5]).filename().string();
     EXPECT_EQ(fs::path(packed).extension(), ".tqr");
@@ -516,8 +505,8 @@ TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
     temp_dir d;
     fs::create_directories(d.path() / "reports");
     fs::create_directories(d.path() / "run");
-    const std::string report = d.write("reports/stock.xml", pages_data("stock.xml"));
-    const std::string sheet = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    const std::string report = d.write("reports/stock.xml", pages_text("stock.xml"));
+    const std::string sheet = d.write("reports/stock.xsl", pages_text("stock.xsl"));
     const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
     const std::string args = cmdline_argument_text(cmdline_start(folder, report, sheet, 4, "FALSE"));
     pid_t pid = start_viewer_program(args, viewer_program_env(d.str()));
@@ -545,8 +534,8 @@ TEST(leafscope_program, opens_a_packed_report_from_the_work_folder) {
     fs::create_directories(d.path() / "mail");
     fs::create_directories(d.path() / "run");
     const std::string packed =
-        d.write("mail/stock.tqr", pages_data("stock.xsl") + "****** This is seaprate line for xsl file and xml file in TQR "
-                                  "file. 123456789 ******\r\n" + pages_data("stock.xml"));
+        d.write("mail/stock.tqr", pages_text("stock.xsl") + "****** This is seaprate line for xsl file and xml file in TQR "
+                                  "file. 123456789 ******\r\n" + pages_text("stock.xml"));
     const std::string mine = d.write("mail/stock.xml", "the receiver's own file");
     pid_t pid = start_viewer_program(packed, viewer_program_env(d.str(), {}, true));
     ASSERT_GT(pid, 0);
