@@ -53,7 +53,9 @@ void check_index(memfile* mf, int index) {
         for (int i = 0; i < n->count; ++i) {
             mf_node* low = n->kids[i];
             while (low->level) low = low->kids[0];
-            if (mf->keys[index].packed) ASSERT_EQ(mf_lows(n)[i], low->vals[0]) << "child " << i << "'s low value";
+            if (mf->keys[index].packed) {
+                ASSERT_EQ(mf_lows(n)[i], low->vals[0]) << "child " << i << "'s low value";
+            }
             ASSERT_EQ(n->kids[i]->parent, n);
             ASSERT_EQ(n->kids[i]->level, n->level - 1);
             walk(n->kids[i]);
