@@ -758,6 +758,35 @@
 // rounds). Left: each step of get_record and the driver's read is a few instructions (counters,
 // state bits, saved position, stamp, signal hold, handle); 1.5x (~380 a lookup) is less than the
 // interpreter's statements around the GET take (~290).
+// Later: single conditions decided as joined ones, SWITCH by a map (same build, Release,
+// TVX_BENCH; callgrind at the fifth round's arguments, lua5.4 measured again the same way;
+// millions of instructions before -> after, then tvxrun over lua5.4): FOR-loop sum 125.0 ->
+// 123.7 (0.90x), AND/OR 80.5 -> 80.6 (1.10x, +0.13%), WHILE 121.5 -> 113.7 (1.10x -> 1.03x),
+// Collatz 319.6 -> 318.5 (1.16x), matrix 59.8 -> 59.0 (0.62x), bubble sort 78.0 -> 72.1 (1.23x ->
+// 1.14x), text building 235.1 -> 234.6 (0.83x), procedure calls 195.3 -> 189.3 (1.21x -> 1.17x),
+// money 94.3 -> 93.3 (1.23x), SWITCH 101.3 -> 88.1 (1.06x -> 0.92x), memory-file GET 193.8 ->
+// 193.0 (3.77x); geometric mean 1.158 -> 1.121; extras: built-ins in conditions 157.8 -> 150.8
+// (1.14x), digit sums 192.3 -> 177.1 (1.13x). Results as before. Profile before (self, a pass):
+// WHILE's `i < n` ~52 (condition_holds ~14, the comparison's call 38), bubble sort's IF ~142
+// (the call of the comparison and of each element's node, ~52 an element), SWITCH ~73 (the
+// selector on doubles, then up to seven CASE values tried in turn). What changed: every
+// comparison of an IF or WHILE compiles to the leaves joined conditions use; one choice of the
+// leaf's whole evaluation serves both, a lone leaf's called on its comparison directly (no walk).
+// Two elements of one form whose subscripts are plain fields plus constants are compared by one
+// function (each subscript checked in one unsigned comparison; out of range the tree reports it
+// as before). A WHILE whose lone comparison has a shape an IF decides in line (field against
+// constant or field, field op constant against constant) gets the IF's code, the same macro made
+// for both with the WHILE's safe point and its body as the way on (the pass now goes back by
+// the record's code). A SWITCH whose selector has a whole evaluation and whose CASE values are
+// whole and close together (a span under 8 per value + 8) looks its CASE up in a map by value,
+// the first CASE of a value kept; a selector that is not whole tries the values in turn as before.
+// Tried and not kept: the leaves' sides read by one general reader on the run-time form (a field,
+// its remainder, an element, a constant): WHILE 121.5 -> 139.2, AND/OR +10%, bubble +6% (a
+// branch on the form for every read and a larger frame in logic_on_wholes). Left: bubble sort's
+// element comparison still ~94 a call (X lookups of both elements and both subscripts), the
+// element SETs of its swap, the FOR bound `n - i` through its node. engine/ 25,698 -> 25,692
+// lines (the field-op-constant comparison function gone, the test for joined chains folded into
+// the leaves' compile).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -101,9 +101,10 @@ struct xnode {
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
 
-// One comparison of a condition joined by AND and OR: its compiled tree and where the walk goes
-// on when it holds and when it does not, as the short-circuit walk of the table goes (another
-// comparison, always a later one, or LEAF_END: the condition's value is this comparison's).
+// One comparison of a condition of an IF or a WHILE (alone, or joined by AND and OR): its
+// compiled tree and where the walk goes on when it holds and when it does not, as the
+// short-circuit walk of the table goes (another comparison, always a later one, or LEAF_END: the
+// condition's value is this comparison's).
 constexpr uint16_t LEAF_END = 0xFFFF;
 struct lleaf {
     uint32_t node = 0;
@@ -233,6 +234,7 @@ struct dop {
     // chosen for the field's form, the operator and v's kind (v is node `operand`).
     void (*accum)(const dop* o, const xnode* X, const bases& b) = nullptr;
     uint32_t operand = 0;
+    uint32_t cond_node = 0;   // K_IF, K_WHILE: the node cond is called on
     slot source;              // K_COPY; K_ASSIGN with assign_pair: the left operand
     // K_ASSIGN of t = x + y or t = x - y (in_op) on plain binary fields, y a field of x's form or
     // a whole constant (k), or on binary fields with the same decimals, y (its units' form in
@@ -274,6 +276,8 @@ struct dop {
     // (CARRY_BOUND: evaluated again on every pass, it could not differ).
     uint8_t carry = 0;
     uint16_t in_flags = 0;
+    // K_SWITCH whose CASE values are whole: in_k1 the lowest, in_k2 the entries of its map (see
+    // choose_switch), 0 none.
     int64_t in_k1 = 0, in_k2 = 0;
     const_divisor in_div;     // IN_FOK_MOD: in_k1 as a divisor
     int64_t for_lo = 0, for_hi = 0;
@@ -444,7 +448,10 @@ struct builder {
     // of numeric fields, literals, arithmetic and (when allowed, last) one plain comparison.
     // depth: values held at once, counted on from `base` values below.
     uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result, uint32_t last = 0) {
-        if (allow_compare && !last && base == 0 && joined_condition(off)) return compile_joined(off, depth, result);
+        // Comparisons, alone or joined by AND and OR, make a condition of leaves (see lleaf).
+        if (allow_compare && !last && base == 0) {
+            if (uint32_t joined = compile_joined(off, depth, result)) return joined;
+        }
         value stack[MAX_DEPTH];
         int n = 0, steps = 0, most = base, last_field = 0;
         bool compared = false;
@@ -589,19 +596,6 @@ struct builder {
         int opcode = ops[off + OPR_OPCODE];
         int len = opcode < OP_COUNT ? op_read_length(opcode, false) : 0;
         return len > 0 && has(off, uint32_t(len)) ? opcode : -1;
-    }
-
-    // Whether the chain at off is a condition of comparisons joined by AND and OR (a comparison
-    // with a parent link, or a link).
-    bool joined_condition(uint32_t off) const {
-        int steps = 0;
-        for (uint32_t cur = off; cur; cur = get_be24(ops + cur + OPR_NEXT)) {
-            int opcode = opcode_at(cur);
-            if (opcode < 0 || ++steps > MAX_STEPS) return false;
-            if (opcode == OP_LINK_TRUE || opcode == OP_LINK_FALSE) return true;
-            if (opcode == OP_COMPARE && get_be24(ops + cur + OPR_A)) return true;
-        }
-        return false;
     }
 
     // The short-circuit walk of the table (branch_target) from a decided comparison or link: the
@@ -773,10 +767,8 @@ struct builder {
                 uint16_t w = get_u16(ops + n + CASEV_SIZEWORD);
                 if (!(w & 0x7800)) continue;
                 if (!has(lit, fld_size_bytes(w))) return;
-                swcase k;
-                num_unpack(ops + lit, w, &k.value);
-                k.after = c;
-                found.push_back(k);
+                found.push_back({0, c, 0});
+                num_unpack(ops + lit, w, &found.back().value);
             }
         }
         o.chain = chain;
@@ -1113,6 +1105,11 @@ constexpr bool small_whole(int K) { return K >= OK_FIELD + F_B2S && K <= OK_FIEL
 // and product of them that stays below it: there the rules on doubles and on integers agree.
 constexpr int64_t EXACT = int64_t(1) << 53;
 inline bool exact(int64_t v) { return v > -EXACT && v < EXACT; }
+// Whether l and r stand in one of a comparison's relations (its flags): 1 or 0.
+template <typename T>
+[[gnu::always_inline]] inline int compared(uint16_t flags, T l, T r) {
+    return (flags & (l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL)) != 0;
+}
 // A form whose values are never negative (eight bytes may be either).
 constexpr bool unsigned_form(int F) { return F == F_B2U || F == F_B4U || F == F_B6U; }
 
@@ -1183,8 +1180,7 @@ double binary_node(const xnode* X, const xnode& n, const bases& b) {
         int64_t l, r;
         if (n.int_children && fetch_i<L>(X, n.a, b, &l) && fetch_i<R>(X, n.b, b, &r)) {
             if constexpr (OP == B_CMP) {
-                uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
-                return (n.flags & bit) ? 1.0 : 0.0;
+                return compared(n.flags, l, r);
             } else {
                 // num_remainder on whole operands: by zero the dividend, a zero keeps its sign.
                 if (r == 0) return double(l);
@@ -1202,11 +1198,7 @@ double binary_node(const xnode* X, const xnode& n, const bases& b) {
         bool by_zero;
         return num_div(l, r, &by_zero);
     } else if constexpr (OP == B_MOD) return num_remainder(l, r);
-    else {
-        int c = num_compare(l, r);
-        uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
-        return (n.flags & bit) ? 1.0 : 0.0;
-    }
+    else return compared(n.flags, num_compare(l, r), 0);
 }
 
 template <int F>
@@ -1877,8 +1869,7 @@ template <int L, int R>
 int int_condition(const xnode* X, const xnode& n, const bases& b) {
     int64_t l, r;
     if (!fetch_i<L>(X, n.a, b, &l) || !fetch_i<R>(X, n.b, b, &r)) return -1;
-    uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
-    return (n.flags & bit) ? 1 : 0;
+    return compared(n.flags, l, r);
 }
 using cond_t = int (*)(const xnode*, const xnode&, const bases&);
 // By the kinds of the two operands.
@@ -1889,29 +1880,16 @@ constexpr auto cond_fns = by_index<OK_COUNT>([]<int L>() {
     });
 });
 
-// The shape `f op k1 cmp k2` (a binary field, an operator and two whole constants) in one step.
-template <int OP, int F>
-int int_condition_fc(const xnode* X, const xnode& n, const bases& b) {
-    const xnode& l = X[n.a];
-    const slot& s = X[l.a].s;
-    int64_t v = load_int<F>(b.at(s) + s.storage), k = X[l.b].ki, r;
-    if (!small_whole(OK_FIELD + F) && !exact(v)) return -1;
-    if constexpr (OP == B_ADD) r = v + k;
-    else if constexpr (OP == B_SUB) r = v - k;
-    else if constexpr (OP == B_MUL) {
-        if (__builtin_mul_overflow(v, k, &r)) return -1;
-    } else r = k == 0 ? v : v % k;
-    if (!exact(r)) return -1;
-    int64_t c = X[n.b].ki;
-    uint16_t bit = r < c ? CMP_LESS : r > c ? CMP_GREATER : CMP_EQUAL;
-    return (n.flags & bit) ? 1 : 0;
+// Two elements of one form F whose subscripts are plain fields of one form SF plus constants
+// (a[j] > a[j + 1]): both read in line, each subscript within its field in one comparison.
+template <int F, int SF>
+int element_condition(const xnode* X, const xnode& n, const bases& b) {
+    int64_t l, r;
+    if (!int_element_node<F, SF>(X, X[n.a], b, &l) || !int_element_node<F, SF>(X, X[n.b], b, &r)) return -1;
+    return compared(n.flags, l, r);
 }
-// By operator (add, subtract, multiply, remainder) and the field's form.
-constexpr auto cond_fc_fns = by_index<4>([]<int I>() {
-    return by_index<F_B8 + 1>([]<int F>() -> cond_t {
-        if constexpr (F == F_GENERAL) return nullptr;
-        else return &int_condition_fc<(I == 3 ? B_MOD : I), F>;
-    });
+constexpr auto element_cond_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<F_B6U + 1>([]<int SF>() -> cond_t { return F && SF ? &element_condition<(F ? F : F_B8), SF> : nullptr; });
 });
 
 // A comparison's evaluation on whole numbers when both operands have one (null otherwise).
@@ -1919,16 +1897,13 @@ cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
     if (c.op != X_CMP || !c.int_children) return nullptr;
     const xnode& l = X[c.a];
     const xnode& r = X[c.b];
-    bool arith = l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD;
-    if (arith && l.ifn && X[l.a].op == X_LOAD && X[l.a].s.form != F_GENERAL && X[l.b].op == X_CONST &&
-        X[l.b].k_int && r.op == X_CONST && r.k_int) {
-        int op = l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3;
-        return cond_fc_fns[op][X[l.a].s.form];
-    }
+    if (l.op == X_LOAD_SUB && r.op == X_LOAD_SUB && l.s.form == r.s.form && X[l.a].plus_form == X[r.a].plus_form &&
+        element_cond_fns[l.s.form][X[l.a].plus_form])
+        return element_cond_fns[l.s.form][X[l.a].plus_form];
     return cond_fns[operand_kind(l)][operand_kind(r)];
 }
 
-// A joined condition on whole numbers, as logic_node walks it: 1 or 0, or -1 when a value is not
+// A condition on whole numbers, as logic_node walks it: 1 or 0, or -1 when a value is not
 // whole (curr_sub is set again when the tree is then evaluated).
 int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
     const lleaf* l = n.leaves;
@@ -1939,7 +1914,7 @@ int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
             int64_t v = load_any(l->field->form, b.at(*l->field) + l->field->storage);
             if (!exact(v)) return -1;
             if (l->d) v %= l->d;
-            t = (c.flags & (v < l->k ? CMP_LESS : v > l->k ? CMP_GREATER : CMP_EQUAL)) != 0;
+            t = compared(c.flags, v, l->k);
         } else if ((t = l->cond(X, c, b)) < 0) return -1;
         if (c.last_plain) curr_sub = 0;
         uint16_t to = t ? l->on_true : l->on_false;
@@ -1951,29 +1926,28 @@ int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
 // A built-in's result against a constant (IF file_status() = 0): one call, compared here; a
 // whole one taken from its value, as its routine would put it on the stack.
 template <bool WHOLE> int builtin_condition(const xnode* X, const xnode& n, const bases& b) {
-    int c = num_compare(WHOLE ? double(n.whole()) : builtin_node(X, X[n.a], b), n.k);
-    return (n.flags & (c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL)) ? 1 : 0;
+    return compared(n.flags, num_compare(WHOLE ? double(n.whole()) : builtin_node(X, X[n.a], b), n.k), 0);
 }
 
-// The condition of an IF or WHILE gets its whole-number evaluation when every comparison's
-// operands have one.
+// The condition of an IF or WHILE gets its whole-number evaluation when every comparison has one.
 void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves) {
     if ((o.kind != K_IF && o.kind != K_WHILE) || !o.x) return;
     const xnode& c = X[o.x];
-    if (c.op != X_LOGIC) {
-        o.cond = compare_on_wholes(X, c);
-        if (c.op == X_CMP && X[c.a].op == X_BUILTIN && X[c.b].op == X_CONST)
-            o.cond = c.whole ? builtin_condition<true> : builtin_condition<false>;
-        return;
-    }
+    // A lone comparison's evaluation is called on its own node (X_CMP); joined ones are walked.
+    bool lone = c.op == X_LOGIC && c.b == 1;
+    o.cond_node = lone ? c.leaves->node : o.x;
+    o.cond_plain = X[o.cond_node].last_plain;
+    if (c.op != X_LOGIC) return;
     for (uint32_t i = c.a; i < c.a + c.b; ++i) {
         lleaf& l = leaves[i];
-        const xnode &n = X[l.node], &f = X[n.a];
-        if (!(l.cond = compare_on_wholes(X, n))) return;
-        bool mod = f.op == X_MOD && l.cond == cond_fc_fns[3][X[f.a].s.form];
+        const xnode& n = X[l.node];
+        const xnode& f = X[n.a];
+        if (f.op == X_BUILTIN && X[n.b].op == X_CONST) l.cond = n.whole ? builtin_condition<true> : builtin_condition<false>;
+        else if (!(l.cond = compare_on_wholes(X, n))) return;
+        bool mod = f.op == X_MOD && f.ifn && X[f.a].op == X_LOAD && X[f.b].op == X_CONST;
         if ((mod || f.op == X_LOAD) && X[n.b].op == X_CONST) l.field = &X[mod ? f.a : n.a].s, l.d = mod ? X[f.b].ki : 0, l.k = X[n.b].ki;
     }
-    o.cond = logic_on_wholes;
+    o.cond = lone ? c.leaves->cond : logic_on_wholes;
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
@@ -2078,7 +2052,7 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
     const dop& p = ops[o.pass_op];
     if (!p.accum) return;
     const xnode& step = X[p.operand];
-    const xnode& cond = X[o.x];
+    const xnode& cond = X[o.cond_node];
     if (step.op != X_CONST || !step.k_int || cond.op != X_CMP) return;
     const xnode& l = X[cond.a];
     const xnode& r = X[cond.b];
@@ -2096,23 +2070,38 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
     form_range(o.target, &o.for_lo, &o.for_hi);
 }
 
+// A SWITCH on a selector with a whole-number evaluation whose CASE values are all whole and
+// close together: its values again at the end of the list, then a map by value from the lowest
+// on, each entry the first CASE of that value (or after 0: none).
+void choose_switch(dop& o, const std::vector<xnode>& X, std::vector<swcase>& cases) {
+    if (o.kind != K_SWITCH || !o.case_count || !X[o.x].ifn) return;
+    std::vector<swcase> list(cases.begin() + o.cases, cases.begin() + o.cases + o.case_count);
+    auto [lo, hi] = std::minmax_element(list.begin(), list.end(), [](auto& a, auto& b) { return a.value < b.value; });
+    for (const swcase& k : list)
+        if (std::fabs(k.value) >= 4503599627370496.0 || k.value != std::floor(k.value)) return;
+    if (hi->value - lo->value >= 8.0 * o.case_count + 8) return;
+    o.in_k1 = int64_t(lo->value);
+    o.in_k2 = int64_t(hi->value) - o.in_k1 + 1;
+    o.cases = uint32_t(cases.size());
+    cases.insert(cases.end(), list.begin(), list.end());
+    cases.resize(cases.size() + size_t(o.in_k2));
+    for (auto k = list.rbegin(); k != list.rend(); ++k) cases[o.cases + o.case_count + size_t(int64_t(k->value) - o.in_k1)] = *k;
+}
+
 // The shapes carried out in the interpreter's own walk (see dop::in_shape).
 void choose_inline(dop& o, const std::vector<xnode>& X) {
     auto binary_field = [&](uint32_t i) { return X[i].op == X_LOAD && X[i].s.form != F_GENERAL; };
     auto whole_const = [&](uint32_t i) { return X[i].op == X_CONST && X[i].k_int; };
     auto place = [](const slot& s) { return dop::place{s.form, s.local, s.storage}; };
-    if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain && X[o.x].op == X_CMP) {
-        const xnode& c = X[o.x];
+    if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain && X[o.cond_node].op == X_CMP) {
+        const xnode& c = X[o.cond_node];
         const xnode& l = X[c.a];
         o.in_flags = c.flags;
-        if (binary_field(c.a) && whole_const(c.b)) {
-            o.in_shape = IN_FK;
-            o.in_a = place(l.s);
-            o.in_k2 = X[c.b].ki;
-        } else if (binary_field(c.a) && binary_field(c.b)) {
-            o.in_shape = IN_FF;
+        if (binary_field(c.a) && (whole_const(c.b) || binary_field(c.b))) {
+            o.in_shape = whole_const(c.b) ? IN_FK : IN_FF;
             o.in_a = place(l.s);
             o.in_b = place(X[c.b].s);
+            o.in_k2 = X[c.b].ki;
         } else if ((l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD) && l.ifn && binary_field(l.a) &&
                    whole_const(l.b) && whole_const(c.b) && (l.op != X_MOD || X[l.b].ki != 0)) {
             o.in_shape = uint8_t(IN_FOK + (l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3));
@@ -2484,12 +2473,10 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     }
     d->code.emplace_back();
     choose_fns(d->nodes, d->code, d->leaves);
-    for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
+    for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes), choose_cond(d->ops[i], d->nodes, d->leaves);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
-        choose_cond(o, d->nodes, d->leaves);
-        if (o.x && (o.kind == K_IF || o.kind == K_WHILE)) o.cond_plain = d->nodes[o.x].last_plain;
         // A jump to the end of its chain ends the chain (after() found nothing to follow).
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
@@ -2504,6 +2491,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_ASSIGN && !o.x) o.assign_pair = assign_stacked;
         choose_program(o, d->nodes, d->code);
         choose_inline(o, d->nodes);
+        choose_switch(o, d->nodes, d->cases);
         if (o.kind == K_CALL) {
             for (call_arg& g : d->calls[o.call].args)
                 if (!g.copy && fld_is_number(g.dest.size)) g.put_whole = put_whole_fns[g.dest.form];
@@ -2849,8 +2837,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
             if (G == F_B8 && !exact(r)) goto for_cond;                                     \
         }                                                                                    \
-        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
-        if (!(o->in_flags & bit)) {                                                          \
+        if (!compared(o->in_flags, f, r)) {                                                  \
             --loops_open;                                                                    \
             carried_at = nullptr;                                                            \
             NEXT();                                                                          \
@@ -2862,32 +2849,29 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
     }
-// An IF of shape S whose first field has form F.
-#define IF_SHAPE(name, S, F)                                                                 \
-    name##_##F: {                                                                            \
-        if (expr_stack.top != -1) goto if_op;                                                \
-        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
-        int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
-        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, l, r)) goto if_op; \
-        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
-        curr_sub = 0;                                                                        \
-        if (o->in_flags & bit) NEXT();                                                       \
-        goto if_false;                                                                       \
-    }
-// An IF comparing a field of form F with one of form G.
-#define IF_FIELDS(F, G)                                                                      \
-    if_ff_##F##_##G: {                                                                       \
-        if (expr_stack.top != -1) goto if_op;                                                \
+// The condition of an IF (or a WHILE: W) of shape S whose first field has form F; the general
+// code (if_op, while_cond) when the stack is not empty or a value is not whole.
+#define IF_SHAPE(name, S, F) SHAPE_TEST(name##_##F, 0, S, F, 0) SHAPE_TEST(w##name##_##F, 1, S, F, 0)
+#define SHAPE_TEST(label, W, S, F, G)                                                        \
+    label: {                                                                                 \
+        if (W) signal_safe_point();                                                          \
+        if (expr_stack.top != -1) goto label##_general;                                      \
         const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
         const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
-        int64_t l = pa == carried_at ? carried : load_int<F>(pa);                            \
-        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
-        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto if_op;                \
-        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
+        int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
+        if (G) r = pb == carried_at ? carried : load_int<G ? G : F_B8>(pb);                  \
+        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto label##_general;      \
+        if (!G && !shape_operand<S, unsigned_form(F)>(o, l, r)) goto label##_general;        \
         curr_sub = 0;                                                                        \
-        if (o->in_flags & bit) NEXT();                                                       \
+        if (compared(o->in_flags, l, r) != W) NEXT();                                        \
+        if (W) goto while_true;                                                              \
         goto if_false;                                                                       \
-    }
+    }                                                                                        \
+    label##_general:                                                                         \
+        if (W) goto while_cond;                                                              \
+        goto if_op;
+// An IF (a WHILE) comparing a field of form F with one of form G.
+#define IF_FIELDS(F, G) SHAPE_TEST(if_ff_##F##_##G, 0, IN_FF, F, G) SHAPE_TEST(wif_ff_##F##_##G, 1, IN_FF, F, G)
 // f = f + v or f = f - v on a target of form F (as accum_node makes it), v of shape S or a
 // field of form G; a result the target's form holds is stored as it is.
 #define ACCUM_END(F)                                                                         \
@@ -2988,9 +2972,9 @@ struct codes {
     void* const* kinds;
     void* chain_end;
     void* const (*for_labels)[F_B8 + 1];
-    void* const (*if_ff_labels)[F_B8 + 1];
+    void* const (*if_ff_labels)[F_B8 + 1][F_B8 + 1];  // by IF, WHILE
     void* const (*accum_ff_labels)[F_B8 + 1];
-    void* const (*if_labels)[F_B8 + 1];
+    void* const (*if_labels)[IN_FOK_MOD + 1][F_B8 + 1];
     void* const (*accum_labels)[F_B8 + 1];
 };
 
@@ -2999,8 +2983,9 @@ struct codes {
 void thread_records(dec_table* d, const codes& c) {
     for (dop& r : d->ops) {
         r.go = &r == &d->ops[0] ? c.chain_end : c.kinds[r.kind];
-        if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
-            r.go = r.in_shape == IN_FF ? c.if_ff_labels[r.in_a.form][r.in_b.form] : c.if_labels[r.in_shape][r.in_a.form];
+        int w = r.kind == K_WHILE;
+        if ((w || r.kind == K_IF) && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
+            r.go = r.in_shape == IN_FF ? c.if_ff_labels[w][r.in_a.form][r.in_b.form] : c.if_labels[w][r.in_shape][r.in_a.form];
         if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
             r.go = r.in_shape == IN_FF ? c.accum_ff_labels[r.target.form][r.in_b.form]
                                        : c.accum_labels[r.in_shape][r.target.form];
@@ -3014,7 +2999,7 @@ void thread_records(dec_table* d, const codes& c) {
 // coming here only when a value is not whole): 1 or 0. what: the error of a damaged table.
 [[gnu::always_inline]] inline int condition_holds(const dop* o, const xnode* X, const bases& B, const char* what) {
     int t = -1;
-    if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
+    if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->cond_node], B)) >= 0) {
         if (o->cond_plain) curr_sub = 0;
         return t;
     }
@@ -3023,10 +3008,17 @@ void thread_records(dec_table* d, const codes& c) {
 int if_holds(const dop* o, const xnode* X, const bases& B) { return condition_holds(o, X, B, "Internal error in op table for IF"); }
 int while_holds(const dop* o, const xnode* X, const bases& B) { return condition_holds(o, X, B, "Internal op table error for WHILE"); }
 
-// The CASE value a decoded SWITCH's selector matches, null for none.
+// The CASE value a decoded SWITCH's selector matches, null for none. A whole selector matches
+// only a whole value, the one equal to it: its map's entry.
 const swcase* switch_match(const dec_table* d, const dop* o, const xnode* X, const bases& B) {
-    double v = run_chain(X, o->x, B);
     const swcase* k = d->cases.data() + o->cases;
+    int64_t w;
+    if (o->in_k2 && X[o->x].ifn(X, X[o->x], B, &w)) {
+        if (X[o->x].last_plain) curr_sub = 0;
+        const swcase* m = k + o->case_count + (w - o->in_k1);
+        return uint64_t(w - o->in_k1) < uint64_t(o->in_k2) && m->after ? m : nullptr;
+    }
+    double v = run_chain(X, o->x, B);
     for (const swcase* end = k + o->case_count; k != end; ++k)
         if (k->value - v < 2e-8 && v - k->value < 2e-8) return k;
     return nullptr;
@@ -3110,10 +3102,11 @@ int body_through_accepts(const dop* o, int* r) {
                                           &&assign,  &&copy,   &&value,     &&call,  &&switch_op};           \
     static void* const for_labels[F_B8 + 1][F_B8 + 1] = { \
         {}, FOR_ROW(1), FOR_ROW(2), FOR_ROW(3), FOR_ROW(4), FOR_ROW(5), FOR_ROW(6), FOR_ROW(7)}; \
-    static void* const if_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(if_ff)}; \
+    static void* const if_ff_labels[2][F_B8 + 1][F_B8 + 1] = {{PAIRS(if_ff)}, {PAIRS(wif_ff)}}; \
     static void* const accum_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(accum_ff)}; \
-    static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = { \
-        {}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}}; \
+    static void* const if_labels[2][IN_FOK_MOD + 1][F_B8 + 1] = { \
+        {{}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}}, \
+        {{}, {FORMS(wif_fk)}, {}, {}, {FORMS(wif_fok)}, {FORMS(wif_fok_sub)}, {FORMS(wif_fok_mul)}, {FORMS(wif_fok_mod)}}}; \
     static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {{}, {FORMS(accum_fk)}, {}, {FORMS(accum_node)}};
 // Every shape's code, each a label of dec_run.
 #define IN_LINE_SHAPES                                                                                   \
@@ -3178,6 +3171,7 @@ while_op:
     signal_safe_point();
 while_cond: {
     if (!while_holds(o, X, B)) NEXT();
+while_true:
     if (o->body_rec && loops_open < loops_limit) {
         // A plain body runs here, its end coming back to body_done.
         loops[loops_open++] = o;
@@ -3207,7 +3201,7 @@ body_done:
     --loops_open;
 while_pass:
     run_pass(o, ops, X, &B);
-    goto while_op;
+    DISPATCH();
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
     assign_number(o, X, B);

@@ -1,7 +1,9 @@
 // Conditions of comparisons joined by AND, OR and NOT (in IF and WHILE, on plain fields and on
 // elements, beside one with a text comparison), and SWITCH on numbers (single and listed CASE
-// values, a value with decimals, no match with and without ELSE): the results a program must
-// give, worked out here from the same conditions.
+// values, a value with decimals, negative values and one listed twice, selectors below and above
+// every value, a whole selector's quotient with a fraction, values too far apart to be mapped,
+// no match with and without ELSE): the results a program must give, worked out here from the
+// same conditions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +20,7 @@ const char* const source =
     "procedure main\n"
     "parameters a pic s9(4) b pic s9(4) c pic s9(4)\n"
     "returning r1 pic 9 r2 pic 9 r3 pic 9 r4 pic 9 r5 pic 9 r6 pic 9 r7 pic 9 w pic 9(4) s pic s9(6)\n"
-    "          h pic s9(6) q pic s9(6)\n"
+    "          h pic s9(6) q pic s9(6) m pic s9(9)\n"
     "local field v pic s9(4) occurs 3 times\n"
     "local field t pic x(4)\n"
     "local field i pic 9(4)\n"
@@ -62,6 +64,7 @@ const char* const source =
     "  set s = 0\n"
     "  set h = 0\n"
     "  set q = 0\n"
+    "  set m = 0\n"
     "  for i = 1 to 12\n"
     "    switch (a + i) % 5\n"
     "      case 0\n"
@@ -86,6 +89,26 @@ const char* const source =
     "      case 1 3\n"
     "        set q -= 1\n"
     "    end-switch\n"
+    "    switch a + i - 4\n"
+    "      case 3 -1 3\n"
+    "        set m += 1\n"
+    "      case 0 5 3\n"
+    "        set m += 10\n"
+    "      case 7 -2\n"
+    "        set m += 100\n"
+    "      else\n"
+    "        set m += 1000\n"
+    "    end-switch\n"
+    "    switch (a + i) / 2\n"
+    "      case 1 -2\n"
+    "        set m += 10000\n"
+    "      case 3\n"
+    "        set m += 100000\n"
+    "    end-switch\n"
+    "    switch (a + i) * 100\n"
+    "      case -200 900\n"
+    "        set m += 1000000\n"
+    "    end-switch\n"
     "  end-for\n"
     "end-procedure\n";
 
@@ -101,7 +124,7 @@ std::string expected(int a, int b, int c) {
     int r7 = a > 1 || b < 0;
     int w = 0;
     while (w < 20 && (w < a + 10 || w < b + 10)) ++w;
-    int s = 0, h = 0, q = 0;
+    int s = 0, h = 0, q = 0, k = 0;
     for (int i = 1; i <= 12; ++i) {
         // The remainder keeps the dividend's sign, as the program's does.
         switch ((a + i) % 5) {
@@ -117,9 +140,18 @@ std::string expected(int a, int b, int c) {
         int m = v[i % 3] % 4;
         if (m == 2) q += i;
         else if (m == -1 || m == -3) q -= 1;
+        // The first CASE that lists a value is the one taken; an odd sum's half matches none.
+        int t = a + i - 4, u = a + i;
+        if (t == 3 || t == -1) k += 1;
+        else if (t == 0 || t == 5) k += 10;
+        else if (t == 7 || t == -2) k += 100;
+        else k += 1000;
+        if (u % 2 == 0 && (u / 2 == 1 || u / 2 == -2)) k += 10000;
+        else if (u % 2 == 0 && u / 2 == 3) k += 100000;
+        if (u == -2 || u == 9) k += 1000000;
     }
     std::string out;
-    for (int x : {r1, r2, r3, r4, r5, r6, r7, w, s, h, q}) out += std::to_string(x) + "\n";
+    for (int x : {r1, r2, r3, r4, r5, r6, r7, w, s, h, q, k}) out += std::to_string(x) + "\n";
     return out;
 }
 
@@ -185,6 +217,123 @@ TEST(decoded_conditions, EachLeafShapeAndRelation) {
             char arg[32];
             std::snprintf(arg, sizeof arg, "%.2f", a);
             EXPECT_TRUE(run_gives(root, "leaves", {arg}, leaves_expected(a))) << form << " " << arg;
+        }
+    }
+}
+
+// Each relation on a lone comparison of an IF and of a WHILE and on one joined by AND, for
+// comparisons of two fields of one form, a field and a constant on either side, two elements of
+// one field (subscripts a plain field and it plus one), a field and an element, an element and a
+// constant, a remainder: in fields of many forms, negative and non-whole values, a second field
+// within the comparison's tolerance of the first (type float). A WHILE's body makes its
+// comparison false (its left side set from its right), so it runs at most once (a third pass
+// breaks out).
+struct lone_shape {
+    const char* leaf;   // R: the relation
+    const char* left;   // what a WHILE's body sets ("": no WHILE)
+    const char* right;
+};
+const lone_shape lone_shapes[] = {
+    {"x R w", "x", "w"},         {"x R 3", "x", "3"},         {"-2 R x", "", ""},
+    {"e[j] R e[j + 1]", "e[j]", "e[j + 1]"},                  {"e[j + 1] R e[j]", "e[j + 1]", "e[j]"},
+    {"x R e[j]", "x", "e[j]"},   {"e[j] R 2", "e[j]", "2"},   {"x % 3 R 1", "", ""},
+};
+constexpr int lone_count = sizeof lone_shapes / sizeof lone_shapes[0];
+// What a WHILE's body adds to its right side to make each relation false.
+const char* const falsifying[] = {" + 1", "", "", " + 1", "", " - 1"};
+
+std::string lone_source(const std::string& form) {
+    std::string s = "procedure main\nparameters a pic s9(4).99 b pic s9(4).99 j pic 9(4)\nreturning";
+    for (const char* use : {"i", "w", "j"})
+        for (int r = 1; r <= 6; ++r) s += std::string(" ") + use + std::to_string(r) + " pic 9(4)";
+    s += "\nlocal field x " + form + "\nlocal field w " + form + "\nlocal field e " + form +
+         " occurs 3 times\nlocal field z pic 9 g pic 9\n";
+    const std::string reset = "  set g = 0\n  set x = a\n  set w = b + 0.00000001\n  set e[1] = a\n  set e[2] = w\n  set e[3] = a\n";
+    for (int r = 0; r < 6; ++r) {
+        std::string n = std::to_string(r + 1);
+        s += "  set i" + n + " = 0\n  set w" + n + " = 0\n  set j" + n + " = 0\n";
+        for (int i = 0; i < lone_count; ++i) {
+            std::string leaf = lone_shapes[i].leaf, bit = std::to_string(1 << i);
+            leaf.replace(leaf.find('R'), 1, relations[r]);
+            s += reset + "  if " + leaf + " then\n    set i" + n + " += " + bit + "\n  end-if\n";
+            s += "  if z = 0 and " + leaf + " then\n    set j" + n + " += " + bit + "\n  end-if\n";
+            if (*lone_shapes[i].left)
+                s += "  while " + leaf + "\n    set w" + n + " += " + bit + "\n    set " + lone_shapes[i].left +
+                     " = " + lone_shapes[i].right + falsifying[r] + "\n    set g += 1\n    if g > 2 then\n      break\n" +
+                     "    end-if\n  end-while\n";
+        }
+    }
+    return s + "end-procedure\n";
+}
+
+std::string lone_expected(double a, double b, int j, bool tolerance) {
+    double x = a, w = b + (tolerance ? 0.00000001 : 0), e[4] = {0, a, w, a};
+    double sides[lone_count][2] = {{x, w}, {x, 3}, {-2, x}, {e[j], e[j + 1]}, {e[j + 1], e[j]}, {x, e[j]}, {e[j], 2},
+                                   {std::fmod(x, 3), 1}};
+    int bits[6] = {};
+    for (int r = 0; r < 6; ++r)
+        for (int i = 0; i < lone_count; ++i) {
+            double d = sides[i][0] - sides[i][1];
+            int c = d < -2e-8 ? -1 : d > 2e-8 ? 1 : 0;
+            bool holds[] = {c == 0, c != 0, c < 0, c <= 0, c > 0, c >= 0};
+            if (holds[r]) bits[r] |= 1 << i;
+        }
+    std::string out;
+    for (int use = 0; use < 3; ++use)
+        for (int r = 0; r < 6; ++r) {
+            int wanted = bits[r];
+            if (use == 1)
+                for (int i = 0; i < lone_count; ++i)
+                    if (!*lone_shapes[i].left) wanted &= ~(1 << i);
+            out += std::to_string(wanted) + "\n";
+        }
+    return out;
+}
+
+TEST(decoded_conditions, LoneAndJoinedComparisonsOfEachShape) {
+    for (const char* form : {"pic s9(4)", "pic 9(4)", "pic s9(9)", "pic s9(13)", "pic s9(18)", "type float", "pic s9(4).99"}) {
+        engine_root root(5);
+        ASSERT_EQ(root.compile_text("lone", lone_source(form)), 0) << form;
+        std::string f = form;
+        // An unsigned field holds no value below 0, which the WHILE's body for >= would store.
+        bool whole = f.find('.') == std::string::npos && f != "type float", sgn = f.find("s9") != std::string::npos || !whole;
+        for (double a : {-7.0, -2.0, 0.0, 1.0, 2.0, 3.0, 4.0, 2.5, -0.5})
+            for (double b : {-2.0, 2.0, 3.0, 2.5}) {
+                if ((whole && (a != std::floor(a) || b != std::floor(b))) || (!sgn && (a < 1 || b < 1))) continue;
+                for (int j : {1, 2}) {
+                    char pa[32], pb[32];
+                    std::snprintf(pa, sizeof pa, "%.2f", a);
+                    std::snprintf(pb, sizeof pb, "%.2f", b);
+                    EXPECT_TRUE(run_gives(root, "lone", {pa, pb, std::to_string(j)}, lone_expected(a, b, j, f == "type float")))
+                        << form << " " << pa << " " << pb << " " << j;
+                }
+            }
+    }
+}
+
+// Two elements compared with subscripts at the field's last element and past it (and at 0):
+// alone in an IF and in a WHILE, and joined. In range the results; out of it the subscripting
+// error, with the value that left the field.
+TEST(decoded_conditions, ElementComparisonsAtAndPastTheBounds) {
+    const char* const uses[] = {"  if e[j] < e[j + 1] then\n    set r = 1\n  end-if\n",
+                                "  while e[j] > e[j + 1]\n    set r += 1\n    set e[j] = e[j + 1]\n  end-while\n",
+                                "  if z = 0 and e[j] >= e[j + 1] then\n    set r = 1\n  end-if\n"};
+    for (const char* use : uses) {
+        engine_root root(5);
+        std::string s = "procedure main\nparameters j pic s9(4)\nreturning r pic 9(4)\nlocal field e pic s9(9) occurs 3 "
+                        "times\nlocal field z pic 9\n  set e[1] = -5\n  set e[2] = 7\n  set e[3] = -9\n  set r = 0\n" +
+                        std::string(use) + "end-procedure\n";
+        ASSERT_EQ(root.compile_text("bounds", s), 0) << use;
+        // j = 1: -5 against 7; j = 2: 7 against -9 (the last element).
+        bool less[] = {true, false};
+        for (int j : {1, 2}) {
+            int r = use == uses[0] ? less[j - 1] : !less[j - 1];
+            EXPECT_TRUE(run_gives(root, "bounds", {std::to_string(j)}, std::to_string(r) + "\n")) << use << j;
+        }
+        for (auto [j, value] : {std::pair{"3", "4"}, {"0", "0"}, {"-1", "-1"}}) {
+            run_result r = root.run("bounds", {j});
+            EXPECT_NE(r.output.find("SUBSCRIPTING ERROR"), std::string::npos) << use << j << r.output;
+            EXPECT_NE(r.output.find(std::string("SUBSCRIPTED VALUE: ") + value + "\n"), std::string::npos) << use << j << r.output;
         }
     }
 }
