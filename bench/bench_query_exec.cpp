@@ -218,6 +218,25 @@ const shape shapes[] = {
      "select o.f_1, count(*), sum(i.f_13) from {orders} o join {ledger} i on i.f_4 = o.f_4 where i.f_15 = 'T07' "
      "group by o.f_1 order by o.f_1",
      "1|", CUSTOMERS},
+    // The first join to the entries with the entries OPTIONAL: a left join.
+    {"join_group_optional",
+     "select orders.custno, n = count(*), s = sum(ledger.cash) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno\ngroup by custno\n",
+     "select o.f_1, count(*), sum(i.f_13) from {orders} o left join {ledger} i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1",
+     "1|4000|", CUSTOMERS},
+    // The same with a condition on the optional entries (their key's second part).
+    {"join_group_optional_condition",
+     "select orders.custno, n = count(*) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno > 10\ngroup by custno\n",
+     "select o.f_1, count(*) from {orders} o left join {ledger} i on i.f_4 = o.f_4 and i.f_12 > 10 "
+     "group by o.f_1 order by o.f_1",
+     "1|3600\r\n", CUSTOMERS},
+    // The least and largest text of the entries by customer.
+    {"join_group_text_extremes",
+     "select orders.custno, lo = min(ledger.grp), hi = max(ledger.grp) from orders ledger\n"
+     "where orders.ordno = ledger.ordno\ngroup by custno\n",
+     "select o.f_1, min(i.f_15), max(i.f_15) from {orders} o join {ledger} i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1",
+     "1|T", CUSTOMERS},
 };
 constexpr size_t SHAPES = sizeof shapes / sizeof shapes[0];
 

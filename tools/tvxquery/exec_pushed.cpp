@@ -599,6 +599,17 @@ bool group_order(const statement& st, std::string* order, bool* sorted) {
     return true;
 }
 
+// The bytes of a text field's value before its trailing blanks (its core), or false when bytes
+// below the blank stand there among the trailing blanks and bytes at or below the blank.
+bool text_core(const std::vector<unsigned char>& t, std::string* core) {
+    size_t n = t.size();
+    while (n > 0 && t[n - 1] == ' ') --n;
+    for (size_t i = n; i > 0 && t[i - 1] <= ' '; --i)
+        if (t[i - 1] < ' ') return false;
+    core->assign(t.begin(), t.begin() + static_cast<long>(n));
+    return true;
+}
+
 // The columns the statement fetches: each distinct item once, with where its value goes.
 struct fetch_list {
     std::vector<std::string> items;
@@ -829,12 +840,12 @@ bool run_pushed(query_header* h) {
         size_t magnitudes;
         std::vector<decimal_use> uses;  // of a sum of decimals
         const query_field* text = nullptr;  // MAX and MIN of a text field
+        std::string text_value;              // of a text: its value in the statement
     };
     std::vector<size_t> apart;
     for (const std::string& item : held_otherwise) apart.push_back(positioned.number(item));
     std::vector<aggregate_columns> aggregates;
     std::deque<std::vector<unsigned char>> values;
-    std::vector<size_t> low_tails;  // per text MAX or MIN: its values ending in bytes below the blank
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
         const query_op* arg = a->argument;
         const query_field* f = arg ? static_cast<const query_field*>(arg->operand) : nullptr;
@@ -843,7 +854,7 @@ bool run_pushed(query_header* h) {
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
         size_t count = a->distinct ? fetch.number("count(distinct " + c + ")") : rows_taken;
-        aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}};
+        aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}, nullptr, {}};
         if (a->function == KW_COUNT) {
             if (a->distinct && (!f || kind_of(f) == kind::other)) return false;
         } else if (a->function == KW_SUM || a->function == KW_AVERAGE) {
@@ -854,24 +865,25 @@ bool run_pushed(query_header* h) {
             if (column.scale > 0 && !decimal_uses_of(h, a, &column.uses)) return false;
             // Rounded in SQL (the value the driver would give the field), summed exactly on
             // every engine while no partial sum passes 2^53: an integer, or a double of one.
-            std::string units = units_sql(c, column.scale);
+            // (A zero of the blank record is a null the sums pass over, but for DISTINCT.)
+            std::string summed = f->object == st.optional && !a->distinct && !st.blank_partner(f) ? st.column(f) : c;
+            std::string units = units_sql(summed, column.scale);
             column.value = fetch.number("sum(" + distinct + units + ")");
             // The sum of magnitudes bounds every partial sum (over every row taken, DISTINCT or
             // not: a bound of the distinct values' too); of decimals it is taken as they are,
             // which is cheaper, and comes back rounded to a whole number.
-            column.magnitudes = fetch.number("sum(abs(" + c + "))");
+            column.magnitudes = fetch.number("sum(abs(" + summed + "))");
         } else if ((a->function == KW_MAX || a->function == KW_MIN) && f && text_column_field(f)) {
             // Texts in byte order (a null as the empty text, which the padded comparison puts
             // first, as the blank record's blanks): the padded comparison orders them so too,
-            // and two values it takes as equal hold the same bytes in the field, unless one
-            // ends in bytes below the blank besides blanks (any such row keeps the nested loop).
-            values.emplace_back(static_cast<size_t>(fld_size_bytes(f->size_word)), 0);
-            std::string text = f->object == st.optional ? c : "coalesce(" + c + ", '')";
-            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + text + ")", f->size_word,
-                                     static_cast<uint16_t>(f->type), values.back().data());
+            // and the values it takes as equal to the one found hold its bytes in the field
+            // unless one ends in bytes below the blank besides blanks (told apart after the
+            // groups by a count of such values beside the ones found).
+            column.text_value = f->object == st.optional ? c : "coalesce(" + c + ", '')";
+            values.emplace_back(static_cast<size_t>(f->element_length), 0);
+            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + column.text_value + ")",
+                                     f->size_word, static_cast<uint16_t>(f->type), values.back().data());
             column.text = f;
-            low_tails.push_back(fetch.number("sum(case when rtrim(" + c + ") <> rtrim(" + c + ", " + st.low_bytes() +
-                                             ") then 1 else 0 end)"));
         } else if (a->function == KW_MAX || a->function == KW_MIN) {
             // Values closer than the executor's comparison tells apart would make it keep another.
             if (!f || !fld_is_number(f->size_word) || fld_decimals(f->size_word) > 6 ||
@@ -932,7 +944,7 @@ bool run_pushed(query_header* h) {
             if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
         for (const aggregate_columns& c : aggregates) {
             const unsigned char* at = c.text ? fetch.outs[c.value].at : nullptr;
-            g.texts.emplace_back(at, at ? at + fld_size_bytes(c.text->size_word) : at);
+            g.texts.emplace_back(at, at ? at + c.text->element_length : nullptr);
         }
         groups.push_back(std::move(g));
     });
@@ -948,7 +960,6 @@ bool run_pushed(query_header* h) {
     bool exact = true, near_step = false, ties = false, held_apart = false, low_tail = false;
     for (size_t i : apart) held_apart = held_apart || totals[i] != 0;
     for (const group_row& g : groups) {
-        for (size_t i : low_tails) low_tail = low_tail || g.numbers[i] != 0;
         for (const aggregate_columns& c : aggregates) {
             if (c.magnitudes == SIZE_MAX) continue;
             // The sum of magnitudes in units of the scale; of decimals, above the whole number
@@ -960,6 +971,47 @@ bool run_pushed(query_header* h) {
                 !same_as_loop(g.numbers[c.value], m, g.numbers[c.count], c.scale, c.a->function == KW_AVERAGE, c.uses))
                 near_step = true;
         }
+    }
+    // The least and largest texts found: the padded comparison takes as equal to one the
+    // values that start with its core and go on in bytes from 1 to the blank, all of them from
+    // the core up to the core with '!' added in byte order. Those whose core is another (ending
+    // in a byte below the blank) would make the nested loop keep whichever it meets first: a
+    // count of the rows aggregated that hold one tells. (A value that goes on in a blank and a
+    // byte above it is in that order too, and counts, though needlessly.)
+    std::string extremes;
+    std::vector<std::string> cores_taken;
+    for (const group_row& g : groups) {
+        for (size_t i = 0; i < aggregates.size() && g.numbers[rows_taken] > 0 && !low_tail; ++i) {
+            const aggregate_columns& c = aggregates[i];
+            std::string core;
+            if (!c.text) continue;
+            if (!text_core(g.texts[i], &core)) {
+                low_tail = true;
+                break;
+            }
+            std::string key = c.text_value + '\0' + core;
+            if (std::find(cores_taken.begin(), cores_taken.end(), key) != cores_taken.end()) continue;
+            cores_taken.push_back(key);
+            const std::string& v = c.text_value;
+            std::string rest = core.empty() ? v : "substr(" + v + ", " + std::to_string(core.size() + 1) + ")";
+            std::string range = "(" + (core.empty() ? "" : v + " >= " + st.placeholder(core) + " and ") + v + " < " +
+                                st.placeholder(core + "!") + " and rtrim(" + v + ") <> " +
+                                (core.empty() ? "''" : st.placeholder(core)) + " and rtrim(" + rest + ", " + st.low_bytes() +
+                                ") = '')";
+            extremes += (extremes.empty() ? "" : " or ") + range;
+        }
+    }
+    std::string extremes_sql;
+    if (result == 0 && !low_tail && !extremes.empty()) {
+        // Up to a few dozen values: each row is compared with every one of them.
+        if (cores_taken.size() > 64) low_tail = true;
+        extremes_sql = "select count(*) from " + from + " where " + (filter.empty() ? "" : filter + " and ") + "(" +
+                       extremes + ")";
+        double held = 0;
+        fetch_list one;
+        one.number("count(*)");
+        if (!low_tail && rdbms_select_rows(extremes_sql, st.binds, one.outs, [&] { held = one.value(0); }) != 0) result = -1;
+        low_tail = low_tail || held != 0;
     }
     if (sort_here && result == 0) {
         // The groups in the order of the executor's sort; two groups its sort does not tell
@@ -985,7 +1037,7 @@ bool run_pushed(query_header* h) {
                                : held_apart ? "Not pushed (a text key value held in more than one form): "
                                : low_tail   ? "Not pushed (a text ending in bytes below the blank): "
                                             : "Pushed: ",
-                       (count_sql.empty() ? sql : sql + "; " + count_sql).c_str());
+                       (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql)).c_str());
     if (result != 0 || !exact || near_step || ties || held_apart || low_tail) return false;
 
     records_tested += static_cast<long>(totals[tested]);

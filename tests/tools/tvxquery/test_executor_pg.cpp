@@ -409,8 +409,11 @@ const push_case text_extreme_cases[] = {
      "select orders.custno, lo = min(cust.cname), hi = max(cust.region) from orders cust where orders.custno = cust.custno\n"
      "group by orders.custno\n",
      true},
+    // "Able" with "Able\t", "Able\t" with "Able ", "Zed   " with "Zed \x01", "Zed \x01" alone.
     {"TextEndingInAControl", "select region, lo = min(cname) from cust\ngroup by region\n", false},
-    {"TextEndingInAControlAndABlank", "select hi = max(cname) from cust where custno > 20\n", false},
+    {"TextLeastEndingInAControl", "select lo = min(cname), n = count(*) from cust where custno = 21 or custno = 3\n", false},
+    {"TextLargestBesideOneEndingInAControl", "select hi = max(cname) from cust where custno = 8 or custno = 22\n", false},
+    {"TextLargestEndingInAControl", "select hi = max(cname) from cust where custno > 21\n", false},
 };
 
 // Runs a statement of its own on the fixture's database (values the driver would not write).
