@@ -33,7 +33,11 @@
 // - groups: the executor groups adjacent rows, so the rows must reach it ordered by the group
 //   fields: the first object read by a key that leads with them (the statement orders by
 //   them), or a sort whose fields are the group fields (the groups are sorted here as the sort
-//   stage sorts; two groups it does not tell apart keep the nested loop);
+//   stage sorts; two groups it does not tell apart keep the nested loop). Groups the database
+//   tells apart whose group fields hold the same bytes (a text with and without trailing
+//   blanks) come one after the other there and are one group of the executor's: their figures
+//   are taken together, but for a DISTINCT aggregate's (the nested loop then). DISTINCT takes
+//   texts without their trailing blanks, as their bytes in the field tell them apart;
 // - records tested: the combinations that the key positioning lets through (joined key parts
 //   and key ranges). The rest of the condition stands in the statement's WHERE beside the
 //   positioning, and a second statement counts the combinations of the positioning alone; a
@@ -853,7 +857,12 @@ bool run_pushed(query_header* h) {
         std::string c = f ? st.value(f) : std::string();
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
-        size_t count = a->distinct ? fetch.number("count(distinct " + c + ")") : rows_taken;
+        // DISTINCT tells values apart by their bytes in the field: texts without their trailing
+        // blanks, a null as the empty text.
+        std::string distinct_value = f && text_column_field(f)
+                                         ? "rtrim(" + (f->object == st.optional ? c : "coalesce(" + c + ", '')") + ")"
+                                         : c;
+        size_t count = a->distinct ? fetch.number("count(distinct " + distinct_value + ")") : rows_taken;
         aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}, nullptr, {}};
         if (a->function == KW_COUNT) {
             if (a->distinct && (!f || kind_of(f) == kind::other)) return false;
@@ -957,8 +966,76 @@ bool run_pushed(query_header* h) {
     else
         for (const group_row& g : groups)
             for (size_t i = 0; i < totals.size(); ++i) totals[i] += g.numbers[i];
-    bool exact = true, near_step = false, ties = false, held_apart = false, low_tail = false;
+    bool exact = true, near_step = false, ties = false, held_apart = false, low_tail = false, merged_distinct = false;
     for (size_t i : apart) held_apart = held_apart || totals[i] != 0;
+    std::vector<std::string> keys;
+    if (sort_here && result == 0) {
+        // The groups in the order of the executor's sort.
+        keys.assign(groups.size(), std::string(static_cast<size_t>(sort_key_size(h)), '\0'));
+        for (size_t i = 0; i < groups.size(); ++i) sort_key_of(h, groups[i].record.data(), keys[i].data());
+        std::vector<size_t> order(groups.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return compare_sort_keys(h, keys[a].data(), keys[b].data()) < 0; });
+        std::vector<group_row> sorted;
+        std::vector<std::string> sorted_keys;
+        sorted.reserve(groups.size());
+        for (size_t i : order) {
+            sorted.push_back(std::move(groups[i]));
+            sorted_keys.push_back(std::move(keys[i]));
+        }
+        groups = std::move(sorted);
+        keys = std::move(sorted_keys);
+    }
+    // Groups of values the database tells apart that the executor meets one after the other
+    // with the same bytes in the group fields (a text held with and without trailing blanks, or
+    // a null and blanks) are one group there: their figures taken together (not those of a
+    // DISTINCT aggregate: the nested loop then).
+    std::vector<int> merge(fetch.items.size(), 0);  // per item: 0 kept, 1 added, 2 least, 3 largest
+    merge[rows_taken] = 1;
+    if (!filtered)  // the positioned combinations' figures are the groups' own
+        for (size_t i : apart) merge[i] = 1;
+    for (const aggregate_columns& c : aggregates) {
+        if (c.count != SIZE_MAX) merge[c.count] = 1;
+        if (c.magnitudes != SIZE_MAX) merge[c.magnitudes] = 1;
+        if (c.value != SIZE_MAX && !c.text)
+            merge[c.value] = c.a->function == KW_MIN ? 2 : c.a->function == KW_MAX ? 3 : 1;
+    }
+    auto same_group_fields = [&](const group_row& a, const group_row& b) {
+        for (const field_list* l = h->group_list; l; l = l->fl_next) {
+            const query_field* f = l->fl_field;
+            size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+            if (std::memcmp(a.record.data() + f->output_offset, b.record.data() + f->output_offset, n) != 0) return false;
+        }
+        return true;
+    };
+    std::vector<group_row> taken_groups;
+    std::vector<std::string> taken_keys;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        group_row& g = groups[k];
+        if (taken_groups.empty() || !h->group_list || !same_group_fields(taken_groups.back(), g)) {
+            taken_groups.push_back(std::move(g));
+            if (!keys.empty()) taken_keys.push_back(std::move(keys[k]));
+            continue;
+        }
+        group_row& into = taken_groups.back();
+        for (size_t i = 0; i < merge.size(); ++i) {
+            if (merge[i] == 1) into.numbers[i] += g.numbers[i];
+            else if (merge[i] == 2) into.numbers[i] = std::min(into.numbers[i], g.numbers[i]);
+            else if (merge[i] == 3) into.numbers[i] = std::max(into.numbers[i], g.numbers[i]);
+        }
+        for (size_t i = 0; i < aggregates.size(); ++i) {
+            const aggregate_columns& c = aggregates[i];
+            merged_distinct = merged_distinct || c.a->distinct;
+            if (!c.text) continue;
+            int order = std::memcmp(g.texts[i].data(), into.texts[i].data(), into.texts[i].size());
+            if (c.a->function == KW_MIN ? order < 0 : order > 0) into.texts[i] = g.texts[i];
+        }
+    }
+    groups = std::move(taken_groups);
+    // Two groups the sort does not tell apart would have their rows mixed there.
+    for (size_t i = 1; i < taken_keys.size(); ++i)
+        ties = ties || compare_sort_keys(h, taken_keys[i - 1].data(), taken_keys[i].data()) == 0;
     for (const group_row& g : groups) {
         for (const aggregate_columns& c : aggregates) {
             if (c.magnitudes == SIZE_MAX) continue;
@@ -1013,32 +1090,17 @@ bool run_pushed(query_header* h) {
         if (!low_tail && rdbms_select_rows(extremes_sql, st.binds, one.outs, [&] { held = one.value(0); }) != 0) result = -1;
         low_tail = low_tail || held != 0;
     }
-    if (sort_here && result == 0) {
-        // The groups in the order of the executor's sort; two groups its sort does not tell
-        // apart would have their rows mixed there.
-        std::vector<std::string> keys(groups.size(), std::string(static_cast<size_t>(sort_key_size(h)), '\0'));
-        for (size_t i = 0; i < groups.size(); ++i) sort_key_of(h, groups[i].record.data(), keys[i].data());
-        std::vector<size_t> order(groups.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return compare_sort_keys(h, keys[a].data(), keys[b].data()) < 0; });
-        for (size_t i = 1; i < order.size(); ++i)
-            ties = ties || compare_sort_keys(h, keys[order[i - 1]].data(), keys[order[i]].data()) == 0;
-        std::vector<group_row> sorted;
-        sorted.reserve(groups.size());
-        for (size_t i : order) sorted.push_back(std::move(groups[i]));
-        groups = std::move(sorted);
-    }
     if (show)
         runner_message("%s%s", result != 0 ? "Not pushed (the statement failed): "
                                : !exact    ? "Not pushed (sums beyond exact doubles): "
                                : near_step ? "Not pushed (a sum of decimals near a rounding step): "
                                : ties      ? "Not pushed (groups the sort does not tell apart): "
+                               : merged_distinct ? "Not pushed (a DISTINCT aggregate of groups held in more than one form): "
                                : held_apart ? "Not pushed (a text key value held in more than one form): "
                                : low_tail   ? "Not pushed (a text ending in bytes below the blank): "
                                             : "Pushed: ",
                        (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql)).c_str());
-    if (result != 0 || !exact || near_step || ties || held_apart || low_tail) return false;
+    if (result != 0 || !exact || near_step || ties || held_apart || low_tail || merged_distinct) return false;
 
     records_tested += static_cast<long>(totals[tested]);
     if (blanks_tested != SIZE_MAX) records_tested += static_cast<long>(totals[blanks_tested]);

@@ -450,6 +450,45 @@ TEST_P(executor_engines, TakesTheLargestAndLeastOfTextsAsTheLoop) {
     EXPECT_EQ(r.run({"-e", "q"}).out, "AB|3|Able|Able\r\nCD|2||Baker\r\nEF|3||Zed\r\nGH|3|Able!|Abl\x7f\r\n");
 }
 
+// Group fields whose values the database tells apart but that hold the same bytes in the
+// field (trailing blanks, a null and the empty text held as one blank) make one group of the
+// executor's, read in key order or sorted.
+const push_case same_bytes_cases[] = {
+    {"GroupOfTheKeyHeldWithBlanks", "select region, n = count(*), s = sum(custno), hi = max(custno) from cust group by region\n", true},
+    {"GroupSortedHeldWithBlanks",
+     "select region, n = count(*), lo = min(cname), hi = max(cname) from cust group by region\norder by region desc\n", true},
+    {"GroupNotAKeyHeldWithBlanks", "select cname, n = count(*), lo = min(custno) from cust group by cname\n", true},
+    {"GroupHeldWithBlanksHaving", "select cname, n = count(*) from cust group by cname\nhaving count(*) > 1\n", true},
+    {"DistinctTextsHeldWithBlanks", "select n = count(distinct cname), m = count(*) from cust\n", true},
+    {"GroupHeldWithBlanksDistinct", "select cname, n = count(distinct region) from cust group by cname\n", false},
+};
+
+TEST_P(executor_engines, TakesGroupsHeldWithTrailingBlanksAsOne) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    std::vector<query_row> customers;
+    for (auto [custno, name, region] : {std::tuple{"1", "Able", "AB"}, {"2", "Baker", "AB"}, {"3", "Able", "AB"}, {"4", "", "CD"},
+                                        {"5", "Baker", "CD"}, {"6", "Carter", "EF"}, {"7", "", "EF"}, {"8", "Able", "GH"}})
+        customers.push_back({{"custno", custno}, {"cname", name}, {"region", region}});
+    ASSERT_EQ(fill_query_object("cust", customers), 0);
+    for (const char* change : {"update data.cust set f_3 = 'AB ', f_2 = 'Able  ' where f_1 = 3",
+                               "update data.cust set f_3 = 'EF  ', f_2 = null where f_1 = 7",
+                               "update data.cust set f_2 = 'Baker ' where f_1 = 5", "update data.cust set f_2 = '' where f_1 = 4"})
+        ASSERT_EQ(run_statement(change), 0) << change;
+    expect_push_cases(r, same_bytes_cases);
+    // The loop's answers themselves: "AB" and "AB " one group, "Able" with "Able  ", a null
+    // name with the empty one.
+    r.write_query("q.enq", same_bytes_cases[0].query);
+    EXPECT_EQ(r.run({"-e", "q"}).out, "AB|3|6|3\r\nCD|2|9|5\r\nEF|2|13|7\r\nGH|1|8|8\r\n");
+    r.write_query("q.enq", same_bytes_cases[2].query);
+    EXPECT_EQ(r.run({"-e", "q"}).out, "|2|4\r\nAble|3|1\r\nBaker|2|2\r\nCarter|1|6\r\n");
+    r.write_query("q.enq", same_bytes_cases[4].query);
+    EXPECT_EQ(r.run({"-e", "q"}).out, "4|8\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, executor_engines, ::testing::Values(db_engine::sqlite, db_engine::postgres),
                          [](const auto& info) { return std::string(info.param == db_engine::sqlite ? "sqlite" : "postgres"); });
 
