@@ -165,9 +165,10 @@
 // the select slower than the nested loop (300 ms); a second aggregate per text (min(x || '!'),
 // max(rtrim(x))) still 60 to 80 ms each. What runs now is a count after the groups over the
 // rows in the narrow byte ranges of the values found (from the value's core to the core with
-// '!'), 40 to 50 ms, and only rows inside a range reach a function. The other shapes as before
-// (0.64 to 0.75, 0.60 to 0.80, 0.67 to 0.72 by wall / processor time; the text constant 0.23
-// to 0.32).
+// '!'), 40 to 50 ms, and only rows inside a range reach a function. The other shapes as before,
+// by wall / processor time: the count by customer 0.69 to 0.72 / 0.67 to 0.69, the decimals
+// 0.64 to 0.75 / 0.65 to 0.74, not in read order 0.60 to 0.76 / 0.79 to 0.80, the text
+// constant 0.23 to 0.28 / 0.31 to 0.32.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
