@@ -20,7 +20,8 @@
 // - MIN and MAX of a text field: the database's byte order (SQLite's, PostgreSQL's columns
 //   collate "C") with a null as the empty text refines the padded comparison, and values that
 //   comparison takes as equal hold the same bytes in the field unless one ends in bytes below
-//   the blank besides blanks: a row of such a value among those aggregated keeps the nested loop;
+//   the blank besides blanks: a row of such a value beside one found (counted after the groups
+//   over the narrow byte range of each value found) keeps the nested loop;
 // - texts: equality of two fields only where it is byte equality in the executor too (a key
 //   joined to its partner, an automatic join) and the database's equality is bytewise; a text
 //   field equal or unequal to a text constant, as the executor's padded comparison takes them:
