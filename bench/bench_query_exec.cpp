@@ -145,6 +145,30 @@
 // index (76 ms; the same plan with a plain equality 62 ms). Told the selectivity of an
 // equality (SQLite's likelihood(), which PostgreSQL does not have) it takes the raw plan, 51
 // ms; with the count and the start, still short of half the raw statement's speed.
+// Later (an OPTIONAL object read last as a left join; MIN and MAX of texts in the select): three
+// shapes more, each beside its raw statement. The first join to the entries with the entries
+// OPTIONAL, count and sum of the amount by customer ("left join ... on a2.f_4 = a1.f_4": no
+// condition, so the records tested are the groups' own rows and no second statement runs; the
+// sums pass over the row without a partner's null, as the blank record's zero adds nothing);
+// the same with a condition on the entries' key ("entno > 10", 180,000 rows: the condition
+// stands in the left join's ON, the row without a partner is kept where the condition holds for
+// the blank record, and the count statement counts the positioned rows and, by NOT EXISTS, the
+// orders whose blank record is tested); MIN and MAX of the entries' tag by customer. Before is
+// TVXQUERYPUSH=no, the nested loop of the same build; processor time of a run (mean), load 12
+// to 16: optional 238 -> 134 to 137 ms (raw 72 to 74 ms): 0.31 -> 0.53 to 0.55 of raw by
+// processor time, 0.54 to 0.56 by wall time; optional with the condition 195 -> 83 to 84 ms
+// (raw 29 to 31 ms): 0.15 -> 0.35 to 0.36 (the select and the count each read the 180,000
+// positioned rows: twice the raw statement's work, and the start); text MIN and MAX 240 ->
+// 175 to 179 ms (raw 95 to 108 ms): 0.45 -> 0.54 to 0.61 by processor time, 0.47 to 0.57 by
+// wall time. A first way of telling text values held otherwise (a sum of "rtrim(x) <>
+// rtrim(x, ' \x01..\x1f')" over every row) cost SQLite 150 ms of the 200,000 rows and made
+// the select slower than the nested loop (300 ms); a second aggregate per text (min(x || '!'),
+// max(rtrim(x))) still 60 to 80 ms each. What runs now is a count after the groups over the
+// rows in the narrow byte ranges of the values found (from the value's core to the core with
+// '!'), 40 to 50 ms, and only rows inside a range reach a function. The other shapes as before,
+// by wall / processor time: the count by customer 0.69 to 0.72 / 0.67 to 0.69, the decimals
+// 0.64 to 0.75 / 0.65 to 0.74, not in read order 0.60 to 0.76 / 0.79 to 0.80, the text
+// constant 0.23 to 0.28 / 0.31 to 0.32.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -218,6 +242,25 @@ const shape shapes[] = {
      "select o.f_1, count(*), sum(i.f_13) from {orders} o join {ledger} i on i.f_4 = o.f_4 where i.f_15 = 'T07' "
      "group by o.f_1 order by o.f_1",
      "1|", CUSTOMERS},
+    // The first join to the entries with the entries OPTIONAL: a left join.
+    {"join_group_optional",
+     "select orders.custno, n = count(*), s = sum(ledger.cash) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno\ngroup by custno\n",
+     "select o.f_1, count(*), sum(i.f_13) from {orders} o left join {ledger} i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1",
+     "1|4000|", CUSTOMERS},
+    // The same with a condition on the optional entries (their key's second part).
+    {"join_group_optional_condition",
+     "select orders.custno, n = count(*) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno > 10\ngroup by custno\n",
+     "select o.f_1, count(*) from {orders} o left join {ledger} i on i.f_4 = o.f_4 and i.f_12 > 10 "
+     "group by o.f_1 order by o.f_1",
+     "1|3600\r\n", CUSTOMERS},
+    // The least and largest text of the entries by customer.
+    {"join_group_text_extremes",
+     "select orders.custno, lo = min(ledger.grp), hi = max(ledger.grp) from orders ledger\n"
+     "where orders.ordno = ledger.ordno\ngroup by custno\n",
+     "select o.f_1, min(i.f_15), max(i.f_15) from {orders} o join {ledger} i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1",
+     "1|T", CUSTOMERS},
 };
 constexpr size_t SHAPES = sizeof shapes / sizeof shapes[0];
 

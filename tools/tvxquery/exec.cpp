@@ -325,6 +325,12 @@ std::string output_line(query_header* h, bool commas) {
 
 // --- groups and aggregates ----------------------------------------------------------------------
 
+// The text on top of the expression stack, as an aggregate keeps it.
+std::string top_text() {
+    int top = expr_stack.top;
+    return std::string(expr_stack.value[top].text, expr_text_length(top));
+}
+
 // Takes the row of the output record into every aggregate of the query.
 void take_row(query_header* h) {
     group_mode = true;
@@ -345,7 +351,7 @@ void take_row(query_header* h) {
         int top = expr_stack.top;
         bool text = !fld_is_number(expr_stack.size[top]);
         double number = text ? 0 : expr_stack.value[top].number;
-        std::string value = text ? std::string(expr_stack.value[top].text, expr_text_length(top)) : std::string();
+        std::string value = text ? top_text() : std::string();
         expr_stack.top = saved_top;
         if (a->count == 0) {
             s.is_text = text;
@@ -390,6 +396,16 @@ void set_aggregate(aggr_rec* a, int32_t count, double value) {
     s = aggr_state{};
     s.sum = value;
     a->count = count;
+}
+
+void set_aggregate_text(aggr_rec* a, int32_t count, const unsigned char* value, uint16_t size, uint16_t type) {
+    set_aggregate(a, count, 0);
+    aggr_state& s = state_of(a);
+    int saved_top = expr_stack.top;
+    expr_push(value, size, type);
+    s.text = top_text();
+    s.is_text = true;
+    expr_stack.top = saved_top;
 }
 
 bool same_group(const query_header* h) {

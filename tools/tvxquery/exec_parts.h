@@ -52,6 +52,8 @@ void output_group(query_header* h);
 // Sets an aggregate's value for the current group: the values taken, and the sum (SUM, AVG)
 // or the value (MAX, MIN) of a number.
 void set_aggregate(aggr_rec* a, int32_t count, double value);
+// The same for a MAX or MIN of a text: the value held in a field of the given form.
+void set_aggregate_text(aggr_rec* a, int32_t count, const unsigned char* value, uint16_t size, uint16_t type);
 
 // exec_pushed.cpp: a query that one select of the database answers whole, run as that
 // select. False (nothing done) when the query is of another form, or the statement fails.

@@ -17,6 +17,11 @@
 //   uses it as a column or in a HAVING comparison with a constant, and every group's exact value
 //   is farther from the column's rounding step or the comparison's than that bound (else the
 //   query runs the nested loop). MIN and MAX of numbers of at most 6 decimals that are not dates;
+// - MIN and MAX of a text field: the database's byte order (SQLite's, PostgreSQL's columns
+//   collate "C") with a null as the empty text refines the padded comparison, and values that
+//   comparison takes as equal hold the same bytes in the field unless one ends in bytes below
+//   the blank besides blanks: a row of such a value beside one found (counted after the groups
+//   over the narrow byte range of each value found) keeps the nested loop;
 // - texts: equality of two fields only where it is byte equality in the executor too (a key
 //   joined to its partner, an automatic join) and the database's equality is bytewise; a text
 //   field equal or unequal to a text constant, as the executor's padded comparison takes them:
@@ -29,15 +34,28 @@
 // - groups: the executor groups adjacent rows, so the rows must reach it ordered by the group
 //   fields: the first object read by a key that leads with them (the statement orders by
 //   them), or a sort whose fields are the group fields (the groups are sorted here as the sort
-//   stage sorts; two groups it does not tell apart keep the nested loop);
+//   stage sorts; two groups it does not tell apart keep the nested loop). Groups the database
+//   tells apart whose group fields hold the same bytes (a text with and without trailing
+//   blanks) come one after the other there and are one group of the executor's: their figures
+//   are taken together, but for a DISTINCT aggregate's (the nested loop then). DISTINCT takes
+//   texts without their trailing blanks, as their bytes in the field tell them apart;
 // - records tested: the combinations that the key positioning lets through (joined key parts
 //   and key ranges). The rest of the condition stands in the statement's WHERE beside the
 //   positioning, and a second statement counts the combinations of the positioning alone; a
 //   group none of whose rows passes is not returned, as the executor makes no group of it.
-// OPTIONAL objects (a blank row's SUM is 0, SQL's null), sub-queries, INSERT, UPDATE and
-// DELETE, queries without groups or aggregates, calculated columns of single rows and fields
-// given to functions stay with the nested loop; so does a query whose statement fails (nothing
-// is output before every group has been fetched).
+// - one OPTIONAL object read last, positioned by a key part joined to an object before it: a
+//   left join on its positioning and the whole condition. Where none of its records passes with
+//   a combination, the executor tests the combination once more with the object's blank record
+//   (fields zero or blank, a joined key part holding its partner's value) and keeps it where the
+//   condition holds there: the left join's row without a partner (told by the joined key part's
+//   null column) stands for it, kept where the condition written over the blank record's values
+//   holds, its fields taken as those values in the groups and aggregates (a SUM of them 0, not
+//   SQL's null; a MIN of them 0 or the empty text). The blank records tested are counted apart:
+//   the combinations before it with no record that passes.
+// More OPTIONAL objects, sub-queries, INSERT, UPDATE and DELETE, queries without groups or
+// aggregates, calculated columns of single rows and fields given to functions stay with the
+// nested loop; so does a query whose statement fails (nothing is output before every group
+// has been fetched).
 #include "tools/tvxquery/exec_parts.h"
 
 #include <algorithm>
@@ -80,23 +98,66 @@ bool same_form(const query_field* a, const query_field* b) {
 // The statement being built: its objects and their aliases, the values bound, the key parts
 // that position by joining.
 struct statement {
-    query_header* h;
+    query_header* h = nullptr;
     std::vector<std::string> alias;     // per object in extraction order
     std::vector<const query_object*> objects;
     std::deque<std::vector<unsigned char>> bound;  // the bound values' bytes
     std::vector<rdbms_value> binds;
     std::vector<const key_step*> joined;  // key parts joined to their partner (positioning)
     std::vector<std::vector<key_step>> steps;
+    // The OPTIONAL object (read last), and the column that is null in the row the left join
+    // makes where it has no partner: the column of its key part joined to its partner.
+    const query_object* optional = nullptr;
+    std::string missing;
+    // Conditions are being written for that row: the optional object's fields stand for the
+    // values of the blank record the executor makes.
+    bool blank = false;
 
     // The column of a field of one of the query's objects ("a1.f_4"); empty when there is none.
     std::string column(const query_field* f) const {
         if (!f || !f->object || (f->f_flags & QF_CALCULATED) || f->occurs != 1) return {};
+        if (blank && f->object == optional) return blank_value(f);
         for (size_t i = 0; i < objects.size(); ++i)
             if (objects[i] == f->object) {
                 std::string c = rdbms_column_at(f->object->access->handle, f->object->descriptor, f->record_offset);
                 return c.empty() ? c : alias[i] + "." + c;
             }
         return {};
+    }
+
+    // The field of an earlier object whose value the blank record takes for f (the executor
+    // copies a joined key part's partner of the same size), or null.
+    static const query_field* blank_partner(const query_field* f) {
+        const query_field* p = f->f_join;
+        if (!(f->f_flags & QF_JOINED) || !p || p == f || !p->object || p->object == f->object || p->size_word != f->size_word)
+            return nullptr;
+        return p;
+    }
+
+    // What a field of the optional object holds in its blank record: its partner's value, or
+    // zero or blanks. Empty for a field the blank record leaves as it was (not one of the fields
+    // read), one held as a date, or a partner of another form.
+    std::string blank_value(const query_field* f) const {
+        bool read = false;
+        for (const query_field* g = optional->field_chain; g && g != QF_UNLINKED && !read; g = g->f_fldobj) read = g == f;
+        if (!read || rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type))) return {};
+        if (const query_field* p = blank_partner(f)) return same_form(f, p) ? column(p) : std::string();
+        return fld_is_number(f->size_word) ? "0" : "''";
+    }
+
+    // A field's value in the rows the statement groups and aggregates: its column, or for the
+    // optional object's field its blank record's value where the left join found no partner.
+    std::string value(const query_field* f) {
+        std::string c = column(f);
+        if (c.empty() || !optional || f->object != optional) return c;
+        for (const key_step* s : joined)
+            if (s->field == f && same_in_every_row(f, s->partner)) return column(s->partner);
+        blank = true;
+        std::string b = column(f);
+        blank = false;
+        if (b.empty()) return b;
+        if (blank_partner(f)) return "(case when " + missing + " is null then " + b + " else " + c + " end)";
+        return "coalesce(" + c + ", " + b + ")";
     }
 
     // A placeholder bound to a whole number (in the widest binary form).
@@ -122,9 +183,7 @@ struct statement {
     // text are those from the text up to the text with its last byte raised, so most values
     // are decided by a comparison or two, without a function call.
     std::string text_equal(const std::string& column, const std::string& text, int blanks, bool equal = true) {
-        std::string rest(1, ' ');  // the blank first: the bind drops trailing blanks
-        for (char c = 1; c < ' '; ++c) rest += c;
-        if (blanks_bound.empty()) blanks_bound = placeholder(rest);
+        low_bytes();
         if (text.empty()) {
             std::string sql = "(rtrim(coalesce(" + column + ", ''), " + blanks_bound + ") = '')";
             return equal ? sql : "(not " + sql + ")";
@@ -141,8 +200,28 @@ struct statement {
     }
     std::string blanks_bound;
 
-    // Whether "a = b" is what a key part joined to its partner already holds.
+    // The placeholder of the bytes from 1 to the blank (rtrim's set of what the padded
+    // comparison passes over at a text's end).
+    const std::string& low_bytes() {
+        std::string rest(1, ' ');  // the blank first: the bind drops trailing blanks
+        for (char c = 1; c < ' '; ++c) rest += c;
+        if (blanks_bound.empty()) blanks_bound = placeholder(rest);
+        return blanks_bound;
+    }
+
+    // Whether f holds the same bytes as g in every row: a key part joined to its partner (of
+    // the same form), whose value the optional object's blank record takes too.
+    bool same_in_every_row(const query_field* f, const query_field* g) const {
+        for (const key_step* s : joined)
+            if ((s->field == f && s->partner == g) || (s->field == g && s->partner == f))
+                return s->field->object != optional || blank_partner(s->field) == s->partner;
+        return false;
+    }
+
+    // Whether "a = b" is what a key part joined to its partner already holds (in the blank
+    // record, only where neither is the optional object's field).
     bool positioned_join(const query_field* a, const query_field* b) const {
+        if (blank && (a->object == optional || b->object == optional)) return false;
         for (const key_step* s : joined)
             if ((s->field == a && s->partner == b) || (s->field == b && s->partner == a)) return true;
         return false;
@@ -301,6 +380,9 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
             stack.pop_back();
             if (a.condition || b.condition) return false;
             if (relation == QR_EQ && a.field && b.field && st.positioned_join(a.field, b.field)) {
+                stack.push_back({"", kind::other, nullptr, true});
+            } else if ((relation & QR_EQ) && a.field && b.field && a.sql == b.sql) {
+                // A value compared with itself (the blank record's copy of a partner's value).
                 stack.push_back({"", kind::other, nullptr, true});
             } else if (a.k == kind::whole && b.k == kind::whole) {
                 stack.push_back({"(" + a.sql + text + b.sql + ")", kind::other, nullptr, true});
@@ -512,11 +594,24 @@ bool group_order(const statement& st, std::string* order, bool* sorted) {
     }
     for (const query_field* f : leading) {
         bool found = false;
-        for (const query_field* g : group) found = found || g == f || (g->object == f->object && g->record_offset == f->record_offset);
+        for (const query_field* g : group)
+            found = found || g == f || (g->object == f->object && g->record_offset == f->record_offset) ||
+                    st.same_in_every_row(g, f);
         std::string c = st.column(f);
         if (!found || c.empty()) return false;
         if (!*sorted) *order += (order->empty() ? "" : ", ") + c;
     }
+    return true;
+}
+
+// The bytes of a text field's value before its trailing blanks (its core), or false when bytes
+// below the blank stand there among the trailing blanks and bytes at or below the blank.
+bool text_core(const std::vector<unsigned char>& t, std::string* core) {
+    size_t n = t.size();
+    while (n > 0 && t[n - 1] == ' ') --n;
+    for (size_t i = n; i > 0 && t[i - 1] <= ' '; --i)
+        if (t[i - 1] < ' ') return false;
+    core->assign(t.begin(), t.begin() + static_cast<long>(n));
     return true;
 }
 
@@ -567,23 +662,35 @@ bool run_pushed(query_header* h) {
     if (!h->aggregates && !h->group_list && !h->having) return false;
     if (remote_mode != 0) return false;
 
-    statement st{h, {}, {}, {}, {}, {}, {}, {}};
-    std::string from, in_read_order;  // the objects; the same joined in the executor's order
+    statement st;
+    st.h = h;
+    // The objects before the optional one (all of them without one): listed, and joined in the
+    // executor's order; the optional object's table and alias.
+    std::string listed, prefix, optional_table;
     for (const query_object* o = h->h_objects; o; o = o->o_next) {
-        if ((o->o_flags & (QO_OPTIONAL | QO_OUTER_COPY | QO_UNDECLARED)) || o->file_type != 'I' || !o->access ||
-            o->access->driver != io_rdbms || o->access->handle < 0 || rdbms_table_flag(o->access->handle) != 0)
+        // One OPTIONAL object, read last after at least one other: a left join.
+        const bool optional = (o->o_flags & QO_OPTIONAL) && !o->o_next && o != h->h_objects;
+        if ((o->o_flags & (QO_OUTER_COPY | QO_UNDECLARED)) || ((o->o_flags & QO_OPTIONAL) && !optional) ||
+            o->file_type != 'I' || !o->access || o->access->driver != io_rdbms || o->access->handle < 0 ||
+            rdbms_table_flag(o->access->handle) != 0)
             return false;
         std::string table = rdbms_table_of(o->access->handle);
         if (table.empty() || table.find(':') != std::string::npos) return false;
         st.objects.push_back(o);
         st.alias.push_back("a" + std::to_string(st.objects.size()));
-        from += (from.empty() ? "" : ", ") + table + " " + st.alias.back();
-        in_read_order += (in_read_order.empty() ? "" : " cross join ") + table + " " + st.alias.back();
+        if (optional) {
+            st.optional = o;
+            optional_table = table + " " + st.alias.back();
+        } else {
+            listed += (listed.empty() ? "" : ", ") + table + " " + st.alias.back();
+            prefix += (prefix.empty() ? "" : " cross join ") + table + " " + st.alias.back();
+        }
     }
     if (st.objects.empty()) return false;
 
-    // The positioning of each object: its joined key parts and key ranges.
-    std::string where;
+    // The positioning of each object: its joined key parts and key ranges (of the optional
+    // object: the left join's own).
+    std::string where, optional_on;
     std::vector<std::string> held_otherwise;  // per text key value: its rows held otherwise
     auto conjoin = [](std::string& to, const std::string& c) {
         if (!c.empty()) to += (to.empty() ? "" : " and ") + c;
@@ -591,13 +698,17 @@ bool run_pushed(query_header* h) {
     st.steps.reserve(st.objects.size());
     for (const query_object* o : st.objects) {
         st.steps.push_back(key_steps(h, o));
+        std::string& positioning = o == st.optional ? optional_on : where;
+        // The left join's row without a partner is told by its first key part's null column.
+        if (o == st.optional && (st.steps.back().empty() || !st.steps.back().front().partner)) return false;
         for (const key_step& s : st.steps.back()) {
             std::string c = st.column(s.field);
             if (c.empty()) return false;
             if (s.partner) {
                 std::string p = st.column(s.partner);
                 if (p.empty() || !same_form(s.field, s.partner) || kind_of(s.field) == kind::other) return false;
-                conjoin(where, c + " = " + p);
+                conjoin(positioning, c + " = " + p);
+                if (st.missing.empty() && o == st.optional) st.missing = c;
                 st.joined.push_back(&s);
                 continue;
             }
@@ -611,7 +722,7 @@ bool run_pushed(query_header* h) {
                     !text_constant(r->high, s.field->element_length, &high, &high_blanks) || low != high ||
                     low_blanks != high_blanks || low.empty())
                     return false;
-                conjoin(where, st.text_equal(c, low, low_blanks));
+                conjoin(positioning, st.text_equal(c, low, low_blanks));
                 held_otherwise.push_back("sum(case when " + c + " = " + st.placeholder(low) + " then 0 else 1 end)");
                 continue;
             }
@@ -645,32 +756,51 @@ bool run_pushed(query_header* h) {
                 any += (any.empty() ? "(" : " or ") + one;
             }
             if (any.empty()) return false;
-            conjoin(where, any + ")");
+            conjoin(positioning, any + ")");
         }
     }
 
-    // What the innermost test adds: the automatic joins and the condition.
-    std::string taken;
-    for (query_field* f = h->h_fields; f; f = f->f_next) {
-        if (!(f->f_flags & QF_COPIED) || !f->object) continue;
-        query_field* other = f->f_join;
-        if (!other || other == f || !other->object || other->dict_number != f->dict_number) continue;
-        if (st.positioned_join(f, other)) continue;
-        std::string a = st.column(f), b = st.column(other);
-        if (a.empty() || b.empty() || !same_form(f, other) || kind_of(f) == kind::other) return false;
-        conjoin(taken, a + " = " + b);
-    }
-    if (h->where) {
+    // What the innermost test adds: the automatic joins and the condition; for the optional
+    // object's blank record too (its positioning does not apply there).
+    auto innermost = [&](std::string* taken) {
+        for (query_field* f = h->h_fields; f; f = f->f_next) {
+            if (!(f->f_flags & QF_COPIED) || !f->object) continue;
+            query_field* other = f->f_join;
+            if (!other || other == f || !other->object || other->dict_number != f->dict_number) continue;
+            if (st.positioned_join(f, other)) continue;
+            std::string a = st.column(f), b = st.column(other);
+            if (a.empty() || b.empty() || !same_form(f, other) || kind_of(f) == kind::other) return false;
+            // The blank record's blanks are the same bytes as a text of blanks alone (or none).
+            if (a == b) continue;
+            if (a == "''" || b == "''") conjoin(*taken, "(rtrim(coalesce(" + (a == "''" ? b : a) + ", '')) = '')");
+            else conjoin(*taken, a + " = " + b);
+        }
         std::string c;
-        if (!condition_sql(st, h->where, &c)) return false;
-        conjoin(taken, c);
+        if (h->where && !condition_sql(st, h->where, &c)) return false;
+        conjoin(*taken, c);
+        return true;
+    };
+    std::string taken, taken_blank;
+    if (!innermost(&taken)) return false;
+    if (st.optional) {
+        st.blank = true;
+        bool written = innermost(&taken_blank);
+        st.blank = false;
+        if (!written) return false;
     }
 
-    // The row of a group: group fields, aggregate columns; nothing computed row by row.
+    // The row of a group: group fields (or fields equal to one in every row), aggregate
+    // columns; nothing computed row by row.
+    auto of_the_group = [&](const query_field* f) {
+        if (in_group_list(h, f)) return true;
+        for (const field_list* l = h->group_list; l; l = l->fl_next)
+            if (st.same_in_every_row(f, l->fl_field)) return true;
+        return false;
+    };
     for (const query_field* f = h->h_selected; f; f = f->f_selected) {
         if (f->f_flags & QF_CALCULATED) {
             if (!(f->f_flags & QF_FROM_AGGREGATES) || !group_chain(h, f->expression)) return false;
-        } else if ((f->f_flags & QF_OUTPUT) && !in_group_list(h, f)) {
+        } else if ((f->f_flags & QF_OUTPUT) && !of_the_group(f)) {
             return false;
         }
     }
@@ -681,7 +811,7 @@ bool run_pushed(query_header* h) {
 
     std::string group_by;
     for (const field_list* l = h->group_list; l; l = l->fl_next) {
-        std::string c = st.column(l->fl_field);
+        std::string c = st.value(l->fl_field);
         if (c.empty()) return false;
         group_by += (group_by.empty() ? "" : ", ") + c;
     }
@@ -690,9 +820,9 @@ bool run_pushed(query_header* h) {
     // Every field of the output record that holds a group's value (a field may be there more
     // than once, as a column and as an aggregate's argument).
     for (const query_field* f = h->h_fields; f; f = f->f_next) {
-        if ((f->f_flags & QF_CALCULATED) || !f->object || !(f->f_flags & (QF_OUTPUT | QF_NEEDED)) || !in_group_list(h, f))
+        if ((f->f_flags & QF_CALCULATED) || !f->object || !(f->f_flags & (QF_OUTPUT | QF_NEEDED)) || !of_the_group(f))
             continue;
-        std::string c = st.column(f);
+        std::string c = st.value(f);
         if (c.empty()) return false;
         fetch.add(c, f->size_word, static_cast<uint16_t>(f->type), record.data() + f->output_offset);
     }
@@ -703,7 +833,8 @@ bool run_pushed(query_header* h) {
     // combination (the records tested, the key values held otherwise) come from a count of
     // the positioning alone, or from the groups themselves when there is no condition.
     fetch_list counts;
-    fetch_list& positioned = taken.empty() ? fetch : counts;
+    const bool filtered = !taken.empty() || !taken_blank.empty();
+    fetch_list& positioned = filtered ? counts : fetch;
     size_t tested = positioned.number("count(*)");
     size_t rows_taken = fetch.number("count(*)");
     struct aggregate_columns {
@@ -713,6 +844,8 @@ bool run_pushed(query_header* h) {
         int scale;     // SUM and AVG: the decimals the sum is taken in
         size_t magnitudes;
         std::vector<decimal_use> uses;  // of a sum of decimals
+        const query_field* text = nullptr;  // MAX and MIN of a text field
+        std::string text_value;              // of a text: its value in the statement
     };
     std::vector<size_t> apart;
     for (const std::string& item : held_otherwise) apart.push_back(positioned.number(item));
@@ -722,11 +855,16 @@ bool run_pushed(query_header* h) {
         const query_op* arg = a->argument;
         const query_field* f = arg ? static_cast<const query_field*>(arg->operand) : nullptr;
         if (arg && (arg->type != QOP_FIELD || arg->next || arg->extra)) return false;
-        std::string c = f ? st.column(f) : std::string();
+        std::string c = f ? st.value(f) : std::string();
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
-        size_t count = a->distinct ? fetch.number("count(distinct " + c + ")") : rows_taken;
-        aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}};
+        // DISTINCT tells values apart by their bytes in the field: texts without their trailing
+        // blanks, a null as the empty text.
+        std::string distinct_value = f && text_column_field(f)
+                                         ? "rtrim(" + (f->object == st.optional ? c : "coalesce(" + c + ", '')") + ")"
+                                         : c;
+        size_t count = a->distinct ? fetch.number("count(distinct " + distinct_value + ")") : rows_taken;
+        aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}, nullptr, {}};
         if (a->function == KW_COUNT) {
             if (a->distinct && (!f || kind_of(f) == kind::other)) return false;
         } else if (a->function == KW_SUM || a->function == KW_AVERAGE) {
@@ -737,12 +875,25 @@ bool run_pushed(query_header* h) {
             if (column.scale > 0 && !decimal_uses_of(h, a, &column.uses)) return false;
             // Rounded in SQL (the value the driver would give the field), summed exactly on
             // every engine while no partial sum passes 2^53: an integer, or a double of one.
-            std::string units = units_sql(c, column.scale);
+            // (A zero of the blank record is a null the sums pass over, but for DISTINCT.)
+            std::string summed = f->object == st.optional && !a->distinct && !st.blank_partner(f) ? st.column(f) : c;
+            std::string units = units_sql(summed, column.scale);
             column.value = fetch.number("sum(" + distinct + units + ")");
             // The sum of magnitudes bounds every partial sum (over every row taken, DISTINCT or
             // not: a bound of the distinct values' too); of decimals it is taken as they are,
             // which is cheaper, and comes back rounded to a whole number.
-            column.magnitudes = fetch.number("sum(abs(" + c + "))");
+            column.magnitudes = fetch.number("sum(abs(" + summed + "))");
+        } else if ((a->function == KW_MAX || a->function == KW_MIN) && f && text_column_field(f)) {
+            // Texts in byte order (a null as the empty text, which the padded comparison puts
+            // first, as the blank record's blanks): the padded comparison orders them so too,
+            // and the values it takes as equal to the one found hold its bytes in the field
+            // unless one ends in bytes below the blank besides blanks (told apart after the
+            // groups by a count of such values beside the ones found).
+            column.text_value = f->object == st.optional ? c : "coalesce(" + c + ", '')";
+            values.emplace_back(static_cast<size_t>(f->element_length), 0);
+            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + column.text_value + ")",
+                                     f->size_word, static_cast<uint16_t>(f->type), values.back().data());
+            column.text = f;
         } else if (a->function == KW_MAX || a->function == KW_MIN) {
             // Values closer than the executor's comparison tells apart would make it keep another.
             if (!f || !fld_is_number(f->size_word) || fld_decimals(f->size_word) > 6 ||
@@ -757,8 +908,26 @@ bool run_pushed(query_header* h) {
         aggregates.push_back(std::move(column));
     }
 
-    std::string filter = where;
-    conjoin(filter, taken);
+    // With an optional object, the combinations before it that none of its records passes
+    // with: the executor tests each once more with its blank record.
+    size_t blanks_tested = SIZE_MAX;
+    std::string filter = where, from;
+    if (st.optional) {
+        // Its records that pass stand in the left join; where none does, the row without a
+        // partner stands for the blank record, and is kept where that passes.
+        std::string on = optional_on;
+        conjoin(on, taken);
+        from = prefix + " left join " + optional_table + " on " + on;
+        if (!taken_blank.empty()) conjoin(filter, "(" + st.missing + " is not null or " + taken_blank + ")");
+        if (filtered) {
+            std::string none = "(select count(*) from " + prefix + " where ";
+            if (!where.empty()) none += where + " and ";
+            blanks_tested = counts.number(none + "not exists (select 1 from " + optional_table + " where " + on + "))");
+        }
+    } else {
+        from = listed;
+        conjoin(filter, taken);
+    }
     std::string sql = "select " + fetch.select_list() + " from " + from;
     if (!filter.empty()) sql += " where " + filter;
     if (!group_by.empty()) sql += " group by " + group_by;
@@ -766,20 +935,27 @@ bool run_pushed(query_header* h) {
     std::string count_sql;
     if (!counts.items.empty()) {
         // Read in the executor's order, the count takes the keys' indexes alone where it can.
-        count_sql = "select " + counts.select_list() + " from " + in_read_order;
-        if (!where.empty()) count_sql += " where " + where;
+        std::string positioning = where;
+        conjoin(positioning, optional_on);
+        count_sql = "select " + counts.select_list() + " from " + prefix + (st.optional ? " cross join " + optional_table : "");
+        if (!positioning.empty()) count_sql += " where " + positioning;
     }
 
     // Every group first, so that a statement that fails leaves nothing done.
     struct group_row {
         std::vector<unsigned char> record;
         std::vector<double> numbers;  // per fetched item (numbers only)
+        std::vector<std::vector<unsigned char>> texts;  // per aggregate: a text MAX or MIN
     };
     std::vector<group_row> groups;
     int result = rdbms_select_rows(sql, st.binds, fetch.outs, [&] {
-        group_row g{record, std::vector<double>(fetch.items.size(), 0)};
+        group_row g{record, std::vector<double>(fetch.items.size(), 0), {}};
         for (size_t i = 0; i < fetch.items.size(); ++i)
             if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
+        for (const aggregate_columns& c : aggregates) {
+            const unsigned char* at = c.text ? fetch.outs[c.value].at : nullptr;
+            g.texts.emplace_back(at, at ? at + c.text->element_length : nullptr);
+        }
         groups.push_back(std::move(g));
     });
     // The positioned combinations' figures: one row of the count, or summed over the groups.
@@ -791,8 +967,76 @@ bool run_pushed(query_header* h) {
     else
         for (const group_row& g : groups)
             for (size_t i = 0; i < totals.size(); ++i) totals[i] += g.numbers[i];
-    bool exact = true, near_step = false, ties = false, held_apart = false;
+    bool exact = true, near_step = false, ties = false, held_apart = false, low_tail = false, merged_distinct = false;
     for (size_t i : apart) held_apart = held_apart || totals[i] != 0;
+    std::vector<std::string> keys;
+    if (sort_here && result == 0) {
+        // The groups in the order of the executor's sort.
+        keys.assign(groups.size(), std::string(static_cast<size_t>(sort_key_size(h)), '\0'));
+        for (size_t i = 0; i < groups.size(); ++i) sort_key_of(h, groups[i].record.data(), keys[i].data());
+        std::vector<size_t> order(groups.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return compare_sort_keys(h, keys[a].data(), keys[b].data()) < 0; });
+        std::vector<group_row> sorted;
+        std::vector<std::string> sorted_keys;
+        sorted.reserve(groups.size());
+        for (size_t i : order) {
+            sorted.push_back(std::move(groups[i]));
+            sorted_keys.push_back(std::move(keys[i]));
+        }
+        groups = std::move(sorted);
+        keys = std::move(sorted_keys);
+    }
+    // Groups of values the database tells apart that the executor meets one after the other
+    // with the same bytes in the group fields (a text held with and without trailing blanks, or
+    // a null and blanks) are one group there: their figures taken together (not those of a
+    // DISTINCT aggregate: the nested loop then).
+    std::vector<int> merge(fetch.items.size(), 0);  // per item: 0 kept, 1 added, 2 least, 3 largest
+    merge[rows_taken] = 1;
+    if (!filtered)  // the positioned combinations' figures are the groups' own
+        for (size_t i : apart) merge[i] = 1;
+    for (const aggregate_columns& c : aggregates) {
+        if (c.count != SIZE_MAX) merge[c.count] = 1;
+        if (c.magnitudes != SIZE_MAX) merge[c.magnitudes] = 1;
+        if (c.value != SIZE_MAX && !c.text)
+            merge[c.value] = c.a->function == KW_MIN ? 2 : c.a->function == KW_MAX ? 3 : 1;
+    }
+    auto same_group_fields = [&](const group_row& a, const group_row& b) {
+        for (const field_list* l = h->group_list; l; l = l->fl_next) {
+            const query_field* f = l->fl_field;
+            size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+            if (std::memcmp(a.record.data() + f->output_offset, b.record.data() + f->output_offset, n) != 0) return false;
+        }
+        return true;
+    };
+    std::vector<group_row> taken_groups;
+    std::vector<std::string> taken_keys;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        group_row& g = groups[k];
+        if (taken_groups.empty() || !h->group_list || !same_group_fields(taken_groups.back(), g)) {
+            taken_groups.push_back(std::move(g));
+            if (!keys.empty()) taken_keys.push_back(std::move(keys[k]));
+            continue;
+        }
+        group_row& into = taken_groups.back();
+        for (size_t i = 0; i < merge.size(); ++i) {
+            if (merge[i] == 1) into.numbers[i] += g.numbers[i];
+            else if (merge[i] == 2) into.numbers[i] = std::min(into.numbers[i], g.numbers[i]);
+            else if (merge[i] == 3) into.numbers[i] = std::max(into.numbers[i], g.numbers[i]);
+        }
+        for (size_t i = 0; i < aggregates.size(); ++i) {
+            const aggregate_columns& c = aggregates[i];
+            merged_distinct = merged_distinct || c.a->distinct;
+            if (!c.text) continue;
+            int order = std::memcmp(g.texts[i].data(), into.texts[i].data(), into.texts[i].size());
+            if (c.a->function == KW_MIN ? order < 0 : order > 0) into.texts[i] = g.texts[i];
+        }
+    }
+    groups = std::move(taken_groups);
+    // Two groups the sort does not tell apart would have their rows mixed there.
+    for (size_t i = 1; i < taken_keys.size(); ++i)
+        ties = ties || compare_sort_keys(h, taken_keys[i - 1].data(), taken_keys[i].data()) == 0;
     for (const group_row& g : groups) {
         for (const aggregate_columns& c : aggregates) {
             if (c.magnitudes == SIZE_MAX) continue;
@@ -806,41 +1050,75 @@ bool run_pushed(query_header* h) {
                 near_step = true;
         }
     }
-    if (sort_here && result == 0) {
-        // The groups in the order of the executor's sort; two groups its sort does not tell
-        // apart would have their rows mixed there.
-        std::vector<std::string> keys(groups.size(), std::string(static_cast<size_t>(sort_key_size(h)), '\0'));
-        for (size_t i = 0; i < groups.size(); ++i) sort_key_of(h, groups[i].record.data(), keys[i].data());
-        std::vector<size_t> order(groups.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return compare_sort_keys(h, keys[a].data(), keys[b].data()) < 0; });
-        for (size_t i = 1; i < order.size(); ++i)
-            ties = ties || compare_sort_keys(h, keys[order[i - 1]].data(), keys[order[i]].data()) == 0;
-        std::vector<group_row> sorted;
-        sorted.reserve(groups.size());
-        for (size_t i : order) sorted.push_back(std::move(groups[i]));
-        groups = std::move(sorted);
+    // The least and largest texts found: the padded comparison takes as equal to one the
+    // values that start with its core and go on in bytes from 1 to the blank, all of them from
+    // the core up to the core with '!' added in byte order. Those whose core is another (ending
+    // in a byte below the blank) would make the nested loop keep whichever it meets first: a
+    // count of the rows aggregated that hold one tells. (A value that goes on in a blank and a
+    // byte above it is in that order too, and counts, though needlessly.)
+    std::string extremes;
+    std::vector<std::string> cores_taken;
+    for (const group_row& g : groups) {
+        for (size_t i = 0; i < aggregates.size() && g.numbers[rows_taken] > 0 && !low_tail; ++i) {
+            const aggregate_columns& c = aggregates[i];
+            std::string core;
+            if (!c.text) continue;
+            if (!text_core(g.texts[i], &core)) {
+                low_tail = true;
+                break;
+            }
+            std::string key = c.text_value + '\0' + core;
+            if (std::find(cores_taken.begin(), cores_taken.end(), key) != cores_taken.end()) continue;
+            cores_taken.push_back(key);
+            const std::string& v = c.text_value;
+            std::string rest = core.empty() ? v : "substr(" + v + ", " + std::to_string(core.size() + 1) + ")";
+            std::string range = "(" + (core.empty() ? "" : v + " >= " + st.placeholder(core) + " and ") + v + " < " +
+                                st.placeholder(core + "!") + " and rtrim(" + v + ") <> " +
+                                (core.empty() ? "''" : st.placeholder(core)) + " and rtrim(" + rest + ", " + st.low_bytes() +
+                                ") = '')";
+            extremes += (extremes.empty() ? "" : " or ") + range;
+        }
+    }
+    std::string extremes_sql;
+    if (result == 0 && !low_tail && !extremes.empty()) {
+        // Up to a few dozen values: each row is compared with every one of them.
+        if (cores_taken.size() > 64) low_tail = true;
+        extremes_sql = "select count(*) from " + from + " where " + (filter.empty() ? "" : filter + " and ") + "(" +
+                       extremes + ")";
+        double held = 0;
+        fetch_list one;
+        one.number("count(*)");
+        if (!low_tail && rdbms_select_rows(extremes_sql, st.binds, one.outs, [&] { held = one.value(0); }) != 0) result = -1;
+        low_tail = low_tail || held != 0;
     }
     if (show)
         runner_message("%s%s", result != 0 ? "Not pushed (the statement failed): "
                                : !exact    ? "Not pushed (sums beyond exact doubles): "
                                : near_step ? "Not pushed (a sum of decimals near a rounding step): "
                                : ties      ? "Not pushed (groups the sort does not tell apart): "
+                               : merged_distinct ? "Not pushed (a DISTINCT aggregate of groups held in more than one form): "
                                : held_apart ? "Not pushed (a text key value held in more than one form): "
-                                           : "Pushed: ",
-                       (count_sql.empty() ? sql : sql + "; " + count_sql).c_str());
-    if (result != 0 || !exact || near_step || ties || held_apart) return false;
+                               : low_tail   ? "Not pushed (a text ending in bytes below the blank): "
+                                            : "Pushed: ",
+                       (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql)).c_str());
+    if (result != 0 || !exact || near_step || ties || held_apart || low_tail || merged_distinct) return false;
 
     records_tested += static_cast<long>(totals[tested]);
+    if (blanks_tested != SIZE_MAX) records_tested += static_cast<long>(totals[blanks_tested]);
     for (const group_row& g : groups) {
         if (g.numbers[rows_taken] <= 0) continue;  // no group row without one (no GROUP BY)
         std::memcpy(h->h_outbuf, g.record.data(), g.record.size());
-        for (const aggregate_columns& c : aggregates)
-            set_aggregate(c.a, static_cast<int32_t>(g.numbers[c.count]),
-                          c.value == SIZE_MAX                                        ? 0
-                          : c.a->function == KW_SUM || c.a->function == KW_AVERAGE ? g.numbers[c.value] / ten_pow(c.scale)
-                                                                                     : g.numbers[c.value]);
+        for (size_t i = 0; i < aggregates.size(); ++i) {
+            const aggregate_columns& c = aggregates[i];
+            int32_t count = static_cast<int32_t>(g.numbers[c.count]);
+            if (c.text)
+                set_aggregate_text(c.a, count, g.texts[i].data(), c.text->size_word, static_cast<uint16_t>(c.text->type));
+            else
+                set_aggregate(c.a, count,
+                              c.value == SIZE_MAX                                        ? 0
+                              : c.a->function == KW_SUM || c.a->function == KW_AVERAGE ? g.numbers[c.value] / ten_pow(c.scale)
+                                                                                         : g.numbers[c.value]);
+        }
         output_group(h);
     }
     return true;

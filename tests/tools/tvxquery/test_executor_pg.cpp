@@ -6,6 +6,8 @@
 #include <memory>
 #include <tuple>
 
+#include "files/ora_session.h"
+#include "files/rdbms_slot.h"
 #include "tests/support/pg_server.h"
 #include "tests/tools/tvxquery/line_cases.h"
 
@@ -58,9 +60,11 @@ const push_case push_cases[] = {
     {"TextLongerThanTheFieldNotAKey", "select ordno, n = count(*) from ledger where grp <> \"T1234\" group by ordno\n", false},
     {"TextOrdering", "select ordno, n = count(*) from ledger where grp < \"T2\" group by ordno\n", false},
     {"TextLike", "select ordno, n = count(*) from ledger where grp like \"T%\" group by ordno\n", false},
-    {"TextMaximum", "select hi = max(cname) from cust\n", false},
+    {"TextMaximum", "select hi = max(cname) from cust\n", true},
     {"Optional", "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by custno\n",
      false},
+    {"OptionalQualified", "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by cust.custno\n",
+     true},
     {"GroupNotInReadOrder", "select item.partno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by partno\n",
      true},
     {"TextSortBeforeGroups", "select region, n = count(*) from cust group by region\norder by region desc\n", true},
@@ -286,6 +290,203 @@ TEST_P(executor_engines, ComparesTextConstantsAsTheLoop) {
         r.write_query("q.enq", query);
         EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
     }
+}
+
+// OPTIONAL objects: customers 4 and 6 have no order, customer 5 orders 14 (0.00) and 15
+// (3.00), neither of which has a ledger entry or an item. Where none of an object's records
+// passes with a combination, the executor tests that combination once more with the object's
+// blank record (its fields zero or blank, a key part joined to its partner taking the
+// partner's value) and keeps it where the whole condition holds there.
+const push_case optional_cases[] = {
+    {"OptionalEveryAggregate",
+     "select cust.custno, n = count(*), d = count(distinct orders.ordno), s = sum(orders.amount),\n"
+     "a = avg(orders.amount), lo = min(orders.amount), hi = max(orders.amount), k = max(orders.custno), t = sum(orders.ordno)\n"
+     "from cust optional orders where cust.custno = orders.custno\ngroup by cust.custno\n",
+     true},
+    {"OptionalConditionTheBlankFails",
+     "select cust.custno, n = count(*), s = sum(orders.amount) from cust optional orders\n"
+     "where cust.custno = orders.custno and orders.amount > 5\ngroup by cust.custno\n",
+     true},
+    {"OptionalConditionTheBlankPasses",
+     "select cust.custno, n = count(*), s = sum(orders.amount), t = sum(orders.ordno) from cust optional orders\n"
+     "where cust.custno = orders.custno and orders.amount < 5\ngroup by cust.custno\n",
+     true},
+    {"OptionalConditionOnTheFirstObject",
+     "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno and cust.region = \"AB\"\n"
+     "group by cust.custno\n",
+     true},
+    {"OptionalOrOfBothObjects",
+     "select cust.custno, n = count(*), hi = max(orders.ordno) from cust optional orders\n"
+     "where cust.custno = orders.custno and (orders.amount > 50 or cust.region = \"CD\")\ngroup by cust.custno\n",
+     true},
+    {"OptionalPartnersValue",
+     "select cust.custno, n = count(*), lo = min(orders.ordno) from cust optional orders\n"
+     "where cust.custno = orders.custno and orders.custno > 2\ngroup by cust.custno\n",
+     true},
+    {"OptionalFieldsCompared",
+     "select orders.ordno, n = count(*), s = sum(ledger.entno) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno <= orders.custno\ngroup by orders.ordno\n",
+     true},
+    {"OptionalFieldInAnExpression",
+     "select orders.ordno, n = count(*), s = sum(ledger.entno) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno * 1 < 3\ngroup by orders.ordno\n",
+     false},
+    {"OptionalTextUnequal",
+     "select orders.ordno, n = count(*), s = sum(ledger.cash) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp <> \"T3\"\ngroup by orders.ordno\n",
+     true},
+    {"OptionalTextEqual",
+     "select orders.ordno, n = count(*), e = max(ledger.entno) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp = \"T3\"\ngroup by orders.ordno\n",
+     true},
+    {"OptionalGroupedByItsField",
+     "select item.partno, n = count(*), s = sum(item.seq) from orders optional item\n"
+     "where orders.ordno = item.ordno and item.seq > 2\ngroup by item.partno\n",
+     true},
+    {"OptionalTextMinimumAndMaximum",
+     "select orders.ordno, n = count(*), lo = min(ledger.grp), hi = max(ledger.grp) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno > 1\ngroup by orders.ordno\n",
+     true},
+    // Customer 1's order 11 has no entry of T2, and its blank record (entry 0) passes: its
+    // empty group is the customer's least.
+    {"OptionalTextExtremesBesideTheBlank",
+     "select orders.custno, n = count(*), lo = min(ledger.grp), hi = max(ledger.grp) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and (ledger.grp = \"T2\" or ledger.entno = 0)\ngroup by orders.custno\n",
+     true},
+    {"OptionalHaving",
+     "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\n"
+     "group by cust.custno\nhaving sum(orders.ordno) = 0\n",
+     true},
+    {"OptionalGroupsSorted",
+     "select distinct cust.region, n = count(*), s = sum(orders.amount), lo = min(orders.amount) from cust optional orders\n"
+     "where cust.custno = orders.custno\ngroup by cust.region\n",
+     true},
+    {"OptionalWithoutGroups",
+     "select n = count(*), s = sum(orders.amount), lo = min(orders.ordno) from cust optional orders\n"
+     "where cust.custno = orders.custno and orders.amount < 5\n",
+     true},
+    {"OptionalAlone", "select n = count(*), s = sum(custno) from optional cust where custno > 10\n", false},
+    {"OptionalTwo",
+     "select cust.custno, n = count(*) from cust optional orders optional note where cust.custno = orders.custno\n"
+     "group by cust.custno\n",
+     false},
+    {"OptionalNotJoined", "select cust.custno, n = count(*) from cust optional note\ngroup by cust.custno\n", false},
+};
+
+TEST_P(executor_engines, TakesTheBlankRecordOfAnOptionalObjectAsTheLoop) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    std::vector<query_row> customers;
+    for (auto [custno, region] : {std::pair{"1", "AB"}, {"2", "CD"}, {"3", "AB"}, {"4", "EF"}, {"5", "CD"}, {"6", "AB"}})
+        customers.push_back({{"custno", custno}, {"cname", "C"}, {"region", region}});
+    ASSERT_EQ(fill_query_object("cust", customers), 0);
+    ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                                           {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
+                                           {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
+                                           {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}},
+                                           {{"ordno", "14"}, {"custno", "5"}, {"amount", "0"}},
+                                           {{"ordno", "15"}, {"custno", "5"}, {"amount", "3"}}}),
+              0);
+    ASSERT_EQ(fill_query_object("note", {{{"code", "1"}}, {{"code", "2"}}}), 0);
+    expect_push_cases(r, optional_cases);
+}
+
+// The largest and least of texts: the padded comparison takes trailing blanks (and a null) as
+// nothing, so that "Able" and "Able " are one value, and the empty name (held as one blank)
+// and a null come first. A text whose end holds bytes below the blank besides blanks keeps
+// the nested loop wherever it is among the rows aggregated.
+const push_case text_extreme_cases[] = {
+    {"TextExtremesGrouped", "select region, n = count(*), lo = min(cname), hi = max(cname) from cust where custno < 20\ngroup by region\n",
+     true},
+    {"TextExtremesUngrouped", "select lo = min(cname), hi = max(cname), n = count(*) from cust where custno < 20\n", true},
+    {"TextExtremesOfNoRow", "select region, lo = min(cname) from cust where custno > 30\ngroup by region\n", true},
+    {"TextExtremesOfNoRowUngrouped", "select lo = min(cname), hi = max(cname) from cust where custno > 30\n", true},
+    {"TextExtremesSorted", "select region, lo = min(cname) from cust where custno < 20\ngroup by region\norder by region desc\n", true},
+    {"TextExtremesOfAJoin",
+     "select orders.custno, lo = min(cust.cname), hi = max(cust.region) from orders cust where orders.custno = cust.custno\n"
+     "group by orders.custno\n",
+     true},
+    // "Able" with "Able\t", "Able\t" with "Able ", "Zed   " with "Zed \x01", "Zed \x01" alone.
+    {"TextEndingInAControl", "select region, lo = min(cname) from cust\ngroup by region\n", false},
+    {"TextLeastEndingInAControl", "select lo = min(cname), n = count(*) from cust where custno = 21 or custno = 3\n", false},
+    {"TextLargestBesideOneEndingInAControl", "select hi = max(cname) from cust where custno = 8 or custno = 22\n", false},
+    {"TextLargestEndingInAControl", "select hi = max(cname) from cust where custno > 21\n", false},
+};
+
+// Runs a statement of its own on the fixture's database (values the driver would not write).
+int run_statement(const std::string& sql) {
+    if (open_dictionaries(nullptr, 0) != 0) return -1;
+    int c = rdbms_session_open(true) == 0 ? rdbms_oneoff_cursor() : -1;
+    int result = c >= 0 && ora_run(c, sql.c_str(), nullptr, 0, nullptr, 0) == 0 ? 0 : -1;
+    if (c >= 0) ora_cursor_close(c, 1);
+    close_dictionaries();
+    return result;
+}
+
+TEST_P(executor_engines, TakesTheLargestAndLeastOfTextsAsTheLoop) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    std::vector<query_row> customers;
+    for (auto [custno, name, region] :
+         {std::tuple{"1", "Able", "AB"}, {"2", "Able", "AB"}, {"3", "Able", "AB"}, {"4", "", "CD"}, {"5", "Baker", "CD"},
+          {"6", "Able\x01X", "EF"}, {"7", "Able", "EF"}, {"8", "Zed", "EF"}, {"9", "Abl~", "GH"}, {"10", "Able!", "GH"},
+          {"11", "Abl\x7f", "GH"}, {"21", "Able\t", "AB"}, {"22", "Zed \x01", "CD"}})
+        customers.push_back({{"custno", custno}, {"cname", name}, {"region", region}});
+    ASSERT_EQ(fill_query_object("cust", customers), 0);
+    // Trailing blanks and a null, as another program may leave them.
+    ASSERT_EQ(run_statement("update data.cust set f_2 = 'Able ' where f_1 = 3"), 0);
+    ASSERT_EQ(run_statement("update data.cust set f_2 = 'Zed   ' where f_1 = 8"), 0);
+    ASSERT_EQ(run_statement("update data.cust set f_2 = null where f_1 = 7"), 0);
+    ASSERT_EQ(fill_orders(), 0);
+    expect_push_cases(r, text_extreme_cases);
+    // The loop's answers themselves.
+    r.write_query("q.enq", text_extreme_cases[0].query);
+    EXPECT_EQ(r.run({"-e", "q"}).out, "AB|3|Able|Able\r\nCD|2||Baker\r\nEF|3||Zed\r\nGH|3|Able!|Abl\x7f\r\n");
+}
+
+// Group fields whose values the database tells apart but that hold the same bytes in the
+// field (trailing blanks, a null and the empty text held as one blank) make one group of the
+// executor's, read in key order or sorted.
+const push_case same_bytes_cases[] = {
+    {"GroupOfTheKeyHeldWithBlanks", "select region, n = count(*), s = sum(custno), hi = max(custno) from cust group by region\n", true},
+    {"GroupSortedHeldWithBlanks",
+     "select region, n = count(*), lo = min(cname), hi = max(cname) from cust group by region\norder by region desc\n", true},
+    {"GroupNotAKeyHeldWithBlanks", "select cname, n = count(*), lo = min(custno) from cust group by cname\n", true},
+    {"GroupHeldWithBlanksHaving", "select cname, n = count(*) from cust group by cname\nhaving count(*) > 1\n", true},
+    {"DistinctTextsHeldWithBlanks", "select n = count(distinct cname), m = count(*) from cust\n", true},
+    {"GroupHeldWithBlanksDistinct", "select cname, n = count(distinct region) from cust group by cname\n", false},
+};
+
+TEST_P(executor_engines, TakesGroupsHeldWithTrailingBlanksAsOne) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    std::vector<query_row> customers;
+    for (auto [custno, name, region] : {std::tuple{"1", "Able", "AB"}, {"2", "Baker", "AB"}, {"3", "Able", "AB"}, {"4", "", "CD"},
+                                        {"5", "Baker", "CD"}, {"6", "Carter", "EF"}, {"7", "", "EF"}, {"8", "Able", "GH"}})
+        customers.push_back({{"custno", custno}, {"cname", name}, {"region", region}});
+    ASSERT_EQ(fill_query_object("cust", customers), 0);
+    for (const char* change : {"update data.cust set f_3 = 'AB ', f_2 = 'Able  ' where f_1 = 3",
+                               "update data.cust set f_3 = 'EF  ', f_2 = null where f_1 = 7",
+                               "update data.cust set f_2 = 'Baker ' where f_1 = 5", "update data.cust set f_2 = '' where f_1 = 4"})
+        ASSERT_EQ(run_statement(change), 0) << change;
+    expect_push_cases(r, same_bytes_cases);
+    // The loop's answers themselves: "AB" and "AB " one group, "Able" with "Able  ", a null
+    // name with the empty one.
+    r.write_query("q.enq", same_bytes_cases[0].query);
+    EXPECT_EQ(r.run({"-e", "q"}).out, "AB|3|6|3\r\nCD|2|9|5\r\nEF|2|13|7\r\nGH|1|8|8\r\n");
+    r.write_query("q.enq", same_bytes_cases[2].query);
+    EXPECT_EQ(r.run({"-e", "q"}).out, "|2|4\r\nAble|3|1\r\nBaker|2|2\r\nCarter|1|6\r\n");
+    r.write_query("q.enq", same_bytes_cases[4].query);
+    EXPECT_EQ(r.run({"-e", "q"}).out, "4|8\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, executor_engines, ::testing::Values(db_engine::sqlite, db_engine::postgres),
