@@ -123,6 +123,16 @@ const char* const pairs =
     "  set w2t = p + q * 1\n"
     "end-procedure\n";
 
+// The lines of a -p file.
+std::vector<std::string> lines_of(const std::string& params) {
+    std::vector<std::string> v;
+    std::string line;
+    for (char c : params)
+        if (c == '\n') v.push_back(std::exchange(line, ""));
+        else line += c;
+    return v;
+}
+
 TEST(decoded_stores, MoneyPairsStoreWhatTheirProductFormsStore) {
     engine_root root(5);
     ASSERT_EQ(root.compile_text("pairs", pairs), 0);
@@ -143,11 +153,7 @@ TEST(decoded_stores, MoneyPairsStoreWhatTheirProductFormsStore) {
     for (const row& w : rows) {
         run_result r = root.run("pairs", w.args);
         ASSERT_EQ(r.status, 0) << r.output;
-        std::vector<std::string> v;
-        std::string line;
-        for (char c : r.params)
-            if (c == '\n') v.push_back(std::exchange(line, ""));
-            else line += c;
+        std::vector<std::string> v = lines_of(r.params);
         ASSERT_EQ(v.size(), 14u) << r.params;
         std::string values;
         for (int i = 0; i < 7; ++i) {
@@ -298,11 +304,7 @@ TEST_P(money_accumulations, InUnitsAsOnTheDoubles) {
     for (const auto& [a, b] : c.args) {
         run_result r = root.run("accum", {a, b, "7"});
         ASSERT_EQ(r.status, 0) << r.output;
-        std::vector<std::string> v;
-        std::string line;
-        for (char ch : r.params)
-            if (ch == '\n') v.push_back(std::exchange(line, ""));
-            else line += ch;
+        std::vector<std::string> v = lines_of(r.params);
         ASSERT_EQ(v.size(), 10u) << r.params;
         for (int i = 0; i < 10; i += 2) EXPECT_EQ(v[i], v[i + 1]) << c.field << " " << a << " " << b << " result " << i / 2;
         if (&a == &c.args[0].first) EXPECT_EQ(v[0] + " " + v[2], c.first) << c.field << " " << a << " " << b;
