@@ -135,7 +135,7 @@ enum icode : uint8_t {
     I_STORE = I_LOADB + 8,
     // Money programs' steps (see emit_scaled), on values below SCALED_BOUND: + form, a plain
     // field (its bound k) added to or subtracted from the value on top; I_MULKB: I_MULK, then
-    // the product's bound.
+    // the product's bound, then a constant term (div_magic as a signed number) added.
     I_ADDFB = I_STORE + 8,
     I_SUBFB = I_ADDFB + 8,
     I_MULKB = I_SUBFB + 8,
@@ -1398,6 +1398,7 @@ bound:
     STEP();
 mulkb:
     if (__builtin_mul_overflow(t, c->k, &t) || t <= -SCALED_BOUND || t >= SCALED_BOUND) return false;
+    t += int64_t(c->div_magic);
     STEP();
 modk:
     // By a constant: its reciprocal, made at load.
@@ -1622,7 +1623,10 @@ void emit_op(std::vector<iop>& out, uint8_t code, int64_t k = 0) {
 void emit_binary(std::vector<iop>& out, size_t right, uint8_t code) {
     int op = code - I_ADD;  // add, subtract, multiply
     iop* r = out.size() == right + 1 ? &out[right] : nullptr;
-    if (r && r->code == I_CONST) r->code = uint8_t(I_ADDK + op);
+    if (r && r->code == I_CONST && op < 2 && right && out[right - 1].code == I_MULKB) {
+        out[right - 1].div_magic += uint64_t(op ? -r->k : r->k);  // a bounded product's constant term
+        out.pop_back();
+    } else if (r && r->code == I_CONST) r->code = uint8_t(I_ADDK + op);
     else if (uint8_t f = r ? r->code - I_LOAD : 0; f >= F_B2S && f <= F_B8) r->code = uint8_t(I_ADDF + 8 * op + f);
     else if (uint8_t g = r ? r->code - I_LOADB : 0; op < 2 && g >= F_B2S && g <= F_B8) r->code = uint8_t(I_ADDFB + 8 * op + g);
     else emit_op(out, code);
@@ -1639,14 +1643,10 @@ bool emit_scaled_leaf(const std::vector<xnode>& X, uint32_t i, std::vector<iop>&
         emit_op(out, I_CONST, units);
         return true;
     }
-    if (own == 0) {
-        if (!emit_code(X, i, out, depth)) return false;
-    } else {
-        iop c;
-        c.code = uint8_t(int(I_LOAD) + scaled_form(n.s));
-        c.local = n.s.local;
-        c.storage = n.s.storage;
-        out.push_back(c);
+    if (own == 0 && !emit_code(X, i, out, depth)) return false;
+    if (own) {
+        emit_op(out, uint8_t(I_LOAD + scaled_form(n.s)));
+        out.back().local = n.s.local, out.back().storage = n.s.storage;
     }
     if (d > own) emit_op(out, I_MULK, ten_units[d - own]);
     return true;

@@ -285,6 +285,28 @@ const char* const accumulations =
     "  set wt = g\n"
     "end-procedure\n";
 
+// Products by whole constants with constant terms (a constant first, a field term, a constant
+// of more decimals than the field among them), each beside the same with the product divided by
+// 1 (the doubles' work); products past 2^40 units leave the money programs for the doubles too.
+const char* const products =
+    "procedure main\n"
+    "parameters a pic FPIC b pic VPIC n pic 9(3)\n"
+    "returning p1 pic FPIC t1 pic FPIC p2 pic FPIC t2 pic FPIC p3 pic FPIC t3 pic FPIC\n"
+    "          p4 pic FPIC t4 pic FPIC p5 pic FPIC t5 pic FPIC p6 pic FPIC t6 pic FPIC\n"
+    "  set p1 = b * 3 - 1.10\n"
+    "  set t1 = b * 3 / 1 - 1.10\n"
+    "  set p2 = b * 3 + 0.25 - 0.5\n"
+    "  set t2 = b * 3 / 1 + 0.25 - 0.5\n"
+    "  set p3 = n * 2 + 0.75\n"
+    "  set t3 = n * 2 / 1 + 0.75\n"
+    "  set p4 = 0.25 - b * 7\n"
+    "  set t4 = 0.25 - b * 7 / 1\n"
+    "  set p5 = b * 2 - a + 0.01\n"
+    "  set t5 = b * 2 / 1 - a + 0.01\n"
+    "  set p6 = b * 3 - 0.005\n"
+    "  set t6 = b * 3 / 1 - 0.005\n"
+    "end-procedure\n";
+
 struct accumulation_case {
     const char* field;  // f's picture
     const char* value;  // v's (the same decimals)
@@ -296,18 +318,20 @@ class money_accumulations : public ::testing::TestWithParam<accumulation_case> {
 
 TEST_P(money_accumulations, InUnitsAsOnTheDoubles) {
     const accumulation_case& c = GetParam();
-    std::string text = accumulations;
-    for (auto [from, to] : {std::pair{"FPIC", c.field}, {"VPIC", c.value}})
-        for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, 4, to);
     engine_root root(5);
-    ASSERT_EQ(root.compile_text("accum", text), 0) << text;
-    for (const auto& [a, b] : c.args) {
-        run_result r = root.run("accum", {a, b, "7"});
-        ASSERT_EQ(r.status, 0) << r.output;
-        std::vector<std::string> v = lines_of(r.params);
-        ASSERT_EQ(v.size(), 10u) << r.params;
-        for (int i = 0; i < 10; i += 2) EXPECT_EQ(v[i], v[i + 1]) << c.field << " " << a << " " << b << " result " << i / 2;
-        if (&a == &c.args[0].first) EXPECT_EQ(v[0] + " " + v[2], c.first) << c.field << " " << a << " " << b;
+    for (auto [name, source] : {std::pair{"accum", accumulations}, {"products", products}}) {
+        std::string text = source;
+        for (auto [from, to] : {std::pair{"FPIC", c.field}, {"VPIC", c.value}})
+            for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, 4, to);
+        ASSERT_EQ(root.compile_text(name, text), 0) << text;
+        for (const auto& [a, b] : c.args) {
+            run_result r = root.run(name, {a, b, "7"});
+            ASSERT_EQ(r.status, 0) << r.output;
+            std::vector<std::string> v = lines_of(r.params);
+            ASSERT_EQ(v.size(), *name == 'a' ? 10u : 12u) << r.params;
+            for (size_t i = 0; i < v.size(); i += 2) EXPECT_EQ(v[i], v[i + 1]) << name << " " << c.field << " " << a << " " << b << " result " << i / 2;
+            if (&a == &c.args[0].first && *name == 'a') EXPECT_EQ(v[0] + " " + v[2], c.first) << c.field << " " << a << " " << b;
+        }
     }
 }
 
