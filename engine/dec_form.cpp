@@ -236,8 +236,8 @@ struct dop {
     slot source;              // K_COPY; K_ASSIGN with assign_pair: the left operand
     // K_ASSIGN of t = x + y or t = x - y (in_op) on plain binary fields, y a field of x's form or
     // a whole constant (k), or on binary fields with the same decimals, y (its units' form in
-    // right.form) or k in their units: the whole statement, chosen for the forms; false (nothing
-    // stored) when a value is not whole below 2^53 (money: below SCALED_BOUND units). A plain
+    // right.form) or k (in_k2) in their units: the whole statement, chosen for the forms; false
+    // (nothing stored) when a value is not whole below 2^53 (money: see assign_units_pair). A plain
     // binary field with decimals set from its money program: that program and its store (assign_units).
     bool (*assign_pair)(const dop* o, const bases& b) = nullptr;
     slot right;
