@@ -12,6 +12,7 @@
 
 #include "tests/engine/engine_run.h"
 #include "tests/engine/value_forms.h"
+#include "tests/support/lines_of.h"
 
 namespace {
 
@@ -122,16 +123,6 @@ const char* const pairs =
     "  set w2 = p + q\n"
     "  set w2t = p + q * 1\n"
     "end-procedure\n";
-
-// The lines of a -p file.
-std::vector<std::string> lines_of(const std::string& params) {
-    std::vector<std::string> v;
-    std::string line;
-    for (char c : params)
-        if (c == '\n') v.push_back(std::exchange(line, ""));
-        else line += c;
-    return v;
-}
 
 TEST(decoded_stores, MoneyPairsStoreWhatTheirProductFormsStore) {
     engine_root root(5);
