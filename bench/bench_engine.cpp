@@ -787,6 +787,29 @@
 // element SETs of its swap, the FOR bound `n - i` through its node. engine/ 25,698 -> 25,692
 // lines (the field-op-constant comparison function gone, the test for joined chains folded into
 // the leaves' compile).
+// Later: money in units (Release build of build/bench, callgrind at the fifth round's arguments;
+// lua5.4 as the GET's fourth round measured it), millions of instructions before -> after:
+// money arithmetic 94.3 -> 81.1 (1.24x -> 1.07x; ~471 -> ~405 instructions a pass); every other
+// program within 6,000 instructions of its count before (FOR-loop sum 125.0, AND/OR 80.5, WHILE
+// 121.5, Collatz 319.6, matrix 59.8, bubble sort 78.0, text building 235.1, procedure calls 195.3,
+// SWITCH 101.3, memory-file GET 193.8; extras: built-ins in conditions 157.8, digit sums 192.3);
+// geometric mean 1.158 -> 1.143 (with the extras 1.167 -> 1.154). Results as before.
+// What changed: a money f = f + v or f = f - v in units whose target and v are binary fields of up
+// to six bytes (or v a constant below 2^40 units) is the whole-number f = f + v of the walk
+// (fees = fees + 0.05: ~68 instructions -> ~22), since below 2^48 units the doubles' sum, scaled
+// and rounded on store, is the whole sum; one with an eight-byte side is a pair function chosen
+// for both units' forms that bounds only the eight-byte operand (balance = balance +- amount, v
+// of six bytes: ~62 -> ~42, the switch on v's form gone); t = x + y shares it when x's units have
+// the target's form, and the general pair keeps only whole numbers. In a money program a bounded
+// product's constant term is added in the product's step (price * 3 - 1.10, i % 1000 + 0.25:
+// one step less each, ~9 instructions). engine/ stays at 25,698 lines (load_form and
+// load_scaled read through load_int, the field comparisons of a SET's shapes one helper).
+// Tried and not kept: the eight-byte money accumulations in dec_run's own code too (money 84.7 ->
+// 82.5 with a label per v's form, but calls +2.0%, AND/OR +1.0%, digit sums +0.6%; one label with
+// v's form switched at run time: calls +3.6%): dec_run's register allocation again. Profile after
+// it (callgrind, self): money: dec_run 50% (the FOR step, the IF, the GOTO, fees in line, three
+// SETs' dispatch ~19 each), run_code 36% (price and amount, ~72 instructions a program, ~21 of
+// them its entry and exit), the eight-byte pair 10%.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

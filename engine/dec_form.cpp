@@ -136,7 +136,7 @@ enum icode : uint8_t {
     I_STORE = I_LOADB + 8,
     // Money programs' steps (see emit_scaled), on values below SCALED_BOUND: + form, a plain
     // field (its bound k) added to or subtracted from the value on top; I_MULKB: I_MULK, then
-    // the product's bound.
+    // the product's bound, then a constant term (div_magic as a signed number) added.
     I_ADDFB = I_STORE + 8,
     I_SUBFB = I_ADDFB + 8,
     I_MULKB = I_SUBFB + 8,
@@ -238,8 +238,8 @@ struct dop {
     slot source;              // K_COPY; K_ASSIGN with assign_pair: the left operand
     // K_ASSIGN of t = x + y or t = x - y (in_op) on plain binary fields, y a field of x's form or
     // a whole constant (k), or on binary fields with the same decimals, y (its units' form in
-    // right.form) or k in their units: the whole statement, chosen for the forms; false (nothing
-    // stored) when a value is not whole below 2^53 (money: below SCALED_BOUND units). A plain
+    // right.form) or k (in_k2) in their units: the whole statement, chosen for the forms; false
+    // (nothing stored) when a value is not whole below 2^53 (money: see assign_units_pair). A plain
     // binary field with decimals set from its money program: that program and its store (assign_units).
     bool (*assign_pair)(const dop* o, const bases& b) = nullptr;
     slot right;
@@ -940,70 +940,6 @@ inline void write_be(unsigned char* p, uint64_t u) {
     }
 }
 
-// A binary field with decimals, as the general conversions read it (its whole number over ten
-// to the power of its decimals) and store it (the magnitude scaled and rounded).
-inline double load_scaled(const slot& s, const unsigned char* p) {
-    bool sgn = fld_is_signed(s.size);
-    switch (s.scaled_bytes) {
-        case 2: return (sgn ? double(int16_t(uint16_t(read_be<2>(p)))) : double(uint16_t(read_be<2>(p)))) / s.scale;
-        case 4: return (sgn ? double(int32_t(uint32_t(read_be<4>(p)))) : double(uint32_t(read_be<4>(p)))) / s.scale;
-        case 6: {
-            uint64_t u = read_be<6>(p);
-            if (sgn && (u & 0x800000000000ull)) return double(int64_t(u | 0xFFFF000000000000ull)) / s.scale;
-            return double(u) / s.scale;
-        }
-        default: return double(int64_t(read_be<8>(p))) / s.scale;
-    }
-}
-inline void store_scaled(const slot& s, unsigned char* p, double v) {
-    bool negative = v < 0 && fld_is_signed(s.size);
-    double m = round_magnitude(std::fabs(v) * s.scale);
-    uint64_t u = (m >= 1 && m < 18446744073709551616.0) ? uint64_t(m) : 0;
-    if (negative) u = ~u + 1;
-    switch (s.scaled_bytes) {
-        case 2: write_be<2>(p, u); return;
-        case 4: write_be<4>(p, u); return;
-        case 6: write_be<6>(p, u); return;
-        default: write_be<8>(p, u); return;
-    }
-}
-
-// A leaf (a plain field or a constant) is read in place; other operands are evaluated.
-// A plain field leaves curr_sub alone here: the chain's last plain field sets it once, at the
-// end (run_chain), and nothing reads it in between.
-inline double eval(const xnode* X, uint32_t i, const bases& b) { return X[i].fn(X, X[i], b); }
-
-template <int F>
-inline double load_form(const slot& s, const unsigned char* p) {
-    if constexpr (F == F_B2S) return double(int16_t(uint16_t(read_be<2>(p))));
-    else if constexpr (F == F_B2U) return double(uint16_t(read_be<2>(p)));
-    else if constexpr (F == F_B4S) return double(int32_t(uint32_t(read_be<4>(p))));
-    else if constexpr (F == F_B4U) return double(uint32_t(read_be<4>(p)));
-    else if constexpr (F == F_B6S) {
-        uint64_t u = read_be<6>(p);
-        if (u & 0x800000000000ull) return double(int64_t(u | 0xFFFF000000000000ull));
-        return double(u);
-    } else if constexpr (F == F_B6U) return double(read_be<6>(p));
-    else if constexpr (F == F_B8) return double(int64_t(read_be<8>(p)));
-    else {
-        if (s.scaled_bytes) return load_scaled(s, p);
-        double v;
-        fld_to_double(p, s.size, &v);
-        return v;
-    }
-}
-
-// A constant table of N entries, entry I being make.template operator()<I>() (tables of tables
-// when make gives tables): the node functions chosen by operator, forms and kinds.
-template <int N, typename Make>
-constexpr auto by_index(Make make) {
-    return [&]<int... I>(std::integer_sequence<int, I...>) { return std::array{make.template operator()<I>()...}; }(
-        std::make_integer_sequence<int, N>());
-}
-using load_fn = double (*)(const slot&, const unsigned char*);
-constexpr auto load_fns = by_index<F_B8 + 1>([]<int F>() -> load_fn { return &load_form<F>; });
-inline double load(const slot& s, const unsigned char* p) { return load_fns[s.form](s, p); }
-
 // The whole number a binary field of a known form holds (as load_form reads it, not converted).
 template <int F>
 inline int64_t load_int(const unsigned char* p) {
@@ -1017,6 +953,52 @@ inline int64_t load_int(const unsigned char* p) {
     } else if constexpr (F == F_B6U) return int64_t(read_be<6>(p));
     else return int64_t(read_be<8>(p));
 }
+
+// A binary field with decimals, as the general conversions read it (its whole number over ten
+// to the power of its decimals) and store it (the magnitude scaled and rounded).
+inline double load_scaled(const slot& s, const unsigned char* p) {
+    bool sgn = fld_is_signed(s.size);
+    switch (s.scaled_bytes) {
+        case 2: return double(sgn ? load_int<F_B2S>(p) : load_int<F_B2U>(p)) / s.scale;
+        case 4: return double(sgn ? load_int<F_B4S>(p) : load_int<F_B4U>(p)) / s.scale;
+        case 6: return double(sgn ? load_int<F_B6S>(p) : load_int<F_B6U>(p)) / s.scale;
+        default: return double(load_int<F_B8>(p)) / s.scale;
+    }
+}
+inline void store_scaled(const slot& s, unsigned char* p, double v) {
+    bool negative = v < 0 && fld_is_signed(s.size);
+    double m = round_magnitude(std::fabs(v) * s.scale);
+    uint64_t u = (m >= 1 && m < 18446744073709551616.0) ? uint64_t(m) : 0;
+    if (negative) u = ~u + 1;
+    if (s.scaled_bytes == 2) return write_be<2>(p, u);
+    if (s.scaled_bytes == 4) return write_be<4>(p, u);
+    return s.scaled_bytes == 6 ? write_be<6>(p, u) : write_be<8>(p, u);
+}
+
+// A leaf (a plain field or a constant) is read in place; other operands are evaluated.
+// A plain field leaves curr_sub alone here: the chain's last plain field sets it once, at the
+// end (run_chain), and nothing reads it in between.
+inline double eval(const xnode* X, uint32_t i, const bases& b) { return X[i].fn(X, X[i], b); }
+
+template <int F>
+inline double load_form(const slot& s, const unsigned char* p) {
+    if constexpr (F != F_GENERAL) return double(load_int<F>(p));
+    if (s.scaled_bytes) return load_scaled(s, p);
+    double v;
+    fld_to_double(p, s.size, &v);
+    return v;
+}
+
+// A constant table of N entries, entry I being make.template operator()<I>() (tables of tables
+// when make gives tables): the node functions chosen by operator, forms and kinds.
+template <int N, typename Make>
+constexpr auto by_index(Make make) {
+    return [&]<int... I>(std::integer_sequence<int, I...>) { return std::array{make.template operator()<I>()...}; }(
+        std::make_integer_sequence<int, N>());
+}
+using load_fn = double (*)(const slot&, const unsigned char*);
+constexpr auto load_fns = by_index<F_B8 + 1>([]<int F>() -> load_fn { return &load_form<F>; });
+inline double load(const slot& s, const unsigned char* p) { return load_fns[s.form](s, p); }
 
 // The whole number a binary field of up to six bytes (load_any: of any form) holds, its form
 // known only at run time.
@@ -1154,8 +1136,7 @@ bool int_binary_node(const xnode* X, const xnode& n, const bases& b, int64_t* ou
     return exact(*out);
 }
 template <int F>
-bool int_field_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
-    (void)X;
+bool int_field_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
     *out = load_int<F>(b.at(n.s) + n.s.storage);
     return small_whole(OK_FIELD + F) || exact(*out);
 }
@@ -1164,14 +1145,9 @@ bool int_element_node(const xnode* X, const xnode& n, const bases& b, int64_t* o
     *out = load_int<F>(element_by<SF>(n.s, X, n.a, b));
     return small_whole(OK_FIELD + F) || exact(*out);
 }
-bool int_const_node(const xnode*, const xnode& n, const bases&, int64_t* out) {
-    *out = n.ki;
-    return true;
-}
+bool int_const_node(const xnode*, const xnode& n, const bases&, int64_t* out) { return *out = n.ki, true; }
 bool int_neg_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
-    if (!X[n.a].ifn(X, X[n.a], b, out)) return false;
-    *out = -*out;
-    return true;
+    return X[n.a].ifn(X, X[n.a], b, out) ? (*out = -*out, true) : false;
 }
 
 template <int OP, int L, int R>
@@ -1414,6 +1390,7 @@ bound:
     STEP();
 mulkb:
     if (__builtin_mul_overflow(t, c->k, &t) || t <= -SCALED_BOUND || t >= SCALED_BOUND) return false;
+    t += int64_t(c->div_magic);
     STEP();
 modk:
     // By a constant: its reciprocal, made at load.
@@ -1630,17 +1607,18 @@ int scaled_places(const std::vector<xnode>& X, uint32_t i) {
 }
 
 void emit_op(std::vector<iop>& out, uint8_t code, int64_t k = 0) {
-    iop c;
-    c.code = code;
-    c.k = k;
-    out.push_back(c);
+    out.emplace_back().code = code;
+    out.back().k = k;
 }
 // I_ADD, I_SUB or I_MUL of the operand emitted from `right` on: a constant or a plain field
 // there (bounded or not) is the operation's own (I_ADDK, I_ADDF, I_ADDFB and the like).
 void emit_binary(std::vector<iop>& out, size_t right, uint8_t code) {
     int op = code - I_ADD;  // add, subtract, multiply
     iop* r = out.size() == right + 1 ? &out[right] : nullptr;
-    if (r && r->code == I_CONST) r->code = uint8_t(I_ADDK + op);
+    if (r && r->code == I_CONST && op < 2 && right && out[right - 1].code == I_MULKB) {
+        out[right - 1].div_magic += uint64_t(op ? -r->k : r->k);  // a bounded product's constant term
+        out.pop_back();
+    } else if (r && r->code == I_CONST) r->code = uint8_t(I_ADDK + op);
     else if (uint8_t f = r ? r->code - I_LOAD : 0; f >= F_B2S && f <= F_B8) r->code = uint8_t(I_ADDF + 8 * op + f);
     else if (uint8_t g = r ? r->code - I_LOADB : 0; op < 2 && g >= F_B2S && g <= F_B8) r->code = uint8_t(I_ADDFB + 8 * op + g);
     else emit_op(out, code);
@@ -1657,14 +1635,10 @@ bool emit_scaled_leaf(const std::vector<xnode>& X, uint32_t i, std::vector<iop>&
         emit_op(out, I_CONST, units);
         return true;
     }
-    if (own == 0) {
-        if (!emit_code(X, i, out, depth)) return false;
-    } else {
-        iop c;
-        c.code = uint8_t(int(I_LOAD) + scaled_form(n.s));
-        c.local = n.s.local;
-        c.storage = n.s.storage;
-        out.push_back(c);
+    if (own == 0 && !emit_code(X, i, out, depth)) return false;
+    if (own) {
+        emit_op(out, uint8_t(I_LOAD + scaled_form(n.s)));
+        out.back().local = n.s.local, out.back().storage = n.s.storage;
     }
     if (d > own) emit_op(out, I_MULK, ten_units[d - own]);
     return true;
@@ -1851,15 +1825,17 @@ constexpr auto accum_fns = by_index<F_B8 + 1>([]<int F>() {
     return by_index<2>([]<int OP>() { return by_index<OK_COUNT>([]<int K>() -> accum_fn { return &accum_node<F, OP, K>; }); });
 });
 
+// Two slots of one field read in one form.
+bool same_field(const slot& a, const slot& b) {
+    return a.storage == b.storage && a.local == b.local && a.size == b.size && a.form == b.form;
+}
+
 // f = f + v and f = f - v on a plain binary field get their whole statement chosen.
 void choose_accum(dop& o, const std::vector<xnode>& X) {
     if (o.kind != K_ASSIGN || o.sub || o.target.form == F_GENERAL) return;
     const xnode& root = X[o.x];
     if (root.op != X_ADD && root.op != X_SUB) return;
-    const slot& l = X[root.a].s;
-    if (X[root.a].op != X_LOAD || l.storage != o.target.storage || l.local != o.target.local ||
-        l.size != o.target.size || l.form != o.target.form)
-        return;
+    if (X[root.a].op != X_LOAD || !same_field(X[root.a].s, o.target)) return;
     o.accum = accum_fns[o.target.form][root.op == X_ADD ? 0 : 1][operand_kind(X[root.b])];
     o.operand = root.b;
 }
@@ -1989,57 +1965,84 @@ void choose_program(dop& o, const std::vector<xnode>& X, std::vector<iop>& code)
     code.resize(start);
 }
 // See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one, the
-// target's form F, x's form L, y (R) a field of x's form added or subtracted, a whole constant
-// added (k, negated for a difference) or money's units (a field subtracted when in_op).
-enum : int { PAIR_ADD, PAIR_SUB, PAIR_CONST, PAIR_UNITS };
+// target's form F, x's form L, y (R) a field of x's form added or subtracted or a whole constant
+// added (k, negated for a difference).
+enum : int { PAIR_ADD, PAIR_SUB, PAIR_CONST };
 template <int F, int L, int R>
 bool assign_pair(const dop* o, const bases& b) {
     int64_t x = load_int<L>(b.at(o->source) + o->source.storage), y = o->k;
-    if (R == PAIR_ADD || R == PAIR_SUB) y = load_int<L>(b.at(o->right) + o->right.storage);
-    if (R == PAIR_UNITS && o->right.form) y = load_any(o->right.form, b.at(o->right) + o->right.storage);
-    if (R == PAIR_UNITS ? x <= -SCALED_BOUND || x >= SCALED_BOUND || y <= -SCALED_BOUND || y >= SCALED_BOUND
-                        : L == F_B8 && (!exact(x) || !exact(y)))
-        return false;
-    int64_t z = R == PAIR_SUB || (R == PAIR_UNITS && o->in_op) ? x - y : x + y;
-    if (R != PAIR_UNITS && !exact(z)) return false;
+    if (R != PAIR_CONST) y = load_int<L>(b.at(o->right) + o->right.storage);
+    if (L == F_B8 && (!exact(x) || !exact(y))) return false;
+    int64_t z = R == PAIR_SUB ? x - y : x + y;
+    if (!exact(z)) return false;
     const slot& t = o->target;
     store_whole<F>(t, b.at(t) + t.storage, z);
     curr_sub = 0;
     if (t.joins) join_slot(t);
     return true;
 }
+// The same for money in units: x of the target's units form F, y a field of form G (0: the
+// constant in_k2, below the bound), subtracted when in_op; x is the target when SAME. Below 2^48
+// units the doubles' sum, scaled and rounded on store, is the whole sum: an eight-byte operand
+// only is bounded (from -2^40 to below 2^40; past that the doubles decide).
+template <int F, int G, bool SAME>
+bool assign_units_pair(const dop* o, const bases& b) {
+    const slot& t = o->target;
+    unsigned char* p = b.at(t) + t.storage;
+    int64_t x = load_int<F>(SAME ? p : b.at(o->source) + o->source.storage);
+    int64_t y = G ? load_int<(G ? G : F_B8)>(b.at(o->right) + o->right.storage) : o->in_k2;
+    constexpr uint64_t B2 = 2 * SCALED_BOUND;
+    if ((F == F_B8 && uint64_t(x + SCALED_BOUND) >= B2) || (G == F_B8 && uint64_t(y + SCALED_BOUND) >= B2)) return false;
+    store_whole<F>(t, p, o->in_op ? x - y : x + y);
+    curr_sub = 0;
+    if (t.joins) join_slot(t);
+    return true;
+}
 using assign_pair_t = bool (*)(const dop*, const bases&);
-// By the target's form (money: its units'), x's form and y's kind.
+// By the target's form, x's form and y's kind; money's by the units' forms of the target and y.
 constexpr auto assign_pair_fns = by_index<F_B8 + 1>([]<int F>() {
     return by_index<F_B8 + 1>([]<int L>() {
-        return by_index<4>([]<int R>() -> assign_pair_t { return L ? &assign_pair<(F ? F : F_B8), (L ? L : F_B8), R> : nullptr; });
+        return by_index<3>([]<int R>() -> assign_pair_t { return L ? &assign_pair<(F ? F : F_B8), (L ? L : F_B8), R> : nullptr; });
+    });
+});
+constexpr auto units_pair_fns = by_index<F_B8 + 1>([]<int F>() {
+    return by_index<F_B8 + 1>([]<int G>() {
+        return by_index<2>([]<int S>() -> assign_pair_t { return F ? &assign_units_pair<(F ? F : F_B8), G, S != 0> : nullptr; });
     });
 });
 
 // Chooses assign_pair for a K_ASSIGN of x + y or x - y: on whole numbers when the chain has a
 // whole-number evaluation, in units when x, y and the target are binary fields with the same
-// decimals (y may be a constant of no more places).
+// decimals, x's units of the target's form (y may be a constant of no more places). Money's
+// f = f + v and f = f - v on up to six bytes each is whole f = f + v in the interpreter's walk.
 void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
     if (o.kind != K_ASSIGN || o.accum || o.sub || !o.x || (X[o.x].op != X_ADD && X[o.x].op != X_SUB)) return;
     const xnode &v = X[o.x], &l = X[v.a], &r = X[v.b];
     int t = fld_decimals(o.target.size), places = scaled_places(X, v.b);
     auto units = [&](const xnode& n) { return n.op == X_LOAD && n.s.scaled_bytes && fld_decimals(n.s.size) == t; };
     bool k = v.right_const != 0;
+    slot u = o.target;
+    u.form = uint8_t(u.scaled_bytes ? scaled_form(u) : F_GENERAL);
     if (o.target.form != F_GENERAL && v.ifn && !v.prog && l.op == X_LOAD && l.s.form != F_GENERAL &&
         (k ? r.op == X_CONST && r.k_int : r.op == X_LOAD && r.s.form == l.s.form)) {
         o.k = k ? r.ki : 0;
         o.right = r.s;
         o.assign_pair = assign_pair_fns[o.target.form][l.s.form][k ? PAIR_CONST : v.op == X_ADD ? PAIR_ADD : PAIR_SUB];
-    } else if (o.target.scaled_bytes && t <= SCALED_MAX_DEC && units(l) &&
+    } else if (u.form && t <= SCALED_MAX_DEC && units(l) && scaled_form(l.s) == u.form &&
                ((k = r.op == X_CONST && places >= 0 && places <= t) || units(r))) {
         o.k = k ? int64_t(std::round(r.k * double(ten_units[places]))) * ten_units[t - places] : 0;
+        if (o.k <= -SCALED_BOUND || o.k >= SCALED_BOUND) return;
         o.right = k ? slot{} : r.s;
         o.right.form = uint8_t(k ? F_GENERAL : scaled_form(r.s));
-        o.assign_pair = assign_pair_fns[scaled_form(o.target)][scaled_form(l.s)][PAIR_UNITS];
+        o.assign_pair = units_pair_fns[u.form][o.right.form][same_field(l.s, o.target)];
     } else return;
     o.source = l.s;
     o.in_op = v.op == X_SUB && !k;
-    if (v.op == X_SUB && k) o.k = -o.k;
+    o.in_k2 = o.k = v.op == X_SUB && k ? -o.k : o.k;
+    if (!u.form || u.form == F_B8 || o.right.form == F_B8 || !same_field(l.s, o.target)) return;
+    form_range(u, &o.for_lo, &o.for_hi);
+    o.in_shape = k ? IN_FK : IN_FF;
+    o.in_b = {o.right.form, o.right.local, o.right.storage};
 }
 
 using get_whole_t = int64_t (*)(const unsigned char*);
@@ -2056,10 +2059,7 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
     if (step.op != X_CONST || !step.k_int || cond.op != X_CMP) return;
     const xnode& l = X[cond.a];
     const xnode& r = X[cond.b];
-    if (l.op != X_LOAD || l.s.storage != p.target.storage || l.s.local != p.target.local || l.s.form != p.target.form ||
-        l.s.size != p.target.size)
-        return;
-    if (!r.ifn || p.target.form == F_GENERAL) return;
+    if (l.op != X_LOAD || !same_field(l.s, p.target) || !r.ifn || p.target.form == F_GENERAL) return;
     o.in_flags = cond.flags;
     o.for_step = X[p.x].op == X_ADD ? step.ki : -step.ki;
     o.for_bound = cond.b;
@@ -2374,7 +2374,7 @@ struct carry_finder {
                     break;
                 case K_ASSIGN:
                     if (stores(o.target)) return false;
-                    if (o.accum && o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
+                    if (o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
                     break;
                 case K_COPY:
                     if (stores(o.target)) return false;
@@ -2986,9 +2986,9 @@ void thread_records(dec_table* d, const codes& c) {
         int w = r.kind == K_WHILE;
         if ((w || r.kind == K_IF) && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
             r.go = r.in_shape == IN_FF ? c.if_ff_labels[w][r.in_a.form][r.in_b.form] : c.if_labels[w][r.in_shape][r.in_a.form];
-        if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
-            r.go = r.in_shape == IN_FF ? c.accum_ff_labels[r.target.form][r.in_b.form]
-                                       : c.accum_labels[r.in_shape][r.target.form];
+        int units = r.target.scaled_bytes ? scaled_form(r.target) : r.target.form;  // money in its units
+        if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && units != F_GENERAL)
+            r.go = r.in_shape == IN_FF ? c.accum_ff_labels[units][r.in_b.form] : c.accum_labels[r.in_shape][units];
         if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
             r.step_go = c.for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
     }

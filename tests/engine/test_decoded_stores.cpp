@@ -4,6 +4,7 @@
 // programs' bounds on the way (stored through the doubles instead). The results worked out here.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "tests/engine/engine_run.h"
 #include "tests/engine/value_forms.h"
+#include "tests/support/lines_of.h"
 
 namespace {
 
@@ -142,11 +144,7 @@ TEST(decoded_stores, MoneyPairsStoreWhatTheirProductFormsStore) {
     for (const row& w : rows) {
         run_result r = root.run("pairs", w.args);
         ASSERT_EQ(r.status, 0) << r.output;
-        std::vector<std::string> v;
-        std::string line;
-        for (char c : r.params)
-            if (c == '\n') v.push_back(std::exchange(line, ""));
-            else line += c;
+        std::vector<std::string> v = lines_of(r.params);
         ASSERT_EQ(v.size(), 14u) << r.params;
         std::string values;
         for (int i = 0; i < 7; ++i) {
@@ -219,5 +217,152 @@ TEST(decoded_stores, KeyFieldsJoinedIntoRecordsAroundGets) {
         EXPECT_NE(root.run("lookups", {std::to_string(n), "0"}).status, 0) << n;
     }
 }
+
+
+// f = f + v and f = f - v on money fields (v a field of the same decimals or a constant), each
+// beside the same statement whose v is divided by 1 (worked out on the doubles, then scaled and
+// rounded on store): alone and repeated in a FOR loop, for pictures of two to eight bytes with
+// nought to four decimals, signed and not, values at the picture's limit and past it (the bytes
+// wrap as the doubles' store wraps them), a negative value into an unsigned field (its
+// magnitude), amounts past 2^40 units, and constants with more decimals than the field (rounded).
+const char* const accumulations =
+    "procedure main\n"
+    "parameters a pic FPIC b pic VPIC n pic 9(3)\n"
+    "returning s pic FPIC st pic FPIC d pic FPIC dt pic FPIC k pic FPIC kt pic FPIC\n"
+    "          r pic FPIC rt pic FPIC w pic FPIC wt pic FPIC\n"
+    "local field f pic FPIC g pic FPIC i pic 9(3)\n"
+    "  set f = a\n"
+    "  set g = a\n"
+    "  set f = f + b\n"
+    "  set g = g + b / 1\n"
+    "  set s = f\n"
+    "  set st = g\n"
+    "  set f = a\n"
+    "  set g = a\n"
+    "  set f = f - b\n"
+    "  set g = g - b / 1\n"
+    "  set d = f\n"
+    "  set dt = g\n"
+    "  set f = a\n"
+    "  set g = a\n"
+    "  set f = f + 0.05\n"
+    "  set g = g + 0.05 / 1\n"
+    "  set f = f - 1.5\n"
+    "  set g = g - 1.5 / 1\n"
+    "  set k = f\n"
+    "  set kt = g\n"
+    "  set f = a\n"
+    "  set g = a\n"
+    "  set f = f + 0.005\n"
+    "  set g = g + 0.005 / 1\n"
+    "  set f = f - 0.00049\n"
+    "  set g = g - 0.00049 / 1\n"
+    "  set r = f\n"
+    "  set rt = g\n"
+    "  set f = a\n"
+    "  set g = a\n"
+    "  for i = 1 to n\n"
+    "    if i % 3 = 0 then\n"
+    "      set f = f - b\n"
+    "      set g = g - b / 1\n"
+    "    else\n"
+    "      set f = f + b\n"
+    "      set g = g + b / 1\n"
+    "    end-if\n"
+    "    set f = f + 0.01\n"
+    "    set g = g + 0.01 / 1\n"
+    "  end-for\n"
+    "  set w = f\n"
+    "  set wt = g\n"
+    "end-procedure\n";
+
+// Products by whole constants with constant terms (a constant first, a field term, a constant
+// of more decimals than the field among them), each beside the same with the product divided by
+// 1 (the doubles' work); products past 2^40 units leave the money programs for the doubles too.
+const char* const products =
+    "procedure main\n"
+    "parameters a pic FPIC b pic VPIC n pic 9(3)\n"
+    "returning p1 pic FPIC t1 pic FPIC p2 pic FPIC t2 pic FPIC p3 pic FPIC t3 pic FPIC\n"
+    "          p4 pic FPIC t4 pic FPIC p5 pic FPIC t5 pic FPIC p6 pic FPIC t6 pic FPIC\n"
+    "  set p1 = b * 3 - 1.10\n"
+    "  set t1 = b * 3 / 1 - 1.10\n"
+    "  set p2 = b * 3 + 0.25 - 0.5\n"
+    "  set t2 = b * 3 / 1 + 0.25 - 0.5\n"
+    "  set p3 = n * 2 + 0.75\n"
+    "  set t3 = n * 2 / 1 + 0.75\n"
+    "  set p4 = 0.25 - b * 7\n"
+    "  set t4 = 0.25 - b * 7 / 1\n"
+    "  set p5 = b * 2 - a + 0.01\n"
+    "  set t5 = b * 2 / 1 - a + 0.01\n"
+    "  set p6 = b * 3 - 0.005\n"
+    "  set t6 = b * 3 / 1 - 0.005\n"
+    "end-procedure\n";
+
+struct accumulation_case {
+    const char* field;  // f's picture
+    const char* value;  // v's (the same decimals)
+    std::vector<std::pair<std::string, std::string>> args;  // a and v
+    const char* first;  // f + v and f - v of the first pair, as shown
+};
+
+class money_accumulations : public ::testing::TestWithParam<accumulation_case> {};
+
+TEST_P(money_accumulations, InUnitsAsOnTheDoubles) {
+    const accumulation_case& c = GetParam();
+    engine_root root(5);
+    for (auto [name, source] : {std::pair{"accum", accumulations}, {"products", products}}) {
+        std::string text = source;
+        for (auto [from, to] : {std::pair{"FPIC", c.field}, {"VPIC", c.value}})
+            for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, 4, to);
+        ASSERT_EQ(root.compile_text(name, text), 0) << text;
+        for (const auto& [a, b] : c.args) {
+            run_result r = root.run(name, {a, b, "7"});
+            ASSERT_EQ(r.status, 0) << r.output;
+            std::vector<std::string> v = lines_of(r.params);
+            ASSERT_EQ(v.size(), *name == 'a' ? 10u : 12u) << r.params;
+            for (size_t i = 0; i < v.size(); i += 2) EXPECT_EQ(v[i], v[i + 1]) << name << " " << c.field << " " << a << " " << b << " result " << i / 2;
+            if (&a == &c.args[0].first && *name == 'a') EXPECT_EQ(v[0] + " " + v[2], c.first) << c.field << " " << a << " " << b;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pictures, money_accumulations,
+    ::testing::Values(
+        // two bytes: 655.35 is the last value they hold, -327.68 the signed form's least
+        accumulation_case{"9(2).99", "9(5).99", {{"99.99", "0.01"}, {"0", "99.99"}, {"99.99", "600"}}, "100 99.98"},
+        accumulation_case{"s9(2).99", "s9(5).99", {{"-99.99", "-0.01"}, {"99.99", "-327.68"}, {"0.01", "99999.99"}},
+                          "-100 -99.98"},
+        accumulation_case{"s9(4).9", "9(2).9", {{"-9999.9", "99.9"}, {"3276.7", "0.1"}, {"0", "0"}}, "-9900 -10099.8"},
+        accumulation_case{"s9(3)", "s9(3)", {{"999", "1"}, {"-999", "-1"}, {"-5", "7"}}, "1000 998"},
+        // four bytes, v of six
+        accumulation_case{"s9(5).999", "s9(9).999", {{"99999.999", "0.001"}, {"-99999.999", "999999999.999"}, {"1", "-2147483.648"}},
+                          "100000 99999.998"},
+        accumulation_case{"9(6).99", "9(6).99", {{"999999.99", "999999.99"}, {"0.01", "0.02"}}, "1999999.98 0"},
+        // six bytes, past 2^40 units
+        accumulation_case{"s9(9).9999", "s9(9).9999",
+                          {{"999999999.9999", "0.0001"}, {"-999999999.9999", "999999999.9999"}, {"-0.0001", "0.0001"}},
+                          "1000000000 999999999.9998"},
+        accumulation_case{"9(11).99", "9(11).99", {{"99999999999.99", "99999999999.99"}, {"0.01", "0.02"}},
+                          "199999999999.98 0"},
+        // eight bytes, beside a six-byte v; at the bound of the whole-unit sums and past it
+        accumulation_case{"s9(13).99", "s9(11).99",
+                          {{"-10995116277.76", "-0.01"}, {"10995116277.75", "0.01"}, {"9999999999999.99", "1"},
+                           {"-9999999999999.99", "-99999999999.99"}},
+                          "-10995116277.77 -10995116277.75"},
+        // past 2^53 units: f - v on the doubles is 90071992547409.91, not .92
+        accumulation_case{"s9(16).99", "s9(16).99", {{"90071992547409.93", "0.01"}, {"-90071992547409.93", "-655.35"}},
+                          "90071992547409.94 90071992547409.91"},
+        accumulation_case{"s9(9).99", "s9(16).99",
+                          {{"999999999.99", "0.01"}, {"-0.01", "-9999999999999999.99"}, {"5", "10995116277.76"}},
+                          "1000000000 999999999.98"},
+        accumulation_case{"9(12).9999", "9(12).9999", {{"99999999999.9999", "0.0001"}, {"0.0001", "0.0002"}, {"-1", "109951162.7775"}},
+                          "100000000000 99999999999.9998"}),
+    [](const ::testing::TestParamInfo<accumulation_case>& i) {
+        std::string name = std::to_string(i.index) + "_" + i.param.field + "_by_" + i.param.value;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 }  // namespace
