@@ -72,11 +72,6 @@ struct arg_vector {
         items.pop_back();
         return v;
     }
-    std::vector<const char*> view() const {
-        std::vector<const char*> v(items.begin(), items.end());
-        v.push_back(nullptr);
-        return v;
-    }
 };
 
 // Whether an argument chain is one whole array: a lone push of a field of two or more
@@ -322,15 +317,15 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
     }
     av.add(name);
     add_parameters(av, b, true);
-    std::vector<const char*> argv = av.view();
+    char** argv = av.terminated();
     int status;
     if (background) {
-        status = run_program(argv[0], argv.data(), nullptr) == -1 ? -1 : 0;
+        status = run_program(argv[0], argv, nullptr) == -1 ? -1 : 0;
     } else {
         sig_clear_ready();
         scr_suspend();
-        if (opcode == OP_COMMAND && !(flags & RUNF_NO_XTERM)) status = run_in_terminal(argv[0], argv.data(), nullptr);
-        else status = run_program_wait(argv[0], argv.data(), nullptr);
+        if (opcode == OP_COMMAND && !(flags & RUNF_NO_XTERM)) status = run_in_terminal(argv[0], argv, nullptr);
+        else status = run_program_wait(argv[0], argv, nullptr);
         sig_release();
     }
     if (!(flags & RUNF_NO_REFRESH) && !background) scr_resume(1);

@@ -39,32 +39,14 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 }  // namespace
 
 void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals) {
-    auto init_local = [locals](const unsigned char* f) {
-    // A local field that no statement uses was given no storage (local storage starts at 2).
-    if (!get_be24(f + FD_STORAGE)) return;
-    unsigned char* p = locals + get_be24(f + FD_STORAGE);
-    int occurs = fd_occurs(f);
-    size_t n = size_t(occurs) * get_u16(f + FD_ELEMENT);
-    switch (f[FD_TYPE]) {
-        case 'A': std::memset(p, ' ', n); break;
-        case 'Z': std::memset(p, '0', n); break;
-        case 'F': {
-            int element = get_u16(f + FD_ELEMENT);
-            for (int i = 0; i < occurs; ++i) {
-                if (element == 8) {
-                    double z = 0;
-                    std::memcpy(p + i * element, &z, 8);
-                } else {
-                    float z = 0;
-                    std::memcpy(p + i * element, &z, element < 4 ? element : 4);
-                }
-            }
-            break;
-        }
-        default: std::memset(p, 0, n);
+    for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) {
+        const unsigned char* f = ops + q;
+        // A local field that no statement uses was given no storage (local storage starts at 2).
+        if (!get_be24(f + FD_STORAGE)) continue;
+        // Texts blank, zoned digits '0', every other form (a float's zero too) zero bytes.
+        int fill = f[FD_TYPE] == 'A' ? ' ' : f[FD_TYPE] == 'Z' ? '0' : 0;
+        std::memset(locals + get_be24(f + FD_STORAGE), fill, size_t(fd_occurs(f)) * get_u16(f + FD_ELEMENT));
     }
-    };
-    for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) init_local(ops + q);
 }
 
 void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
@@ -119,33 +101,24 @@ struct call_sides {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // Local storage of frames that ended, kept for the next call that needs as much.
 constexpr int SPARE_COUNT = 8;
 unsigned char* spare[SPARE_COUNT];
 uint32_t spare_size[SPARE_COUNT];
 int spares = 0;
 
-unsigned char* take_spare(uint32_t size) {
+}  // namespace
+
+unsigned char* take_local_storage(uint32_t bytes) {
     for (int i = spares - 1; i >= 0; --i) {
-        if (spare_size[i] != size) continue;
+        if (spare_size[i] != bytes) continue;
         unsigned char* p = spare[i];
         --spares;
         spare[i] = spare[spares];
         spare_size[i] = spare_size[spares];
         return p;
     }
-    return nullptr;
-}
-
-}  // namespace
-
-unsigned char* take_local_storage(uint32_t bytes) {
-    unsigned char* p = take_spare(bytes);
-    if (!p) p = static_cast<unsigned char*>(std::malloc(bytes));
+    unsigned char* p = static_cast<unsigned char*>(std::malloc(bytes));
     if (!p) fatal_error("Could not allocate local field storage");
     return p;
 }
@@ -377,7 +350,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     } else if (get_u16(p + PROC_LOCAL_SIZE) > 0) {
         load_params(proc, &frame, args_in, caller_ctx);
     }
-    frame_count_entry(frame, current_level, get_u16(p + PROC_NUMBER));
+    frame_count_entry(frame, current_level, proc_counters(current_level, get_u16(p + PROC_NUMBER)));
     scr_window* parent = frame.previous ? frame.previous->window : nullptr;
     if (!parent) parent = scr_root;
     cur_frame = &frame;
