@@ -53,14 +53,8 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 // An argument vector that owns its texts and ends with a null entry.
 struct arg_vector {
     std::vector<char*> items;
-    ~arg_vector() {
-        for (char* p : items) std::free(p);
-    }
-    void add(const char* text) {
-        char* copy = strdup(text ? text : "");
-        if (!copy) fatal_error("Could not allocate memory");
-        items.push_back(copy);
-    }
+    ~arg_vector() { for (char* p : items) std::free(p); }
+    void add(const char* text) { add_owned(strdup(text ? text : "")); }
     void add_owned(char* text) {
         if (!text) fatal_error("Could not allocate memory");
         items.push_back(text);

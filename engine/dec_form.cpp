@@ -319,6 +319,14 @@ struct call_result {
     uint16_t occurs = 1;
 };
 
+// The plain copy of a DO's one argument or one result: `bytes` bytes from `from` in the area
+// from_local (the caller's; for a result the frame's local storage, else the data area) to `to`
+// in the area to_local (for an argument the frame's local storage).
+struct one_move {
+    uint8_t on = 0, from_local = 0, to_local = 0;
+    uint32_t to = 0, from = 0, bytes = 0;
+};
+
 struct call_rec {
     uint32_t proc = 0, modes = 0, screen_arg = 0, args_in = 0, args_out = 0;
     uint16_t flags = 0;       // the DO's flags
@@ -326,33 +334,22 @@ struct call_rec {
     uint32_t local_size = 0;  // its local storage (0: no parameters are passed, no results)
     uint32_t detail = 0;      // its statements
     uint32_t body_rec = 0;    // their first record
-    uint8_t has_modes = 0;    // the DO or the procedure names a mode list
     uint8_t returns = 0;      // the procedure has results
-    // The DO may run here at all: not SHOW, and its frame gets modes (SAME, or a mode list).
-    uint8_t may_run_here = 0;
+    uint8_t may_run_here = 0;  // the DO may run here at all
     // Every argument passed is a copy; every result is a copy into a field without joins.
     uint8_t args_copied = 0, results_copied = 0;
     // Some argument is computed (a constant among them): the expression stack is emptied first.
     uint8_t clears_stack = 0;
-    // Exactly one argument is passed, a copy of `one_bytes` bytes: from one_from in the caller's
-    // area one_local to one_to in the frame's local storage.
-    uint8_t one_copy = 0, one_local = 0;
-    uint32_t one_to = 0, one_from = 0, one_bytes = 0;
-    // Exactly one result, a copy of res_bytes bytes into a field without joins: from res_from in
-    // the frame's local storage (res_src_local, else the data area) to res_to in the caller's
-    // area res_local.
-    uint8_t one_result = 0, res_src_local = 0, res_local = 0;
-    uint32_t res_to = 0, res_from = 0, res_bytes = 0;
+    // Exactly one argument is passed, a copy; exactly one result, a copy into a field without joins.
+    one_move one_arg, one_res;
     const unsigned char* image = nullptr;  // the initial local storage
     // The initial local storage with the arguments that are constants already stored (the same
     // bytes their stores would leave); image points at it when there are such arguments.
     std::vector<unsigned char> site_image;
-    // The frame of the calls made here, kept from one call to the next: such a procedure calls
-    // nothing, so while one runs (previous set) another call of the DO goes through
-    // run_procedure. Its table, procedure and local storage are set by the first call; an end of
-    // the program frees the storage with the frame's. A later call gives back their initial
-    // values only to the restore_bytes bytes from restore_at, all the statements' stores can
-    // reach (all of them when the debugger or signals' work may run in between).
+    // The frame of the calls made here, kept from one call to the next (see first_frame): such a
+    // procedure calls nothing, so while one runs (previous set) another call of the DO goes through
+    // run_procedure. A later call gives back their initial values to restore_bytes bytes from
+    // restore_at (see plan_call).
     proc_frame frame;
     uint32_t* stats = nullptr;  // the procedure's counters (see frame_count_entry)
     uint32_t restore_at = 0, restore_bytes = 0;
@@ -708,7 +705,8 @@ struct builder {
         c->number = get_u16(p + PROC_NUMBER);
         c->local_size = get_u16(p + PROC_LOCAL_SIZE);
         c->detail = get_be24(p + PROC_DETAIL);
-        c->has_modes = c->modes || get_be24(p + PROC_MODES);
+        // Not SHOW, and its frame gets modes (SAME, or the DO or the procedure names a mode list).
+        c->may_run_here = !(c->flags & DOF_SHOW) && ((c->flags & DOF_SAME) || c->modes || get_be24(p + PROC_MODES));
         c->returns = get_be24(p + PROC_RETURNS) != 0;
         if (!c->local_size) return true;
         int steps = 0;
@@ -2542,8 +2540,8 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
         if ((get_u16(t->ops + proc + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) continue;
-        std::vector<unsigned char> image(size_t(get_u16(t->ops + proc + PROC_LOCAL_SIZE)) + 8, 0);
-        init_locals(t->ops, proc, image.data());
+        std::vector<unsigned char> image(size_t(get_u16(t->ops + proc + PROC_LOCAL_SIZE)) + 8);
+        init_locals(t->ops, proc, image.data(), uint32_t(image.size()));
         d->locals.emplace(proc, std::move(image));
     }
     // A call runs here when its procedure's statements are plain and call nothing: the frame it
@@ -2561,7 +2559,6 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
             o.kind = K_GENERAL;
             continue;
         }
-        c.may_run_here = !(c.flags & DOF_SHOW) && ((c.flags & DOF_SAME) || c.has_modes);
         plan_call(d, c, leaf.lets_in, stores);
     }
     // Loops whose bodies are plain, a decoded call counting as plain: it ends where it began
@@ -2701,24 +2698,14 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
     c.args_copied = 1;
     for (const call_arg& g : c.args)
         if (!g.copy) c.args_copied = 0;
-    if (c.args_copied && c.args.size() == 1) {
-        c.one_copy = 1;
-        c.one_local = c.args[0].src.local;
-        c.one_to = c.args[0].dest.storage;
-        c.one_from = c.args[0].src.storage;
-        c.one_bytes = c.args[0].bytes;
-    }
+    if (c.args_copied && c.args.size() == 1)
+        c.one_arg = {1, c.args[0].src.local, 1, c.args[0].dest.storage, c.args[0].src.storage, c.args[0].bytes};
     c.results_copied = c.returns && !c.results.empty();
     for (const call_result& g : c.results)
         if (!g.copy || g.dest.joins) c.results_copied = 0;
     if (c.results_copied && c.results.size() == 1) {
         const call_result& g = c.results[0];
-        c.one_result = 1;
-        c.res_src_local = g.src.local;
-        c.res_local = g.dest.local;
-        c.res_to = g.dest.storage;
-        c.res_from = g.src.storage;
-        c.res_bytes = g.bytes;
+        c.one_res = {1, g.src.local, g.dest.local, g.dest.storage, g.src.storage, g.bytes};
     }
     std::vector<uint32_t> set_first;
     std::vector<const dop*> prefix;
@@ -2789,7 +2776,8 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
 }
 
 // A call's first frame: what stays from one call of the DO to the next (the table, the
-// procedure, its counters) and its local storage with the initial values.
+// procedure, its counters) and its local storage with the initial values (an end of the
+// program frees it with the frame's).
 [[gnu::noinline]] void first_frame(call_rec& c, prog_ctx* level) {
     proc_frame& frame = c.frame;
     frame.table = level;
@@ -2803,7 +2791,7 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
 
 // The first half of a call carried out here, as run_procedure carries it out for such a
 // procedure in a frame with modes: the DO's frame current from now on, the arguments passed and
-// *b the procedure's areas (*caller the caller's); false (nothing done) when the call must go
+// *areas the procedure's (*caller_areas the caller's); false (nothing done) when the call must go
 // through run_procedure.
 [[gnu::always_inline]] inline bool call_enter(call_rec& c, const xnode* X, bases* areas, bases* caller_areas) {
     proc_frame* caller = cur_frame;
@@ -2819,8 +2807,8 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
     if (unsigned char* locals = frame.locals) {
         // The arguments, read in the caller's frame.
         if (c.clears_stack) expr_stack.top = -1;
-        if (c.one_copy) {
-            copy_bytes(locals + c.one_to, b.area[c.one_local] + c.one_from, c.one_bytes);
+        if (c.one_arg.on) {
+            copy_bytes(locals + c.one_arg.to, b.area[c.one_arg.from_local] + c.one_arg.from, c.one_arg.bytes);
             curr_sub = 0;
         } else if (c.args_copied) {
             for (const call_arg& g : c.args) copy_bytes(locals + g.dest.storage, b.at(g.src) + g.src.storage, g.bytes);
@@ -2855,9 +2843,8 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
     frame_count_leave(frame);
     cur_frame = caller;
     cur_prog->stack = caller;
-    if (c.one_result) {
-        copy_bytes(b.area[c.res_local] + c.res_to, (c.res_src_local ? frame.locals : b.area[0]) + c.res_from,
-                   c.res_bytes);
+    if (const one_move& m = c.one_res; m.on) {
+        copy_bytes(b.area[m.to_local] + m.to, (m.from_local ? frame.locals : b.area[0]) + m.from, m.bytes);
         curr_sub = 0;
     } else if (c.results_copied) {
         for (const call_result& g : c.results)

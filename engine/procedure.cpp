@@ -38,7 +38,8 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 }  // namespace
 
-void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals) {
+void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals, uint32_t bytes) {
+    std::memset(locals, 0, bytes);
     for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) {
         const unsigned char* f = ops + q;
         // A local field that no statement uses was given no storage (local storage starts at 2).
@@ -141,12 +142,8 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
     const unsigned char* image = dec_local_image(proc);
     frame->locals = take_local_storage(uint32_t(bytes));
     frame->locals_size = uint32_t(bytes);
-    if (image) {
-        std::memcpy(frame->locals, image, bytes);
-    } else {
-        std::memset(frame->locals, 0, bytes);
-        init_locals(op_table_base, proc, frame->locals);
-    }
+    if (image) std::memcpy(frame->locals, image, bytes);
+    else init_locals(op_table_base, proc, frame->locals, uint32_t(bytes));
     if (!caller_ctx && !frame->previous) {
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
@@ -294,22 +291,15 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
     }
     if (cur_prog && cur_prog->caller) {
         // The entry procedure of a called level: its values go back to the CALL as texts.
-        size_t count = 0, room = 10;
-        char** values = static_cast<char**>(std::calloc(room + 1, sizeof(char*)));
-        if (!values) return;
+        std::vector<char*> texts;
         each_result_text(proc, frame, false, [&](const unsigned char*, int, int, const char* text) {
-            if (count == room) {
-                char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
-                if (!grown) return false;
-                values = grown;
-                room += 10;
-            }
             char* copy = strdup(text);
-            if (!copy) return false;
-            values[count++] = copy;
-            values[count] = nullptr;
-            return true;
+            if (copy) texts.push_back(copy);
+            return copy != nullptr;
         });
+        char** values = static_cast<char**>(std::calloc(texts.size() + 1, sizeof(char*)));
+        if (!values) for (char* t : texts) std::free(t);
+        else if (!texts.empty()) std::memcpy(values, texts.data(), texts.size() * sizeof(char*));
         cur_prog->returned = values;
         return;
     }
