@@ -3,7 +3,9 @@
 // parameters of every storage form: binary fields of two, four, six and eight bytes signed and
 // unsigned, zoned, decimal, base-100 and float fields, texts of different lengths, arguments
 // and results of other forms (truncated and rounded), calls from a recursive procedure, and a
-// callee that divides by zero at an ordinary user's level and at a developer's.
+// callee that divides by zero at an ordinary user's level and at a developer's. Calls in loops,
+// and a DO's frame kept from one call to the next: local fields back at their initial values on
+// every call, and a run-time error in a later call reported with its frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -257,19 +259,18 @@ const loop_call_case loop_call_cases[] = {
      "1110\n"},
 };
 
-TEST(decoded_calls, CallsInLoopBodies) {
-    for (const loop_call_case& c : loop_call_cases) {
-        engine_root root(5);
-        ASSERT_EQ(root.compile_text("loop", c.source), 0) << c.name;
-        run_result r = root.run("loop", {"10"});
-        EXPECT_EQ(r.status, 0) << c.name << r.output;
-        EXPECT_EQ(r.params, c.params) << c.name << r.output;
-    }
+// A case's program compiled and run with args: it ends with status 0 and gives its results.
+void expect_results(const loop_call_case& c, const std::vector<std::string>& args) {
+    engine_root root(5);
+    ASSERT_EQ(root.compile_text("loop", c.source), 0) << c.name;
+    run_result r = root.run("loop", args);
+    EXPECT_EQ(r.status, 0) << c.name << r.output;
+    EXPECT_EQ(r.params, c.params) << c.name << r.output;
 }
 
-}  // namespace
-
-namespace {
+TEST(decoded_calls, CallsInLoopBodies) {
+    for (const loop_call_case& c : loop_call_cases) expect_results(c, {"10"});
+}
 
 // A DO run in its caller's walk keeps its frame from one call to the next: each call must still
 // see the called procedure's local fields with their initial values, whatever the last call left
@@ -277,12 +278,7 @@ namespace {
 // a parameter given a constant then changed), and hand back results of other pictures as a call
 // through the general path does. A recursive caller makes the same DO from several levels; a
 // callee may change the caller's fields (the data area, a field passed and returned).
-struct frame_case {
-    const char* name;
-    const char* source;
-    const char* params;
-};
-const frame_case frame_cases[] = {
+const loop_call_case frame_cases[] = {
     {"initial_values_again",
      "procedure main\n"
      "returning a1 pic 9(6) a2 pic 9(6) a3 pic 9(6) a4 pic 9(6) a5 pic 9(6) a6 pic x(6)\n"
@@ -452,13 +448,7 @@ const frame_case frame_cases[] = {
 };
 
 TEST(decoded_calls, EachCallStartsFromTheInitialValues) {
-    for (const frame_case& c : frame_cases) {
-        engine_root root(5);
-        ASSERT_EQ(root.compile_text("frames", c.source), 0) << c.name;
-        run_result r = root.run("frames", {});
-        EXPECT_EQ(r.status, 0) << c.name << r.output;
-        EXPECT_EQ(r.params, c.params) << c.name << r.output;
-    }
+    for (const loop_call_case& c : frame_cases) expect_results(c, {});
 }
 
 // A run-time error in the fourth call of a DO: the report's trace back names the called
