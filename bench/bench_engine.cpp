@@ -810,6 +810,38 @@
 // it (callgrind, self): money: dec_run 50% (the FOR step, the IF, the GOTO, fees in line, three
 // SETs' dispatch ~19 each), run_code 36% (price and amount, ~72 instructions a program, ~21 of
 // them its entry and exit), the eight-byte pair 10%.
+// Later: a DO's frame kept from one call to the next (Release build of build/bench, callgrind at
+// the fifth round's arguments, lua5.4 as the GET's fourth round measured it), millions of
+// instructions before -> after: procedure calls 195.3 -> 175.8 (1.21x -> 1.09x lua5.4's 161.6;
+// ~390 -> ~352 a pass); every other program within 0.1% of its count before (FOR-loop sum 125.0,
+// AND/OR 80.5, WHILE 121.5, Collatz 319.6, matrix 59.8, bubble sort 78.0, text building 235.1 ->
+// 234.9, money 94.3, SWITCH 101.3, memory-file GET 193.8; extras 157.8 and 192.3); geometric mean
+// of the instruction ratios 1.158 -> 1.147 (1.167 -> 1.158 with the extras). Results as before.
+// The same loop with other calls, 500,000 passes: an argument i + 1 233.3 -> 217.8, two field
+// arguments 211.3 -> 194.3, a result of another picture 243.8 -> 224.3.
+// Profile before (callgrind per instruction, a pass of ~390): the entry ~138 (the tests that the
+// call may run here ~25, the frame zeroed and filled ~30, its storage taken and the whole initial
+// image copied ~20, the procedure's counters looked up ~16, the argument ~11, the areas and the
+// dispatch to the body ~20), the callee's statement ~55 (its dispatch 19, assign_pair 36), the
+// chain's end ~6, the exit ~81 (the screen run time's hook ~13, the result ~12, the storage kept
+// back ~7, the counters, the frame's links), the FOR step ~49, acc += r ~45, the body's end ~16.
+// What changed: the frame of a DO that runs in its caller's walk is kept in the call's record
+// (previous set while it runs; a call of the same DO meanwhile, from signals' work, goes through
+// run_procedure): its table, procedure, counters and local storage are set by the first call, and
+// a later one fills in only the caller's links, window and origins. Its local storage keeps what
+// the last call left, so a call gives back their initial values only to the bytes the procedure's
+// statements may store into, found when the table is decoded (all of them when a statement marker
+// or a safe point lets the debugger or signals' work in between the statements), less the
+// parameters every call passes and the fields the first statements set before anything reads
+// them (set c = a + b: nothing). Computed arguments are passed out of line (dec_run's register
+// allocation kept the other loops' counts to the instruction). Profile after it (~352 a pass):
+// the entry ~104, the callee's statement ~55, the exit ~74 (the hook ~13, the result ~8), the FOR
+// step and acc += r ~93. engine/ 25,698 -> 25,694 lines (the local fields' initial values made by
+// one fill each, the copies of one argument and one result in one record, smaller helpers of the
+// program calls). Tried and not kept: the copies of a lone argument and result through the
+// general lists (177.3 -> 188.3 at the time: the loops kept dec_run from keeping their operands in
+// registers); the call's two halves as plain functions of the areas (calls 176.8 -> 177.8, the
+// FOR-loop sum 126.0 -> 127.3).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -53,14 +53,8 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 // An argument vector that owns its texts and ends with a null entry.
 struct arg_vector {
     std::vector<char*> items;
-    ~arg_vector() {
-        for (char* p : items) std::free(p);
-    }
-    void add(const char* text) {
-        char* copy = strdup(text ? text : "");
-        if (!copy) fatal_error("Could not allocate memory");
-        items.push_back(copy);
-    }
+    ~arg_vector() { for (char* p : items) std::free(p); }
+    void add(const char* text) { add_owned(strdup(text ? text : "")); }
     void add_owned(char* text) {
         if (!text) fatal_error("Could not allocate memory");
         items.push_back(text);
@@ -70,11 +64,6 @@ struct arg_vector {
         items.push_back(nullptr);
         char** v = items.data();
         items.pop_back();
-        return v;
-    }
-    std::vector<const char*> view() const {
-        std::vector<const char*> v(items.begin(), items.end());
-        v.push_back(nullptr);
         return v;
     }
 };
@@ -322,15 +311,15 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
     }
     av.add(name);
     add_parameters(av, b, true);
-    std::vector<const char*> argv = av.view();
+    char** argv = av.terminated();
     int status;
     if (background) {
-        status = run_program(argv[0], argv.data(), nullptr) == -1 ? -1 : 0;
+        status = run_program(argv[0], argv, nullptr) == -1 ? -1 : 0;
     } else {
         sig_clear_ready();
         scr_suspend();
-        if (opcode == OP_COMMAND && !(flags & RUNF_NO_XTERM)) status = run_in_terminal(argv[0], argv.data(), nullptr);
-        else status = run_program_wait(argv[0], argv.data(), nullptr);
+        if (opcode == OP_COMMAND && !(flags & RUNF_NO_XTERM)) status = run_in_terminal(argv[0], argv, nullptr);
+        else status = run_program_wait(argv[0], argv, nullptr);
         sig_release();
     }
     if (!(flags & RUNF_NO_REFRESH) && !background) scr_resume(1);

@@ -323,6 +323,14 @@ struct call_result {
     uint16_t occurs = 1;
 };
 
+// The plain copy of a DO's one argument or one result: `bytes` bytes from `from` in the area
+// from_local (the caller's; for a result the frame's local storage, else the data area) to `to`
+// in the area to_local (for an argument the frame's local storage).
+struct one_move {
+    uint8_t on = 0, from_local = 0, to_local = 0;
+    uint32_t to = 0, from = 0, bytes = 0;
+};
+
 struct call_rec {
     uint32_t proc = 0, modes = 0, screen_arg = 0, args_in = 0, args_out = 0;
     uint16_t flags = 0;       // the DO's flags
@@ -330,31 +338,25 @@ struct call_rec {
     uint32_t local_size = 0;  // its local storage (0: no parameters are passed, no results)
     uint32_t detail = 0;      // its statements
     uint32_t body_rec = 0;    // their first record
-    uint8_t has_modes = 0;    // the DO or the procedure names a mode list
     uint8_t returns = 0;      // the procedure has results
-    // The DO may run here at all: not SHOW, and its frame gets modes (SAME, or a mode list).
-    uint8_t may_run_here = 0;
+    uint8_t may_run_here = 0;  // the DO may run here at all
     // Every argument passed is a copy; every result is a copy into a field without joins.
     uint8_t args_copied = 0, results_copied = 0;
     // Some argument is computed (a constant among them): the expression stack is emptied first.
     uint8_t clears_stack = 0;
-    // Exactly one argument is passed, a copy of `one_bytes` bytes: from one_from in the caller's
-    // area one_local to one_to in the frame's local storage.
-    uint8_t one_copy = 0, one_local = 0;
-    uint32_t one_to = 0, one_from = 0, one_bytes = 0;
-    // Exactly one result, a copy of res_bytes bytes into a field without joins: from res_from in
-    // the frame's local storage (res_src_local, else the data area) to res_to in the caller's
-    // area res_local.
-    uint8_t one_result = 0, res_src_local = 0, res_local = 0;
-    uint32_t res_to = 0, res_from = 0, res_bytes = 0;
+    // Exactly one argument is passed, a copy; exactly one result, a copy into a field without joins.
+    one_move one_arg, one_res;
     const unsigned char* image = nullptr;  // the initial local storage
     // The initial local storage with the arguments that are constants already stored (the same
     // bytes their stores would leave); image points at it when there are such arguments.
     std::vector<unsigned char> site_image;
-    // The local storage its last frame made here left: such a procedure calls nothing, so no two
-    // of its frames are alive at once. While a frame runs the frame holds it (an end of the
-    // program frees it with the frame's).
-    unsigned char* storage = nullptr;
+    // The frame of the calls made here, kept from one call to the next (see first_frame): such a
+    // procedure calls nothing, so while one runs (previous set) another call of the DO goes through
+    // run_procedure. A later call gives back their initial values to restore_bytes bytes from
+    // restore_at (see plan_call).
+    proc_frame frame;
+    uint32_t* stats = nullptr;  // the procedure's counters (see frame_count_entry)
+    uint32_t restore_at = 0, restore_bytes = 0;
     std::vector<call_arg> args;
     std::vector<call_result> results;
 };
@@ -697,7 +699,8 @@ struct builder {
         c->number = get_u16(p + PROC_NUMBER);
         c->local_size = get_u16(p + PROC_LOCAL_SIZE);
         c->detail = get_be24(p + PROC_DETAIL);
-        c->has_modes = c->modes || get_be24(p + PROC_MODES);
+        // Not SHOW, and its frame gets modes (SAME, or the DO or the procedure names a mode list).
+        c->may_run_here = !(c->flags & DOF_SHOW) && ((c->flags & DOF_SAME) || c->modes || get_be24(p + PROC_MODES));
         c->returns = get_be24(p + PROC_RETURNS) != 0;
         if (!c->local_size) return true;
         int steps = 0;
@@ -2222,6 +2225,10 @@ struct plain_finder {
     // run_procedure makes.
     bool calls;
     std::unordered_map<uint32_t, bool> known;  // by first record
+    // When set: the targets of the stores the chains reach. lets_in: other code may run between
+    // their statements.
+    std::vector<slot>* stores = nullptr;
+    bool lets_in = false;
 
     bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
 
@@ -2261,8 +2268,13 @@ struct plain_finder {
             seen[i] = true;
             const dop& o = d->ops[i];
             if (!calls && o.builtin) plain = false;
+            // A statement marker lets the debugger in, a GOTO or a loop's pass signals' work.
+            if (o.kind == K_STATEMENT || o.kind == K_GOTO || o.kind == K_WHILE) lets_in = true;
             switch (o.kind) {
-                case K_NOP: case K_STATEMENT: case K_ASSIGN: case K_COPY: break;
+                case K_NOP: case K_STATEMENT: break;
+                case K_ASSIGN: case K_COPY:
+                    if (stores) stores->push_back(o.target);
+                    break;
                 case K_CALL:
                     if (!calls) plain = false;
                     break;
@@ -2400,7 +2412,19 @@ struct carry_finder {
 }  // namespace
 
 namespace {
-void fold_constant_args(call_rec& c, const xnode* X);
+void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot>& stores);
+
+// The end of a field's bytes in its area.
+inline uint32_t slot_end(const slot& s) { return s.storage + (s.occurs ? s.occurs : 1) * s.element; }
+
+// Whether the tree at i may read bytes of the field t.
+bool tree_reads(const std::vector<xnode>& X, uint32_t i, const slot& t) {
+    const xnode& n = X[i];
+    if (n.op == X_LOGIC || n.op == X_BUILTIN) return true;
+    if ((n.op == X_LOAD || n.op == X_LOAD_SUB) && carry_finder::overlaps(n.s, t)) return true;
+    return n.op != X_LOAD && n.op != X_CONST && ((n.a && tree_reads(X, n.a, t)) || (n.b && tree_reads(X, n.b, t)));
+}
+
 
 // Expression operations, built-ins, SET and GET (its reads end in the level they began in) change
 // neither the table in use nor the current frame: a record run by opcode needs no check after them.
@@ -2412,7 +2436,7 @@ bool steady_opcode(int opcode) {
 
 void dec_free(prog_ctx* t) {
     if (t->dec)
-        for (call_rec& c : t->dec->calls) std::free(c.storage);
+        for (call_rec& c : t->dec->calls) std::free(c.frame.locals);
     delete t->dec;
     t->dec = nullptr;
 }
@@ -2492,15 +2516,6 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         choose_program(o, d->nodes, d->code);
         choose_inline(o, d->nodes);
         choose_switch(o, d->nodes, d->cases);
-        if (o.kind == K_CALL) {
-            for (call_arg& g : d->calls[o.call].args)
-                if (!g.copy && fld_is_number(g.dest.size)) g.put_whole = put_whole_fns[g.dest.form];
-            for (call_result& g : d->calls[o.call].results)
-                if (!g.copy && g.src.form != F_GENERAL && g.dest.form != F_GENERAL) {
-                    g.get_whole = get_whole_fns[g.src.form];
-                    g.put_whole = put_whole_fns[g.dest.form];
-                }
-        }
     }
     // the programs' addresses again: the money programs were added after them
     for (xnode& n : d->nodes)
@@ -2513,13 +2528,12 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
         if ((get_u16(t->ops + proc + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) continue;
-        std::vector<unsigned char> image(size_t(get_u16(t->ops + proc + PROC_LOCAL_SIZE)) + 8, 0);
-        init_locals(t->ops, proc, image.data());
+        std::vector<unsigned char> image(size_t(get_u16(t->ops + proc + PROC_LOCAL_SIZE)) + 8);
+        init_locals(t->ops, proc, image.data(), uint32_t(image.size()));
         d->locals.emplace(proc, std::move(image));
     }
     // A call runs here when its procedure's statements are plain and call nothing: the frame it
     // makes has no modes of its own, which only a call made from it would see.
-    plain_finder leaf{d, false, {}};
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
         if (o.kind != K_CALL) continue;
@@ -2527,12 +2541,13 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         auto image = d->locals.find(c.proc);
         c.image = image == d->locals.end() ? nullptr : image->second.data();
         c.body_rec = index_of(c.detail);
+        std::vector<slot> stores;
+        plain_finder leaf{d, false, {}, &stores};
         if (!c.image || (c.detail && !leaf.chain(c.body_rec, 0))) {
             o.kind = K_GENERAL;
             continue;
         }
-        c.may_run_here = !(c.flags & DOF_SHOW) && ((c.flags & DOF_SAME) || c.has_modes);
-        fold_constant_args(c, d->nodes.data());
+        plan_call(d, c, leaf.lets_in, stores);
     }
     // Loops whose bodies are plain, a decoded call counting as plain: it ends where it began
     // (through run_procedure when it cannot run here).
@@ -2607,7 +2622,7 @@ namespace {
 
 // A procedure's initial local storage copied into its frame's (n is at least 8): short ones by
 // two overlapping moves.
-inline void copy_image(unsigned char* to, const unsigned char* from, uint32_t n) {
+[[gnu::always_inline]] inline void copy_image(unsigned char* to, const unsigned char* from, uint32_t n) {
     if (n <= 16) {
         std::memcpy(to, from, 8);
         std::memcpy(to + n - 8, from + n - 8, 8);
@@ -2631,23 +2646,31 @@ inline void put_arg(const call_arg& g, const xnode* X, const bases& b, unsigned 
     }
 }
 
-// Arguments that are constants leave the same bytes in their parameters on every call: they are
-// stored once into a copy of the initial local storage and left out of the arguments passed.
-// Only a parameter that no other argument's parameter overlaps is so stored.
-void fold_constant_args(call_rec& c, const xnode* X) {
-    if (!c.image || !c.local_size) return;
-    auto overlaps = [](const slot& a, const slot& b) {
-        uint32_t ea = a.storage + (a.occurs ? a.occurs : 1) * a.element;
-        uint32_t eb = b.storage + (b.occurs ? b.occurs : 1) * b.element;
-        return a.storage < eb && b.storage < ea;
-    };
+// A call run here, planned once its statements are known to be plain (stores: the targets of
+// their stores; all: other code may run between them). Arguments that are constants leave the
+// same bytes in their parameters on every call: they are stored once into a copy of the initial
+// local storage and left out of the arguments passed (only a parameter that no other argument's
+// parameter overlaps). A frame kept from the DO's last call gives back their initial values to
+// the bytes the statements may store into (all of them when other code may run in between), less
+// the parameters every call passes and the fields the first statements set before anything reads
+// them: from restore_at, at least 8 (lo is within local_size: the 8 bytes after it are storage).
+void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot>& stores) {
+    const xnode* X = d->nodes.data();
+    for (call_arg& g : c.args)
+        if (!g.copy && fld_is_number(g.dest.size)) g.put_whole = put_whole_fns[g.dest.form];
+    for (call_result& g : c.results)
+        if (!g.copy && g.src.form != F_GENERAL && g.dest.form != F_GENERAL) {
+            g.get_whole = get_whole_fns[g.src.form];
+            g.put_whole = put_whole_fns[g.dest.form];
+        }
+    if (!c.local_size) return;
     std::vector<call_arg> kept;
     for (size_t i = 0; i < c.args.size(); ++i) {
         const call_arg& g = c.args[i];
         if (!g.copy) c.clears_stack = 1;
         bool fold = !g.copy && X[g.value].op == X_CONST;
         for (size_t j = 0; fold && j < c.args.size(); ++j)
-            if (j != i && overlaps(g.dest, c.args[j].dest)) fold = false;
+            if (j != i && g.dest.storage < slot_end(c.args[j].dest) && c.args[j].dest.storage < slot_end(g.dest)) fold = false;
         if (!fold) {
             kept.push_back(g);
             continue;
@@ -2663,25 +2686,35 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     c.args_copied = 1;
     for (const call_arg& g : c.args)
         if (!g.copy) c.args_copied = 0;
-    if (c.args_copied && c.args.size() == 1) {
-        c.one_copy = 1;
-        c.one_local = c.args[0].src.local;
-        c.one_to = c.args[0].dest.storage;
-        c.one_from = c.args[0].src.storage;
-        c.one_bytes = c.args[0].bytes;
-    }
+    if (c.args_copied && c.args.size() == 1)
+        c.one_arg = {1, c.args[0].src.local, 1, c.args[0].dest.storage, c.args[0].src.storage, c.args[0].bytes};
     c.results_copied = c.returns && !c.results.empty();
     for (const call_result& g : c.results)
         if (!g.copy || g.dest.joins) c.results_copied = 0;
     if (c.results_copied && c.results.size() == 1) {
         const call_result& g = c.results[0];
-        c.one_result = 1;
-        c.res_src_local = g.src.local;
-        c.res_local = g.dest.local;
-        c.res_to = g.dest.storage;
-        c.res_from = g.src.storage;
-        c.res_bytes = g.bytes;
+        c.one_res = {1, g.src.local, g.dest.local, g.dest.storage, g.src.storage, g.bytes};
     }
+    std::vector<uint32_t> set_first;
+    std::vector<const dop*> prefix;
+    for (uint32_t i = c.body_rec; i && !all; i = d->ops[i].next) {
+        const dop& o = d->ops[i];
+        if (o.kind == K_NOP) continue;
+        if (o.kind != K_COPY && (o.kind != K_ASSIGN || o.sub || !o.x)) break;
+        prefix.push_back(&o);
+        bool read = o.target.occurs > 1;
+        for (const dop* r : prefix)
+            read |= r->kind == K_COPY ? carry_finder::overlaps(r->source, o.target) : tree_reads(d->nodes, r->x, o.target);
+        if (!read) set_first.push_back(o.target.fld);
+    }
+    for (const call_arg& g : c.args) set_first.push_back(g.dest.fld);
+    uint32_t bytes = c.local_size + 8, lo = all ? 0 : bytes, hi = all ? bytes : 0;
+    for (const slot& s : stores)
+        if (s.local && std::find(set_first.begin(), set_first.end(), s.fld) == set_first.end())
+            lo = std::min(lo, s.storage), hi = std::max(hi, slot_end(s));
+    if (hi <= lo) return;
+    c.restore_at = lo;
+    c.restore_bytes = std::max(hi - lo, 8u);
 }
 
 // The results of a call that are not all plain copies, each stored in the caller's field (b)
@@ -2717,71 +2750,89 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     }
 }
 
+// The arguments of a call, some of them computed, stored into the frame's local storage.
+[[gnu::noinline]] void pass_args(const call_rec& c, const xnode* X, const bases& b, unsigned char* locals) {
+    for (const call_arg& g : c.args) {
+        unsigned char* dest = locals + g.dest.storage;
+        if (g.copy) {
+            copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
+            curr_sub = 0;
+        } else {
+            put_arg(g, X, b, dest);
+        }
+    }
+}
+
+// A call's first frame: what stays from one call of the DO to the next (the table, the
+// procedure, its counters) and its local storage with the initial values (an end of the
+// program frees it with the frame's).
+[[gnu::noinline]] void first_frame(call_rec& c, prog_ctx* level) {
+    proc_frame& frame = c.frame;
+    frame.table = level;
+    frame.procedure = c.proc;
+    c.stats = proc_counters(level, c.number);
+    if (!c.local_size) return;
+    frame.locals_size = c.local_size + 8;
+    frame.locals = take_local_storage(frame.locals_size);
+    copy_image(frame.locals, c.image, frame.locals_size);
+}
+
 // The first half of a call carried out here, as run_procedure carries it out for such a
-// procedure in a frame with modes: the frame made in `space` (current from now on) and the
-// arguments passed (b: the caller's areas); null (nothing done) when the call must go through
-// run_procedure.
-[[gnu::always_inline]] inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
+// procedure in a frame with modes: the DO's frame current from now on, the arguments passed and
+// *areas the procedure's (*caller_areas the caller's); false (nothing done) when the call must go
+// through run_procedure.
+[[gnu::always_inline]] inline bool call_enter(call_rec& c, const xnode* X, bases* areas, bases* caller_areas) {
     proc_frame* caller = cur_frame;
-    if (!c.may_run_here || !caller || !caller->mode_list || !caller->window) return nullptr;
-    if ((c.flags & DOF_SAME) && !caller->cur_mode) return nullptr;
+    proc_frame& frame = c.frame;
+    if (!c.may_run_here || !caller || !caller->mode_list || !caller->window || frame.previous) return false;
+    if ((c.flags & DOF_SAME) && !caller->cur_mode) return false;
     prog_ctx* level = current_level;
     // A table with customisation lists may give the procedure triggers and a window of its own.
-    if (level->custom_lists || !screen_run.statements_ended || !cur_prog) return nullptr;
-    proc_frame& frame = *new (space) proc_frame;
-    frame.previous = caller;
-    frame.procedure = c.proc;
-    if (c.local_size) {
-        uint32_t bytes = c.local_size + 8;
-        unsigned char* locals = c.storage ? c.storage : take_local_storage(bytes);
-        frame.locals = locals;
-        frame.locals_size = bytes;
-        c.storage = nullptr;
-        copy_image(locals, c.image, bytes);
+    if (level->custom_lists || !screen_run.statements_ended || !cur_prog) return false;
+    const bases& b = *caller_areas = *areas;
+    if (frame.table != level) first_frame(c, level);
+    else if (c.restore_bytes) copy_image(frame.locals + c.restore_at, c.image + c.restore_at, c.restore_bytes);
+    if (unsigned char* locals = frame.locals) {
         // The arguments, read in the caller's frame.
         if (c.clears_stack) expr_stack.top = -1;
-        if (c.one_copy) {
-            copy_bytes(locals + c.one_to, b.area[c.one_local] + c.one_from, c.one_bytes);
+        if (c.one_arg.on) {
+            copy_bytes(locals + c.one_arg.to, b.area[c.one_arg.from_local] + c.one_arg.from, c.one_arg.bytes);
             curr_sub = 0;
         } else if (c.args_copied) {
             for (const call_arg& g : c.args) copy_bytes(locals + g.dest.storage, b.at(g.src) + g.src.storage, g.bytes);
             if (!c.args.empty()) curr_sub = 0;
-        } else for (const call_arg& g : c.args) {
-            unsigned char* dest = locals + g.dest.storage;
-            if (g.copy) {
-                copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
-                curr_sub = 0;
-            } else {
-                put_arg(g, X, b, dest);
-            }
+        } else {
+            pass_args(c, X, b, locals);
         }
     }
-    frame_count_entry(frame, level, c.number);
+    frame.previous = caller;
+    frame_count_entry(frame, level, c.stats);
     frame.window = caller->window;
     frame.row_origin = caller->row_origin;
     frame.col_origin = caller->col_origin;
-    frame.flags |= caller->flags & FRAME_EXPORT;
+    frame.flags = caller->flags & FRAME_EXPORT;
     cur_frame = &frame;
     cur_prog->stack = &frame;
-    frame.table = level;
     prog_exit_status = 0;
-    return &frame;
+    areas->area[1] = frame.locals ? frame.locals : b.area[0];
+    return true;
 }
 
-// The second half, once the procedure's statements have run: the frame ended and the results
-// stored in the caller's fields (b: the caller's areas).
-[[gnu::always_inline]] inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bases& b) {
+// The second half, once the procedure's statements have run: the frame ended (ready for the
+// next call), the results stored in the caller's fields and *areas the caller's areas b again.
+[[gnu::always_inline]] inline void call_leave(call_rec& c, const xnode* X, bases* areas, const bases& b) {
+    proc_frame& frame = c.frame;
     proc_frame* caller = frame.previous;
     tmp_reset();
     screen_run.statements_ended();
-    if (frame.step_over) caller->step_over = 1;
+    if (frame.step_over) caller->step_over = 1, frame.step_over = 0;
     prog_exit_status = frame.exit_status;
+    frame.exit_status = 0;
     frame_count_leave(frame);
     cur_frame = caller;
     cur_prog->stack = caller;
-    if (c.one_result) {
-        copy_bytes(b.area[c.res_local] + c.res_to, (c.res_src_local ? frame.locals : b.area[0]) + c.res_from,
-                   c.res_bytes);
+    if (const one_move& m = c.one_res; m.on) {
+        copy_bytes(b.area[m.to_local] + m.to, (m.from_local ? frame.locals : b.area[0]) + m.from, m.bytes);
         curr_sub = 0;
     } else if (c.results_copied) {
         for (const call_result& g : c.results)
@@ -2790,11 +2841,9 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     } else if (c.local_size && c.returns) {
         take_results(c, X, frame, b);
     }
-    if (frame.locals) {
-        if (c.storage) std::free(c.storage);
-        c.storage = frame.locals;
-    }
+    frame.previous = nullptr;
     sub_screen_return = 0;
+    *areas = b;
 }
 
 }  // namespace
@@ -2918,23 +2967,13 @@ constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
 // area stay as they are while they run.
 struct call_here {
     const dop* site = nullptr;  // the DO whose procedure's statements are running
-    proc_frame* frame = nullptr;
     bases caller;               // the caller's areas while they run
-    alignas(proc_frame) unsigned char space[sizeof(proc_frame)];
 
     // The frame made (*b then the procedure's areas); false when the call must run through
     // run_procedure.
-    [[gnu::always_inline]] bool enter(call_rec& c, const xnode* X, bases* b) {
-        if (!(frame = call_enter(c, X, *b, space))) return false;
-        caller = *b;
-        b->area[1] = frame->locals ? frame->locals : b->area[0];
-        return true;
-    }
+    [[gnu::always_inline]] bool enter(call_rec& c, const xnode* X, bases* b) { return call_enter(c, X, b, &caller); }
     // The call's end: its results taken, *b the caller's areas again.
-    void leave(call_rec& c, const xnode* X, bases* b) {
-        call_leave(c, X, *frame, caller);
-        *b = caller;
-    }
+    void leave(call_rec& c, const xnode* X, bases* b) { call_leave(c, X, b, caller); }
 };
 
 // A loop's pass chain; the pass of a FOR, one SET, is carried out here.

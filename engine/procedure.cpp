@@ -38,33 +38,16 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 }  // namespace
 
-void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals) {
-    auto init_local = [locals](const unsigned char* f) {
-    // A local field that no statement uses was given no storage (local storage starts at 2).
-    if (!get_be24(f + FD_STORAGE)) return;
-    unsigned char* p = locals + get_be24(f + FD_STORAGE);
-    int occurs = fd_occurs(f);
-    size_t n = size_t(occurs) * get_u16(f + FD_ELEMENT);
-    switch (f[FD_TYPE]) {
-        case 'A': std::memset(p, ' ', n); break;
-        case 'Z': std::memset(p, '0', n); break;
-        case 'F': {
-            int element = get_u16(f + FD_ELEMENT);
-            for (int i = 0; i < occurs; ++i) {
-                if (element == 8) {
-                    double z = 0;
-                    std::memcpy(p + i * element, &z, 8);
-                } else {
-                    float z = 0;
-                    std::memcpy(p + i * element, &z, element < 4 ? element : 4);
-                }
-            }
-            break;
-        }
-        default: std::memset(p, 0, n);
+void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals, uint32_t bytes) {
+    std::memset(locals, 0, bytes);
+    for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) {
+        const unsigned char* f = ops + q;
+        // A local field that no statement uses was given no storage (local storage starts at 2).
+        if (!get_be24(f + FD_STORAGE)) continue;
+        // Texts blank, zoned digits '0', every other form (a float's zero too) zero bytes.
+        int fill = f[FD_TYPE] == 'A' ? ' ' : f[FD_TYPE] == 'Z' ? '0' : 0;
+        std::memset(locals + get_be24(f + FD_STORAGE), fill, size_t(fd_occurs(f)) * get_u16(f + FD_ELEMENT));
     }
-    };
-    for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) init_local(ops + q);
 }
 
 void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
@@ -119,33 +102,24 @@ struct call_sides {
     }
 };
 
-}  // namespace
-
-namespace {
-
 // Local storage of frames that ended, kept for the next call that needs as much.
 constexpr int SPARE_COUNT = 8;
 unsigned char* spare[SPARE_COUNT];
 uint32_t spare_size[SPARE_COUNT];
 int spares = 0;
 
-unsigned char* take_spare(uint32_t size) {
+}  // namespace
+
+unsigned char* take_local_storage(uint32_t bytes) {
     for (int i = spares - 1; i >= 0; --i) {
-        if (spare_size[i] != size) continue;
+        if (spare_size[i] != bytes) continue;
         unsigned char* p = spare[i];
         --spares;
         spare[i] = spare[spares];
         spare_size[i] = spare_size[spares];
         return p;
     }
-    return nullptr;
-}
-
-}  // namespace
-
-unsigned char* take_local_storage(uint32_t bytes) {
-    unsigned char* p = take_spare(bytes);
-    if (!p) p = static_cast<unsigned char*>(std::malloc(bytes));
+    unsigned char* p = static_cast<unsigned char*>(std::malloc(bytes));
     if (!p) fatal_error("Could not allocate local field storage");
     return p;
 }
@@ -168,12 +142,8 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
     const unsigned char* image = dec_local_image(proc);
     frame->locals = take_local_storage(uint32_t(bytes));
     frame->locals_size = uint32_t(bytes);
-    if (image) {
-        std::memcpy(frame->locals, image, bytes);
-    } else {
-        std::memset(frame->locals, 0, bytes);
-        init_locals(op_table_base, proc, frame->locals);
-    }
+    if (image) std::memcpy(frame->locals, image, bytes);
+    else init_locals(op_table_base, proc, frame->locals, uint32_t(bytes));
     if (!caller_ctx && !frame->previous) {
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
@@ -321,22 +291,15 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
     }
     if (cur_prog && cur_prog->caller) {
         // The entry procedure of a called level: its values go back to the CALL as texts.
-        size_t count = 0, room = 10;
-        char** values = static_cast<char**>(std::calloc(room + 1, sizeof(char*)));
-        if (!values) return;
+        std::vector<char*> texts;
         each_result_text(proc, frame, false, [&](const unsigned char*, int, int, const char* text) {
-            if (count == room) {
-                char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
-                if (!grown) return false;
-                values = grown;
-                room += 10;
-            }
             char* copy = strdup(text);
-            if (!copy) return false;
-            values[count++] = copy;
-            values[count] = nullptr;
-            return true;
+            if (copy) texts.push_back(copy);
+            return copy != nullptr;
         });
+        char** values = static_cast<char**>(std::calloc(texts.size() + 1, sizeof(char*)));
+        if (!values) for (char* t : texts) std::free(t);
+        else if (!texts.empty()) std::memcpy(values, texts.data(), texts.size() * sizeof(char*));
         cur_prog->returned = values;
         return;
     }
@@ -377,7 +340,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     } else if (get_u16(p + PROC_LOCAL_SIZE) > 0) {
         load_params(proc, &frame, args_in, caller_ctx);
     }
-    frame_count_entry(frame, current_level, get_u16(p + PROC_NUMBER));
+    frame_count_entry(frame, current_level, proc_counters(current_level, get_u16(p + PROC_NUMBER)));
     scr_window* parent = frame.previous ? frame.previous->window : nullptr;
     if (!parent) parent = scr_root;
     cur_frame = &frame;

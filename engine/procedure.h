@@ -18,9 +18,9 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
 void free_proc_frame(proc_frame* frame);
 // Local storage of bytes for a new frame: one a frame of the same size left, or a new one.
 unsigned char* take_local_storage(uint32_t bytes);
-// Gives a procedure's local fields their initial values (blanks, zero digits, zeros) in its
-// zeroed local storage; ops is the table that holds the procedure.
-void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals);
+// Fills a procedure's local storage of `bytes` with its local fields' initial values (blanks,
+// zero digits, zeros; zeros between them); ops is the table that holds the procedure.
+void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals, uint32_t bytes);
 
 // Stores a program argument's text in the field f's storage at dest: a number, date or time read
 // from it (0 when it is none), or the text itself.

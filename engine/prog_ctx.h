@@ -117,13 +117,18 @@ extern const char* stmt_name;
 // Option -c: opens skip the index check.
 extern int opt_no_index_check;
 
-// A procedure entered: its statistics counters (the screen's record of its number, when the
-// level has one) take the record layer's counts while it runs, and it is counted as entered.
-inline void frame_count_entry(proc_frame& frame, prog_ctx* level, unsigned number) {
+// The statistics counters of procedure `number`: its screen's record, when the level has one.
+inline uint32_t* proc_counters(prog_ctx* level, unsigned number) {
+    return level->screens && number < unsigned(level->screen_count) ? level->screens[number].counter : nullptr;
+}
+
+// A procedure entered: its counters take the record layer's counts while it runs, and it is
+// counted as entered.
+inline void frame_count_entry(proc_frame& frame, prog_ctx* level, uint32_t* counters) {
     frame.counted = level;
     frame.caller_stats = level->proc_stats;
-    level->proc_stats = level->screens && number < unsigned(level->screen_count) ? level->screens[number].counter : nullptr;
-    if (level->proc_stats) level->proc_stats[STAT_ENTERED] += 1;
+    level->proc_stats = counters;
+    if (counters) counters[STAT_ENTERED] += 1;
 }
 
 // The procedure left: its caller's counters count again.
