@@ -1526,7 +1526,7 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             }
             if (n.s.form == F_GENERAL && !zoned) return false;
             if (n.op == X_LOAD ? depth >= MAX_DEPTH : !emit_code(X, n.a, out, depth)) return false;
-            c.code = zoned ? (digit ? I_ELEMZ1 : I_ELEMZ) : uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);
+            c.code = zoned ? uint8_t(digit ? I_ELEMZ1 : I_ELEMZ) : uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);
             c.k = zoned && fld_is_signed(n.s.size);
             c.local = n.s.local;
             c.storage = n.s.storage;

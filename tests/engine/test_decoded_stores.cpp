@@ -151,7 +151,9 @@ TEST(decoded_stores, MoneyPairsStoreWhatTheirProductFormsStore) {
             EXPECT_EQ(v[i], v[i + 7]) << w.args[0] << " " << i;
             values += (i ? " " : "") + v[i];
         }
-        if (*w.values) EXPECT_EQ(values, w.values) << w.args[0];
+        if (*w.values) {
+            EXPECT_EQ(values, w.values) << w.args[0];
+        }
     }
 }
 
@@ -321,7 +323,9 @@ TEST_P(money_accumulations, InUnitsAsOnTheDoubles) {
             std::vector<std::string> v = lines_of(r.params);
             ASSERT_EQ(v.size(), *name == 'a' ? 10u : 12u) << r.params;
             for (size_t i = 0; i < v.size(); i += 2) EXPECT_EQ(v[i], v[i + 1]) << name << " " << c.field << " " << a << " " << b << " result " << i / 2;
-            if (&a == &c.args[0].first && *name == 'a') EXPECT_EQ(v[0] + " " + v[2], c.first) << c.field << " " << a << " " << b;
+            if (&a == &c.args[0].first && *name == 'a') {
+                EXPECT_EQ(v[0] + " " + v[2], c.first) << c.field << " " << a << " " << b;
+            }
         }
     }
 }
