@@ -826,9 +826,6 @@ bool run_pushed(query_header* h) {
         if (c.empty()) return false;
         fetch.add(c, f->size_word, static_cast<uint16_t>(f->type), record.data() + f->output_offset);
     }
-    // A group field outside the output record is compared nowhere by the executor.
-    for (const field_list* l = h->group_list; l; l = l->fl_next)
-        if (!(l->fl_field->f_flags & (QF_OUTPUT | QF_NEEDED))) return false;
     // The condition filters in the statement's WHERE; the figures of every positioned
     // combination (the records tested, the key values held otherwise) come from a count of
     // the positioning alone, or from the groups themselves when there is no condition.
