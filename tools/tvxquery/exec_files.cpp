@@ -171,6 +171,16 @@ void lay_out(query_header* h) {
     for (query_field* f = h->h_selected; f; f = f->f_selected) place(f);
     for (query_field* f = h->h_fields; f; f = f->f_next)
         if (f->f_flags & (QF_NEEDED | QF_CALCULATED)) place(f);
+    // A group or sort field that is not selected gets a place of its own after the columns
+    // (never written out), filled from its record with the rest, for the groups and the sort
+    // stage to compare.
+    for (field_list* list : {h->group_list, h->order_list})
+        for (field_list* l = list; l; l = l->fl_next) {
+            query_field* f = l->fl_field;
+            if (f->f_flags & QF_CALCULATED) continue;
+            f->f_flags |= QF_NEEDED;
+            place(f);
+        }
     h->full_size = static_cast<int16_t>(std::max(offset, 1));
     h->h_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
     h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));

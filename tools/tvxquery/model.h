@@ -128,7 +128,7 @@ enum : uint16_t {
     QF_COPIED = 0x0040,      // copied for another object of the same name (automatic join)
     QF_DESCENDING = 0x0080,  // ORDER BY descending
     QF_LITERAL = 0x0100,     // a single literal or INPUT
-    QF_NEEDED = 0x0200,      // in the output record (aggregate argument, INSERT target)
+    QF_NEEDED = 0x0200,      // in the output record (aggregate argument, INSERT target, group or sort field)
     QF_FROM_AGGREGATES = 0x0400,
     QF_OUTER = 0x0800,       // belongs to an object of an enclosing query
 };

@@ -187,6 +187,30 @@ inline const std::vector<line_case>& line_cases() {
         {"GroupTextSortedDescending", "-l",
          "select grp, s = sum(dcash), a = avg(dcash) from ledger where ordno <> 12 group by grp\norder by grp desc\n",
          "\"T3\",0.02,0.02\r\n\"T2\",11.74,0.69\r\n\"T1\",-1.79,-0.11\r\n"},
+        // Group and sort fields that are named in the condition but not selected: a group ends
+        // where their values change, the sort orders by their values; no column of theirs is
+        // written.
+        {"GroupNotSelected", "-e",
+         "select n = count(*) from cust orders where cust.custno = orders.custno\ngroup by cust.custno\n",
+         "2\r\n1\r\n1\r\n"},
+        {"DistinctGroupNotSelected", "-e",
+         "select distinct n = count(*) from cust orders where cust.custno = orders.custno\ngroup by cust.custno\n",
+         "2\r\n1\r\n"},
+        {"GroupNotSelectedSorted", "-l", "select n = count(*), s = sum(amount) from orders where custno > 0\ngroup by custno\norder by custno desc\n",
+         "1,100.00\r\n1,1.00\r\n2,19.75\r\n"},
+        {"GroupNotSelectedHaving", "-e", "select s = sum(amount) from orders where custno > 0\ngroup by custno having count(*) < 2\n",
+         "1.00\r\n100.00\r\n"},
+        {"TextGroupNotSelected", "-e", "select n = count(*), s = sum(cash) from ledger where grp <> \"T9\"\ngroup by grp\n",
+         "17|1.21\r\n17|13.84\r\n3|2000000.05\r\n"},
+        {"DistinctTextGroupNotSelected", "-e", "select distinct n = count(*) from ledger where grp <> \"T9\"\ngroup by grp\n", "17\r\n3\r\n"},
+        {"SecondGroupNotSelected", "-e", "select ordno, n = count(*) from ledger where grp <> \"T9\"\ngroup by ordno, grp\n",
+         "10|1\r\n10|2\r\n11|1\r\n11|1\r\n12|2\r\n13|15\r\n13|15\r\n"},
+        {"DistinctSecondGroupNotSelected", "-e", "select distinct ordno, n = count(*) from ledger where grp <> \"T9\"\ngroup by ordno, grp\n",
+         "10|1\r\n10|2\r\n11|1\r\n12|2\r\n13|15\r\n"},
+        {"SortNotSelected", "-e", "select cname from cust where custno > 0 order by custno desc\n",
+         "Dane\r\nCarter\r\nBaker \"B\"\r\nAble\r\n"},
+        {"SortsNotSelected", "-e", "select cname from cust where custno > 0 and region <> \"ZZ\"\norder by region, custno\n",
+         "Able\r\nCarter\r\nBaker \"B\"\r\nDane\r\n"},
     };
     return cases;
 }

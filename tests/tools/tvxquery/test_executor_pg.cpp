@@ -61,10 +61,15 @@ const push_case push_cases[] = {
     {"TextOrdering", "select ordno, n = count(*) from ledger where grp < \"T2\" group by ordno\n", false},
     {"TextLike", "select ordno, n = count(*) from ledger where grp like \"T%\" group by ordno\n", false},
     {"TextMaximum", "select hi = max(cname) from cust\n", true},
+    // Grouped by the optional object's custno (not selected): its blank record holds its
+    // partner's value.
     {"Optional", "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by custno\n",
-     false},
+     true},
     {"OptionalQualified", "select cust.custno, n = count(*) from cust optional orders where cust.custno = orders.custno\ngroup by cust.custno\n",
      true},
+    {"GroupNotSelected", "select n = count(*) from cust orders where cust.custno = orders.custno\ngroup by cust.custno\n", true},
+    {"TextGroupNotSelected", "select distinct n = count(*) from ledger where grp <> \"T9\"\ngroup by grp\n", true},
+    {"GroupNotSelectedSorted", "select n = count(*) from orders where custno > 0\ngroup by custno\norder by custno desc\n", true},
     {"GroupNotInReadOrder", "select item.partno, n = count(*) from orders item where orders.ordno = item.ordno\ngroup by partno\n",
      true},
     {"TextSortBeforeGroups", "select region, n = count(*) from cust group by region\norder by region desc\n", true},

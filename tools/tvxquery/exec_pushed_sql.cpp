@@ -1,0 +1,263 @@
+// The text of the statement that answers a grouped query whole: constants bound to
+// placeholders, the condition chain in SQL, and numbers of fixed decimals compared with
+// constants on the field's whole units. What is taken as the same:
+// - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
+//   with whole-number constants; a field of fixed decimals compared with a number constant
+//   (each bound of a BETWEEN or of a key range too), on
+//   the field's whole units between the bounds where the executor's comparison (within 2e-8)
+//   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as
+//   whole numbers of their last decimal (exact while no partial sum passes 2^53). The executor
+//   keeps a double sum: exact for whole numbers, and for decimals within a bound of the exact
+//   sum that each group's figures give, so a sum of decimals is taken only where the group's row
+//   uses it as a column or in a HAVING comparison with a constant, and every group's exact value
+//   is farther from the column's rounding step or the comparison's than that bound (else the
+//   query runs the nested loop). MIN and MAX of numbers of at most 6 decimals that are not dates;
+// - texts: equality of two fields only where it is byte equality in the executor too (a key
+//   joined to its partner, an automatic join) and the database's equality is bytewise; a text
+//   field equal or unequal to a text constant, as the executor's padded comparison takes them:
+//   the column (a null as empty) starts with the constant's bytes before its trailing blanks,
+//   holds blanks under those and beyond them only bytes at or below the blank, where the
+//   constant holds only bytes from the blank to '~' and fits the field (a column value is taken
+//   as the driver writes it: no NUL, at most the field's length). A key range of such a constant (one value) reads the rows of that value; should a
+//   value equal to it in the executor's comparison be held otherwise in the table (trailing
+//   bytes below the blank), the key order could part them, and the query runs the nested loop;
+#include "tools/tvxquery/exec_pushed_parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/keywords.h"
+#include "foundation/num_rules.h"
+#include "foundation/number.h"
+#include "frontend/expr.h"
+
+namespace query_exec::pushed {
+
+kind kind_of(const query_field* f) {
+    if (fld_is_number(f->size_word))
+        return fld_decimals(f->size_word) == 0 && !rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type))
+                   ? kind::whole
+                   : kind::other;
+    return kind::text;
+}
+
+bool same_form(const query_field* a, const query_field* b) {
+    return a->size_word == b->size_word && a->type == b->type && a->element_length == b->element_length;
+}
+
+// A whole-number constant of the chain (a literal), or false.
+bool whole_literal(const query_op* op, double* v) {
+    if (op->type != QOP_LITERAL || !size_is_numeric(op->code)) return false;
+    *v = *static_cast<const double*>(op->operand);
+    return std::isfinite(*v) && std::fabs(*v) < 1e15 && *v == std::floor(*v);
+}
+
+// A text constant as the padded comparison takes it against a text field of `length` bytes:
+// its bytes up to its trailing blanks (*text) and how many of those blanks fall inside the
+// field (*blanks). False for one the database could compare otherwise (a byte below the blank
+// or beyond '~'), or whose bytes before the trailing blanks are longer than the field.
+bool text_constant(const query_op* op, int length, std::string* text, int* blanks) {
+    if (!op || op->type != QOP_LITERAL || size_is_numeric(op->code) || !op->operand) return false;
+    const char* p = static_cast<const char*>(op->operand);
+    std::string t(p, strnlen(p, op->code));
+    size_t end = t.find_last_not_of(' ');
+    size_t kept = end == std::string::npos ? 0 : end + 1;
+    for (char c : t)
+        if (c < ' ' || c > '~') return false;
+    if (static_cast<int>(kept) > length) return false;
+    *blanks = std::min(static_cast<int>(t.size() - kept), length - static_cast<int>(kept));
+    *text = t.substr(0, kept);
+    return true;
+}
+
+// A text field held in a text column (not a date's).
+bool text_column_field(const query_field* f) {
+    return f && kind_of(f) == kind::text && !rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type));
+}
+
+const char* relation_text(uint16_t relation) {
+    switch (relation) {
+    case QR_EQ: return " = ";
+    case QR_GT: return " > ";
+    case QR_GE: return " >= ";
+    case QR_LT: return " < ";
+    case QR_LE: return " <= ";
+    case QR_NE: return " <> ";
+    default: return nullptr;
+    }
+}
+
+// The scale at which a SUM or AVG of the field is taken exactly (the number of its decimals), or
+// -1: numbers of at most 15 digits held in a fixed number of decimals (not floating, not dates).
+int sum_scale(const query_field* f) {
+    if (!f || !fld_is_number(f->size_word) || (f->size_word & FLD_FLOAT) ||
+        rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)) ||
+        fld_integers(f->size_word) + fld_decimals(f->size_word) > 15)
+        return -1;
+    return fld_decimals(f->size_word);
+}
+
+// A number field's value in SQL as a whole number of units of its last decimal: the value the
+// driver gives the field, rounded there.
+std::string units_sql(const std::string& column, int scale) {
+    if (scale == 0) return column;
+    return "round(" + column + " * " + std::to_string(static_cast<long long>(ten_pow(scale))) + ")";
+}
+
+// The double the executor reads from the field holding `units` units of its last decimal.
+namespace {
+
+// The double the executor reads from the field holding `units` units of its last decimal.
+double read_as_executor(const query_field* f, int scale, double units) {
+    double v = units / ten_pow(scale);
+    // Beyond the field's digits (or below zero unsigned) no value is held: the plain quotient.
+    if (std::fabs(units) >= ten_pow(fld_integers(f->size_word) + scale) || (units < 0 && !fld_is_signed(f->size_word)))
+        return v;
+    std::vector<unsigned char> stored(static_cast<size_t>(fld_size_bytes(f->size_word)));
+    double_to_fld(&v, f->size_word, stored.data());
+    fld_to_double(stored.data(), f->size_word, &v);
+    return v;
+}
+
+}  // namespace
+
+
+// A field of `scale` decimals compared with a number constant as the executor compares them
+// (within 2e-8), in SQL on the field's whole units: the field compares below the constant under
+// `low` units, equal from `low` to `high` and above from `high` on. True with the condition's
+// text; false when the bounds are not found near the constant.
+bool compared_with_constant(statement& st, const query_field* f, const std::string& column, int scale, double c,
+                            uint16_t relation, bool constant_first, std::string* out) {
+    if (!std::isfinite(c) || std::fabs(c) * ten_pow(scale) >= 1e15) return false;
+    // The executor's comparison of the field holding `units` with the constant, field first:
+    // it rises with the units.
+    auto field_first = [&](double units) { return num_compare(read_as_executor(f, scale, units), c); };
+    // The least whole number of units from which it is at least `at`, looked for near the
+    // constant.
+    auto first_at = [&](int at) -> double {
+        double u = std::floor(c * ten_pow(scale)) - 3;
+        if (field_first(u) >= at) return std::nan("");
+        for (int i = 0; i < 8; ++i)
+            if (field_first(++u) >= at) return u;
+        return std::nan("");
+    };
+    double low = first_at(0), high = first_at(1);
+    if (std::isnan(low) || std::isnan(high)) return false;
+    // The bands of units the relation takes: the field below, equal to or above the constant.
+    const uint16_t below = constant_first ? QR_GT : QR_LT, above = constant_first ? QR_LT : QR_GT;
+    const bool take_below = (relation & below) != 0, take_equal = (relation & QR_EQ) != 0,
+               take_above = (relation & above) != 0;
+    std::string u = units_sql(column, scale);
+    std::string lo = st.placeholder(low), hi = st.placeholder(high);
+    if (take_below && take_equal && !take_above) *out = "(" + u + " < " + hi + ")";
+    else if (!take_below && take_equal && take_above) *out = "(" + u + " >= " + lo + ")";
+    else if (take_below && !take_equal && !take_above) *out = "(" + u + " < " + lo + ")";
+    else if (!take_below && !take_equal && take_above) *out = "(" + u + " >= " + hi + ")";
+    else if (!take_below && take_equal && !take_above) *out = "(" + u + " >= " + lo + " and " + u + " < " + hi + ")";
+    else if (take_below && !take_equal && take_above) *out = "(" + u + " < " + lo + " or " + u + " >= " + hi + ")";
+    else return false;
+    return true;
+}
+
+// The condition chain in SQL: true with its text ("" for a condition the positioning already
+// holds), false for a form the statement does not take.
+bool condition_sql(statement& st, const query_op* chain, std::string* out) {
+    struct item {
+        std::string sql;
+        kind k;
+        const query_field* field;  // a field operand
+        bool condition;
+        const double* constant = nullptr;  // a number constant
+        const query_op* text = nullptr;    // a text constant
+    };
+    std::vector<item> stack;
+    for (const query_op* op = chain; op; op = op->next) {
+        switch (op->type) {
+        case QOP_FIELD: {
+            const query_field* f = static_cast<const query_field*>(op->operand);
+            std::string c = op->extra ? std::string() : st.column(f);
+            if (c.empty()) return false;
+            stack.push_back({c, kind_of(f), f, false});
+            break;
+        }
+        case QOP_LITERAL: {
+            double v;
+            if (!size_is_numeric(op->code)) {
+                stack.push_back({std::string(), kind::other, nullptr, false, nullptr, op});
+                break;
+            }
+            const double* constant = static_cast<const double*>(op->operand);
+            stack.push_back({whole_literal(op, &v) ? st.placeholder(v) : std::string(),
+                             whole_literal(op, &v) ? kind::whole : kind::other, nullptr, false, constant});
+            break;
+        }
+        case QOP_TEST: {
+            uint16_t relation = op->code & QR_RELATION;
+            uint16_t rest = op->code & static_cast<uint16_t>(~QR_RELATION);
+            const char* text = relation_text(relation);
+            if (!text || (rest != 0 && op->code != QR_BETWEEN && op->code != (QR_LT | 1)) || stack.size() < 2)
+                return false;
+            item b = stack.back();
+            stack.pop_back();
+            item a = stack.back();
+            stack.pop_back();
+            if (a.condition || b.condition) return false;
+            if (relation == QR_EQ && a.field && b.field && st.positioned_join(a.field, b.field)) {
+                stack.push_back({"", kind::other, nullptr, true});
+            } else if ((relation & QR_EQ) && a.field && b.field && a.sql == b.sql) {
+                // A value compared with itself (the blank record's copy of a partner's value).
+                stack.push_back({"", kind::other, nullptr, true});
+            } else if (a.k == kind::whole && b.k == kind::whole) {
+                stack.push_back({"(" + a.sql + text + b.sql + ")", kind::other, nullptr, true});
+            } else if (rest == 0 && (relation == QR_EQ || relation == QR_NE) &&
+                       ((a.field && b.text) || (a.text && b.field))) {
+                // A text field and a text constant, as the padded comparison takes them.
+                const query_field* f = a.field ? a.field : b.field;
+                std::string t;
+                int blanks;
+                if (!text_column_field(f) || !text_constant(a.text ? a.text : b.text, f->element_length, &t, &blanks))
+                    return false;
+                stack.push_back({st.text_equal(a.field ? a.sql : b.sql, t, blanks, relation == QR_EQ), kind::other, nullptr, true});
+            } else if ((a.field && b.constant) || (a.constant && b.field)) {
+                // A number field of fixed decimals and a constant (a plain test or either half of
+                // a BETWEEN): on the field's whole units.
+                const query_field* f = a.field ? a.field : b.field;
+                int scale = sum_scale(f);
+                std::string sql;
+                if (scale < 0 || !compared_with_constant(st, f, a.field ? a.sql : b.sql, scale,
+                                                         *(a.constant ? a.constant : b.constant), relation,
+                                                         a.constant != nullptr, &sql))
+                    return false;
+                stack.push_back({sql, kind::other, nullptr, true});
+            } else {
+                return false;
+            }
+            break;
+        }
+        case QOP_AND:
+        case QOP_OR: {
+            if (stack.size() < 2) return false;
+            item b = stack.back();
+            stack.pop_back();
+            item a = stack.back();
+            stack.pop_back();
+            if (!a.condition || !b.condition) return false;
+            std::string sql;
+            if (op->type == QOP_AND) sql = a.sql.empty() ? b.sql : b.sql.empty() ? a.sql : "(" + a.sql + " and " + b.sql + ")";
+            else if (!a.sql.empty() && !b.sql.empty()) sql = "(" + a.sql + " or " + b.sql + ")";
+            stack.push_back({sql, kind::other, nullptr, true});
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    if (stack.size() != 1 || !stack.back().condition) return false;
+    *out = stack.back().sql;
+    return true;
+}
+
+bool number_literal(const query_op* op) { return op && op->type == QOP_LITERAL && size_is_numeric(op->code); }
+
+}  // namespace query_exec::pushed
