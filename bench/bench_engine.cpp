@@ -842,6 +842,24 @@
 // general lists (177.3 -> 188.3 at the time: the loops kept dec_run from keeping their operands in
 // registers); the call's two halves as plain functions of the areas (calls 176.8 -> 177.8, the
 // FOR-loop sum 126.0 -> 127.3).
+// Later: the element comparison's subscripts checked before either element is read (Release
+// build of build/bench, callgrind at the fifth round's arguments, millions of instructions
+// before -> after): bubble sort 72.2 -> 69.8 (1.14x -> 1.10x lua5.4's 63.2); every other program
+// to the instruction (FOR-loop sum 123.7, AND/OR 80.6, WHILE 113.7, Collatz 318.5, matrix 59.0,
+// text building 234.4, procedure calls 172.8, money 80.1, SWITCH 88.1, memory-file GET 172.9;
+// extras 150.8 and 177.1). Results as before. The comparison of two elements of one form whose
+// subscripts are plain fields plus constants (179,700 calls) ~94 -> ~81 a call: both subscripts
+// are read and checked against their own fields first, then both elements read in line; a
+// subscript out of range hands the whole comparison to the elements' nodes, which report it as
+// before, left side first, so the in-range path calls nothing and saves no registers. Tried and
+// not kept: field-against-field comparisons of joined conditions decided in line, the leaf's
+// second field read in the constant's place by one piece of code: AND/OR 80.6 -> 86.9, Collatz
+// 318.5 -> 334.6 with both sides checked together, 80.6 -> 83.4 and 318.5 -> 326.6 with the
+// second read only where there is one: the test costs every constant leaf (Collatz's inner
+// WHILE runs ~850,000 times) and serves only `c > longest`, run 10,000 times (~20 instructions a
+// call, 0.2 of 318.5). Left: the element comparison's four node indexes turned into addresses
+// (~14 a call): preparing them at decode needs room in the comparison's node (its 128 bytes are
+// full) or a change to the element read every element node shares. engine/ stays at 25,683 lines.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -1860,12 +1860,15 @@ constexpr auto cond_fns = by_index<OK_COUNT>([]<int L>() {
 });
 
 // Two elements of one form F whose subscripts are plain fields of one form SF plus constants
-// (a[j] > a[j + 1]): both read in line, each subscript within its field in one comparison.
+// (a[j] > a[j + 1]): both read in line, each subscript within its field in one comparison; a
+// subscript out of range leaves both to their nodes, which report it as they read, left first.
 template <int F, int SF>
 int element_condition(const xnode* X, const xnode& n, const bases& b) {
-    int64_t l, r;
-    if (!int_element_node<F, SF>(X, X[n.a], b, &l) || !int_element_node<F, SF>(X, X[n.b], b, &r)) return -1;
-    return compared(n.flags, l, r);
+    const xnode &l = X[n.a], &r = X[n.b], &i = X[l.a], &j = X[r.a];
+    int64_t u = load_int<SF>(b.at(i.s) + i.s.storage) + i.plus_k, w = load_int<SF>(b.at(j.s) + j.s.storage) + j.plus_k;
+    if (uint64_t(u - 1) >= l.s.occurs || uint64_t(w - 1) >= r.s.occurs) [[unlikely]] return int_condition<OK_NODE, OK_NODE>(X, n, b);
+    u = load_int<F>(element_in(l.s, u, b)), w = load_int<F>(element_in(r.s, w, b));
+    return small_whole(OK_FIELD + F) || (exact(u) && exact(w)) ? compared(n.flags, u, w) : -1;
 }
 constexpr auto element_cond_fns = by_index<F_B8 + 1>([]<int F>() {
     return by_index<F_B6U + 1>([]<int SF>() -> cond_t { return F && SF ? &element_condition<(F ? F : F_B8), SF> : nullptr; });
@@ -1874,12 +1877,10 @@ constexpr auto element_cond_fns = by_index<F_B8 + 1>([]<int F>() {
 // A comparison's evaluation on whole numbers when both operands have one (null otherwise).
 cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
     if (c.op != X_CMP || !c.int_children) return nullptr;
-    const xnode& l = X[c.a];
-    const xnode& r = X[c.b];
-    if (l.op == X_LOAD_SUB && r.op == X_LOAD_SUB && l.s.form == r.s.form && X[l.a].plus_form == X[r.a].plus_form &&
-        element_cond_fns[l.s.form][X[l.a].plus_form])
-        return element_cond_fns[l.s.form][X[l.a].plus_form];
-    return cond_fns[operand_kind(l)][operand_kind(r)];
+    const xnode &l = X[c.a], &r = X[c.b];
+    bool pair = l.op == X_LOAD_SUB && r.op == X_LOAD_SUB && l.s.form == r.s.form && X[l.a].plus_form == X[r.a].plus_form;
+    cond_t e = pair ? element_cond_fns[l.s.form][X[l.a].plus_form] : nullptr;
+    return e ? e : cond_fns[operand_kind(l)][operand_kind(r)];
 }
 
 // A condition on whole numbers, as logic_node walks it: 1 or 0, or -1 when a value is not
@@ -1919,8 +1920,7 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
     if (c.op != X_LOGIC) return;
     for (uint32_t i = c.a; i < c.a + c.b; ++i) {
         lleaf& l = leaves[i];
-        const xnode& n = X[l.node];
-        const xnode& f = X[n.a];
+        const xnode &n = X[l.node], &f = X[n.a];
         if (f.op == X_BUILTIN && X[n.b].op == X_CONST) l.cond = n.whole ? builtin_condition<true> : builtin_condition<false>;
         else if (!(l.cond = compare_on_wholes(X, n))) return;
         bool mod = f.op == X_MOD && f.ifn && X[f.a].op == X_LOAD && X[f.b].op == X_CONST;

@@ -338,4 +338,38 @@ TEST(decoded_conditions, ElementComparisonsAtAndPastTheBounds) {
     }
 }
 
+// Elements of two fields of one form and different sizes (e of 3, f of 5), each side checked
+// against its own field: results in range, and the subscripting error with the value that left
+// its field when either side's subscript does, alone in an IF and joined.
+TEST(decoded_conditions, ElementsOfTwoFieldsEachWithinItsOwnBounds) {
+    struct row {
+        const char *j, *k;
+        const char* out;  // the result, or the subscript reported
+        bool error;
+    };
+    const row rows[] = {{"1", "0", "1", false},  {"2", "4", "0", false}, {"3", "3", "1", false}, {"2", "2", "0", false},
+                        {"1", "1", "1", false},  {"4", "0", "4", true},  {"1", "5", "6", true},  {"2", "-1", "0", true},
+                        {"0", "1", "0", true}};
+    for (const char* use : {"  if e[j] < f[k + 1] then\n    set r = 1\n  end-if\n",
+                            "  if z = 0 and e[j] < f[k + 1] then\n    set r = 1\n  end-if\n"}) {
+        engine_root root(5);
+        std::string s = "procedure main\nparameters j pic s9(4) k pic s9(4)\nreturning r pic 9(4)\nlocal field e pic s9(9) "
+                        "occurs 3 times\nlocal field f pic s9(9) occurs 5 times\nlocal field z pic 9\n  set e[1] = -5\n"
+                        "  set e[2] = 7\n  set e[3] = -9\n  set f[1] = 1\n  set f[2] = 2\n  set f[3] = 3\n  set f[4] = 4\n"
+                        "  set f[5] = -10\n  set r = 0\n" +
+                        std::string(use) + "end-procedure\n";
+        ASSERT_EQ(root.compile_text("two", s), 0) << use;
+        for (const row& w : rows) {
+            if (!w.error) {
+                EXPECT_TRUE(run_gives(root, "two", {w.j, w.k}, std::string(w.out) + "\n")) << use << w.j << " " << w.k;
+                continue;
+            }
+            run_result r = root.run("two", {w.j, w.k});
+            EXPECT_NE(r.output.find("SUBSCRIPTING ERROR"), std::string::npos) << use << w.j << " " << w.k << r.output;
+            EXPECT_NE(r.output.find(std::string("SUBSCRIPTED VALUE: ") + w.out + "\n"), std::string::npos)
+                << use << w.j << " " << w.k << r.output;
+        }
+    }
+}
+
 }  // namespace
