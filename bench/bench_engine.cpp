@@ -860,6 +860,18 @@
 // call, 0.2 of 318.5). Left: the element comparison's four node indexes turned into addresses
 // (~14 a call): preparing them at decode needs room in the comparison's node (its 128 bytes are
 // full) or a change to the element read every element node shares. engine/ stays at 25,683 lines.
+// Later: the GET's small costs (Release build of build/bench, callgrind at the fifth round's
+// arguments, every program once, millions of instructions before -> after): memory-file GET
+// 172.9 -> 171.4 (~865 -> ~857 a lookup; 3.38x -> 3.35x lua5.4's 51.1), procedure calls 172.8 ->
+// 171.8; every other program's count the same (FOR-loop sum 123.7, AND/OR 80.6, WHILE 113.7,
+// Collatz 318.5, matrix 59.0, bubble sort 72.2, text building 234.4, money 80.1, SWITCH 88.1;
+// extras: built-ins in conditions 150.8, digit sums 177.1), every program's results as before.
+// What changed: a level's counters point at an unread sink while no procedure's counters take
+// them (a procedure without a screen record counts there too), so a count is a load and an add
+// with no test for "none" (three a GET, one a procedure entry); the keyed read looks errno up once
+// for its two clears (a miss called __errno_location twice). Not tried: run_get in line in
+// dec_run (~8 a GET); get_record's per-GET tests (handle, field map, scroll list, audit, held
+// lock, driver kind, join plan) are a load and a branch each, each below 1%.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -117,9 +117,9 @@ extern const char* stmt_name;
 // Option -c: opens skip the index check.
 extern int opt_no_index_check;
 
-// The statistics counters of procedure `number`: its screen's record, when the level has one.
+// The statistics counters of procedure `number`: its screen's record, else the unread sink.
 inline uint32_t* proc_counters(prog_ctx* level, unsigned number) {
-    return level->screens && number < unsigned(level->screen_count) ? level->screens[number].counter : nullptr;
+    return level->screens && number < unsigned(level->screen_count) ? level->screens[number].counter : stat_sink;
 }
 
 // A procedure entered: its counters take the record layer's counts while it runs, and it is
@@ -128,7 +128,7 @@ inline void frame_count_entry(proc_frame& frame, prog_ctx* level, uint32_t* coun
     frame.counted = level;
     frame.caller_stats = level->proc_stats;
     level->proc_stats = counters;
-    if (counters) counters[STAT_ENTERED] += 1;
+    counters[STAT_ENTERED] += 1;
 }
 
 // The procedure left: its caller's counters count again.

@@ -32,6 +32,8 @@ int read_mode_of_directions(int nav) {
     return mode;
 }
 
+uint32_t stat_sink[STAT_GETS + 1];
+
 obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, bool update_map) {
     return obj_begin(obj, obj_state(obj), field_list, clear_saved, update_map);
 }

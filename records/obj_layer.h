@@ -49,10 +49,10 @@ inline int obj_driver_wait(int op, int flags, int handle, void* buffer, int leng
 // releases locks as usual.
 bool lock_release_allowed(const obj_info* info);
 
-// Bumps one counter of the running procedure's statistics, when kept: of the level given (the
+// Bumps one counter of the running procedure's statistics (or the sink): of the level given (the
 // current one, looked up already), or of the current level.
 inline void proc_stat(rec_level* level, int counter) {
-    if (level && level->proc_stats) level->proc_stats[counter] += 1;
+    if (level) level->proc_stats[counter] += 1;
 }
 inline void proc_stat(int counter) { proc_stat(engine_calls.current_level(), counter); }
 

@@ -71,6 +71,7 @@ inline int obj_driver_read(unsigned char* obj, obj_info* info, int mode, void* i
 // current level when the caller has looked it up (a read ends in the level it began in), else null.
 [[gnu::always_inline]] inline int obj_read_key_in_line(unsigned char* obj, obj_info* info, int nav, void* buffer,
                                                         uint32_t field_list, rec_level* level = nullptr) {
+    int& error = errno;  // looked up once: the miss below clears it again
     if (!obj_begin(obj, info, field_list, true, true)) return -1;
     if (!level) level = engine_calls.current_level();
     bool released = (info->lock_word & LOCK_HELD) && obj_release_held(obj, info, obj_io_flags_of(info));
@@ -90,7 +91,7 @@ inline int obj_driver_read(unsigned char* obj, obj_info* info, int mode, void* i
         // positioned where the key would be, on the driver this read chose
         int saved = iserrno;
         if (!info->map_fields.empty() && info->map_fields[0]) set_field_map(info, 0);
-        errno = 0;
+        error = 0;
         iserrno = 0;
         if (read_miss_positioned) positioned_state(info, 0, level);
         else obj_start_begun(obj, info, 0, into, 0);

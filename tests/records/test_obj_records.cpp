@@ -1,4 +1,5 @@
 // Record operations of the object layer on memory-file objects.
+#include <cerrno>
 #include <cstring>
 #include <tuple>
 
@@ -75,6 +76,37 @@ TEST_F(cust_objects, FailedKeyedReadThenNextContinuesAfterTheKey) {
     EXPECT_EQ(code(), "C030");
     ASSERT_EQ(next(), 0);
     EXPECT_EQ(code(), "C040");
+}
+
+// Keyed reads, hit or miss, whatever errno held before: the status, errno and iserrno the
+// program sees after, and the running procedure's counters (a miss positions where the key
+// would be, so it counts a start too). Outside a procedure the counts reach no procedure's.
+TEST_F(cust_objects, KeyedReadsLeaveStatusErrnoAndCounters) {
+    struct read_case {
+        const char* code;
+        int errno_before, result, iserrno_after;
+        uint32_t reads, starts;
+    };
+    uint32_t counters[STAT_GETS + 1] = {};
+    uint32_t* outside = level.ctx.proc_stats;
+    for (const read_case& c : {read_case{"C020", 0, 0, 0, 1, 0}, {"C020", ENOENT, 0, 0, 1, 0},
+                               {"C025", 0, -1, ISE_NO_RECORD, 1, 1}, {"C025", EIO, -1, ISE_NO_RECORD, 1, 1},
+                               {"C000", EAGAIN, -1, ISE_NO_RECORD, 1, 1}, {"C040", EIO, 0, 0, 1, 0}}) {
+        std::memset(counters, 0, sizeof counters);
+        level.ctx.proc_stats = counters;
+        errno = c.errno_before;
+        int r = read_code(c.code);
+        int error = errno;
+        level.ctx.proc_stats = outside;
+        EXPECT_EQ(r, c.result) << c.code;
+        EXPECT_EQ(error, 0) << c.code << " after errno " << c.errno_before;
+        EXPECT_EQ(iserrno, c.iserrno_after) << c.code;
+        EXPECT_EQ(counters[STAT_READS], c.reads) << c.code;
+        EXPECT_EQ(counters[STAT_STARTS], c.starts) << c.code;
+        if (r == 0) EXPECT_EQ(code(), c.code);
+        ASSERT_EQ(read_code(c.code), c.result) << c.code << " outside a procedure";
+        EXPECT_EQ(counters[STAT_READS], c.reads) << c.code << " outside a procedure";
+    }
 }
 
 TEST_F(cust_objects, RewriteAndDeleteMoveTheCurrency) {
