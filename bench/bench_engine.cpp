@@ -872,6 +872,13 @@
 // for its two clears (a miss called __errno_location twice). Not tried: run_get in line in
 // dec_run (~8 a GET); get_record's per-GET tests (handle, field map, scroll list, audit, held
 // lock, driver kind, join plan) are a load and a branch each, each below 1%.
+// Later (this session's seven rounds merged, no other change; every program run once under
+// callgrind, Release build of build/bench, millions of instructions, ratio to lua5.4):
+// FOR-loop sum 123.7 (0.90x), AND/OR 80.6 (1.10x), WHILE 113.7 (1.03x), Collatz 318.5 (1.16x),
+// matrix 59.0 (0.63x), bubble sort 69.8 (1.10x), text building 234.4 (0.83x), procedure calls
+// 171.8 (1.06x), money 80.1 (1.06x), SWITCH 88.1 (0.92x), memory-file GET 171.4 (3.35x);
+// geometric mean 1.158 -> 1.081; built-ins in conditions 150.8, digit sums 177.1. Results as
+// before. engine/ 25,698 -> 25,683 lines; dec_run under 150 lines.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -103,7 +103,9 @@ TEST_F(cust_objects, KeyedReadsLeaveStatusErrnoAndCounters) {
         EXPECT_EQ(iserrno, c.iserrno_after) << c.code;
         EXPECT_EQ(counters[STAT_READS], c.reads) << c.code;
         EXPECT_EQ(counters[STAT_STARTS], c.starts) << c.code;
-        if (r == 0) EXPECT_EQ(code(), c.code);
+        if (r == 0) {
+            EXPECT_EQ(code(), c.code);
+        }
         ASSERT_EQ(read_code(c.code), c.result) << c.code << " outside a procedure";
         EXPECT_EQ(counters[STAT_READS], c.reads) << c.code << " outside a procedure";
     }
