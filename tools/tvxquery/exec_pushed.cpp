@@ -20,9 +20,13 @@
 //   holds, its fields taken as those values in the groups and aggregates (a SUM of them 0, not
 //   SQL's null; a MIN of them 0 or the empty text). The blank records tested are counted apart:
 //   the combinations before it with no record that passes.
+// - calculated group columns (sums, differences and products of number fields and constants,
+//   or one text field as it is): grouped on the value's whole units, each group's units placed
+//   in the column as the executor stores it; SUM and AVG of such a value on its units, COUNT
+//   of it as its rows.
 // More OPTIONAL objects, sub-queries, INSERT, UPDATE and DELETE, queries without groups or
-// aggregates, calculated columns of single rows and fields given to functions stay with the
-// nested loop; so does a query whose statement fails (nothing is output before every group
+// aggregates, other calculated columns of single rows and fields given to functions stay with
+// the nested loop; so does a query whose statement fails (nothing is output before every group
 // has been fetched).
 #include "tools/tvxquery/exec_pushed_parts.h"
 
@@ -60,6 +64,10 @@ struct aggregate_columns {
     std::vector<decimal_use> uses;  // of a sum of decimals
     const query_field* text = nullptr;  // MAX and MIN of a text field
     std::string text_value;              // of a text: its value in the statement
+    // A calculated argument's sum: its magnitudes fetched in units, weighted by the rounding
+    // steps of each value's operations in the executor.
+    bool in_units = false;
+    double weight = 1;
 };
 
 // A group as the statement returns it.
@@ -88,6 +96,15 @@ struct pushed_query {
     size_t tested = 0, rows_taken = 0;
     std::vector<size_t> apart;
     std::vector<aggregate_columns> aggregates;
+    // Calculated group columns of numbers: the fetched units, and the column they go to.
+    struct calculated_group_column {
+        size_t item;
+        const query_field* field;
+        int scale;
+    };
+    std::vector<calculated_group_column> calculated_groups;
+    bool beyond = false;  // a calculated group value the column does not hold
+    int last_scale = 0;   // of the calculated group column last written
     std::deque<std::vector<unsigned char>> values;
     size_t blanks_tested = SIZE_MAX;
     std::string filter, from, sql, count_sql, extremes_sql;
@@ -104,6 +121,9 @@ struct pushed_query {
     bool innermost(std::string* into);
     bool take_conditions();
     bool of_the_group(const query_field* f);
+    bool calculated_group(const query_field* f, std::string* sql);
+    bool aggregate_calculated(aggr_rec* a);
+    void place_calculated(unsigned char* into);
     bool group_fields();
     bool aggregate_items();
     void compose();
@@ -248,10 +268,43 @@ bool pushed_query::of_the_group(const query_field* f) {
     return false;
 }
 
+// A calculated group column: its value in the statement (a number's in units, fetched as a
+// number and placed in the column after), or false.
+bool pushed_query::calculated_group(const query_field* f, std::string* sql) {
+    bool grouped = false;
+    for (const field_list* l = h->group_list; l; l = l->fl_next) grouped = grouped || l->fl_field == f;
+    if (!grouped) return false;
+    if (const query_field* text = text_column_as_it_is(f)) {
+        *sql = st.value(text);
+        return !sql->empty();
+    }
+    calculated c;
+    if (!calculated_column(st, f, &c)) return false;
+    *sql = c.units;
+    last_scale = c.scale;
+    return true;
+}
+
+// The fetched units of each calculated group column into its field: where the column does
+// not hold the value, the executor's store would differ (the nested loop then).
+void pushed_query::place_calculated(unsigned char* into) {
+    for (const calculated_group_column& c : calculated_groups) {
+        const query_field* f = c.field;
+        double units = fetch.value(c.item), v = units / ten_pow(c.scale);
+        double held = std::fabs(units) * ten_pow(fld_decimals(f->size_word) - c.scale);
+        if (held >= ten_pow(fld_integers(f->size_word) + fld_decimals(f->size_word)) || (units < 0 && !fld_is_signed(f->size_word)))
+            beyond = true;
+        double_to_fld(&v, f->size_word, into + f->output_offset);
+    }
+}
+
 bool pushed_query::group_fields() {
+    std::string calculated_value;
     for (const query_field* f = h->h_selected; f; f = f->f_selected) {
-        if (f->f_flags & QF_CALCULATED) {
-            if (!(f->f_flags & QF_FROM_AGGREGATES) || !group_chain(h, f->expression)) return false;
+        if ((f->f_flags & QF_CALCULATED) && !(f->f_flags & QF_FROM_AGGREGATES)) {
+            if (!calculated_group(f, &calculated_value)) return false;
+        } else if (f->f_flags & QF_CALCULATED) {
+            if (!group_chain(h, f->expression)) return false;
         } else if ((f->f_flags & QF_OUTPUT) && !of_the_group(f)) {
             return false;
         }
@@ -259,12 +312,19 @@ bool pushed_query::group_fields() {
     if (h->having && !group_chain(h, h->having)) return false;
     if (!group_order(st, &order_by, &sort_here)) return false;
 
+    record.assign(static_cast<size_t>(h->full_size), 0);
     for (const field_list* l = h->group_list; l; l = l->fl_next) {
-        std::string c = st.value(l->fl_field);
+        const query_field* f = l->fl_field;
+        std::string c;
+        if (!(f->f_flags & QF_CALCULATED)) c = st.value(f);
+        else if (!calculated_group(f, &c)) return false;
+        else if (text_column_as_it_is(f))
+            fetch.add(c, f->size_word, static_cast<uint16_t>(f->type), record.data() + f->output_offset);
+        else
+            calculated_groups.push_back({fetch.number(c), f, last_scale});
         if (c.empty()) return false;
         group_by += (group_by.empty() ? "" : ", ") + c;
     }
-    record.assign(static_cast<size_t>(h->full_size), 0);
     // Every field of the output record that holds a group's value (a field may be there more
     // than once, as a column and as an aggregate's argument).
     for (const query_field* f = h->h_fields; f; f = f->f_next) {
@@ -287,8 +347,11 @@ bool pushed_query::aggregate_items() {
     for (const std::string& item : held_otherwise) apart.push_back(positioned().number(item));
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
         const query_op* arg = a->argument;
+        if (arg && (arg->type != QOP_FIELD || arg->next || arg->extra)) {
+            if (!aggregate_calculated(a)) return false;
+            continue;
+        }
         const query_field* f = arg ? static_cast<const query_field*>(arg->operand) : nullptr;
-        if (arg && (arg->type != QOP_FIELD || arg->next || arg->extra)) return false;
         std::string c = f ? st.value(f) : std::string();
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
@@ -344,6 +407,30 @@ bool pushed_query::aggregate_items() {
     return true;
 }
 
+// An aggregate of a calculated argument: a COUNT is its rows (the executor does not evaluate
+// the argument), a SUM or AVG the sum of its units, bounded by the sum of the magnitudes of
+// its operands.
+bool pushed_query::aggregate_calculated(aggr_rec* a) {
+    if (a->distinct) return false;
+    aggregate_columns column{a, rows_taken, SIZE_MAX, 0, SIZE_MAX, {}, nullptr, {}};
+    if (a->function == KW_SUM || a->function == KW_AVERAGE) {
+        calculated c;
+        // Every intermediate result is below the row's sum of magnitudes, which the group's
+        // sum of them (checked below 2^53 after the groups) bounds.
+        if (!calculated_sql(st, a->argument, false, &c)) return false;
+        column.scale = c.scale;
+        if (column.scale > 0 && !decimal_uses_of(h, a, &column.uses)) return false;
+        column.value = fetch.number("sum(" + c.units + ")");
+        column.magnitudes = fetch.number("sum(" + c.magnitudes + ")");
+        column.in_units = true;
+        column.weight = c.operations + 1;
+    } else if (a->function != KW_COUNT) {
+        return false;
+    }
+    aggregates.push_back(std::move(column));
+    return true;
+}
+
 void pushed_query::compose() {
     // With an optional object, the combinations before it that none of its records passes
     // with: the executor tests each once more with its blank record.
@@ -380,6 +467,7 @@ void pushed_query::compose() {
 // Every group first, so that a statement that fails leaves nothing done.
 void pushed_query::fetch_groups() {
     result = rdbms_select_rows(sql, st.binds, fetch.outs, [&] {
+        place_calculated(record.data());
         group_row g{record, std::vector<double>(fetch.items.size(), 0), {}};
         for (size_t i = 0; i < fetch.items.size(); ++i)
             if (fld_is_number(fetch.outs[i].size)) g.numbers[i] = fetch.value(i);
@@ -478,10 +566,10 @@ void pushed_query::check_figures() {
             // The sum of magnitudes in units of the scale; of decimals, above the whole number
             // it came back as and above the rounding of a double sum of the values.
             double m = g.numbers[c.magnitudes];
-            if (c.scale > 0) m = (m + 1) * ten_pow(c.scale) * (1 + g.numbers[rows_taken] * std::ldexp(1.0, -50));
+            if (c.scale > 0 && !c.in_units) m = (m + 1) * ten_pow(c.scale) * (1 + g.numbers[rows_taken] * std::ldexp(1.0, -50));
             exact = exact && m < 9007199254740992.0;
             if (exact && g.numbers[rows_taken] > 0 && !c.uses.empty() &&
-                !same_as_loop(g.numbers[c.value], m, g.numbers[c.count], c.scale, c.a->function == KW_AVERAGE, c.uses))
+                !same_as_loop(g.numbers[c.value], m * c.weight, g.numbers[c.count], c.scale, c.a->function == KW_AVERAGE, c.uses))
                 near_step = true;
         }
     }
@@ -532,6 +620,7 @@ bool pushed_query::verdict(bool show) {
     if (show)
         runner_message("%s%s", result != 0 ? "Not pushed (the statement failed): "
                                : !exact    ? "Not pushed (sums beyond exact doubles): "
+                               : beyond    ? "Not pushed (a calculated group value beyond its column): "
                                : near_step ? "Not pushed (a sum of decimals near a rounding step): "
                                : ties      ? "Not pushed (groups the sort does not tell apart): "
                                : merged_distinct ? "Not pushed (a DISTINCT aggregate of groups held in more than one form): "
@@ -539,7 +628,7 @@ bool pushed_query::verdict(bool show) {
                                : low_tail   ? "Not pushed (a text ending in bytes below the blank): "
                                             : "Pushed: ",
                        (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql)).c_str());
-    if (result != 0 || !exact || near_step || ties || held_apart || low_tail || merged_distinct) return false;
+    if (result != 0 || !exact || beyond || near_step || ties || held_apart || low_tail || merged_distinct) return false;
     return true;
 }
 

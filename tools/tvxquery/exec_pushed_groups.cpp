@@ -156,10 +156,11 @@ bool group_order(const statement& st, std::string* order, bool* sorted) {
     if (group.empty()) return true;
     std::vector<const query_field*> leading;
     if (h->order_list) {
-        // A sort on fewer fields than the groups leaves rows of one group apart.
+        // A sort on fewer fields than the groups leaves rows of one group apart. A calculated
+        // column sorts by its bytes in the row, which the groups' rows hold.
         const field_list* l = h->order_list;
         for (size_t i = 0; i < group.size(); ++i, l = l->fl_next) {
-            if (!l || (l->fl_field->f_flags & QF_CALCULATED)) return false;
+            if (!l) return false;
             leading.push_back(l->fl_field);
         }
         *sorted = true;
@@ -179,11 +180,14 @@ bool group_order(const statement& st, std::string* order, bool* sorted) {
     for (const query_field* f : leading) {
         bool found = false;
         for (const query_field* g : group)
-            found = found || g == f || (g->object == f->object && g->record_offset == f->record_offset) ||
+            found = found || g == f ||
+                    (!(f->f_flags & QF_CALCULATED) && g->object == f->object && g->record_offset == f->record_offset) ||
                     st.same_in_every_row(g, f);
+        if (!found) return false;
+        if (*sorted) continue;
         std::string c = st.column(f);
-        if (!found || c.empty()) return false;
-        if (!*sorted) *order += (order->empty() ? "" : ", ") + c;
+        if (c.empty()) return false;
+        *order += (order->empty() ? "" : ", ") + c;
     }
     return true;
 }

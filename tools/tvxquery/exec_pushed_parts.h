@@ -173,6 +173,26 @@ bool compared_with_constant(statement& st, const query_field* f, const std::stri
 // The condition chain in SQL ("" for a condition the positioning already holds), or false.
 bool condition_sql(statement& st, const query_op* chain, std::string* out);
 
+// A calculated value in SQL: sums, differences and products of number fields of fixed decimals
+// (a null as zero) and number constants, as a whole number of units of its last decimal;
+// =bounded: only where the fields' digits keep every intermediate result below 2^53 (else a
+// sum of the magnitudes fetched must tell).
+struct calculated {
+    std::string units;       // the value in units of the scale
+    std::string magnitudes;  // the same with every operand's magnitude added: at least every
+                             // intermediate result's magnitude (in units)
+    int scale = 0;
+    int operations = 0;      // the values read and the operations of the chain
+    double bound = 0;        // the largest magnitude in units any intermediate result can have
+};
+bool calculated_sql(statement& st, const query_op* chain, bool bounded, calculated* out);
+// A calculated column whose value is that of a chain taken so: it holds the exact value (its
+// decimals at least the chain's, every intermediate result exact in SQL and close enough in
+// the executor's doubles to round to it), or false.
+bool calculated_column(statement& st, const query_field* f, calculated* out);
+// The text field a calculated column holds as it is (the same form), or null.
+const query_field* text_column_as_it_is(const query_field* f);
+
 // exec_pushed_groups.cpp: the groups, their order and the uses of their sums.
 // A use of a SUM or AVG of decimals by the group's row: stored as a column of `decimals`
 // decimals, or compared by HAVING with `constant`.

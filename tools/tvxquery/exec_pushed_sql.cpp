@@ -21,6 +21,13 @@
 //   as the driver writes it: no NUL, at most the field's length). A key range of such a constant (one value) reads the rows of that value; should a
 //   value equal to it in the executor's comparison be held otherwise in the table (trailing
 //   bytes below the blank), the key order could part them, and the query runs the nested loop;
+// - calculated values: sums, differences and products of number fields of fixed decimals (a
+//   null as the zero the driver gives the field) and constants of at most 6 decimals, on whole
+//   units of the last decimal; exact in SQL while every intermediate result stays below 2^53
+//   (by the fields' digits for a group column, by the sum of the magnitudes fetched for a sum),
+//   and in the executor's doubles within a few rounding steps of each intermediate result: a
+//   group column holding at least the value's decimals rounds to the exact value, a sum of them
+//   is checked as a sum of decimals is, its bound weighted by the operations of each value.
 #include "tools/tvxquery/exec_pushed_parts.h"
 
 #include <algorithm>
@@ -256,6 +263,113 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
     if (stack.size() != 1 || !stack.back().condition) return false;
     *out = stack.back().sql;
     return true;
+}
+
+// A number constant as a whole number of units of its last decimal (at most 6), or false.
+bool constant_units(double c, double* units, int* scale) {
+    if (!std::isfinite(c)) return false;
+    for (int s = 0; s <= 6; ++s) {
+        double v = c * ten_pow(s), r = std::nearbyint(v);
+        if (std::fabs(r) >= 1e15) return false;
+        if (std::fabs(v - r) <= 1e-9 * std::max(1.0, std::fabs(v))) {
+            *units = r;
+            *scale = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The chain's value in SQL on whole units: each operand scaled to the larger scale of a sum
+// or difference, the scales of a product's operands added. The magnitudes' expression takes
+// every operand's magnitude and adds where the chain subtracts: it bounds each intermediate
+// result of the chain, as `bound` does from the fields' digits.
+bool calculated_sql(statement& st, const query_op* chain, bool bounded, calculated* out) {
+    std::vector<calculated> stack;
+    auto scaled = [](calculated& c, int scale) {
+        if (c.scale == scale) return;
+        std::string by = std::to_string(static_cast<long long>(ten_pow(scale - c.scale)));
+        c.units = "(" + c.units + " * " + by + ")";
+        c.magnitudes = "(" + c.magnitudes + " * " + by + ")";
+        c.bound *= ten_pow(scale - c.scale);
+        c.scale = scale;
+    };
+    for (const query_op* op = chain; op; op = op->next) {
+        calculated c;
+        c.operations = 1;
+        if (op->type == QOP_FIELD) {
+            const query_field* f = static_cast<const query_field*>(op->operand);
+            int scale = sum_scale(f);
+            std::string v = op->extra || scale < 0 ? std::string() : st.value(f);
+            if (v.empty()) return false;
+            c.units = units_sql("coalesce(" + v + ", 0)", scale);
+            c.magnitudes = "abs(" + c.units + ")";
+            c.scale = scale;
+            c.bound = ten_pow(fld_integers(f->size_word) + scale);
+        } else if (number_literal(op)) {
+            double units;
+            if (!constant_units(*static_cast<const double*>(op->operand), &units, &c.scale)) return false;
+            c.units = std::to_string(static_cast<long long>(units));
+            if (units < 0) c.units = "(" + c.units + ")";
+            c.magnitudes = std::to_string(static_cast<long long>(std::fabs(units)));
+            c.bound = std::fabs(units);
+        } else if (op->type == QOP_NEG) {
+            if (stack.empty()) return false;
+            calculated& a = stack.back();
+            a.units = "(-" + a.units + ")";
+            ++a.operations;
+            continue;
+        } else if (op->type == QOP_ADD || op->type == QOP_SUB || op->type == QOP_MUL) {
+            if (stack.size() < 2) return false;
+            calculated b = stack.back();
+            stack.pop_back();
+            calculated a = stack.back();
+            stack.pop_back();
+            if (op->type == QOP_MUL) {
+                c.units = "(" + a.units + " * " + b.units + ")";
+                c.magnitudes = "(" + a.magnitudes + " * " + b.magnitudes + ")";
+                c.scale = a.scale + b.scale;
+                c.bound = a.bound * b.bound;
+            } else {
+                int scale = std::max(a.scale, b.scale);
+                scaled(a, scale);
+                scaled(b, scale);
+                c.units = "(" + a.units + (op->type == QOP_ADD ? " + " : " - ") + b.units + ")";
+                c.magnitudes = "(" + a.magnitudes + " + " + b.magnitudes + ")";
+                c.scale = scale;
+                c.bound = a.bound + b.bound;
+            }
+            c.operations += a.operations + b.operations;
+        } else {
+            return false;
+        }
+        // Exact in SQL (integers, or doubles of them), by the fields' digits where nothing
+        // else bounds the values.
+        if (c.scale > 15 || (bounded && c.bound >= 9007199254740992.0)) return false;
+        stack.push_back(std::move(c));
+    }
+    if (stack.size() != 1) return false;
+    *out = std::move(stack.back());
+    return true;
+}
+
+bool calculated_column(statement& st, const query_field* f, calculated* out) {
+    if (!(f->f_flags & QF_CALCULATED) || (f->f_flags & QF_FROM_AGGREGATES) || !f->expression || f->occurs != 1 ||
+        f->type != 'N' || !fld_is_number(f->size_word) || (f->size_word & FLD_FLOAT) ||
+        rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)) || !calculated_sql(st, f->expression, true, out))
+        return false;
+    // The executor's doubles differ from the exact value by a few rounding steps of each
+    // intermediate result: well inside half a unit of the column's last decimal.
+    int finer = fld_decimals(f->size_word) - out->scale;
+    return finer >= 0 && out->bound * ten_pow(finer) * (out->operations + 2) < std::ldexp(1.0, 48);
+}
+
+const query_field* text_column_as_it_is(const query_field* f) {
+    if (!(f->f_flags & QF_CALCULATED) || (f->f_flags & QF_FROM_AGGREGATES) || !f->expression || f->expression->next ||
+        f->expression->type != QOP_FIELD || f->expression->extra)
+        return nullptr;
+    const query_field* g = static_cast<const query_field*>(f->expression->operand);
+    return text_column_field(g) && same_form(f, g) && g->occurs == 1 ? g : nullptr;
 }
 
 bool number_literal(const query_op* op) { return op && op->type == QOP_LITERAL && size_is_numeric(op->code); }

@@ -494,6 +494,64 @@ TEST_P(executor_engines, TakesGroupsHeldWithTrailingBlanksAsOne) {
     EXPECT_EQ(r.run({"-e", "q"}).out, "4|8\r\n");
 }
 
+// Calculated group columns and aggregate arguments: sums, differences and products of number
+// fields and constants on the fields' whole units (a null as zero), a text field as it is. The
+// entries of order 11 get a null amount and a text with trailing blanks; customer 4 has no order.
+const push_case calculated_cases[] = {
+    {"CalculatedGroupOfWholeNumbers", "select c = custno * 2, n = count(*), s = sum(amount) from orders group by c\n", true},
+    {"CalculatedGroupNegative", "select k = ordno - entno * 2, n = count(*), s = sum(cash) from ledger group by k\n", true},
+    {"CalculatedGroupOfDecimals", "select c = cash * 2 + 0.5, n = count(*), e = max(entno) from ledger group by c\n", true},
+    {"CalculatedGroupOfDecimalsSorted",
+     "select c = dcash - cash, n = count(*) from ledger where ordno <> 12 group by c\norder by c desc\n", true},
+    {"CalculatedGroupOfAText", "select g = grp, n = count(*), s = sum(entno) from ledger group by g\n", true},
+    {"CalculatedGroupOfAJoin",
+     "select c = orders.custno + 100, n = count(*), s = sum(ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno < 20\ngroup by c\n",
+     true},
+    {"CalculatedGroupOfTheOptional",
+     "select k = orders.custno * 3 - 1, n = count(*), s = sum(orders.amount) from cust optional orders\n"
+     "where cust.custno = orders.custno\ngroup by k\n",
+     true},
+    {"CalculatedGroupWithHaving", "select c = entno + 1, n = count(*) from ledger group by c\nhaving count(*) > 1\n", true},
+    {"CalculatedArguments",
+     "select ordno, s = sum(entno * 2 - 1), a = avg(entno + ordno), n = count(*) from ledger group by ordno\n", true},
+    {"CalculatedArgumentOfDecimals", "select ordno, s = sum(cash * 2 - dcash), a = avg(cash + 1) from ledger where ordno <> 12\ngroup by ordno\n",
+     true},
+    {"CalculatedArgumentOfTheOptional",
+     "select cust.custno, n = count(*), s = sum(orders.amount * 2 + 1), t = sum(orders.ordno - 10) from cust optional orders\n"
+     "where cust.custno = orders.custno\ngroup by cust.custno\n",
+     true},
+    {"CalculatedArgumentWithACondition",
+     "select orders.custno, s = sum(ledger.entno * ledger.entno) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.grp <> \"T3\"\ngroup by custno\n",
+     true},
+    // The product's four decimals rounded to the column's two.
+    {"CalculatedGroupRounded", "select c = cash * dcash, n = count(*) from ledger group by c\n", false},
+    {"CalculatedArgumentProduct", "select ordno, s = sum(cash * dcash) from ledger where ordno <> 12 group by ordno\n", true},
+    {"CalculatedGroupDivided", "select c = custno / 2, n = count(*) from orders group by c\n", false},
+    {"CalculatedArgumentLeast", "select lo = min(entno * 2) from ledger\n", false},
+    {"CalculatedTextGroupSorted", "select g = grp, n = count(*) from ledger group by g\norder by g desc\n", true},
+};
+
+TEST_P(executor_engines, TakesCalculatedGroupsAndArgumentsAsTheLoop) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    for (const char* change : {"update data.ledger set f_13 = null where f_4 = 11 and f_12 = 1",
+                               "update data.ledger set f_15 = 'T1  ' where f_4 = 11 and f_12 = 1",
+                               "update data.ledger set f_15 = null where f_4 = 12 and f_12 = 2"})
+        ASSERT_EQ(run_statement(change), 0) << change;
+    expect_push_cases(r, calculated_cases);
+    // The loop's answers themselves: a null amount as zero, the text with blanks one group.
+    for (auto [query, out] : {std::pair{calculated_cases[0].query, "2|2|19.75\r\n4|1|1.00\r\n6|1|100.00\r\n"},
+                              {calculated_cases[4].query, "|1|2\r\nT1|17|228\r\nT2|17|244\r\nT3|2|3\r\n"}}) {
+        r.write_query("q.enq", query);
+        EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, executor_engines, ::testing::Values(db_engine::sqlite, db_engine::postgres),
                          [](const auto& info) { return std::string(info.param == db_engine::sqlite ? "sqlite" : "postgres"); });
 
