@@ -261,6 +261,14 @@ const shape shapes[] = {
      "where orders.ordno = ledger.ordno\ngroup by custno\n",
      "select o.f_1, min(i.f_15), max(i.f_15) from {orders} o join {ledger} i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1",
      "1|T", CUSTOMERS},
+    // The first join to the entries grouped by a calculated value of the order, with a sum of a
+    // calculated value of the entries.
+    {"join_group_calculated",
+     "select c = orders.custno * 2, n = count(*), s = sum(ledger.cash * 2 + ledger.entno) from orders ledger\n"
+     "where orders.ordno = ledger.ordno\ngroup by c\n",
+     "select o.f_1 * 2, count(*), sum(i.f_13 * 2 + i.f_12) from {orders} o join {ledger} i on i.f_4 = o.f_4 "
+     "group by o.f_1 * 2 order by o.f_1 * 2",
+     "2|4000|", CUSTOMERS},
 };
 constexpr size_t SHAPES = sizeof shapes / sizeof shapes[0];
 

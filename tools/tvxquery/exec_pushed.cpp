@@ -24,7 +24,9 @@
 //   or one text field as it is): grouped on the value's whole units, each group's units placed
 //   in the column as the executor stores it; SUM and AVG of such a value on its units, COUNT
 //   of it as its rows.
-// More OPTIONAL objects, sub-queries, INSERT, UPDATE and DELETE, queries without groups or
+// - sub-queries of the condition (EXISTS, a whole number IN a column), as exec_pushed_sql.cpp
+//   tells: they stand in the WHERE beside the rest of the condition.
+// More OPTIONAL objects, other sub-queries, INSERT, UPDATE and DELETE, queries without groups or
 // aggregates, other calculated columns of single rows and fields given to functions stay with
 // the nested loop; so does a query whose statement fails (nothing is output before every group
 // has been fetched).
@@ -138,12 +140,8 @@ bool pushed_query::list_objects() {
     for (const query_object* o = h->h_objects; o; o = o->o_next) {
         // One OPTIONAL object, read last after at least one other: a left join.
         const bool optional = (o->o_flags & QO_OPTIONAL) && !o->o_next && o != h->h_objects;
-        if ((o->o_flags & (QO_OUTER_COPY | QO_UNDECLARED)) || ((o->o_flags & QO_OPTIONAL) && !optional) ||
-            o->file_type != 'I' || !o->access || o->access->driver != io_rdbms || o->access->handle < 0 ||
-            rdbms_table_flag(o->access->handle) != 0)
-            return false;
-        std::string table = rdbms_table_of(o->access->handle);
-        if (table.empty() || table.find(':') != std::string::npos) return false;
+        std::string table;
+        if (((o->o_flags & QO_OPTIONAL) && !optional) || !session_table(o, &table)) return false;
         st.objects.push_back(o);
         st.alias.push_back("a" + std::to_string(st.objects.size()));
         if (optional) {
@@ -229,24 +227,7 @@ bool pushed_query::position_objects() {
 
 // What the innermost test adds: the automatic joins and the condition; for the optional
 // object's blank record too (its positioning does not apply there).
-bool pushed_query::innermost(std::string* into) {
-    for (query_field* f = h->h_fields; f; f = f->f_next) {
-        if (!(f->f_flags & QF_COPIED) || !f->object) continue;
-        query_field* other = f->f_join;
-        if (!other || other == f || !other->object || other->dict_number != f->dict_number) continue;
-        if (st.positioned_join(f, other)) continue;
-        std::string a = st.column(f), b = st.column(other);
-        if (a.empty() || b.empty() || !same_form(f, other) || kind_of(f) == kind::other) return false;
-        // The blank record's blanks are the same bytes as a text of blanks alone (or none).
-        if (a == b) continue;
-        if (a == "''" || b == "''") conjoin(*into, "(rtrim(coalesce(" + (a == "''" ? b : a) + ", '')) = '')");
-        else conjoin(*into, a + " = " + b);
-    }
-    std::string c;
-    if (h->where && !condition_sql(st, h->where, &c)) return false;
-    conjoin(*into, c);
-    return true;
-}
+bool pushed_query::innermost(std::string* into) { return innermost_sql(st, h, into); }
 
 bool pushed_query::take_conditions() {
     if (!innermost(&taken)) return false;
@@ -660,7 +641,8 @@ bool run_pushed(query_header* h) {
     const char* setting = std::getenv("TVXQUERYPUSH");
     if (setting && std::strcmp(setting, "no") == 0) return false;
     bool show = setting && std::strcmp(setting, "show") == 0;
-    if (h->parent || h->h_headers || h->target || !(h->h_flags & QH_SELECT) || (h->h_flags & (QH_UPDATE | QH_DELETE)))
+    // Sub-queries are taken only where a condition holds them (the forms the select writes).
+    if (h->parent || h->target || !(h->h_flags & QH_SELECT) || (h->h_flags & (QH_UPDATE | QH_DELETE)))
         return false;
     if (!h->aggregates && !h->group_list && !h->having) return false;
     if (remote_mode != 0) return false;

@@ -26,6 +26,9 @@ struct statement {
     query_header* h = nullptr;
     std::vector<std::string> alias;     // per object in extraction order
     std::vector<const query_object*> objects;
+    // Of a sub-query's statement: per object, the one whose table it reads (an enclosing
+    // query's object for its copy); empty: the objects themselves.
+    std::vector<const query_object*> tables;
     std::deque<std::vector<unsigned char>> bound;  // the bound values' bytes
     std::vector<rdbms_value> binds;
     std::vector<const key_step*> joined;  // key parts joined to their partner (positioning)
@@ -44,7 +47,8 @@ struct statement {
         if (blank && f->object == optional) return blank_value(f);
         for (size_t i = 0; i < objects.size(); ++i)
             if (objects[i] == f->object) {
-                std::string c = rdbms_column_at(f->object->access->handle, f->object->descriptor, f->record_offset);
+                const query_object* o = tables.empty() ? f->object : tables[i];
+                std::string c = rdbms_column_at(o->access->handle, o->descriptor, f->record_offset);
                 return c.empty() ? c : alias[i] + "." + c;
             }
         return {};
@@ -172,6 +176,8 @@ bool compared_with_constant(statement& st, const query_field* f, const std::stri
                             uint16_t relation, bool constant_first, std::string* out);
 // The condition chain in SQL ("" for a condition the positioning already holds), or false.
 bool condition_sql(statement& st, const query_op* chain, std::string* out);
+// What the innermost test of h adds to the statement: its automatic joins and condition.
+bool innermost_sql(statement& st, const query_header* h, std::string* into);
 
 // A calculated value in SQL: sums, differences and products of number fields of fixed decimals
 // (a null as zero) and number constants, as a whole number of units of its last decimal;
@@ -192,6 +198,13 @@ bool calculated_sql(statement& st, const query_op* chain, bool bounded, calculat
 bool calculated_column(statement& st, const query_field* f, calculated* out);
 // The text field a calculated column holds as it is (the same form), or null.
 const query_field* text_column_as_it_is(const query_field* f);
+
+// exec_pushed_sql.cpp: sub-queries of a condition.
+// A table of the session's database that the statement can name (its name into *table).
+bool session_table(const query_object* o, std::string* table);
+// A sub-query of EXISTS or IN as the select of a NOT EXISTS or EXISTS: its objects, its
+// condition and, given `left`, its column equal to that value. False for another form.
+bool subquery_sql(statement& st, const query_header* sub, const std::string* left, std::string* out);
 
 // exec_pushed_groups.cpp: the groups, their order and the uses of their sums.
 // A use of a SUM or AVG of decimals by the group's row: stored as a column of `decimals`

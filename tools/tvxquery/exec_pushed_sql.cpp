@@ -34,6 +34,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "files/io.h"
+#include "files/rdbms.h"
 #include "foundation/keywords.h"
 #include "foundation/num_rules.h"
 #include "foundation/number.h"
@@ -242,6 +244,34 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
             }
             break;
         }
+        case QOP_SUBQUERY: {
+            // EXISTS (its count of rows compared with zero), or a whole number IN the rows'
+            // column (or, negated or under NOT, unequal to every one of them).
+            const query_header* sub = static_cast<const query_header*>(op->operand);
+            const query_op* t = op->code == SQ_EXISTS ? (op->next ? op->next->next : nullptr) : op->next;
+            if (st.optional || !t || t->type != QOP_TEST) return false;
+            std::string sql, left;
+            bool exists;
+            if (op->code == SQ_EXISTS) {
+                double zero;
+                if (!whole_literal(op->next, &zero) || zero != 0 || (t->code != QR_NE && t->code != QR_EQ)) return false;
+                exists = t->code == QR_NE;
+            } else {
+                uint16_t relation = t->code & QR_RELATION;
+                if (op->code != SQ_IN || stack.empty() || (t->code & ~(QR_RELATION | QR_NEGATED)) != 0 ||
+                    (relation != QR_EQ && relation != QR_NE))
+                    return false;
+                item a = stack.back();
+                stack.pop_back();
+                if (a.condition || a.k != kind::whole) return false;
+                left = a.sql;
+                exists = (relation == QR_EQ) != ((t->code & QR_NEGATED) != 0);
+            }
+            if (!subquery_sql(st, sub, op->code == SQ_IN ? &left : nullptr, &sql)) return false;
+            stack.push_back({std::string(exists ? "(exists " : "(not exists ") + sql + ")", kind::other, nullptr, true});
+            op = t;
+            break;
+        }
         case QOP_AND:
         case QOP_OR: {
             if (stack.size() < 2) return false;
@@ -372,6 +402,115 @@ const query_field* text_column_as_it_is(const query_field* f) {
     return text_column_field(g) && same_form(f, g) && g->occurs == 1 ? g : nullptr;
 }
 
+// What the innermost test of h adds: the automatic joins and the condition.
+bool innermost_sql(statement& st, const query_header* h, std::string* into) {
+    auto conjoin = [&](const std::string& c) {
+        if (!c.empty()) *into += (into->empty() ? "" : " and ") + c;
+    };
+    for (const query_field* f = h->h_fields; f; f = f->f_next) {
+        if (!(f->f_flags & QF_COPIED) || !f->object) continue;
+        const query_field* other = f->f_join;
+        if (!other || other == f || !other->object || other->dict_number != f->dict_number) continue;
+        if (st.positioned_join(f, other)) continue;
+        std::string a = st.column(f), b = st.column(other);
+        if (a.empty() || b.empty() || !same_form(f, other) || kind_of(f) == kind::other) return false;
+        // The blank record's blanks are the same bytes as a text of blanks alone (or none).
+        if (a == b) continue;
+        if (a == "''" || b == "''") conjoin("(rtrim(coalesce(" + (a == "''" ? b : a) + ", '')) = '')");
+        else conjoin(a + " = " + b);
+    }
+    std::string c;
+    if (h->where && !condition_sql(st, h->where, &c)) return false;
+    conjoin(c);
+    return true;
+}
+
 bool number_literal(const query_op* op) { return op && op->type == QOP_LITERAL && size_is_numeric(op->code); }
+
+// --- sub-queries ---------------------------------------------------------------------------------
+
+// Sub-queries in the condition: EXISTS, and a
+// whole number IN a sub-query's column, over tables of the session's database and correlated by
+// fields of the enclosing query's objects, as an EXISTS or NOT EXISTS of a select of their own.
+// What is taken as the same: the executor runs the sub-query for the combination being tested
+// and counts its rows, or compares the value with each row's column (a whole number: equality
+// is exact); the select finds whether a row passes its condition (with the column equal to the
+// value). Its rows are those of its objects' combinations that pass its automatic joins and
+// condition, read by key: a key read by a range of texts (which can part values the padded
+// comparison takes as equal) keeps the nested loop, as do groups and aggregates in the
+// sub-query (its rows are then its groups), calculated columns and an OPTIONAL object of the
+// enclosing query. The sub-query's combinations are not records tested of the main query.
+
+bool session_table(const query_object* o, std::string* table) {
+    if ((o->o_flags & (QO_OUTER_COPY | QO_UNDECLARED)) || o->file_type != 'I' || !o->access ||
+        o->access->driver != io_rdbms || o->access->handle < 0 || rdbms_table_flag(o->access->handle) != 0)
+        return false;
+    *table = rdbms_table_of(o->access->handle);
+    return !table->empty() && table->find(':') == std::string::npos;
+}
+
+namespace {
+
+// Whether the sub-query's rows are its combinations that pass its joins and condition.
+bool plain_subquery(const query_header* sub) {
+    if (!(sub->h_flags & QH_SELECT) || (sub->h_flags & (QH_UPDATE | QH_DELETE | QH_INSERT)) || sub->aggregates ||
+        sub->group_list || sub->having || sub->target)
+        return false;
+    for (const query_field* f = sub->h_fields; f; f = f->f_next)
+        if (f->f_flags & QF_CALCULATED) return false;
+    for (const query_object* o = sub->h_objects; o; o = o->o_next) {
+        if ((o->o_flags & QO_OUTER_COPY)) continue;
+        if (o->o_flags & QO_OPTIONAL) return false;
+        for (const key_step& s : key_steps(sub, o))
+            if (!s.partner && kind_of(s.field) == kind::text) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool subquery_sql(statement& st, const query_header* sub, const std::string* left, std::string* out) {
+    if (sub->parent != st.h || st.alias.empty() || st.alias.front()[0] >= 'z' || !plain_subquery(sub)) return false;
+    statement in;
+    in.h = const_cast<query_header*>(sub);
+    const std::string letter(1, static_cast<char>(st.alias.front()[0] + 1));
+    std::string listed;
+    for (const query_object* o = sub->h_objects; o; o = o->o_next) {
+        in.objects.push_back(o);
+        if (o->o_flags & QO_OUTER_COPY) {
+            // The enclosing query's object of that name: its alias and its table.
+            size_t i = 0;
+            while (i < st.objects.size() && st.objects[i]->o_name != o->o_name) ++i;
+            if (i == st.objects.size()) return false;
+            in.alias.push_back(st.alias[i]);
+            in.tables.push_back(st.tables.empty() ? st.objects[i] : st.tables[i]);
+            continue;
+        }
+        std::string table;
+        if (!session_table(o, &table)) return false;
+        in.alias.push_back(letter + std::to_string(in.alias.size() + 1));
+        in.tables.push_back(o);
+        listed += (listed.empty() ? "" : ", ") + table + " " + in.alias.back();
+    }
+    if (listed.empty()) return false;
+    // The values bound go to the enclosing statement's list.
+    in.bound = std::move(st.bound);
+    in.binds = std::move(st.binds);
+    in.blanks_bound = std::move(st.blanks_bound);
+    std::string where;
+    bool written = innermost_sql(in, sub, &where);
+    if (written && left) {
+        const query_field* column = sub->h_selected;
+        std::string c = column && (column->f_flags & QF_OUTPUT) && kind_of(column) == kind::whole ? in.column(column) : "";
+        written = !c.empty();
+        where += (where.empty() ? "" : " and ") + ("(" + c + " = " + *left + ")");
+    }
+    st.bound = std::move(in.bound);
+    st.binds = std::move(in.binds);
+    st.blanks_bound = std::move(in.blanks_bound);
+    if (!written) return false;
+    *out = "(select 1 from " + listed + (where.empty() ? "" : " where " + where) + ")";
+    return true;
+}
 
 }  // namespace query_exec::pushed

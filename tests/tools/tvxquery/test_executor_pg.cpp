@@ -77,7 +77,7 @@ const push_case push_cases[] = {
     {"TwoGroupsNotInReadOrder", "select grp, entno, n = count(*) from ledger group by grp, entno\norder by grp desc\n", false},
     {"ColumnOfEachRow", "select custno, n = count(*), c = custno * 2 from orders group by custno\n", false},
     {"FieldOutsideTheGroup", "select custno, ordno, n = count(*) from orders group by custno\n", false},
-    {"SubQuery", "select n = count(*) from cust where custno in (select custno from orders)\n", false},
+    {"SubQuery", "select n = count(*) from cust where custno in (select custno from orders)\n", true},
     {"FunctionInCondition", "select n = count(*) from cust where abs(custno) > 1\n", false},
 };
 
@@ -547,6 +547,74 @@ TEST_P(executor_engines, TakesCalculatedGroupsAndArgumentsAsTheLoop) {
     // The loop's answers themselves: a null amount as zero, the text with blanks one group.
     for (auto [query, out] : {std::pair{calculated_cases[0].query, "2|2|19.75\r\n4|1|1.00\r\n6|1|100.00\r\n"},
                               {calculated_cases[4].query, "|1|2\r\nT1|17|228\r\nT2|17|244\r\nT3|2|3\r\n"}}) {
+        r.write_query("q.enq", query);
+        EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
+    }
+}
+
+// Sub-queries in the condition: EXISTS and a whole number IN a column, correlated by fields
+// of the enclosing query's objects, as EXISTS or NOT EXISTS of a select. The notes hold codes 0
+// and 2; entry 1 of order 11 has the text "T1  ".
+const push_case subquery_cases[] = {
+    {"ExistsCorrelated",
+     "select orders.custno, n = count(*), s = sum(ledger.cash) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and exists (select note.code from note where note.code = ledger.entno)\ngroup by custno\n",
+     true},
+    {"NotExistsCorrelated",
+     "select orders.custno, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and not exists (select note.code from note where note.code = ledger.entno)\ngroup by custno\n",
+     true},
+    {"ExistsBesideATextWithBlanks",
+     "select ledger.grp, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and (ledger.grp = \"T1\" or exists (select note.code from note where note.code = orders.custno))\n"
+     "group by grp\n",
+     true},
+    {"InCorrelated", "select custno, n = count(*) from orders where custno in (select seq from item where item.ordno = orders.ordno)\n"
+                     "group by custno\n",
+     true},
+    {"NotInWithDecimals", "select custno, n = count(*) from cust where not (custno in (select custno from orders where amount > 7.25))\n"
+                          "group by custno\n",
+     true},
+    {"InOfNoRow", "select custno, n = count(*) from cust where custno in (select custno from orders where ordno > 99)\ngroup by custno\n",
+     true},
+    {"NotInOfNoRow", "select region, n = count(*) from cust where not (custno in (select custno from orders where ordno > 99))\n"
+                     "group by region\n",
+     true},
+    {"NotOfIn", "select custno, n = count(*) from cust where not (custno in (select custno from orders))\ngroup by custno\n", true},
+    {"ExistsUncorrelated", "select region, n = count(*) from cust where exists (select ordno from orders where ordno = 12)\n"
+                           "group by region\n",
+     true},
+    {"TextIn", "select custno, n = count(*) from cust where region in (select grp from ledger)\ngroup by custno\n", false},
+    {"InAGroupedSubQuery", "select custno, n = count(*) from cust where custno in (select custno from orders group by custno)\n"
+                           "group by custno\n",
+     false},
+    {"SubQueryWithATextConstant",
+     "select orders.custno, n = count(*) from orders\n"
+     "where exists (select cname from cust where region = \"AB\" and cust.custno = orders.custno)\ngroup by custno\n",
+     true},
+    // The sub-query reads the customers by their region's key.
+    {"SubQueryByATextKey",
+     "select orders.custno, n = count(*) from orders where exists (select cname from cust where region = \"AB\")\ngroup by custno\n",
+     false},
+    {"AnyOfASubQuery", "select custno, n = count(*) from cust where custno = any (select custno from orders)\ngroup by custno\n", false},
+    {"SubQueryBesideAnOptional",
+     "select cust.custno, n = count(*) from cust optional orders\n"
+     "where cust.custno = orders.custno and exists (select note.code from note where note.code = 2)\ngroup by cust.custno\n",
+     false},
+};
+
+TEST_P(executor_engines, TakesSubQueriesOfTheConditionAsTheLoop) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    ASSERT_EQ(fill_query_object("note", {{{"code", "0"}}, {{"code", "2"}}}), 0);
+    ASSERT_EQ(run_statement("update data.ledger set f_15 = 'T1  ' where f_4 = 11 and f_12 = 1"), 0);
+    expect_push_cases(r, subquery_cases);
+    // The loop's answers themselves: entries numbered 2, customers without an order above 7.25.
+    for (auto [query, out] : {std::pair{subquery_cases[0].query, "1|2|-0.28\r\n2|1|0.07\r\n3|1|1000000.02\r\n"},
+                              {subquery_cases[4].query, "2|1\r\n4|1\r\n"}}) {
         r.write_query("q.enq", query);
         EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
     }
