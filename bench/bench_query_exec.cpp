@@ -169,6 +169,23 @@
 // by wall / processor time: the count by customer 0.69 to 0.72 / 0.67 to 0.69, the decimals
 // 0.64 to 0.75 / 0.65 to 0.74, not in read order 0.60 to 0.76 / 0.79 to 0.80, the text
 // constant 0.23 to 0.28 / 0.31 to 0.32.
+// Later (calculated group columns and sums of calculated values, and EXISTS and IN sub-queries
+// of the condition, run in the select too): two shapes more, each beside its raw statement. The
+// first join to the entries grouped by "c = orders.custno * 2" with "sum(ledger.cash * 2 +
+// ledger.entno)": grouped on the units in SQL ("(coalesce(a1.f_1, 0) * 2)"), the sum taken in
+// cents with a sum of the operands' magnitudes in cents that bounds the runner's own doubles;
+// and the same join of the entries that an item of the same number has ("exists (select
+// item.seq from item where item.ordno = ledger.ordno and item.seq = ledger.entno)"), which the
+// nested loop answers by running the sub-query for each of the 200,000 combinations, and the
+// select as "exists (select 1 from data.item b1 where ...)" beside the rest of the condition
+// (the records tested are still the positioning's count).
+// Before is TVXQUERYPUSH=no, the nested loop of the same build; this program, twice each in
+// turn, at load 26 to 32 (shared machine): calculated 0.24 to 0.26 -> 0.64 by wall time, 0.24 to
+// 0.28 -> 0.67 to 0.70 by processor time (runner 1,006 to 1,064 -> 391 to 393 ms wall at best,
+// raw 250 to 261 ms; the raw statement computes in doubles, 3 times the decimals shape's);
+// EXISTS 0.03 -> 0.77 to 0.86 by wall time (one outlier of 0.10 under the load), 0.03 -> 0.65 to
+// 0.85 by processor time (runner 6,196 to 6,615 -> 259 to 280 ms wall at best, 257 to 310 ms
+// processor; raw 196 to 223 ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -269,6 +286,14 @@ const shape shapes[] = {
      "select o.f_1 * 2, count(*), sum(i.f_13 * 2 + i.f_12) from {orders} o join {ledger} i on i.f_4 = o.f_4 "
      "group by o.f_1 * 2 order by o.f_1 * 2",
      "2|4000|", CUSTOMERS},
+    // The first join to the entries, of the entries that an item of the same number has.
+    {"join_group_exists",
+     "select orders.custno, n = count(*) from orders ledger\n"
+     "where orders.ordno = ledger.ordno and exists (select item.seq from item where item.ordno = ledger.ordno and "
+     "item.seq = ledger.entno)\ngroup by custno\n",
+     "select o.f_1, count(*) from {orders} o join {ledger} i on i.f_4 = o.f_4 where exists (select 1 from {items} t "
+     "where t.f_4 = i.f_4 and t.f_6 = i.f_12) group by o.f_1 order by o.f_1",
+     "1|4000\r\n", CUSTOMERS},
 };
 constexpr size_t SHAPES = sizeof shapes / sizeof shapes[0];
 

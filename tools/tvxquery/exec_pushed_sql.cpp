@@ -429,15 +429,15 @@ bool number_literal(const query_op* op) { return op && op->type == QOP_LITERAL &
 
 // --- sub-queries ---------------------------------------------------------------------------------
 
-// Sub-queries in the condition: EXISTS, and a
-// whole number IN a sub-query's column, over tables of the session's database and correlated by
-// fields of the enclosing query's objects, as an EXISTS or NOT EXISTS of a select of their own.
-// What is taken as the same: the executor runs the sub-query for the combination being tested
-// and counts its rows, or compares the value with each row's column (a whole number: equality
-// is exact); the select finds whether a row passes its condition (with the column equal to the
-// value). Its rows are those of its objects' combinations that pass its automatic joins and
-// condition, read by key: a key read by a range of texts (which can part values the padded
-// comparison takes as equal) keeps the nested loop, as do groups and aggregates in the
+// Sub-queries in the condition: EXISTS, and a whole number IN a sub-query's column, over
+// tables of the session's database and correlated by fields of the enclosing query's objects,
+// as an EXISTS or NOT EXISTS of a select of their own. What is taken as the same: the executor
+// runs the sub-query for the combination being tested and counts its rows, or compares the
+// value with each row's column (whole numbers: equality is exact); the select finds whether a
+// row passes its condition (with the column equal to the value). Its rows are those of its
+// objects' combinations that pass its automatic joins and condition, read by key: a key read
+// by a range of texts (which can part values the padded comparison takes as equal) or joined
+// to a partner of another form keeps the nested loop, as do groups and aggregates in the
 // sub-query (its rows are then its groups), calculated columns and an OPTIONAL object of the
 // enclosing query. The sub-query's combinations are not records tested of the main query.
 
@@ -461,8 +461,11 @@ bool plain_subquery(const query_header* sub) {
     for (const query_object* o = sub->h_objects; o; o = o->o_next) {
         if ((o->o_flags & QO_OUTER_COPY)) continue;
         if (o->o_flags & QO_OPTIONAL) return false;
+        // A key part joined to a partner of another form is positioned by the partner's value
+        // converted, which the condition's equality does not do.
         for (const key_step& s : key_steps(sub, o))
-            if (!s.partner && kind_of(s.field) == kind::text) return false;
+            if (s.partner ? !same_form(s.field, s.partner) || kind_of(s.field) == kind::other : kind_of(s.field) == kind::text)
+                return false;
     }
     return true;
 }
@@ -470,10 +473,13 @@ bool plain_subquery(const query_header* sub) {
 }  // namespace
 
 bool subquery_sql(statement& st, const query_header* sub, const std::string* left, std::string* out) {
-    if (sub->parent != st.h || st.alias.empty() || st.alias.front()[0] >= 'z' || !plain_subquery(sub)) return false;
+    // Its aliases take the letter after every one the enclosing statement uses.
+    char last = 'a';
+    for (const std::string& a : st.alias) last = std::max(last, a[0]);
+    if (sub->parent != st.h || last >= 'z' || !plain_subquery(sub)) return false;
     statement in;
     in.h = const_cast<query_header*>(sub);
-    const std::string letter(1, static_cast<char>(st.alias.front()[0] + 1));
+    const std::string letter(1, static_cast<char>(last + 1));
     std::string listed;
     for (const query_object* o = sub->h_objects; o; o = o->o_next) {
         in.objects.push_back(o);
