@@ -109,8 +109,7 @@ int read_entry(const mf_inst* i, char* buffer, int length) {
 
 }  // namespace
 
-void mf_settle(mf_inst* i) {
-    if (!i->pending) return;
+void mf_settle_pending(mf_inst* i) {
     mf_unpend(i);
     memfile* saved = mf_cur;
     mf_cur = i->mf;
@@ -125,7 +124,7 @@ void mf_settle(mf_inst* i) {
 void mf_settle_file(memfile* mf) {
     if (mf_level* lv = mf_current_level(false))
         for (mf_inst* i = lv->insts; i && mf->unsettled; i = i->next)
-            if (i->mf == mf) mf_settle(i);
+            if (i->mf == mf) mf_settle(i);  // mf_cur is mf: the selected file
 }
 
 namespace {
@@ -220,7 +219,7 @@ namespace {
 [[gnu::always_inline]] inline int memfile_read(int flags, char* buffer, int length, int key_no) {
     mf_inst* i = mf_cur_inst;
     memfile* mf = mf_cur;
-    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST)) mf_settled(mf);  // not by key: placed first
+    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST)) mf_settle(i);  // not by key: placed first
     if (!valid_key(key_no)) return -1;
     if (key_no && key_no != i->index + 1) {
         mf_settle(i);
@@ -238,7 +237,11 @@ namespace {
     int pos = 0;
     if (!(flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST))) {  // by key, most reads
         const mf_key& k = mf->keys[i->index];
-        if (k.hashed && mf->hashes[i->index].count) return read_hashed(i, k, mf->hashes[i->index], buffer, length);
+        if (k.hashed) {
+            mf_hash& h = mf->hashes[i->index];
+            if (!h.made) mf_hash_make(h, root);
+            if (h.count) return read_hashed(i, k, h, buffer, length);
+        }
         i->state = MF_ON;
         if (search_key(i, IOF_CURRENT, buffer) < 0) {
             // the search left the instance where a positioning on this key puts it
@@ -503,11 +506,12 @@ int driver_info(char* buffer, int key_no) {
     return 0;
 }
 
-// Selects the handle's instance (null with 101), the instances of its file placed (mf_settle) for
-// any operation but a keyed read.
-mf_inst* select_placed(int handle) {
+// Selects the handle's instance (null with 101), placed (mf_settle) for an operation other than a
+// read; for one that changes the trees (changes) every instance of its file.
+mf_inst* select_placed(int handle, bool changes = false) {
     mf_inst* i = mf_find_handle(handle);
-    if (i) mf_settled(i->mf);
+    if (i && changes) mf_settled(i->mf);
+    else if (i) mf_settle(i);
     return i;
 }
 
@@ -534,11 +538,11 @@ int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no
     case IO_READ:
         return mf_find_handle(handle) ? memfile_read(flags, buffer, length, key_no) : -1;
     case IO_WRITE:
-        return select_placed(handle) ? memfile_write(buffer, length) : -1;
+        return select_placed(handle, true) ? memfile_write(buffer, length) : -1;
     case IO_REWRITE:
-        return select_placed(handle) ? memfile_rewrite(buffer, length) : -1;
+        return select_placed(handle, true) ? memfile_rewrite(buffer, length) : -1;
     case IO_DELETE:
-        return select_placed(handle) ? memfile_delete() : -1;
+        return select_placed(handle, true) ? memfile_delete() : -1;
     case IO_RELEASE:
         return select_placed(handle) ? 0 : -1;
     case IO_INFO:

@@ -11,13 +11,19 @@ void place(mf_hash& h, int64_t value, uint32_t recno) {
     h.slots[j] = {value, recno};
 }
 
-void grow(mf_hash& h) {
-    std::vector<mf_slot> old;
-    old.swap(h.slots);
-    size_t size = old.empty() ? 64 : old.size() * 2;
+// Empty slots for at least entries entries, kept at most half full.
+void size_for(mf_hash& h, size_t entries) {
+    size_t size = 64;
+    while (size < entries * 2) size *= 2;
     h.slots.assign(size, mf_slot{0, 0});
     h.shift = 64;
     for (size_t s = size; s > 1; s >>= 1) --h.shift;
+}
+
+void grow(mf_hash& h) {
+    std::vector<mf_slot> old;
+    old.swap(h.slots);
+    size_for(h, old.size());
     for (const mf_slot& s : old)
         if (s.recno) place(h, s.value, s.recno);
 }
@@ -59,4 +65,16 @@ void mf_hash_clear(mf_hash& h) {
     h.slots.shrink_to_fit();
     h.count = 0;
     h.shift = 64;
+    h.made = false;
+}
+
+void mf_hash_make(mf_hash& h, mf_node* n) {
+    size_t entries = 0;
+    mf_node* first = n ? mf_leftmost(n) : nullptr;
+    for (mf_node* l = first; l; l = l->next) entries += l->count;
+    size_for(h, entries);
+    for (mf_node* l = first; l; l = l->next)
+        for (int i = 0; i < l->count; ++i) place(h, l->vals[i], l->recs[i]);
+    h.count = static_cast<uint32_t>(entries);
+    h.made = true;
 }

@@ -80,6 +80,8 @@ inline unsigned char* mf_kept(mf_node* n, const mf_key& k, int i) { return mf_lo
 // The table of a hashed key: open addressing by the value's multiplicative hash, probing on to
 // the next slot; a slot of record number 0 is empty (record numbers start at 1). Kept at most
 // half full; an entry taken out moves the entries after it that its slot would have held back.
+// Made from the leaves by the first keyed read that looks in it, then kept in step with the tree
+// (a file loaded and then read by key pays no upkeep while it is loaded).
 struct mf_slot {
     int64_t value;
     uint32_t recno;
@@ -89,6 +91,7 @@ struct mf_hash {
     std::vector<mf_slot> slots;  // a power of two of them, or none
     uint32_t count = 0;
     int shift = 64;  // 64 less the log of the slots' count
+    bool made = false;  // kept in step with the tree: else empty, and the tree's changes pass it by
 };
 
 inline size_t mf_hash_home(const mf_hash& h, int64_t value) {
@@ -107,6 +110,8 @@ inline uint32_t mf_hash_find(const mf_hash& h, int64_t value) {
 void mf_hash_put(mf_hash& h, int64_t value, uint32_t recno);
 void mf_hash_erase(mf_hash& h, int64_t value);
 void mf_hash_clear(mf_hash& h);
+// Makes the table of an index from its tree (root n, or null when it has none).
+void mf_hash_make(mf_hash& h, mf_node* n);
 
 struct mf_buffer {
     mf_buffer* next;  // toward the tail (older)
@@ -186,10 +191,13 @@ inline void mf_unpend(mf_inst* i) {
     }
 }
 // Works out the place of a pending instance by the search, as the keyed read would have left it,
-// keeping iserrno (memfile_access.cpp).
-void mf_settle(mf_inst* i);
-// The same for every pending instance of the memory file in the current level: before any
-// operation but a keyed read, so that changes to the tree find every instance placed.
+// keeping iserrno (memfile_access.cpp): before any other operation of the instance.
+void mf_settle_pending(mf_inst* i);
+inline void mf_settle(mf_inst* i) {
+    if (i->pending) mf_settle_pending(i);
+}
+// The same for every pending instance of the memory file in the current level: before a change
+// to its trees, so that the change finds every instance placed.
 void mf_settle_file(memfile* mf);
 inline void mf_settled(memfile* mf) {
     if (mf->unsettled) mf_settle_file(mf);

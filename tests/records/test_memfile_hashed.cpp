@@ -1,6 +1,6 @@
 // Unique keys of one binary integer keep a table from each value to its record number beside
 // the tree, and a keyed read looks the value up there, leaving the instance's place in the tree
-// to be found when an operation needs it. Each case runs twice, once with the tables and once
+// to be found when an operation needs it. The table is made by the first keyed read. Each case runs twice, once with the tables and once
 // through the search alone, and both runs must give the same answers, the same places (once
 // found) and the same trees; the table must always hold exactly the entries of the tree.
 #include <cstring>
@@ -20,7 +20,7 @@ void check_tables(memfile* mf) {
     for (int index = 0; index < mf->key_count; ++index) {
         const mf_key& k = mf->keys[index];
         const mf_hash& h = mf->hashes[index];
-        if (!k.hashed) {
+        if (!k.hashed || !h.made) {  // made by the first keyed read
             ASSERT_EQ(h.count, 0u) << "key " << index + 1;
             continue;
         }
@@ -160,6 +160,7 @@ TEST_F(hashed_keys, ChangesByAnotherInstanceFollowAMissWhoseSearchWasLeft) {
     EXPECT_EQ(read(a, 0, 1, rec(505, "")), -1);
     EXPECT_EQ(iserrno, ISE_NO_RECORD);
     EXPECT_TRUE(mf_find_handle(a)->pending);
+    EXPECT_TRUE(mf_cur->hashes[0].made);
     ASSERT_EQ(write(b, 505, "y"), 0);  // placed first: a stays before 510, after the new 505
     EXPECT_FALSE(mf_find_handle(a)->pending);
     EXPECT_EQ(read(a, IOF_PREV), 505);
