@@ -79,7 +79,7 @@ protected:
         for (int round = 0; round < rounds; ++round) {
             int h = handles[rng() % handles.size()];
             int what = static_cast<int>(rng() % 20);
-            int id = static_cast<int>(rng() % max_id);
+            int id = static_cast<int>(rng() % max_id) - max_id / 4;  // some below zero
             std::string buf = rec(id, name());
             if (what < 6) {
                 note(out, "write", h, call(IO_WRITE, 0, h, buf.data(), 20, 0), buf);
@@ -142,6 +142,17 @@ protected:
 };
 
 TEST_F(hashed_keys, ReadsAgreeWithTheSearchOverFewLeaves) { same_both_ways(5, 4000, 150); }
+
+TEST_F(hashed_keys, ReadsAgreeWithTheSearchOnADescendingKey) {
+    desc = desc_image(20);
+    uint32_t id = desc.int32(0);
+    uint32_t name = desc.text(4, 10);
+    desc.key(1, 1, {{id, true}});
+    desc.key(2, 0, {{name, false}});
+    op_table_base = desc.base();
+    same_both_ways(7, 4000, 150);
+    same_both_ways(13, 16000, 6000);
+}
 
 TEST_F(hashed_keys, ReadsAgreeWithTheSearchOverManyLeavesAndTheWorkFile) {
     // mostly new ids: a few thousand records, so leaves split, branches form and the records
