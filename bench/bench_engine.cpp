@@ -879,6 +879,34 @@
 // 171.8 (1.06x), money 80.1 (1.06x), SWITCH 88.1 (0.92x), memory-file GET 171.4 (3.35x);
 // geometric mean 1.158 -> 1.081; built-ins in conditions 150.8, digit sums 177.1. Results as
 // before. engine/ 25,698 -> 25,683 lines; dec_run under 150 lines.
+// Later: the memory-file GET's ninth round (the keyed read below the GET; Release build of
+// build/bench, callgrind at the fifth round's arguments, every program once, millions of
+// instructions before -> after): memory-file GET 171.4 -> 143.5 (~857 -> ~718 a lookup; 3.35x ->
+// 2.81x lua5.4's 51.1); every other program within 1,000 instructions of its count (FOR-loop sum
+// 123.7, AND/OR 80.6, WHILE 113.7, Collatz 318.5, matrix 59.0, bubble sort 69.8, text building
+// 234.4, procedure calls 171.8, money 80.1, SWITCH 88.1; extras: built-ins in conditions 150.8,
+// digit sums 177.1); geometric mean 1.081 -> 1.064. Results as before. Variants, 200,000
+// lookups each, results the same before and after: 100,000 records (keys (i * 7919) % 300007,
+// scattered inserts) probed at (i * 13) % 300007, two in three missing: 345.5 -> 308.7 (~184
+// fewer a lookup); the same with GET NEXT after each miss: 434.1 -> 438.5 (+1.0%); the
+// benchmark's 1,000 records with GET NEXT after each miss: 264.2 -> 266.9 (+1.0%).
+// What changed: a unique key of one binary integer part keeps a table from each entry's value
+// to its record number beside the tree (open addressing, at most half full), made from the
+// leaves by the first keyed read that looks in it and then kept by the tree's insert and entry
+// removal (write, rewrite, delete, the take-back of a refused write), emptied with the file. A
+// keyed read looks the value up there (~35 instructions in place of the descent's ~205) and
+// leaves the instance's leaf and place to be found by the search when an operation needs them:
+// any other operation of the instance finds its own place first, and one that changes the trees
+// (write, rewrite, delete) first places every instance of the file, so the tree's upkeep of the
+// instances' places sees them all placed and NEXT, PREVIOUS, CURRENT, saved positions and key
+// changes go on as the search would have left them. A miss followed by GET NEXT pays the probe
+// and then the search (the +1.0% above); a record lost from the work file is found so (fatally)
+// when the place is needed rather than at the miss. Tried: the table kept from the first insert
+// (the 100,000-record load +13.8M in its growth; made by the first keyed read instead); every
+// instance of the file placed before any operation (NEXT after a miss +5.4M on 1,000 records:
+// reads need only their own). Left: get_record's own steps (~215 a lookup: counters, stamp,
+// state bits, driver choice ~16, saved position), the driver call's entry and handle (~40), the
+// interpreter around the GET (~290).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -43,13 +43,9 @@ int read_entry(const mf_inst* i, char* buffer, int length) {
     return 0;
 }
 
-// The search of a positioning on a key (past the checks of the key number and the tree: the
-// index has a root, so its key is one of the file's); in line in the keyed read, which is most reads.
-[[gnu::always_inline]] inline int search_key(mf_inst* i, int flags, const char* image) {
-    bool back = flags & (IOF_PREV | IOF_AFTER);
-    int found = 0, pos = 0;
-    auto key = reinterpret_cast<const unsigned char*>(image);
-    mf_node* leaf = find_leaf(&mf_cur->keys[i->index], key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
+// The instance placed where a search in the direction given (back) ended (leaf, pos, found): 0,
+// or the error number of the positioning, ISE_END or (current asked) ISE_NO_RECORD.
+[[gnu::always_inline]] inline int place_found(mf_inst* i, int flags, bool back, mf_node* leaf, int found, int pos) {
     bool above = false;
     if (leaf && pos == leaf->count) {
         if (leaf->next) {
@@ -66,19 +62,72 @@ int read_entry(const mf_inst* i, char* buffer, int length) {
         i->pos = 0;
         i->state = MF_BEFORE | MF_LOST;
         i->recno = 0;
-        iserrno = ISE_END;
-        return -1;
+        return ISE_END;
     }
     i->leaf = leaf;
     i->pos = pos;
     i->recno = leaf->recs[pos];
     i->state = back && (found || above) ? MF_AFTER : MF_BEFORE;
-    if ((flags & IOF_CURRENT) && !found) {
-        iserrno = ISE_NO_RECORD;
+    return (flags & IOF_CURRENT) && !found ? ISE_NO_RECORD : 0;
+}
+
+// The search of a positioning on a key (past the checks of the key number and the tree: the
+// index has a root, so its key is one of the file's); in line in the keyed read, which is most reads.
+[[gnu::always_inline]] inline int search_key(mf_inst* i, int flags, const char* image) {
+    bool back = flags & (IOF_PREV | IOF_AFTER);
+    int found = 0, pos = 0;
+    auto key = reinterpret_cast<const unsigned char*>(image);
+    mf_unpend(i);
+    mf_node* leaf = find_leaf(&mf_cur->keys[i->index], key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
+    if (int e = place_found(i, flags, back, leaf, found, pos)) {
+        iserrno = e;
         return -1;
     }
     return 0;
 }
+
+// A keyed read through the table of a hashed key (its index has entries): the record of the
+// value read, or a miss, the instance's place left to be found (mf_settle) as search_key would
+// leave it. The record it reads must be there, as for the search.
+[[gnu::always_inline]] inline int read_hashed(mf_inst* i, const mf_key& k, const mf_hash& h, char* buffer,
+                                              int length) {
+    const mf_keypart& p = k.parts[0];
+    int64_t v = mf_stored_int(reinterpret_cast<const unsigned char*>(buffer) + p.offs, p.int_len, p.is_signed);
+    uint32_t recno = mf_hash_find(h, v);
+    mf_pend(i, v);
+    i->recno = recno;
+    if (!recno) {
+        i->state = MF_BEFORE;
+        iserrno = ISE_NO_RECORD;
+        read_miss_positioned = true;  // the search would have left it where a positioning puts it
+        return -1;
+    }
+    if (!mf_record_present(recno)) mf_search_record(recno);
+    i->state = MF_ON;
+    return read_entry(i, buffer, length);
+}
+
+}  // namespace
+
+void mf_settle_pending(mf_inst* i) {
+    mf_unpend(i);
+    memfile* saved = mf_cur;
+    mf_cur = i->mf;
+    int found = 0, pos = 0;
+    mf_node* root = mf_cur->roots[i->index];  // changes to the tree place the instances first: it is there
+    mf_node* leaf = root ? mf_find_value(mf_cur->keys[i->index], i->pending_value, root, MF_FIRST, &found, &pos)
+                         : nullptr;
+    if (place_found(i, IOF_CURRENT, false, leaf, found, pos) == 0) i->state = MF_ON;
+    mf_cur = saved;
+}
+
+void mf_settle_file(memfile* mf) {
+    if (mf_level* lv = mf_current_level(false))
+        for (mf_inst* i = lv->insts; i && mf->unsettled; i = i->next)
+            if (i->mf == mf) mf_settle(i);  // mf_cur is mf: the selected file
+}
+
+namespace {
 
 // The entry of a record whose key a rewrite changes in its bytes but not in its order (texts
 // that compare equal may differ: trailing blanks, what follows a NUL). The entry stays where it
@@ -170,8 +219,10 @@ namespace {
 [[gnu::always_inline]] inline int memfile_read(int flags, char* buffer, int length, int key_no) {
     mf_inst* i = mf_cur_inst;
     memfile* mf = mf_cur;
+    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST)) mf_settle(i);  // not by key: placed first
     if (!valid_key(key_no)) return -1;
     if (key_no && key_no != i->index + 1) {
+        mf_settle(i);
         bool keep = stands_on_record(i);
         i->index = key_no - 1;
         i->leaf = nullptr;
@@ -185,6 +236,12 @@ namespace {
     mf_node* leaf = nullptr;
     int pos = 0;
     if (!(flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST))) {  // by key, most reads
+        const mf_key& k = mf->keys[i->index];
+        if (k.hashed) {
+            mf_hash& h = mf->hashes[i->index];
+            if (!h.made) mf_hash_make(h, root);
+            if (h.count) return read_hashed(i, k, h, buffer, length);
+        }
         i->state = MF_ON;
         if (search_key(i, IOF_CURRENT, buffer) < 0) {
             // the search left the instance where a positioning on this key puts it
@@ -449,6 +506,15 @@ int driver_info(char* buffer, int key_no) {
     return 0;
 }
 
+// Selects the handle's instance (null with 101), placed (mf_settle) for an operation other than a
+// read; for one that changes the trees (changes) every instance of its file.
+mf_inst* select_placed(int handle, bool changes = false) {
+    mf_inst* i = mf_find_handle(handle);
+    if (i && changes) mf_settled(i->mf);
+    else if (i) mf_settle(i);
+    return i;
+}
+
 int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no, const unsigned char* desc) {
     // record access selects the handle's instance first (null with 101)
     switch (op) {
@@ -468,24 +534,24 @@ int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no
         return r;
     }
     case IO_POSITION:
-        return mf_find_handle(handle) ? memfile_start(flags, buffer, key_no) : -1;
+        return select_placed(handle) ? memfile_start(flags, buffer, key_no) : -1;
     case IO_READ:
         return mf_find_handle(handle) ? memfile_read(flags, buffer, length, key_no) : -1;
     case IO_WRITE:
-        return mf_find_handle(handle) ? memfile_write(buffer, length) : -1;
+        return select_placed(handle, true) ? memfile_write(buffer, length) : -1;
     case IO_REWRITE:
-        return mf_find_handle(handle) ? memfile_rewrite(buffer, length) : -1;
+        return select_placed(handle, true) ? memfile_rewrite(buffer, length) : -1;
     case IO_DELETE:
-        return mf_find_handle(handle) ? memfile_delete() : -1;
+        return select_placed(handle, true) ? memfile_delete() : -1;
     case IO_RELEASE:
-        return mf_find_handle(handle) ? 0 : -1;
+        return select_placed(handle) ? 0 : -1;
     case IO_INFO:
-        return mf_find_handle(handle) ? driver_info(buffer, key_no) : -1;
+        return select_placed(handle) ? driver_info(buffer, key_no) : -1;
     case IO_SAVE_POS:
-        return mf_find_handle(handle) ? memfile_save_position() : -1;
+        return select_placed(handle) ? memfile_save_position() : -1;
     case IO_RESTORE_POS:
     case IO_RESTORE_POS_KEY:
-        return mf_find_handle(handle) ? memfile_restore_position(key_no) : -1;
+        return select_placed(handle) ? memfile_restore_position(key_no) : -1;
     default:
         iserrno = ISE_BAD_ARG;
         return -1;

@@ -184,6 +184,7 @@ void memfile_close(int handle) {
     lv->by_handle[handle] = nullptr;
     while (lv->top > 0 && !lv->by_handle[lv->top - 1]) --lv->top;
     memfile* mf = inst->mf;
+    mf_unpend(inst);
     --mf->open_count;
     mf_close_work(mf);
     if (mf_cur_inst == inst) mf_cur_inst = nullptr;

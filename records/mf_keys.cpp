@@ -11,6 +11,7 @@
 #include "screen/collate.h"
 
 bool mf_keep_keys = true;
+bool mf_hash_keys = true;
 
 int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b) {
     if (p.numeric) {
@@ -79,6 +80,7 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
         }
         k.packed = k.parts.size() == 1 && k.parts[0].int_len;
         k.kept = mf_keep_keys && !k.packed && fits && k.length <= mf_kept_max;
+        k.hashed = mf_hash_keys && k.packed && k.unique;
         ++n;
     }
     mf->key_count = n;

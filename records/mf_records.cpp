@@ -275,6 +275,7 @@ void mf_reset(memfile* mf) {
     if (mf_level* lv = mf_current_level(false))
         for (mf_inst* i = lv->insts; i; i = i->next)
             if (i->mf == mf) {
+                mf_unpend(i);
                 i->leaf = nullptr;
                 i->recno = 0;
                 i->pos = 0;
@@ -284,6 +285,8 @@ void mf_reset(memfile* mf) {
         mf_free_tree(r);
         r = nullptr;
     }
+    for (mf_hash& h : mf->hashes) mf_hash_clear(h);
+    mf->unsettled = 0;
     mf_free_buffers(mf);
     mf->rec_count = 0;
     mf->free_head = 0;

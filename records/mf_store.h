@@ -43,6 +43,9 @@ struct mf_key {
     // sizes: its leaves keep each entry's key, packed as the low key, after the low key, so
     // that a search compares with them instead of loading records.
     bool kept = false;
+    // A unique packed key: the memory file keeps a table from each entry's value to its record
+    // number beside the tree (mf_hash), which a keyed read looks up without a descent.
+    bool hashed = false;
     int length;  // sum of the element sizes: the packed low key
     std::vector<mf_keypart> parts;
 };
@@ -73,6 +76,42 @@ inline unsigned char* mf_low(mf_node* n) { return reinterpret_cast<unsigned char
 inline int64_t* mf_lows(mf_node* n) { return reinterpret_cast<int64_t*>(n + 1); }
 // The key a leaf of a kept key keeps for entry i.
 inline unsigned char* mf_kept(mf_node* n, const mf_key& k, int i) { return mf_low(n) + k.length * (i + 1); }
+
+// The table of a hashed key: open addressing by the value's multiplicative hash, probing on to
+// the next slot; a slot of record number 0 is empty (record numbers start at 1). Kept at most
+// half full; an entry taken out moves the entries after it that its slot would have held back.
+// Made from the leaves by the first keyed read that looks in it, then kept in step with the tree
+// (a file loaded and then read by key pays no upkeep while it is loaded).
+struct mf_slot {
+    int64_t value;
+    uint32_t recno;
+};
+
+struct mf_hash {
+    std::vector<mf_slot> slots;  // a power of two of them, or none
+    uint32_t count = 0;
+    int shift = 64;  // 64 less the log of the slots' count
+    bool made = false;  // kept in step with the tree: else empty, and the tree's changes pass it by
+};
+
+inline size_t mf_hash_home(const mf_hash& h, int64_t value) {
+    return size_t((uint64_t(value) * 0x9E3779B97F4A7C15ull) >> h.shift);
+}
+// The record number of the entry of the value, or 0.
+inline uint32_t mf_hash_find(const mf_hash& h, int64_t value) {
+    if (!h.count) return 0;
+    const mf_slot* s = h.slots.data();
+    size_t mask = h.slots.size() - 1;
+    for (size_t j = mf_hash_home(h, value);; j = (j + 1) & mask) {
+        if (!s[j].recno) return 0;
+        if (s[j].value == value) return s[j].recno;
+    }
+}
+void mf_hash_put(mf_hash& h, int64_t value, uint32_t recno);
+void mf_hash_erase(mf_hash& h, int64_t value);
+void mf_hash_clear(mf_hash& h);
+// Makes the table of an index from its tree (root n, or null when it has none).
+void mf_hash_make(mf_hash& h, mf_node* n);
 
 struct mf_buffer {
     mf_buffer* next;  // toward the tail (older)
@@ -109,6 +148,8 @@ struct memfile {
     uint32_t stamp = 0;
     int key_count = 0;
     mf_key keys[mf_max_keys];  // in chain order: the n-th key owns index n-1
+    mf_hash hashes[mf_max_keys];  // of each hashed key, by index
+    uint32_t unsettled = 0;       // instances whose place in the tree is not worked out (mf_inst::pending)
 };
 
 // The key numbered index + 1, or null: key numbers run 1 to n in chain order, so that key is the
@@ -126,7 +167,41 @@ struct mf_inst {
     int index = 0;
     uint16_t state = MF_BEFORE;
     int handle = 0;
+    // A keyed read through a hashed key leaves the leaf and place to be found when an operation
+    // needs them (mf_settle): it stands on the record of pending_value (state on, recno set) or
+    // after a miss where a search for pending_value would put it; leaf is null meanwhile.
+    bool pending = false;
+    int64_t pending_value = 0;
 };
+
+// Leaves the instance's place to be found later, for the value given.
+inline void mf_pend(mf_inst* i, int64_t value) {
+    if (!i->pending) {
+        i->pending = true;
+        ++i->mf->unsettled;
+    }
+    i->pending_value = value;
+    i->leaf = nullptr;
+    i->pos = 0;
+}
+inline void mf_unpend(mf_inst* i) {
+    if (i->pending) {
+        i->pending = false;
+        --i->mf->unsettled;
+    }
+}
+// Works out the place of a pending instance by the search, as the keyed read would have left it,
+// keeping iserrno (memfile_access.cpp): before any other operation of the instance.
+void mf_settle_pending(mf_inst* i);
+inline void mf_settle(mf_inst* i) {
+    if (i->pending) mf_settle_pending(i);
+}
+// The same for every pending instance of the memory file in the current level: before a change
+// to its trees, so that the change finds every instance placed.
+void mf_settle_file(memfile* mf);
+inline void mf_settled(memfile* mf) {
+    if (mf->unsettled) mf_settle_file(mf);
+}
 
 // The memory files and open instances of one program level.
 struct mf_level {
@@ -228,6 +303,9 @@ extern bool mf_append_in_order;
 // Leaves keep the keys of keys that allow it (mf_key::kept), as the memory file is created. On
 // by default; tests turn it off to search through the records and compare.
 extern bool mf_keep_keys;
+// Unique packed keys are hashed (mf_key::hashed), as the memory file is created. On by default;
+// tests turn it off to read through the search and compare.
+extern bool mf_hash_keys;
 // A branch's leftmost leaf (whose low key the descent compares with), or the leaf itself: one
 // load, without a test of the node's level at each step of a descent.
 inline mf_node* mf_first_leaf(mf_node* n) { return n->first; }
@@ -287,6 +365,24 @@ mf_node* mf_find_packed(int64_t value, mf_node* n, int* found, int* pos) {
     return n;
 }
 
+// The search of a packed key for its value from the root n (not an insertion on a key with
+// duplicates): find_leaf's for such keys.
+inline mf_node* mf_find_value(const mf_key& k, int64_t v, mf_node* n, int mode, int* found, int* pos) {
+    bool last = !k.unique && mode == MF_LAST;
+    if (k.parts[0].descending)
+        n = last ? mf_find_packed<true, true>(v, n, found, pos) : mf_find_packed<true, false>(v, n, found, pos);
+    else
+        n = last ? mf_find_packed<false, true>(v, n, found, pos) : mf_find_packed<false, false>(v, n, found, pos);
+    // The record the search ends on must be there, as for the general search, which reads it:
+    // a lost one is fatal. Its key is the leaf's, so it is not loaded. (Here, not in the search,
+    // which then makes no call and saves no registers.)
+    if (n->count) {
+        uint32_t recno = n->recs[*pos < n->count ? *pos : n->count - 1];
+        if (!mf_record_present(recno)) mf_search_record(recno);
+    }
+    return n;
+}
+
 // The search: the leaf and position of the key (search: a record image) in the index, in the
 // mode given (MF_FIRST, MF_LAST, MF_INSERT); null for an empty index or no key. In line: the
 // keyed read and the positioning of the driver start here.
@@ -300,20 +396,7 @@ inline mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, 
     // entries, found without moving to the next leaf).
     if (k->packed && (k->unique || mode != MF_INSERT)) {
         const mf_keypart& p = k->parts[0];
-        int64_t v = mf_stored_int(key + p.offs, p.int_len, p.is_signed);
-        bool last = !k->unique && mode == MF_LAST;
-        if (p.descending)
-            n = last ? mf_find_packed<true, true>(v, n, found, pos) : mf_find_packed<true, false>(v, n, found, pos);
-        else
-            n = last ? mf_find_packed<false, true>(v, n, found, pos) : mf_find_packed<false, false>(v, n, found, pos);
-        // The record the search ends on must be there, as for the general search, which reads it:
-        // a lost one is fatal. Its key is the leaf's, so it is not loaded. (Here, not in the search,
-        // which then makes no call and saves no registers.)
-        if (n->count) {
-            uint32_t recno = n->recs[*pos < n->count ? *pos : n->count - 1];
-            if (!mf_record_present(recno)) mf_search_record(recno);
-        }
-        return n;
+        return mf_find_value(*k, mf_stored_int(key + p.offs, p.int_len, p.is_signed), n, mode, found, pos);
     }
     return mf_find_general(*k, key, n, mode, found, pos);
 }

@@ -488,6 +488,7 @@ int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int
         mf_pack_key(k, mf_kept(leaf, k, pos), rec);
     }
     ++leaf->count;
+    if (k.hashed && mf_cur->hashes[index].made) mf_hash_put(mf_cur->hashes[index], leaf->vals[pos], recno);
     if (pos == 0) {
         mf_set_low_key(k, leaf, rec);
         fix_first(leaf, index);
@@ -520,6 +521,7 @@ void mf_remove_key(uint32_t recno, int index) {
 void mf_remove_entry(mf_node* leaf, int pos, int index) {
     std::memmove(&leaf->recs[pos], &leaf->recs[pos + 1], sizeof(uint32_t) * (leaf->count - pos - 1));
     const mf_key& k = mf_cur->keys[index];
+    if (k.hashed && mf_cur->hashes[index].made) mf_hash_erase(mf_cur->hashes[index], leaf->vals[pos]);
     if (k.packed) std::memmove(&leaf->vals[pos], &leaf->vals[pos + 1], sizeof(int64_t) * (leaf->count - pos - 1));
     if (k.kept)
         std::memmove(mf_kept(leaf, k, pos), mf_kept(leaf, k, pos + 1), size_t(k.length) * (leaf->count - pos - 1));

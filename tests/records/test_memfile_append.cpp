@@ -15,6 +15,7 @@ namespace {
 // Where an instance stands: the leaf's place in the chain, position, state and record.
 std::string inst_text(int handle) {
     mf_inst* i = mf_find_handle(handle);
+    mf_settle(i);  // a keyed read may leave its place to be found
     std::ostringstream out;
     int leaf_no = -1;
     if (i->leaf) {

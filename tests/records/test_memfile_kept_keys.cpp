@@ -89,6 +89,7 @@ protected:
     // Notes an operation's answer, the record read and where the instance stands.
     void note(std::ostringstream& out, const char* what, int r, const std::string& buf) {
         mf_inst* i = mf_find_handle(h);
+        mf_settle(i);  // a keyed read may leave its place to be found
         out << what << " " << r;
         if (r < 0) out << " e" << iserrno;
         else out << " id " << get_be32(buf.data());
