@@ -464,18 +464,13 @@ struct builder {
                     xnode x;
                     if (!field_slot(get_be24(op + OPR_B), &x.s)) return 0;
                     uint32_t subs = get_be24(op + OPR_C);
+                    x.op = subs ? X_LOAD_SUB : X_LOAD;
+                    last_field = subs ? 2 : 1;
                     if (subs) {
                         int sub_depth = 0;
                         value v;
-                        uint32_t s = compile(subs, false, base + n, &sub_depth, &v);
-                        if (!s) return 0;
-                        if (sub_depth > most) most = sub_depth;
-                        x.op = X_LOAD_SUB;
-                        x.a = s;
-                        last_field = 2;
-                    } else {
-                        x.op = X_LOAD;
-                        last_field = 1;
+                        if (!(x.a = compile(subs, false, base + n, &sub_depth, &v))) return 0;
+                        most = std::max(most, sub_depth);
                     }
                     stack[n++] = {node(x), FLD_STACK_NUMBER, x.s.type, true};
                     break;
