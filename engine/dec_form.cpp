@@ -2010,9 +2010,9 @@ constexpr auto units_pair_fns = by_index<F_B8 + 1>([]<int F>() {
 });
 
 // Chooses assign_pair for a K_ASSIGN of x + y or x - y, or of x * k, x % k or x / k (k a whole
-// constant, not zero for the last two): on whole numbers when the chain has a whole-number evaluation, in
-// units (sums and differences only) when x, y and the target are binary fields with the same
-// decimals, x's units of the target's form (y may be a constant of no more places). Money's
+// constant, not zero for the last two): on whole numbers when the chain has a whole-number
+// evaluation, in units (sums and differences only) when x, y and the target are binary fields with
+// the same decimals, x's units of the target's form (y may be a constant of no more places). Money's
 // f = f + v and f = f - v on up to six bytes each is whole f = f + v in the interpreter's walk.
 void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
     int op = o.x ? X[o.x].op : int(X_CONST), by_k = op == X_MUL || op == X_MOD || op == X_DIV;
