@@ -907,6 +907,29 @@
 // reads need only their own). Left: get_record's own steps (~215 a lookup: counters, stamp,
 // state bits, driver choice ~16, saved position), the driver call's entry and handle (~40), the
 // interpreter around the GET (~290).
+// Later: loops of whole SETs by constants, SWITCH bodies, the GET's statements (Release build of
+// build/bench, callgrind at the fifth round's arguments, every program once, millions of
+// instructions before -> after, ratio to lua5.4): SWITCH 88.1 -> 74.3 (0.92x -> 0.78x), Collatz
+// 318.5 -> 302.6 (1.16x -> 1.10x), memory-file GET 171.4 -> 162.6 (3.35x -> 3.18x; ~857 -> ~813 a
+// lookup), text building 234.4 -> 232.9; every other program within 6,000 instructions (FOR-loop
+// sum 123.7, AND/OR 80.6, WHILE 113.7, matrix 59.0, bubble sort 69.8, calls 171.9, money 80.1;
+// extras 150.8 and 177.1); geometric mean 1.081 -> 1.054. Results as before.
+// What changed: a SET of a plain binary field from another times, modulo or divided by a whole
+// constant (d = i % 9, item_no = i % 3001, v = v / 2) is assign_pair's, as sums were: the load,
+// the product (past 2^53 the doubles decide), the remainder by the constant's reciprocal (the
+// unsigned forms' without the sign's handling) or the whole quotient (one with a fraction goes to
+// the doubles), the store; ~40 instructions where the flat program's entry, three steps and exit
+// took ~66. A FOR body holding a SWITCH whose CASEs are plain records keeps the counter and the
+// bound its step stored (carry_finder follows each CASE and the no-match jump as an IF's two
+// ways): the switch loop's step no longer reads both fields again (~18 a pass). A whole built-in
+// against a whole constant (IF file_status() = 0) is compared on integers while it is below
+// 2^53, without the doubles' tolerance (~6); a constant with a fraction keeps it. run_get is in
+// line in the walk (the LOOKUP out of line), so a GET calls the record layer's keyed read
+// directly (~11). engine/ 25,683 -> 25,680 lines (the chain compiler's operation check is
+// opcode_at's, the decoded form's last passes joined).
+// Left: carrying a FOR counter across a GET or a whole built-in (the lookup loop's step reads its
+// counter and bound, ~18 a pass): a GET's stores and its ON ERROR block would need the same
+// analysis as the SETs'; run_code's entry and exit (~12 a program) in WHILE, Collatz and money.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -55,10 +55,7 @@ int on_error_match(uint32_t list) {
     return error_list_holds(op_table_base, list, iserrno ? iserrno : errno, chain_value);
 }
 
-uint32_t run_get(uint32_t current, const get_call& c) {
-    stmt_name = "GET";
-    if (!(c.g.mode & NAV_LOOKUP))
-        return get_record(c.g, static_cast<int>(c.branch), c.errors) >= 0 && c.branch ? c.branch : current;
+uint32_t run_lookup(uint32_t current, const get_call& c) {
     movekeys(c.operand);
     if (lookup(c.operand) == 0) return c.branch ? c.branch : current;
     if (c.branch && !on_error_match(c.on_error)) io_error("LOOKUP", c.g.obj, -1, 0);

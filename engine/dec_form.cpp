@@ -435,10 +435,7 @@ struct builder {
         return true;
     }
 
-    uint32_t node(const xnode& n) {
-        d->nodes.push_back(n);
-        return static_cast<uint32_t>(d->nodes.size() - 1);
-    }
+    uint32_t node(const xnode& n) { return d->nodes.push_back(n), static_cast<uint32_t>(d->nodes.size() - 1); }
 
     struct value {
         uint32_t node;
@@ -451,37 +448,29 @@ struct builder {
     // depth: values held at once, counted on from `base` values below.
     uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result, uint32_t last = 0) {
         // Comparisons, alone or joined by AND and OR, make a condition of leaves (see lleaf).
-        if (allow_compare && !last && base == 0) {
+        if (allow_compare && !last && base == 0)
             if (uint32_t joined = compile_joined(off, depth, result)) return joined;
-        }
         value stack[MAX_DEPTH];
         int n = 0, steps = 0, most = base, last_field = 0;
         bool compared = false;
         for (uint32_t cur = off; cur; cur = cur == last ? 0 : get_be24(ops + cur + OPR_NEXT)) {
             if (compared || ++steps > MAX_STEPS) return 0;
-            if (cur < OPH_SIZE || cur >= d->length || d->length - cur < OPR_HEAD) return 0;
+            int opcode = opcode_at(cur);
+            if (opcode < 0) return 0;
             const unsigned char* op = ops + cur;
-            int opcode = op[OPR_OPCODE];
-            int len = opcode < OP_COUNT ? op_read_length(opcode, false) : 0;
-            if (len <= 0 || d->length - cur < uint32_t(len)) return 0;
             switch (opcode) {
                 case OP_PUSH_FIELD: {
                     if (n == MAX_DEPTH || get_be24(op + OPR_A)) return 0;
                     xnode x;
                     if (!field_slot(get_be24(op + OPR_B), &x.s)) return 0;
                     uint32_t subs = get_be24(op + OPR_C);
+                    x.op = subs ? X_LOAD_SUB : X_LOAD;
+                    last_field = subs ? 2 : 1;
                     if (subs) {
                         int sub_depth = 0;
                         value v;
-                        uint32_t s = compile(subs, false, base + n, &sub_depth, &v);
-                        if (!s) return 0;
-                        if (sub_depth > most) most = sub_depth;
-                        x.op = X_LOAD_SUB;
-                        x.a = s;
-                        last_field = 2;
-                    } else {
-                        x.op = X_LOAD;
-                        last_field = 1;
+                        if (!(x.a = compile(subs, false, base + n, &sub_depth, &v))) return 0;
+                        most = std::max(most, sub_depth);
                     }
                     stack[n++] = {node(x), FLD_STACK_NUMBER, x.s.type, true};
                     break;
@@ -1904,9 +1893,12 @@ int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
 }
 
 // A built-in's result against a constant (IF file_status() = 0): one call, compared here; a
-// whole one taken from its value, as its routine would put it on the stack.
+// whole one taken from its value, as its routine would put it on the stack, and compared on whole
+// numbers with a whole constant while it is below 2^53 (as the doubles compare it).
 template <bool WHOLE> int builtin_condition(const xnode* X, const xnode& n, const bases& b) {
-    return compared(n.flags, num_compare(WHOLE ? double(n.whole()) : builtin_node(X, X[n.a], b), n.k), 0);
+    int64_t w = WHOLE ? n.whole() : 0;
+    if (WHOLE && n.k_int && exact(w)) return compared(n.flags, w, n.ki);
+    return compared(n.flags, num_compare(WHOLE ? double(w) : builtin_node(X, X[n.a], b), n.k), 0);
 }
 
 // The condition of an IF or WHILE gets its whole-number evaluation when every comparison has one.
@@ -1968,16 +1960,19 @@ void choose_program(dop& o, const std::vector<xnode>& X, std::vector<iop>& code)
     code.resize(start);
 }
 // See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one, the
-// target's form F, x's form L, y (R) a field of x's form added or subtracted or a whole constant
-// added (k, negated for a difference).
-enum : int { PAIR_ADD, PAIR_SUB, PAIR_CONST };
+// target's form F, x's form L, y (R) a field of x's form added or subtracted, or a whole constant
+// k added (negated for a difference), multiplied by, or divided by (in_div) for the remainder or
+// a whole quotient (one with a fraction goes to the doubles).
+enum : int { PAIR_ADD, PAIR_SUB, PAIR_CONST, PAIR_MULK, PAIR_MODK, PAIR_DIVK };
 template <int F, int L, int R>
 bool assign_pair(const dop* o, const bases& b) {
     int64_t x = load_int<L>(b.at(o->source) + o->source.storage), y = o->k;
-    if (R != PAIR_CONST) y = load_int<L>(b.at(o->right) + o->right.storage);
+    if (R < PAIR_CONST) y = load_int<L>(b.at(o->right) + o->right.storage);
     if (L == F_B8 && (!exact(x) || !exact(y))) return false;
-    int64_t z = R == PAIR_SUB ? x - y : x + y;
-    if (!exact(z)) return false;
+    int64_t rest = R >= PAIR_MODK ? remainder_by<unsigned_form(L)>(o->in_div, x) : 0;
+    int64_t z = R == PAIR_SUB ? x - y : R == PAIR_MODK ? rest : R == PAIR_DIVK ? x / y : x + y;
+    if ((R == PAIR_DIVK && rest) || (R == PAIR_MULK && __builtin_mul_overflow(x, y, &z))) return false;
+    if (R < PAIR_MODK && !exact(z)) return false;  // (a remainder or a quotient is no larger than x)
     const slot& t = o->target;
     store_whole<F>(t, b.at(t) + t.storage, z);
     curr_sub = 0;
@@ -2005,7 +2000,7 @@ using assign_pair_t = bool (*)(const dop*, const bases&);
 // By the target's form, x's form and y's kind; money's by the units' forms of the target and y.
 constexpr auto assign_pair_fns = by_index<F_B8 + 1>([]<int F>() {
     return by_index<F_B8 + 1>([]<int L>() {
-        return by_index<3>([]<int R>() -> assign_pair_t { return L ? &assign_pair<(F ? F : F_B8), (L ? L : F_B8), R> : nullptr; });
+        return by_index<PAIR_DIVK + 1>([]<int R>() -> assign_pair_t { return L ? &assign_pair<(F ? F : F_B8), (L ? L : F_B8), R> : nullptr; });
     });
 });
 constexpr auto units_pair_fns = by_index<F_B8 + 1>([]<int F>() {
@@ -2014,12 +2009,14 @@ constexpr auto units_pair_fns = by_index<F_B8 + 1>([]<int F>() {
     });
 });
 
-// Chooses assign_pair for a K_ASSIGN of x + y or x - y: on whole numbers when the chain has a
-// whole-number evaluation, in units when x, y and the target are binary fields with the same
-// decimals, x's units of the target's form (y may be a constant of no more places). Money's
+// Chooses assign_pair for a K_ASSIGN of x + y or x - y, or of x * k, x % k or x / k (k a whole
+// constant, not zero for the last two): on whole numbers when the chain has a whole-number
+// evaluation, in units (sums and differences only) when x, y and the target are binary fields with
+// the same decimals, x's units of the target's form (y may be a constant of no more places). Money's
 // f = f + v and f = f - v on up to six bytes each is whole f = f + v in the interpreter's walk.
 void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
-    if (o.kind != K_ASSIGN || o.accum || o.sub || !o.x || (X[o.x].op != X_ADD && X[o.x].op != X_SUB)) return;
+    int op = o.x ? X[o.x].op : int(X_CONST), by_k = op == X_MUL || op == X_MOD || op == X_DIV;
+    if (o.kind != K_ASSIGN || o.accum || o.sub || !o.x || (op != X_ADD && op != X_SUB && !by_k)) return;
     const xnode &v = X[o.x], &l = X[v.a], &r = X[v.b];
     int t = fld_decimals(o.target.size), places = scaled_places(X, v.b);
     auto units = [&](const xnode& n) { return n.op == X_LOAD && n.s.scaled_bytes && fld_decimals(n.s.size) == t; };
@@ -2027,11 +2024,14 @@ void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
     slot u = o.target;
     u.form = uint8_t(u.scaled_bytes ? scaled_form(u) : F_GENERAL);
     if (o.target.form != F_GENERAL && v.ifn && !v.prog && l.op == X_LOAD && l.s.form != F_GENERAL &&
-        (k ? r.op == X_CONST && r.k_int : r.op == X_LOAD && r.s.form == l.s.form)) {
+        (k ? r.op == X_CONST && r.k_int && (op == X_MUL || r.ki) : r.op == X_LOAD && r.s.form == l.s.form && !by_k)) {
         o.k = k ? r.ki : 0;
         o.right = r.s;
-        o.assign_pair = assign_pair_fns[o.target.form][l.s.form][k ? PAIR_CONST : v.op == X_ADD ? PAIR_ADD : PAIR_SUB];
-    } else if (u.form && t <= SCALED_MAX_DEC && units(l) && scaled_form(l.s) == u.form &&
+        o.in_div = v.kd;
+        int pair = op == X_MUL ? PAIR_MULK : op == X_MOD ? PAIR_MODK : op == X_DIV ? PAIR_DIVK
+                 : k ? PAIR_CONST : op == X_ADD ? PAIR_ADD : PAIR_SUB;
+        o.assign_pair = assign_pair_fns[o.target.form][l.s.form][pair];
+    } else if (!by_k && u.form && t <= SCALED_MAX_DEC && units(l) && scaled_form(l.s) == u.form &&
                ((k = r.op == X_CONST && places >= 0 && places <= t) || units(r))) {
         o.k = k ? int64_t(std::round(r.k * double(ten_units[places]))) * ten_units[t - places] : 0;
         if (o.k <= -SCALED_BOUND || o.k >= SCALED_BOUND) return;
@@ -2318,9 +2318,9 @@ struct plain_finder {
 };
 
 // Whether a FOR's counter keeps the value its step stored while its body runs: the body reaches
-// only conditions, GOTOs, stores and calls of whole arguments and such statements (no loop,
-// statement marker or general operation: nothing lets the debugger in), no store reaches the
-// counter or makes join copies. Reads of the counter in line take the kept value, found by its
+// only conditions, SWITCHes, GOTOs, stores and calls of whole arguments and such statements (no
+// loop, statement marker or general operation: nothing lets the debugger in), no store reaches
+// the counter or makes join copies. Reads of the counter in line take the kept value, found by its
 // address: a read of its bytes in another form forbids it.
 struct carry_finder {
     dec_table* d;
@@ -2384,6 +2384,11 @@ struct carry_finder {
                     if (o.jump) todo.push_back(o.jump);
                     else if (!o.jump_ends) return false;
                     break;
+                case K_SWITCH:  // a plain body's: each CASE and the no-match jump a record or the end
+                    if (o.jump) todo.push_back(o.jump);
+                    for (uint32_t c = o.cases; c < o.cases + o.case_count; ++c)
+                        if (d->cases[c].rec) todo.push_back(d->cases[c].rec);
+                    continue;
                 case K_ASSIGN:
                     if (stores(o.target)) return false;
                     if (o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
@@ -2520,10 +2525,6 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     // the programs' addresses again: the money programs were added after them
     for (xnode& n : d->nodes)
         if (n.prog) n.code = &d->code[n.prog];
-    for (dop& o : d->ops) {
-        if (o.scaled_prog) o.scaled_code = &d->code[o.scaled_prog];
-        if (o.steps) o.steps_p = &d->steps[o.steps];
-    }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -2554,16 +2555,13 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     plain_finder plain{d, true, {}};
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
-        if (o.kind != K_WHILE) continue;
-        uint32_t body = index_of(o.body);
-        if (plain.chain(body, 0)) o.body_rec = body;
-    }
-    for (size_t i = 1; i < d->ops.size(); ++i) {
-        dop& o = d->ops[i];
-        if (o.kind == K_WHILE && o.for_shape && o.body_rec && o.target.form != F_GENERAL)
-            o.carry = carry_finder{d, o.target}.loop(o);
+        if (o.kind != K_WHILE || !plain.chain(index_of(o.body), 0)) continue;
+        o.body_rec = index_of(o.body);
+        if (o.for_shape && o.target.form != F_GENERAL) o.carry = carry_finder{d, o.target}.loop(o);
     }
     for (dop& o : d->ops) {
+        if (o.scaled_prog) o.scaled_code = &d->code[o.scaled_prog];
+        if (o.steps) o.steps_p = &d->steps[o.steps];
         // A chain's end leads to record 0, whose code ends the chain.
         o.next_p = o.next ? &d->ops[o.next] : o.next_off ? nullptr : &d->ops[0];
         o.jump_p = o.jump ? &d->ops[o.jump] : nullptr;
@@ -2573,9 +2571,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
 }
 
 inline dec_table* current_form() {
-    prog_ctx* t = current_level;
-    if (!t) return nullptr;
-    dec_table* d = t->dec;
+    dec_table* d = current_level ? current_level->dec : nullptr;
     return d && d->base == op_table_base ? d : nullptr;
 }
 
@@ -2979,10 +2975,7 @@ struct call_here {
 // A loop's pass chain; the pass of a FOR, one SET, is carried out here.
 void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
     if (o->pass_op) assign_number(&ops[o->pass_op], X, *b);
-    else if (o->pass) {
-        run_ops(o->pass);
-        *b = here();
-    }
+    else if (o->pass) run_ops(o->pass), *b = here();
 }
 
 // What run_by_opcode leaves dec_run to do.
