@@ -111,7 +111,11 @@ struct lleaf {
     uint16_t on_true = LEAF_END, on_false = LEAF_END;
     // The comparison on whole numbers (as dop::cond), when it has one.
     int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
-    const slot* field = nullptr;  // `field cmp k` or `field % d cmp k` (d, k whole), decided in line
+    // `field cmp k` or `field % d cmp k` (d, k whole) of a binary field, decided in line: its
+    // form (0: another shape), area and offset, the comparison's flags.
+    uint8_t form = 0, local = 0;
+    uint16_t flags = 0;
+    uint32_t storage = 0;
     int64_t d = 0, k = 0;
 };
 
@@ -1189,19 +1193,45 @@ double element_node(const xnode* X, const xnode& n, const bases& b) {
     return load_form<F>(n.s, element_by<SF>(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
-// A joined condition: its comparisons in the walk's order; its value the last one's. curr_sub
-// as the last comparison's fields leave it.
-double logic_node(const xnode* X, const xnode& n, const bases& b) {
-    const lleaf* l = n.leaves;
+// A leaf `field cmp k` or `field % d cmp k` (form set): 1 or 0, or -1 when the field's value is
+// not whole below 2^53. The field is plain: curr_sub is 0 after it.
+[[gnu::always_inline]] inline int field_leaf(const lleaf* l, const bases& b) {
+    int64_t v = load_any(l->form, b.area[l->local] + l->storage);
+    if (!exact(v)) return -1;
+    if (l->d) v %= l->d;
+    curr_sub = 0;
+    return compared(l->flags, v, l->k);
+}
+// A joined condition: its comparisons in the walk's order, from its leaf l on; its value the last
+// one's, curr_sub as the last comparison's fields leave it. ON_DOUBLES: by the comparisons'
+// trees (logic_node). Else on whole numbers: 1 or 0, or -1 when a value is not whole (curr_sub is
+// set again when the tree is then evaluated); ON_FIELDS (the first leaf is `field cmp k`) walks
+// such leaves calling nothing (so saving no registers) up to a leaf of another shape, from which
+// logic_from walks on.
+int logic_from(const xnode* X, const xnode& n, const bases& b, const lleaf* l);
+enum { ON_WHOLES, ON_FIELDS, ON_DOUBLES };
+template <int ON>
+[[gnu::always_inline]] inline int walk_leaves(const xnode* X, const xnode& n, const bases& b, const lleaf* l) {
     for (;;) {
-        const xnode& c = X[l->node];
-        double v = c.fn(X, c, b);
-        if (c.last_plain) curr_sub = 0;
-        uint16_t to = v != 0.0 ? l->on_true : l->on_false;
-        if (to == LEAF_END) return v;
+        int t;
+        if (ON == ON_FIELDS && !l->form) return logic_from(X, n, b, l);
+        if (ON != ON_DOUBLES && l->form) {
+            if ((t = field_leaf(l, b)) < 0) return -1;
+        } else {
+            const xnode& c = X[l->node];
+            if (ON == ON_DOUBLES) t = c.fn(X, c, b) != 0.0;
+            else if ((t = l->cond(X, c, b)) < 0) return -1;
+            if (c.last_plain) curr_sub = 0;
+        }
+        uint16_t to = t ? l->on_true : l->on_false;
+        if (to == LEAF_END) return t;
         l = n.leaves + to;
     }
 }
+[[gnu::noinline]] int logic_from(const xnode* X, const xnode& n, const bases& b, const lleaf* l) { return walk_leaves<ON_WHOLES>(X, n, b, l); }
+int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) { return walk_leaves<ON_WHOLES>(X, n, b, n.leaves); }
+int logic_in_line(const xnode* X, const xnode& n, const bases& b) { return walk_leaves<ON_FIELDS>(X, n, b, n.leaves); }
+double logic_node(const xnode* X, const xnode& n, const bases& b) { return walk_leaves<ON_DOUBLES>(X, n, b, n.leaves); }
 double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
 // A built-in function: its arguments pushed on the expression stack as the walk pushes them, its
 // routine called there, its result taken off again.
@@ -1883,25 +1913,6 @@ cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
     return e ? e : cond_fns[operand_kind(l)][operand_kind(r)];
 }
 
-// A condition on whole numbers, as logic_node walks it: 1 or 0, or -1 when a value is not
-// whole (curr_sub is set again when the tree is then evaluated).
-int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
-    const lleaf* l = n.leaves;
-    for (;;) {
-        const xnode& c = X[l->node];
-        int t;
-        if (l->field) {
-            int64_t v = load_any(l->field->form, b.at(*l->field) + l->field->storage);
-            if (!exact(v)) return -1;
-            if (l->d) v %= l->d;
-            t = compared(c.flags, v, l->k);
-        } else if ((t = l->cond(X, c, b)) < 0) return -1;
-        if (c.last_plain) curr_sub = 0;
-        uint16_t to = t ? l->on_true : l->on_false;
-        if (to == LEAF_END) return t;
-        l = n.leaves + to;
-    }
-}
 
 // A built-in's result against a constant (IF file_status() = 0): one call, compared here; a
 // whole one taken from its value, as its routine would put it on the stack.
@@ -1924,9 +1935,11 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
         if (f.op == X_BUILTIN && X[n.b].op == X_CONST) l.cond = n.whole ? builtin_condition<true> : builtin_condition<false>;
         else if (!(l.cond = compare_on_wholes(X, n))) return;
         bool mod = f.op == X_MOD && f.ifn && X[f.a].op == X_LOAD && X[f.b].op == X_CONST;
-        if ((mod || f.op == X_LOAD) && X[n.b].op == X_CONST) l.field = &X[mod ? f.a : n.a].s, l.d = mod ? X[f.b].ki : 0, l.k = X[n.b].ki;
+        const slot& s = X[mod ? f.a : n.a].s;
+        if ((mod || f.op == X_LOAD) && X[n.b].op == X_CONST)
+            l.form = s.form, l.local = s.local, l.storage = s.storage, l.flags = n.flags, l.d = mod ? X[f.b].ki : 0, l.k = X[n.b].ki;
     }
-    o.cond = lone ? c.leaves->cond : logic_on_wholes;
+    o.cond = lone ? c.leaves->cond : c.leaves->form ? logic_in_line : logic_on_wholes;
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
