@@ -101,18 +101,17 @@ struct xnode {
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
 
-// One comparison of a condition of an IF or a WHILE (alone, or joined by AND and OR): its
-// compiled tree and where the walk goes on when it holds and when it does not, as the
-// short-circuit walk of the table goes (another comparison, always a later one, or LEAF_END: the
-// condition's value is this comparison's).
+// One comparison of a condition of an IF or a WHILE (alone, or joined by AND and OR): its tree and
+// where the table's short-circuit walk goes on when it holds and when it does not (a later
+// comparison, or LEAF_END: the condition's value is this comparison's).
 constexpr uint16_t LEAF_END = 0xFFFF;
 struct lleaf {
     uint32_t node = 0;
     uint16_t on_true = LEAF_END, on_false = LEAF_END;
     // The comparison on whole numbers (as dop::cond), when it has one.
     int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
-    // `field cmp k` or `field % d cmp k` (d, k whole) of a binary field, decided in line: its
-    // form (0: another shape), area and offset, the comparison's flags.
+    // `field cmp k` or `field % d cmp k` (d, k whole), decided in line: the binary field's form
+    // (0: another shape), area and offset, the comparison's flags.
     uint8_t form = 0, local = 0;
     uint16_t flags = 0;
     uint32_t storage = 0;
@@ -262,11 +261,9 @@ struct dop {
     uint32_t scaled_prog = 0;
     const iop* scaled_code = nullptr;
     void (*put_units)(const slot& s, unsigned char* p, int64_t units) = nullptr;
-    // Carried out in the interpreter's own walk, on whole numbers (each falls back to the forms
-    // above when a value is not whole):
+    // Carried out in the interpreter's own walk, on whole numbers (else as above):
     // - K_WHILE of a FOR (for_shape: the bound a whole constant IN_FK, a plain binary field IN_FF,
-    //   another tree IN_NODE): for_lo..for_hi is what the counter's form holds, a value stored
-    //   there read back unchanged;
+    //   another tree IN_NODE): for_lo..for_hi what the counter's form holds and reads back as is;
     // - K_IF, K_WHILE with cond: in_shape IN_FK (a plain binary field in_a against the constant
     //   in_k2), IN_FF (against the field in_b), IN_FOK + op (in_a op in_k1 against in_k2, op:
     //   add, subtract, multiply, remainder);
@@ -275,9 +272,8 @@ struct dop {
     uint8_t in_shape = 0, in_op = 0;
     uint8_t for_shape = 0;    // K_WHILE: the bound's shape (see above)
     // K_WHILE with for_shape: nothing its body does can change the counter (see carry_finder), so
-    // the value a step stores is kept for the body's reads of it and the next step (CARRY_COUNTER);
-    // nor the fields the bound reads, whose value is then kept from one step to the next
-    // (CARRY_BOUND: evaluated again on every pass, it could not differ).
+    // a step's value is kept for the body's reads and the next step (CARRY_COUNTER); nor the
+    // bound's fields, so its value is kept too (CARRY_BOUND: evaluated again, it could not differ).
     uint8_t carry = 0;
     uint16_t in_flags = 0;
     // K_SWITCH whose CASE values are whole: in_k1 the lowest, in_k2 the entries of its map (see
@@ -1193,8 +1189,7 @@ double element_node(const xnode* X, const xnode& n, const bases& b) {
     return load_form<F>(n.s, element_by<SF>(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
-// A leaf `field cmp k` or `field % d cmp k` (form set): 1 or 0, or -1 when the field's value is
-// not whole below 2^53. The field is plain: curr_sub is 0 after it.
+// A leaf `field cmp k` or `field % d cmp k` (form set): 1 or 0, or -1 when the value is not whole.
 [[gnu::always_inline]] inline int field_leaf(const lleaf* l, const bases& b) {
     int64_t v = load_any(l->form, b.area[l->local] + l->storage);
     if (!exact(v)) return -1;
@@ -1202,12 +1197,9 @@ double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
     curr_sub = 0;
     return compared(l->flags, v, l->k);
 }
-// A joined condition: its comparisons in the walk's order, from its leaf l on; its value the last
-// one's, curr_sub as the last comparison's fields leave it. ON_DOUBLES: by the comparisons'
-// trees (logic_node). Else on whole numbers: 1 or 0, or -1 when a value is not whole (curr_sub is
-// set again when the tree is then evaluated); ON_FIELDS (the first leaf is `field cmp k`) walks
-// such leaves calling nothing (so saving no registers) up to a leaf of another shape, from which
-// logic_from walks on.
+// A joined condition walked from its leaf l: the last comparison's value and fields' curr_sub. By
+// the trees (ON_DOUBLES), or on whole numbers: -1 when a value is not whole (the tree then runs);
+// ON_FIELDS walks leaves `field cmp k` calling nothing (saving no registers), then logic_from.
 int logic_from(const xnode* X, const xnode& n, const bases& b, const lleaf* l);
 enum { ON_WHOLES, ON_FIELDS, ON_DOUBLES };
 template <int ON>
@@ -1913,7 +1905,6 @@ cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
     return e ? e : cond_fns[operand_kind(l)][operand_kind(r)];
 }
 
-
 // A built-in's result against a constant (IF file_status() = 0): one call, compared here; a
 // whole one taken from its value, as its routine would put it on the stack.
 template <bool WHOLE> int builtin_condition(const xnode* X, const xnode& n, const bases& b) {
@@ -2335,6 +2326,9 @@ struct plain_finder {
 // statement marker or general operation: nothing lets the debugger in), no store reaches the
 // counter or makes join copies. Reads of the counter in line take the kept value, found by its
 // address: a read of its bytes in another form forbids it.
+// The end of a field's bytes in its area.
+inline uint32_t slot_end(const slot& s) { return s.storage + (s.occurs ? s.occurs : 1) * s.element; }
+
 struct carry_finder {
     dec_table* d;
     const slot& counter;
@@ -2344,8 +2338,7 @@ struct carry_finder {
     // Whether a store into t can reach the field s (both in the frame's local storage or both in
     // the data area).
     static bool overlaps(const slot& t, const slot& s) {
-        uint64_t end = uint64_t(t.storage) + uint64_t(t.occurs ? t.occurs : 1) * t.element;
-        return t.local == s.local && t.storage < uint64_t(s.storage) + s.element && s.storage < end;
+        return t.local == s.local && t.storage < uint64_t(s.storage) + s.element && s.storage < slot_end(t);
     }
     bool overlaps(const slot& t) {
         for (const slot& s : bound)
@@ -2426,9 +2419,6 @@ struct carry_finder {
 
 namespace {
 void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot>& stores);
-
-// The end of a field's bytes in its area.
-inline uint32_t slot_end(const slot& s) { return s.storage + (s.occurs ? s.occurs : 1) * s.element; }
 
 // Whether the tree at i may read bytes of the field t.
 bool tree_reads(const std::vector<xnode>& X, uint32_t i, const slot& t) {
@@ -2863,9 +2853,8 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
 
 // The code of the shapes carried out in line, made for each form (used inside dec_run).
 // The FOR step and its comparison for a counter of form F and a bound that is a field of form G
-// or (G 0) a constant or another tree, on whole numbers while they stay below 2^53, as the pass
-// and the condition would run them. A value the counter's form holds is stored as it is and
-// reads back unchanged.
+// or (G 0) a constant or another tree, on whole numbers below 2^53 as the pass and the condition
+// would run them; a value the counter's form holds is stored as it is and reads back unchanged.
 #define FOR_STEP(F, G)                                                                       \
     for_step_##F##_##G: {                                                                    \
         const slot& t = o->target;                                                           \
@@ -2992,10 +2981,7 @@ struct call_here {
 // A loop's pass chain; the pass of a FOR, one SET, is carried out here.
 void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
     if (o->pass_op) assign_number(&ops[o->pass_op], X, *b);
-    else if (o->pass) {
-        run_ops(o->pass);
-        *b = here();
-    }
+    else if (o->pass) run_ops(o->pass), *b = here();
 }
 
 // What run_by_opcode leaves dec_run to do.
