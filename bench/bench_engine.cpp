@@ -930,6 +930,33 @@
 // Left: carrying a FOR counter across a GET or a whole built-in (the lookup loop's step reads its
 // counter and bound, ~18 a pass): a GET's stores and its ON ERROR block would need the same
 // analysis as the SETs'; run_code's entry and exit (~12 a program) in WHILE, Collatz and money.
+// Later: joined conditions' field leaves walked without a call (Release build of build/bench,
+// callgrind at the fifth round's arguments, every program once, millions of instructions before
+// -> after, lua5.4's counts as before): Collatz steps 318.5 -> 288.8 (1.16x -> 1.05x), AND/OR
+// 80.6 -> 69.5 (1.10x -> 0.95x), built-ins in conditions 150.8 -> 150.6; every other program
+// within 3,000 instructions of its count (FOR-loop sum 123.7, WHILE 113.7, matrix 59.0, bubble
+// sort 69.8, text building 234.4, procedure calls 171.9, money 80.1, SWITCH 88.1, memory-file GET
+// 171.4; digit sums 177.1); geometric mean 1.081 -> 1.057. Every program's results as before.
+// Profile before (callgrind per instruction): logic_on_wholes ~20 instructions a call saving and
+// restoring six registers (its loop keeps X, the node and the bases across the call of a leaf of
+// another shape) and ~50 a leaf `field cmp k` or `field % d cmp k` (the comparison's node read
+// for its flags and last_plain, the field through its slot pointer); 870,000 calls with 2.0
+// million leaves a Collatz run, 400,000 calls with 0.7 million leaves an AND/OR run. What
+// changed: such a leaf keeps the field's form, area and offset and the comparison's flags in
+// itself; a condition whose first leaf is of that shape is walked by a function that calls
+// nothing up to a leaf of another shape, from which the general walk (noinline) goes on, so it
+// saves one register (~15 instructions a call's entry and exit, ~33 a leaf of eight bytes); the
+// walk on doubles (logic_node) is the same loop. Tried and not kept: the leaf's code written
+// into the walk's loop instead of a helper (Collatz 296.6, AND/OR 75.2: the loop's constants
+// went to saved registers again); one reader for every binary form in place of load_small and
+// load_any (AND/OR +1.0%, bubble +0.5%). Profile after it (callgrind, self): Collatz: dec_run 49%
+// (~166 a step: the WHILE's safe point and body entry, the IF v % 2 = 0 in line, the SET's
+// program through assign_pair's slot, c += 1, the body's end), the joined WHILE condition 28% (~92
+// a test), run_code 21% (~72 a SET of v / 2 or v * 3 + 1, its entry and exit ~20); AND/OR:
+// dec_run 49%, the two conditions 48%. Left: the FOR counter kept by the step (carried) is not
+// seen by the leaves (they read the field: ~6 a leaf), the comparison's relation as a mask of
+// three bits (~2 a leaf), the element comparison's node indexes (bubble sort). engine/ 25,683 ->
+// 25,682 lines.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -101,17 +101,20 @@ struct xnode {
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
 
-// One comparison of a condition of an IF or a WHILE (alone, or joined by AND and OR): its
-// compiled tree and where the walk goes on when it holds and when it does not, as the
-// short-circuit walk of the table goes (another comparison, always a later one, or LEAF_END: the
-// condition's value is this comparison's).
+// One comparison of a condition of an IF or a WHILE (alone, or joined by AND and OR): its tree and
+// where the table's short-circuit walk goes on when it holds and when it does not (a later
+// comparison, or LEAF_END: the condition's value is this comparison's).
 constexpr uint16_t LEAF_END = 0xFFFF;
 struct lleaf {
     uint32_t node = 0;
     uint16_t on_true = LEAF_END, on_false = LEAF_END;
     // The comparison on whole numbers (as dop::cond), when it has one.
     int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
-    const slot* field = nullptr;  // `field cmp k` or `field % d cmp k` (d, k whole), decided in line
+    // `field cmp k` or `field % d cmp k` (d, k whole), decided in line: the binary field's form
+    // (0: another shape), area and offset, the comparison's flags.
+    uint8_t form = 0, local = 0;
+    uint16_t flags = 0;
+    uint32_t storage = 0;
     int64_t d = 0, k = 0;
 };
 
@@ -258,11 +261,9 @@ struct dop {
     uint32_t scaled_prog = 0;
     const iop* scaled_code = nullptr;
     void (*put_units)(const slot& s, unsigned char* p, int64_t units) = nullptr;
-    // Carried out in the interpreter's own walk, on whole numbers (each falls back to the forms
-    // above when a value is not whole):
+    // Carried out in the interpreter's own walk, on whole numbers (else as above):
     // - K_WHILE of a FOR (for_shape: the bound a whole constant IN_FK, a plain binary field IN_FF,
-    //   another tree IN_NODE): for_lo..for_hi is what the counter's form holds, a value stored
-    //   there read back unchanged;
+    //   another tree IN_NODE): for_lo..for_hi what the counter's form holds and reads back as is;
     // - K_IF, K_WHILE with cond: in_shape IN_FK (a plain binary field in_a against the constant
     //   in_k2), IN_FF (against the field in_b), IN_FOK + op (in_a op in_k1 against in_k2, op:
     //   add, subtract, multiply, remainder);
@@ -271,9 +272,8 @@ struct dop {
     uint8_t in_shape = 0, in_op = 0;
     uint8_t for_shape = 0;    // K_WHILE: the bound's shape (see above)
     // K_WHILE with for_shape: nothing its body does can change the counter (see carry_finder), so
-    // the value a step stores is kept for the body's reads of it and the next step (CARRY_COUNTER);
-    // nor the fields the bound reads, whose value is then kept from one step to the next
-    // (CARRY_BOUND: evaluated again on every pass, it could not differ).
+    // a step's value is kept for the body's reads and the next step (CARRY_COUNTER); nor the
+    // bound's fields, so its value is kept too (CARRY_BOUND: evaluated again, it could not differ).
     uint8_t carry = 0;
     uint16_t in_flags = 0;
     // K_SWITCH whose CASE values are whole: in_k1 the lowest, in_k2 the entries of its map (see
@@ -1178,19 +1178,41 @@ double element_node(const xnode* X, const xnode& n, const bases& b) {
     return load_form<F>(n.s, element_by<SF>(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
-// A joined condition: its comparisons in the walk's order; its value the last one's. curr_sub
-// as the last comparison's fields leave it.
-double logic_node(const xnode* X, const xnode& n, const bases& b) {
-    const lleaf* l = n.leaves;
+// A leaf `field cmp k` or `field % d cmp k` (form set): 1 or 0, or -1 when the value is not whole.
+[[gnu::always_inline]] inline int field_leaf(const lleaf* l, const bases& b) {
+    int64_t v = load_any(l->form, b.area[l->local] + l->storage);
+    if (!exact(v)) return -1;
+    if (l->d) v %= l->d;
+    curr_sub = 0;
+    return compared(l->flags, v, l->k);
+}
+// A joined condition walked from its leaf l: the last comparison's value and fields' curr_sub. By
+// the trees (ON_DOUBLES), or on whole numbers: -1 when a value is not whole (the tree then runs);
+// ON_FIELDS walks leaves `field cmp k` calling nothing (saving no registers), then logic_from.
+int logic_from(const xnode* X, const xnode& n, const bases& b, const lleaf* l);
+enum { ON_WHOLES, ON_FIELDS, ON_DOUBLES };
+template <int ON>
+[[gnu::always_inline]] inline int walk_leaves(const xnode* X, const xnode& n, const bases& b, const lleaf* l) {
     for (;;) {
-        const xnode& c = X[l->node];
-        double v = c.fn(X, c, b);
-        if (c.last_plain) curr_sub = 0;
-        uint16_t to = v != 0.0 ? l->on_true : l->on_false;
-        if (to == LEAF_END) return v;
+        int t;
+        if (ON == ON_FIELDS && !l->form) return logic_from(X, n, b, l);
+        if (ON != ON_DOUBLES && l->form) {
+            if ((t = field_leaf(l, b)) < 0) return -1;
+        } else {
+            const xnode& c = X[l->node];
+            if (ON == ON_DOUBLES) t = c.fn(X, c, b) != 0.0;
+            else if ((t = l->cond(X, c, b)) < 0) return -1;
+            if (c.last_plain) curr_sub = 0;
+        }
+        uint16_t to = t ? l->on_true : l->on_false;
+        if (to == LEAF_END) return t;
         l = n.leaves + to;
     }
 }
+[[gnu::noinline]] int logic_from(const xnode* X, const xnode& n, const bases& b, const lleaf* l) { return walk_leaves<ON_WHOLES>(X, n, b, l); }
+int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) { return walk_leaves<ON_WHOLES>(X, n, b, n.leaves); }
+int logic_in_line(const xnode* X, const xnode& n, const bases& b) { return walk_leaves<ON_FIELDS>(X, n, b, n.leaves); }
+double logic_node(const xnode* X, const xnode& n, const bases& b) { return walk_leaves<ON_DOUBLES>(X, n, b, n.leaves); }
 double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
 // A built-in function: its arguments pushed on the expression stack as the walk pushes them, its
 // routine called there, its result taken off again.
@@ -1872,26 +1894,6 @@ cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
     return e ? e : cond_fns[operand_kind(l)][operand_kind(r)];
 }
 
-// A condition on whole numbers, as logic_node walks it: 1 or 0, or -1 when a value is not
-// whole (curr_sub is set again when the tree is then evaluated).
-int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
-    const lleaf* l = n.leaves;
-    for (;;) {
-        const xnode& c = X[l->node];
-        int t;
-        if (l->field) {
-            int64_t v = load_any(l->field->form, b.at(*l->field) + l->field->storage);
-            if (!exact(v)) return -1;
-            if (l->d) v %= l->d;
-            t = compared(c.flags, v, l->k);
-        } else if ((t = l->cond(X, c, b)) < 0) return -1;
-        if (c.last_plain) curr_sub = 0;
-        uint16_t to = t ? l->on_true : l->on_false;
-        if (to == LEAF_END) return t;
-        l = n.leaves + to;
-    }
-}
-
 // A built-in's result against a constant (IF file_status() = 0): one call, compared here; a
 // whole one taken from its value, as its routine would put it on the stack, and compared on whole
 // numbers with a whole constant while it is below 2^53 (as the doubles compare it).
@@ -1916,9 +1918,11 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
         if (f.op == X_BUILTIN && X[n.b].op == X_CONST) l.cond = n.whole ? builtin_condition<true> : builtin_condition<false>;
         else if (!(l.cond = compare_on_wholes(X, n))) return;
         bool mod = f.op == X_MOD && f.ifn && X[f.a].op == X_LOAD && X[f.b].op == X_CONST;
-        if ((mod || f.op == X_LOAD) && X[n.b].op == X_CONST) l.field = &X[mod ? f.a : n.a].s, l.d = mod ? X[f.b].ki : 0, l.k = X[n.b].ki;
+        const slot& s = X[mod ? f.a : n.a].s;
+        if ((mod || f.op == X_LOAD) && X[n.b].op == X_CONST)
+            l.form = s.form, l.local = s.local, l.storage = s.storage, l.flags = n.flags, l.d = mod ? X[f.b].ki : 0, l.k = X[n.b].ki;
     }
-    o.cond = lone ? c.leaves->cond : logic_on_wholes;
+    o.cond = lone ? c.leaves->cond : c.leaves->form ? logic_in_line : logic_on_wholes;
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
@@ -2322,6 +2326,9 @@ struct plain_finder {
 // loop, statement marker or general operation: nothing lets the debugger in), no store reaches
 // the counter or makes join copies. Reads of the counter in line take the kept value, found by its
 // address: a read of its bytes in another form forbids it.
+// The end of a field's bytes in its area.
+inline uint32_t slot_end(const slot& s) { return s.storage + (s.occurs ? s.occurs : 1) * s.element; }
+
 struct carry_finder {
     dec_table* d;
     const slot& counter;
@@ -2331,8 +2338,7 @@ struct carry_finder {
     // Whether a store into t can reach the field s (both in the frame's local storage or both in
     // the data area).
     static bool overlaps(const slot& t, const slot& s) {
-        uint64_t end = uint64_t(t.storage) + uint64_t(t.occurs ? t.occurs : 1) * t.element;
-        return t.local == s.local && t.storage < uint64_t(s.storage) + s.element && s.storage < end;
+        return t.local == s.local && t.storage < uint64_t(s.storage) + s.element && s.storage < slot_end(t);
     }
     bool overlaps(const slot& t) {
         for (const slot& s : bound)
@@ -2418,9 +2424,6 @@ struct carry_finder {
 
 namespace {
 void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot>& stores);
-
-// The end of a field's bytes in its area.
-inline uint32_t slot_end(const slot& s) { return s.storage + (s.occurs ? s.occurs : 1) * s.element; }
 
 // Whether the tree at i may read bytes of the field t.
 bool tree_reads(const std::vector<xnode>& X, uint32_t i, const slot& t) {
@@ -2846,9 +2849,8 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
 
 // The code of the shapes carried out in line, made for each form (used inside dec_run).
 // The FOR step and its comparison for a counter of form F and a bound that is a field of form G
-// or (G 0) a constant or another tree, on whole numbers while they stay below 2^53, as the pass
-// and the condition would run them. A value the counter's form holds is stored as it is and
-// reads back unchanged.
+// or (G 0) a constant or another tree, on whole numbers below 2^53 as the pass and the condition
+// would run them; a value the counter's form holds is stored as it is and reads back unchanged.
 #define FOR_STEP(F, G)                                                                       \
     for_step_##F##_##G: {                                                                    \
         const slot& t = o->target;                                                           \

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,54 @@ TEST(decoded_conditions, ElementsOfTwoFieldsEachWithinItsOwnBounds) {
             EXPECT_NE(r.output.find("SUBSCRIPTING ERROR"), std::string::npos) << use << w.j << " " << w.k << r.output;
             EXPECT_NE(r.output.find(std::string("SUBSCRIPTED VALUE: ") + w.out + "\n"), std::string::npos)
                 << use << w.j << " " << w.k << r.output;
+        }
+    }
+}
+
+// Joined conditions whose comparisons of a field (or its remainder) against a constant come
+// first, last or between comparisons of other shapes (two fields, an element): in IF and in
+// WHILE, on fields of every binary width, signed and unsigned, at their limits and, for eighteen
+// digits, past 2^53 (where the doubles decide). What each must give, from the value as a double.
+TEST(decoded_conditions, JoinedFieldLeavesAtTheLimitsOfEachForm) {
+    struct form_case {
+        const char* pic;
+        std::vector<const char*> values;
+    };
+    const form_case forms[] = {
+        {"pic 9(4)", {"0", "1", "3", "9", "10", "9998", "9999"}},
+        {"pic s9(4)", {"0", "-1", "2", "-9", "9999", "-9999", "-9998"}},
+        {"pic 9(9)", {"0", "1", "17", "999999999", "999999998"}},
+        {"pic s9(9)", {"-1", "3", "-999999999", "999999999", "-10"}},
+        {"pic 9(13)", {"0", "2", "9999999999999", "9999999999990"}},
+        {"pic s9(13)", {"-3", "1", "-9999999999999", "9999999999999"}},
+        {"pic s9(18)", {"0", "-1", "9007199254740991", "-9007199254740991", "9007199254740993", "-9007199254740993",
+                        "999999999999999"}},
+    };
+    const std::string body =
+        "  set y = 2\n  set e[1] = x\n  set r = 0\n"
+        "  if x > 0 and x % 7 = 3 or x = -1 then\n    set r += 1\n  end-if\n"
+        "  if x <> 0 and x > y or x % 10 = 9 then\n    set r += 2\n  end-if\n"
+        "  if x > y or x = 9999 or not (x >= -9999) then\n    set r += 4\n  end-if\n"
+        "  if e[1] = x and x % 2 <> 0 and x < 9007199254740990 then\n    set r += 8\n  end-if\n"
+        "  if x >= 9007199254740991 or x <= -9007199254740991 and x % 3 = 0 then\n    set r += 16\n  end-if\n"
+        "  set w = 0\n"
+        "  while w < 5 and (x % 4 <> w or x < 0) and not (x = 0)\n    set w += 1\n  end-while\n";
+    for (const form_case& f : forms) {
+        engine_root root(5);
+        std::string s = std::string("procedure main\nparameters x ") + f.pic +
+                        "\nreturning r pic 9(4) w pic 9(4)\nlocal field y pic s9(4)\nlocal field e " + f.pic +
+                        " occurs 2 times\n" + body + "end-procedure\n";
+        ASSERT_EQ(root.compile_text("limits", s), 0) << f.pic;
+        for (const char* text : f.values) {
+            double x = std::strtod(text, nullptr);
+            auto rem = [&](double d) { return std::fmod(x, d); };
+            int r = ((x > 0 && rem(7) == 3) || x == -1) + 2 * ((x != 0 && x > 2) || rem(10) == 9) +
+                    4 * (x > 2 || x == 9999 || !(x >= -9999)) + 8 * (rem(2) != 0 && x < 9007199254740990.0) +
+                    16 * (x >= 9007199254740991.0 || (x <= -9007199254740991.0 && rem(3) == 0));
+            int w = 0;
+            while (w < 5 && (rem(4) != w || x < 0) && x != 0) ++w;
+            EXPECT_TRUE(run_gives(root, "limits", {text}, std::to_string(r) + "\n" + std::to_string(w) + "\n"))
+                << f.pic << " " << text;
         }
     }
 }
