@@ -202,10 +202,7 @@ void run_ops(query_header* h, const query_op* op) {
             expr_push(field_address(h, f, element), f->size_word, static_cast<uint16_t>(f->type));
             break;
         }
-        case QOP_LITERAL:
-            if (size_is_numeric(op->code)) push_number(*static_cast<const double*>(op->operand));
-            else expr_push(op->operand, op->code, 'A');
-            break;
+        case QOP_LITERAL: expr_push_double(op->operand, op->code); break;  // a double, or a text
         case QOP_CHAIN:
             if (op->next && op->next->type == QOP_TEST && (op->next->code & ~QR_NEGATED) == QR_IN_SET) {
                 in_set(h, static_cast<const query_op*>(op->second), (op->next->code & QR_NEGATED) != 0);
