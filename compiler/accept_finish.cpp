@@ -136,11 +136,8 @@ void data_grid_title(accept_desc& a) {
     uint32_t lines = static_cast<uint16_t>(get_be16(cur_entry + PROC_REVIEW_LINES));
     uint32_t entries = static_cast<uint16_t>(get_be16(cur_entry + PROC_REVIEW_COUNT));
     if (row < first || row >= first + lines * entries) return;
-    unsigned char doc[DICT_DOC_LEN] = {};
-    put_be16(doc + DD_TYPE, 4);
-    put_be16(doc + DD_ID, static_cast<uint16_t>(get_be16(op_addr(field) + FD_DICT_ID)));
-    put_be16(doc + DD_LINE_NO, 0);
-    if (dict_documentation_read(dict, doc, 1) < 0) return;
+    unsigned char doc[DICT_DOC_LEN];
+    if (dict_doc_line_read(dict, 4, static_cast<uint16_t>(get_be16(op_addr(field) + FD_DICT_ID)), 0, doc) < 0) return;
     char text[DOC_TEXT + 1] = {};
     std::memcpy(text, doc + DD_LINE, DOC_TEXT);
     size_t n = std::strlen(text);

@@ -57,12 +57,9 @@ std::string dict_field_form(const char* name) {
 }
 
 int dict_doc_text(int dict, int type, uint16_t field_id, char* text) {
-    unsigned char doc[DICT_DOC_LEN] = {};
-    put_be16(doc + DD_TYPE, static_cast<uint16_t>(type));
-    put_be16(doc + DD_ID, field_id);
-    put_be16(doc + DD_LINE_NO, 0);
+    unsigned char doc[DICT_DOC_LEN];
     text[0] = 0;
-    if (dict_documentation_read(dict, doc, 1) < 0) return -1;
+    if (dict_doc_line_read(dict, static_cast<uint16_t>(type), field_id, 0, doc) < 0) return -1;
     std::memcpy(text, doc + DD_LINE, 80);
     text[80] = 0;
     return 0;

@@ -117,10 +117,7 @@ void list_screens(scr_window* w, const std::string& prefix) {
         const char* name = text_link(op_table_base, p, PROC_NAME);
         if (hidden_name(name) || !matches(name, prefix)) continue;
         if (!pg.next()) return;
-        int number = get_be16(table_at(p) + PROC_NUMBER);
-        const uint32_t* c = current_level->screens && number < current_level->screen_count
-                                ? current_level->screens[number].counter
-                                : nullptr;
+        const uint32_t* c = screen_counters(current_level, get_u16(table_at(p) + PROC_NUMBER));
         static const uint32_t zero[7] = {};
         if (!c) c = zero;
         win_printf(w, 0, pg.row, 0, "%-30.30s", name);

@@ -23,3 +23,6 @@ extern int16_t sub_screen_return;
 // the operation at *op (a jump moves *op to the operation after which execution goes on). 1 when
 // the run must return *result at once, else 0.
 int run_op(uint32_t* op, int* result);
+// An arithmetic operator (OP_MUL to OP_NEG) on the expression stack: the two top values, or the
+// top one for OP_NEG, give way to the result. Serves the engine and the query runner alike.
+void arith_op(int opcode);

@@ -117,9 +117,15 @@ extern const char* stmt_name;
 // Option -c: opens skip the index check.
 extern int opt_no_index_check;
 
-// The statistics counters of procedure `number`: its screen's record, else the unread sink.
+// The statistics counters of procedure `number` in its screen's record; null when it has none.
+inline uint32_t* screen_counters(const prog_ctx* level, unsigned number) {
+    return level->screens && number < unsigned(level->screen_count) ? level->screens[number].counter : nullptr;
+}
+
+// The counters a running procedure takes: its screen's record, else the unread sink.
 inline uint32_t* proc_counters(prog_ctx* level, unsigned number) {
-    return level->screens && number < unsigned(level->screen_count) ? level->screens[number].counter : stat_sink;
+    uint32_t* c = screen_counters(level, number);
+    return c ? c : stat_sink;
 }
 
 // A procedure entered: its counters take the record layer's counts while it runs, and it is

@@ -242,6 +242,18 @@ uint32_t run_output_op(uint32_t current, const unsigned char* op, int opcode) {
 
 }  // namespace
 
+void arith_op(int opcode) {
+    switch (opcode) {
+        case OP_MUL: expr_mul(); break;
+        case OP_DIV: expr_div(); break;
+        case OP_ADD: expr_add(); break;
+        case OP_SUB: expr_sub(); break;
+        case OP_MOD: expr_mod(); break;
+        case OP_NEG: expr_neg(); break;
+        default: fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+    }
+}
+
 int run_op(uint32_t* at_op, int* result) {
     uint32_t& current = *at_op;
     const unsigned char* op = at(current);
@@ -257,12 +269,7 @@ int run_op(uint32_t* at_op, int* result) {
         }
         case OP_LINK_TRUE: current = branch_target(current, 1); break;
         case OP_LINK_FALSE: current = branch_target(current, 0); break;
-        case OP_MUL: expr_mul(); break;
-        case OP_DIV: expr_div(); break;
-        case OP_ADD: expr_add(); break;
-        case OP_SUB: expr_sub(); break;
-        case OP_MOD: expr_mod(); break;
-        case OP_NEG: expr_neg(); break;
+        case OP_MUL: case OP_DIV: case OP_ADD: case OP_SUB: case OP_MOD: case OP_NEG: arith_op(opcode); break;
         case OP_PUSH_FIELD: push_field(op); break;
         case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF: case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: {
             uint16_t w = static_cast<uint16_t>(W(op));

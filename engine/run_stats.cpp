@@ -163,9 +163,8 @@ void stats_end() {
     }
     if (stats_level >= 2 && t->screens) {
         for (uint32_t p = get_be24(t->ops + OPH_PROCS); p; p = get_be24(t->ops + p + PROC_NEXT)) {
-            int number = get_u16(t->ops + p + PROC_NUMBER);
-            if (number >= t->screen_count) continue;
-            const uint32_t* c = t->screens[number].counter;
+            const uint32_t* c = screen_counters(t, get_u16(t->ops + p + PROC_NUMBER));
+            if (!c) continue;
             const char* name = reinterpret_cast<const char*>(t->ops + get_be24(t->ops + p + PROC_NAME));
             if (!c[STAT_ENTERED] || !name[0] || name[0] == '~') continue;
             std::string r = pid_field() + "2|" + name;

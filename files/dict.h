@@ -114,6 +114,9 @@ int dict_prog_obj_write(int dict, void* rec, int key);
 int dict_prog_obj_rewrite(int dict, void* rec, int key);
 int dict_prog_obj_delete(int dict, void* rec, int key);
 int dict_documentation_read(int dict, void* rec, int key);
+// Line `line` of the documentation of kind `type` for `id` into rec (DICT_DOC_LEN bytes, cleared
+// and keyed here), by key 1: as dict_documentation_read answers.
+int dict_doc_line_read(int dict, int type, int id, int line, unsigned char* rec);
 int dict_documentation_start(int dict, void* rec, int key);
 int dict_documentation_next(int dict, void* rec, int key);
 

@@ -1,7 +1,11 @@
 // Reads, positions, scans and writes of the dictionary tables, over one dictionary or over all
 // of them in the order user, distribution, main.
 #include "files/dict_tables.h"
+
+#include <cstring>
+
 #include "files/io.h"
+#include "format/bigendian.h"
 
 namespace {
 
@@ -95,6 +99,14 @@ int dict_key_next(int d, void* r, int) { return dict_next(d, DT_KEY, r); }
 int dict_documentation_read(int d, void* r, int k) { return dict_read(d, DT_DOC, r, k); }
 int dict_documentation_start(int d, void* r, int k) { return dict_start(d, DT_DOC, r, k); }
 int dict_documentation_next(int d, void* r, int) { return dict_next(d, DT_DOC, r); }
+
+int dict_doc_line_read(int d, int type, int id, int line, unsigned char* rec) {
+    std::memset(rec, 0, DICT_DOC_LEN);
+    put_be16(rec + DD_TYPE, type);
+    put_be16(rec + DD_ID, id);
+    put_be16(rec + DD_LINE_NO, line);
+    return dict_documentation_read(d, rec, 1);
+}
 
 int dict_obj_rel_read(int d, void* r) { return single(d, DT_OBJ_REL) ? dict_read(d, DT_OBJ_REL, r, 1) : -1; }
 int dict_obj_rel_start(int d, void* r) { return dict_start(d, DT_OBJ_REL, r, 1); }

@@ -75,17 +75,8 @@ int decimals_of(uint16_t size) { return fld_decimals(size); }
 // A number in parts into a binary field (the field's bytes as fld_size_bytes counts them).
 bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     if ((size & FLD_NUMBER) != FLD_BINARY) return false;
-    int shift = k + decimals_of(size);
-    if (shift < 0 || shift > 15) return false;
-    // 2^50 / 10^shift, and the powers of ten
-    static constexpr uint64_t limits[16] = {
-        1125899906842624ULL, 112589990684262ULL, 11258999068426ULL, 1125899906842ULL,
-        112589990684ULL,     11258999068ULL,     1125899906ULL,     112589990ULL,
-        11258999ULL,         1125899ULL,         112589ULL,         11258ULL,
-        1125ULL,             112ULL,             11ULL,             1ULL};
-    if (m >= limits[shift]) return false;
-    uint64_t u = m * pow10_u64(shift);
-    if (neg && u && fld_is_signed(size)) u = ~u + 1;
+    uint64_t u;
+    if (!scaled_binary(m, k + decimals_of(size), neg, fld_is_signed(size), u)) return false;
     // the low-order bytes, most significant first
     uint64_t be = __builtin_bswap64(u);
     const unsigned char* b = reinterpret_cast<const unsigned char*>(&be);

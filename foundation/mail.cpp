@@ -15,11 +15,7 @@ namespace {
     X(curl_easy_perform) X(curl_slist_append) X(curl_slist_free_all)
 DYNLIB_TABLE(curl_api, CURL_ENTRIES);
 
-const curl_api* curl_library() {
-    static curl_api api;
-    static const bool loaded = dynlib_load("libcurl.so.4", api);
-    return loaded ? &api : nullptr;
-}
+const curl_api* curl_library() { return dynlib_once<curl_api>("libcurl.so.4"); }
 
 }  // namespace
 

@@ -19,13 +19,6 @@
 
 namespace {
 
-bool is_kw(int32_t t, int kw) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_DATE && t != TOK_TIME &&
-           t != TOK_RAW && t != TOK_EOF && keyword_token(t) == kw;
-}
-
-void push_back() { lex_flags |= LEX_PUSHBACK; }
-
 bool is_aggregate(int t) {
     return t == KW_COUNT || t == KW_SUM || t == KW_AVERAGE || t == KW_MAX || t == KW_MIN;
 }
@@ -91,12 +84,12 @@ int name_argument(int kind) {
     unsigned char* op = genop(OP_PUSH_FIELD_REF);
     put_be24(op + OPR_A, boxed(ref));
     put_be16(op + OPR_W, 0x2100);
-    if (is_kw(gettok(), KW_LBRACKET)) {
+    if (token_is_kw(gettok(), KW_LBRACKET)) {
         compile_error("Subscripting not allowed here", field);
         skip_clause();
         return -1;
     }
-    push_back();
+    token_again();
     return 0;
 }
 
@@ -136,8 +129,8 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
     int token = keyword_token(entry->token);
     bool count = token == KW_COUNT;
     int32_t t = gettok();
-    if (!is_kw(t, KW_LPAREN)) {
-        push_back();
+    if (!token_is_kw(t, KW_LPAREN)) {
+        token_again();
         if (count) {
             *reference = expr_calls.new_aggregate(entry->token, false, 0);
             return 0;
@@ -150,22 +143,22 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
     }
     bool distinct = false;
     t = gettok();
-    if (count && (is_kw(t, KW_MUL) || is_kw(t, KW_RPAREN))) {
-        if (is_kw(t, KW_MUL) && !is_kw(gettok(), KW_RPAREN)) return fail(56);
+    if (count && (token_is_kw(t, KW_MUL) || token_is_kw(t, KW_RPAREN))) {
+        if (token_is_kw(t, KW_MUL) && !token_is_kw(gettok(), KW_RPAREN)) return fail(56);
         *reference = expr_calls.new_aggregate(entry->token, false, 0);
         return 0;
     }
-    if (is_kw(t, KW_DISTINCT)) {
+    if (token_is_kw(t, KW_DISTINCT)) {
         if (token != KW_COUNT && token != KW_SUM && token != KW_AVERAGE)
             compile_error("DISTINCT invalid for this function", lex_text);
         distinct = true;
     } else if (count) {
         return fail(56);
-    } else if (is_kw(t, KW_RPAREN)) {
+    } else if (token_is_kw(t, KW_RPAREN)) {
         if (entry->kinds[0] == ARG_NONE || entry->kinds[0] == ARG_REPORT) return 0;
         return fail(56);
     } else {
-        push_back();
+        token_again();
     }
 
     int args = 0, k = 0;
@@ -174,15 +167,15 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
         int kind = k < BUILTIN_ARGS ? static_cast<int>(entry->kinds[k]) : 0;
         t = gettok();
         // Where commas are tokens (SQL statements) they separate the arguments.
-        if (args > 0 && is_kw(t, KW_COMMA)) t = gettok();
-        if (is_kw(t, KW_RPAREN) || (t & KWC_STATEMENT)) {
-            if (is_kw(t, KW_RPAREN) && args > 0 && (kind == ARG_NONE || kind < 0 || kind == ARG_REPORT))
+        if (args > 0 && token_is_kw(t, KW_COMMA)) t = gettok();
+        if (token_is_kw(t, KW_RPAREN) || (t & KWC_STATEMENT)) {
+            if (token_is_kw(t, KW_RPAREN) && args > 0 && (kind == ARG_NONE || kind < 0 || kind == ARG_REPORT))
                 break;
-            push_back();
+            token_again();
             return fail(56);
         }
         if (kind == ARG_NONE) return fail(56);
-        push_back();
+        token_again();
         int ak = std::abs(kind);
         expr_type_clear();
         push_level();
@@ -277,7 +270,7 @@ int compile_builtin(int32_t token) {
 
 int compile_if_then_else() {
     max_opt_ver(4);
-    if (!is_kw(gettok(), KW_LPAREN)) {
+    if (!token_is_kw(gettok(), KW_LPAREN)) {
         syntax_error(0);
         skip_clause();
         return 1;
@@ -305,7 +298,7 @@ int compile_if_then_else() {
         if (expr_type.decimals > merged.decimals) merged.decimals = expr_type.decimals;
         if (expr_type.letter != 'N') merged.letter = expr_type.letter;
     }
-    if (!is_kw(gettok(), KW_RPAREN)) {
+    if (!token_is_kw(gettok(), KW_RPAREN)) {
         syntax_error(0);
         skip_clause();
         return 1;

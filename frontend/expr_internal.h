@@ -3,7 +3,18 @@
 
 #include <cstdint>
 
+#include "foundation/keywords.h"
 #include "frontend/emit.h"
+#include "frontend/lexer.h"
+#include "frontend/tokens.h"
+
+// Whether a token is the keyword kw (names, literals, raw words and the end never are).
+inline bool token_is_kw(int32_t t, int kw) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_DATE && t != TOK_TIME &&
+           t != TOK_RAW && t != TOK_EOF && keyword_token(t) == kw;
+}
+// The token just read comes again from the next gettok.
+inline void token_again() { lex_flags |= LEX_PUSHBACK; }
 
 // The operator stack shared by all levels. Only push_operator and end_expr change it (and
 // pop_level, which cuts it back to the level's base): statement compilers push their operators

@@ -18,13 +18,6 @@
 
 namespace {
 
-bool is_kw(int32_t t, int kw) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_DATE && t != TOK_TIME &&
-           t != TOK_RAW && t != TOK_EOF && keyword_token(t) == kw;
-}
-
-void push_back() { lex_flags |= LEX_PUSHBACK; }
-
 void emit_alpha(const char* text, uint16_t length, bool translate) {
     if (translate) {
         char buf[LEX_TEXT_SIZE];
@@ -75,8 +68,8 @@ bool is_word_token(int32_t t) {
 // After IN: the set of values x IN (a, b, c) as x = a, x = b, OR, x = c, OR.
 int parse_set(int32_t open) {
     level_flags() &= ~LVL_SET;
-    bool brace = is_kw(open, KW_LBRACE);
-    if (!brace && !is_kw(open, KW_LPAREN)) {
+    bool brace = token_is_kw(open, KW_LBRACE);
+    if (!brace && !token_is_kw(open, KW_LPAREN)) {
         compile_error("Sets must be enclosed in {} or ()", lex_text);
         skip_clause();
         return 1;
@@ -90,12 +83,12 @@ int parse_set(int32_t open) {
     uint32_t compared = level_flags() & LVL_COMPARED;
     for (;;) {
         int32_t t = gettok();
-        if (is_kw(t, close)) break;
+        if (token_is_kw(t, close)) break;
         if (t & KWC_STATEMENT) {
             compile_error(brace ? "} missing" : ") missing", nullptr);
             return 1;
         }
-        push_back();
+        token_again();
         if (elements > 0 && push_operator(OPER_SET_SEPARATOR) != 0) return 1;
         if (push_operator(KW_IN) != 0) return 1;
         level_flags() &= ~LVL_COMPARED;
@@ -116,7 +109,7 @@ namespace {
 
 // Whether t is one of the keywords.
 bool keyword_among(int32_t t, std::initializer_list<int> keywords) {
-    if (!is_kw(t, keyword_token(t))) return false;
+    if (!token_is_kw(t, keyword_token(t))) return false;
     for (int k : keywords)
         if (keyword_token(t) == k) return true;
     return false;
@@ -182,7 +175,7 @@ int compile_primary(int mode) {
         return 1;
     } else if (int32_t mode_ref = is_word_token(t) ? expr_calls.mode_of(lex_text) : 0) {
         emit_mode(mode_ref);
-    } else if (is_kw(t, KW_IF_THEN_ELSE)) {
+    } else if (token_is_kw(t, KW_IF_THEN_ELSE)) {
         rc = compile_if_then_else();
     } else if (t == TOK_NAME) {
         char name[LEX_TEXT_SIZE];
@@ -190,31 +183,31 @@ int compile_primary(int mode) {
         rc = expr_calls.emit_field(name);
     } else if (t & KWC_VALUE) {
         rc = compile_builtin(t);
-    } else if (is_kw(t, KW_LPAREN)) {
+    } else if (token_is_kw(t, KW_LPAREN)) {
         uint32_t saved = level_flags() & LVL_COMPARED;
         level_flags() &= ~LVL_COMPARED;
         if (push_operator(t) != 0 || parse_operand(mode & ~PM_COMPARED) != 0) return 1;
         int32_t close = gettok();
-        if (!is_kw(close, KW_RPAREN)) return fail_clause(22);
+        if (!token_is_kw(close, KW_RPAREN)) return fail_clause(22);
         uint32_t flags = level_flags();
         if ((flags & LVL_BARE) && (flags & LVL_COMPARED) && implicit_test() != 0) return 1;
         level_flags() |= saved;  // a comparison made inside the parentheses stays made
         rc = push_operator(close);
-    } else if (is_kw(t, KW_MINUS)) {
+    } else if (token_is_kw(t, KW_MINUS)) {
         int32_t next = gettok();
         if (next == TOK_NUMBER) {
             emit_number(-lex_value, lex_size | 0x0400, true);
         } else {
-            push_back();
+            token_again();
             if (push_operator(OPER_UNARY_MINUS) != 0) return 1;
             return compile_primary(mode | PM_NEGATED);
         }
-    } else if (is_kw(t, KW_NOT)) {
+    } else if (token_is_kw(t, KW_NOT)) {
         level_flags() |= LVL_BARE | LVL_COMPARED;
         if (push_operator(t) != 0) return 1;
         flip_flag(LVL_INVERT);
         return compile_primary(mode);
-    } else if (is_kw(t, KW_LBRACE)) {
+    } else if (token_is_kw(t, KW_LBRACE)) {
         rc = datetime_literal();
     } else {
         syntax_error(13);
@@ -229,7 +222,7 @@ int parse_operators(int mode) {
     for (;;) {
         int32_t t = gettok();
         bool negated = false;
-        if (is_kw(t, KW_NOT)) {
+        if (token_is_kw(t, KW_NOT)) {
             if (push_operator(t) != 0) return 1;
             flip_flag(LVL_INVERT);
             negated = true;
@@ -237,9 +230,9 @@ int parse_operators(int mode) {
         }
         bool modifier = mode & PM_MODIFIER;
         uint32_t& flags = level_flags();
-        if (is_kw(t, KW_COLLATE) || is_kw(t, KW_ASC)) {
+        if (token_is_kw(t, KW_COLLATE) || token_is_kw(t, KW_ASC)) {
             if (negated || (mode & (PM_VALUE | PM_COMPARED)) || modifier) return fail_clause(22);
-            flags |= is_kw(t, KW_COLLATE) ? LVL_COLLATE : LVL_ASCII;
+            flags |= token_is_kw(t, KW_COLLATE) ? LVL_COLLATE : LVL_ASCII;
             mode |= PM_MODIFIER;
             continue;
         }
@@ -249,17 +242,17 @@ int parse_operators(int mode) {
             if (modifier) return fail_clause(21);
             if (push_operator(t) != 0) return 1;
             if (keyword_token(t) == KW_DIV && expr_type.decimals < 4) expr_type.decimals = 4;
-        } else if (comparison_token(t) || is_kw(t, KW_BETWEEN)) {
+        } else if (comparison_token(t) || token_is_kw(t, KW_BETWEEN)) {
             if (mode & (PM_VALUE | PM_COMPARED)) return fail_clause(22);
-            if (is_kw(t, KW_BETWEEN)) flags |= LVL_BETWEEN;
+            if (token_is_kw(t, KW_BETWEEN)) flags |= LVL_BETWEEN;
             flags = (flags & ~LVL_BARE) | LVL_COMPARED;
             if (push_operator(t) != 0) return 1;
             mode = (mode | PM_COMPARED) & ~PM_MODIFIER;
-        } else if (is_kw(t, KW_AND) && (flags & LVL_BETWEEN)) {
+        } else if (token_is_kw(t, KW_AND) && (flags & LVL_BETWEEN)) {
             if (negated) return fail_clause(22);
             flags &= ~LVL_BETWEEN;
             if (push_operator(OPER_BETWEEN_END) != 0) return 1;
-        } else if (is_kw(t, KW_AND) || is_kw(t, KW_OR)) {
+        } else if (token_is_kw(t, KW_AND) || token_is_kw(t, KW_OR)) {
             if (mode & PM_VALUE) return fail_clause(22);
             if (check_mixed(0) != 0) return 1;
             if (negated) return fail_clause(22);
@@ -269,11 +262,11 @@ int parse_operators(int mode) {
             level_flags() |= LVL_BARE | LVL_COMPARED;
             if (push_operator(t) != 0) return 1;
             mode &= ~(PM_COMPARED | PM_MODIFIER);
-        } else if (is_kw(t, KW_IN) && !(mode & PM_VALUE)) {
+        } else if (token_is_kw(t, KW_IN) && !(mode & PM_VALUE)) {
             if (mode & PM_COMPARED) return fail_clause(22);
             flags = (flags & ~LVL_BARE) | LVL_COMPARED | LVL_SET;
             mode = (mode | PM_COMPARED) & ~PM_MODIFIER;
-        } else if (is_kw(t, KW_LIKE)) {
+        } else if (token_is_kw(t, KW_LIKE)) {
             if (!expr_type.alpha && (expr_type.digits || expr_type.decimals)) return fail_clause(23);
             if (mode & (PM_VALUE | PM_COMPARED)) return fail_clause(22);
             if (modifier) return fail_clause(21);
@@ -284,7 +277,7 @@ int parse_operators(int mode) {
             if (negated) return fail_clause(22);
             if (modifier) return fail_clause(21);
             if ((flags & LVL_COMPARED) && !(flags & LVL_BARE)) expr_type_truth();
-            push_back();
+            token_again();
             return 0;
         }
         if (compile_primary(mode & ~PM_NEGATED) != 0) return 1;

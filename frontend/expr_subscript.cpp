@@ -8,21 +8,13 @@
 #include "frontend/diag.h"
 #include "frontend/emit.h"
 #include "frontend/expr.h"
+#include "frontend/expr_internal.h"
 #include "frontend/lexer.h"
-
-namespace {
-
-bool is_kw(int32_t t, int kw) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_DATE && t != TOK_TIME &&
-           t != TOK_RAW && t != TOK_EOF && keyword_token(t) == kw;
-}
-
-}  // namespace
 
 uint32_t parse_subscript() {
     int32_t t = gettok();
-    if (is_kw(t, KW_MUL)) {
-        if (!is_kw(gettok(), KW_RBRACKET) || !expr_entire_array_allowed) {
+    if (token_is_kw(t, KW_MUL)) {
+        if (!token_is_kw(gettok(), KW_RBRACKET) || !expr_entire_array_allowed) {
             syntax_error(74);
             skip_clause();
             return 0;
@@ -42,7 +34,7 @@ uint32_t parse_subscript() {
     bool alpha = expr_type.alpha != 0;
     expr_type = saved;
     if (rc != 0) return 0;
-    if (!is_kw(gettok(), KW_RBRACKET) || alpha) {
+    if (!token_is_kw(gettok(), KW_RBRACKET) || alpha) {
         syntax_error(74);
         skip_clause();
         return 0;
@@ -52,7 +44,7 @@ uint32_t parse_subscript() {
 
 uint32_t field_subscript(int occurrences) {
     int32_t t = gettok();
-    if (!is_kw(t, KW_LBRACKET)) {
+    if (!token_is_kw(t, KW_LBRACKET)) {
         lex_flags |= LEX_PUSHBACK;
         if (occurrences > 1) {
             if (expr_entire_array_allowed) expr_entire_array_used = true;

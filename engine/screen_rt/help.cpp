@@ -68,11 +68,8 @@ int open_documentation(const char* name) {
 
 // Reads documentation line `line` of type `type` of the field: 1 with its text (cut to width).
 bool doc_line(uint16_t id, int type, int line, char* text, int width) {
-    unsigned char rec[DICT_DOC_LEN] = {};
-    put_be16(rec + DD_TYPE, type);
-    put_be16(rec + DD_ID, id);
-    put_be16(rec + DD_LINE_NO, line);
-    if (dict_documentation_read(-1, rec, 1) < 0) return false;
+    unsigned char rec[DICT_DOC_LEN];
+    if (dict_doc_line_read(-1, type, id, line, rec) < 0) return false;
     int n = 0;
     while (n < 80 && n < width && rec[DD_LINE + n]) ++n;
     std::memcpy(text, rec + DD_LINE, size_t(n));

@@ -618,20 +618,8 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
             strip_trailing_zeros(m, k);
             shift = k + p.scale;
         }
-        // 2^50 / 10^shift, and the powers of ten
-        static constexpr uint64_t limits[16] = {
-            1125899906842624ULL, 112589990684262ULL, 11258999068426ULL, 1125899906842ULL,
-            112589990684ULL,     11258999068ULL,     1125899906ULL,     112589990ULL,
-            11258999ULL,         1125899ULL,         112589ULL,         11258ULL,
-            1125ULL,             112ULL,             11ULL,             1ULL};
-        static constexpr uint64_t tens[16] = {
-            1ULL,           10ULL,           100ULL,           1000ULL,
-            10000ULL,       100000ULL,       1000000ULL,       10000000ULL,
-            100000000ULL,   1000000000ULL,   10000000000ULL,   100000000000ULL,
-            1000000000000ULL, 10000000000000ULL, 100000000000000ULL, 1000000000000000ULL};
-        if (shift < 0 || shift > 15 || m >= limits[shift]) return false;
-        uint64_t u = m * tens[shift];
-        if (neg && u && p.is_signed) u = ~u + 1;
+        uint64_t u;
+        if (!scaled_binary(m, shift, neg, p.is_signed, u)) return false;
         put_be(out, u, p.size);
         return true;
     }

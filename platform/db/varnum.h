@@ -29,6 +29,21 @@ inline constexpr uint64_t powers_of_ten[20] = {
 // 10^n for n from 0 to 19.
 inline uint64_t pow10_u64(int n) { return powers_of_ten[n]; }
 
+// m x 10^shift as a binary field holds it (two's complement when negative and the field is
+// signed) into u, where shift is 0 to 15 and the product stays below 2^50; false otherwise.
+inline bool scaled_binary(uint64_t m, int shift, bool negative, bool is_signed, uint64_t& u) {
+    // 2^50 / 10^shift
+    static constexpr uint64_t limits[16] = {
+        1125899906842624ULL, 112589990684262ULL, 11258999068426ULL, 1125899906842ULL,
+        112589990684ULL,     11258999068ULL,     1125899906ULL,     112589990ULL,
+        11258999ULL,         1125899ULL,         112589ULL,         11258ULL,
+        1125ULL,             112ULL,             11ULL,             1ULL};
+    if (shift < 0 || shift > 15 || m >= limits[shift]) return false;
+    u = m * powers_of_ten[shift];
+    if (negative && u && is_signed) u = ~u + 1;
+    return true;
+}
+
 // +-u x 10^-scale (scale from 0 to 40) to VARNUM.
 bool varnum_from_scaled(uint64_t u, int scale, bool negative, unsigned char* out);
 // An integer to VARNUM (always succeeds).

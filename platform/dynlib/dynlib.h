@@ -24,9 +24,18 @@ bool dynlib_take(void* lib, const char* name, F& out) {
     }
 
 // Opens the library soname and fills table from it: true when the library and every entry are
-// there. The caller loads once (a static of its own keeps the answer).
+// there. Called once per table (dynlib_once, or a static of the caller keeps the answer).
 template <class Table>
 bool dynlib_load(const char* soname, Table& table) {
     void* lib = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     return lib && table.take_all(lib);
+}
+
+// The table of soname, loaded at the first call and kept (one table of each type): null when
+// the library or an entry is missing.
+template <class Table>
+const Table* dynlib_once(const char* soname) {
+    static Table table;
+    static const bool loaded = dynlib_load(soname, table);
+    return loaded ? &table : nullptr;
 }

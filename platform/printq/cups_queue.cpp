@@ -22,11 +22,7 @@ namespace {
     X(ippPort)
 DYNLIB_TABLE(cups_api, CUPS_ENTRIES);
 
-const cups_api* cups_library() {
-    static cups_api api;
-    static const bool loaded = dynlib_load("libcups.so.2", api);
-    return loaded ? &api : nullptr;
-}
+const cups_api* cups_library() { return dynlib_once<cups_api>("libcups.so.2"); }
 
 }  // namespace
 

@@ -442,6 +442,13 @@ TEST(debugger, the_lists_of_the_information_window) {
         EXPECT_NE(t.find(heading), std::string::npos) << heading << "\n" << t;
     // Procedures with their counters: main entered once, add_on not yet.
     EXPECT_NE(t.find("col=0 'main                          '"), std::string::npos) << t;
+    for (auto [name, entered] : {std::pair<std::string, std::string>{"main", "1"}, {"add_on", "0"}}) {
+        size_t row = t.find("col=0 '" + name + std::string(30 - name.size(), ' ') + "'");
+        ASSERT_NE(row, std::string::npos) << name << "\n" << t;
+        size_t count = t.find("col=32 '", row);
+        ASSERT_NE(count, std::string::npos) << name << "\n" << t;
+        EXPECT_EQ(t.substr(count, 10), "col=32 '" + entered + "'") << name << "\n" << t;
+    }
     // Local fields under the procedure's name, arrays by element, values at column 35.
     EXPECT_NE(t.find("col=0 'main.c'"), std::string::npos) << t;
     EXPECT_NE(t.find("col=0 'list[5]'"), std::string::npos) << t;

@@ -135,7 +135,8 @@ std::vector<std::vector<std::string>> records(const std::string& text) {
 }
 
 // The statistics file: owner-only, start and end records of both tables, from one process for
-// an in-process CALL and from two for an external one; no password in the environment records.
+// an in-process CALL and from two for an external one; each table's procedure with the count of
+// its entries; no password in the environment records.
 TEST(program_calls_stats, RecordsModeAndNoPassword) {
     struct stats_case {
         const char* how;
@@ -156,7 +157,7 @@ TEST(program_calls_stats, RecordsModeAndNoPassword) {
         std::string text = read_file(file);
         EXPECT_EQ(text.find("s3cr3t"), std::string::npos) << c.how;
         std::set<std::string> start_pids, end_tables;
-        std::vector<std::string> starts;
+        std::vector<std::string> starts, procedures;
         bool masked_db = false, masked_pw = false;
         for (const auto& rec : records(text)) {
             ASSERT_GE(rec.size(), 3u) << c.how;
@@ -170,6 +171,9 @@ TEST(program_calls_stats, RecordsModeAndNoPassword) {
                 ASSERT_GE(rec.size(), 18u) << c.how;
                 end_tables.insert(rec[7]);
                 EXPECT_EQ(rec[10] + rec[11], "00") << "CPU times";
+            } else if (rec[1] == "2") {
+                ASSERT_EQ(rec.size(), 10u) << "name and seven counters";
+                procedures.push_back(rec[2] + " entered " + rec[3]);
             } else if (rec[1] == "3") {
                 ASSERT_EQ(rec.size(), 4u) << "name and value";
                 if (rec[2] == "TVXDATABASE") masked_db = rec[3] == "********";
@@ -178,6 +182,7 @@ TEST(program_calls_stats, RecordsModeAndNoPassword) {
         }
         EXPECT_EQ(starts, (std::vector<std::string>{"call_caller.op6", "call_callee.op6"})) << c.how;
         EXPECT_EQ(end_tables, (std::set<std::string>{"call_caller.op6", "call_callee.op6"})) << c.how;
+        EXPECT_EQ(procedures, (std::vector<std::string>{"main entered 1", "main entered 1"})) << c.how;
         EXPECT_EQ(start_pids.size(), c.same_process ? 1u : 2u) << c.how;
         EXPECT_TRUE(masked_db) << c.how;
         EXPECT_TRUE(masked_pw) << c.how;

@@ -22,13 +22,9 @@ namespace builder::browser_parts {
 // Documentation of kind 1 (object), 2 (field) or 3 (field validations) for the id.
 void show_documentation(int kind, int id) {
     std::vector<std::string> lines;
-    unsigned char rec[DICT_DOC_LEN] = {};
+    unsigned char rec[DICT_DOC_LEN];
     for (int line = 1; dict_count() > 0; line++) {
-        std::memset(rec, 0, sizeof rec);
-        put_be16(rec + DD_TYPE, uint16_t(kind));
-        put_be16(rec + DD_ID, uint16_t(id));
-        put_be16(rec + DD_LINE_NO, uint16_t(line));
-        if (dict_documentation_read(-1, rec, 1) < 0) break;
+        if (dict_doc_line_read(-1, uint16_t(kind), uint16_t(id), uint16_t(line), rec) < 0) break;
         lines.push_back(text30(rec + DD_LINE, int(DICT_DOC_LEN) - int(DD_LINE)).substr(0, 76));
     }
     if (lines.empty()) {

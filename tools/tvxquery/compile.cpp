@@ -102,11 +102,8 @@ void take_field_definition(query_field* f, const unsigned char* rec, int d) {
 // The dictionary title of a field: documentation kind 5, first line.
 void take_title(query_field* f) {
     if (f->title[0] || f->dict_index < 0 || (f->f_flags & QF_CALCULATED)) return;
-    unsigned char doc[DICT_DOC_LEN] = {};
-    put_be16(doc + DD_TYPE, 5);
-    put_be16(doc + DD_ID, static_cast<uint16_t>(f->dict_number));
-    put_be16(doc + DD_LINE_NO, 0);
-    if (dict_documentation_read(f->dict_index, doc, 1) < 0) return;
+    unsigned char doc[DICT_DOC_LEN];
+    if (dict_doc_line_read(f->dict_index, 5, static_cast<uint16_t>(f->dict_number), 0, doc) < 0) return;
     std::memcpy(f->title, doc + DD_LINE, QF_TITLE_SIZE - 1);
     f->title[QF_TITLE_SIZE - 1] = 0;
     for (int n = static_cast<int>(std::strlen(f->title)); n > 0 && f->title[n - 1] == ' '; --n) f->title[n - 1] = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/builtins.h"
+#include "engine/interp.h"
 #include "records/dict_object.h"
 #include "foundation/iserrno.h"
 #include "foundation/keywords.h"
@@ -194,22 +195,14 @@ void run_ops(query_header* h, const query_op* op) {
             push_number(r ? 1 : 0);
             break;
         }
-        case QOP_MUL: expr_mul(); break;
-        case QOP_DIV: expr_div(); break;
-        case QOP_ADD: expr_add(); break;
-        case QOP_SUB: expr_sub(); break;
-        case QOP_REM: expr_mod(); break;
-        case QOP_NEG: expr_neg(); break;
+        case QOP_MUL: case QOP_DIV: case QOP_ADD: case QOP_SUB: case QOP_REM: case QOP_NEG: arith_op(op->type); break;
         case QOP_FIELD: {
             const query_field* f = static_cast<const query_field*>(op->operand);
             int element = element_of(h, op, f);
             expr_push(field_address(h, f, element), f->size_word, static_cast<uint16_t>(f->type));
             break;
         }
-        case QOP_LITERAL:
-            if (size_is_numeric(op->code)) push_number(*static_cast<const double*>(op->operand));
-            else expr_push(op->operand, op->code, 'A');
-            break;
+        case QOP_LITERAL: expr_push_double(op->operand, op->code); break;  // a double, or a text
         case QOP_CHAIN:
             if (op->next && op->next->type == QOP_TEST && (op->next->code & ~QR_NEGATED) == QR_IN_SET) {
                 in_set(h, static_cast<const query_op*>(op->second), (op->next->code & QR_NEGATED) != 0);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "format/op_codes.h"
+
 struct query_field;
 struct query_object;
 struct query_op;
@@ -185,12 +187,8 @@ enum : uint8_t {
     QOP_TEST = 1,            // compare the two top values; follow the jump chain
     QOP_AND = 2,
     QOP_OR = 3,
-    QOP_MUL = 4,
-    QOP_DIV = 5,
-    QOP_ADD = 6,
-    QOP_SUB = 7,
-    QOP_REM = 8,
-    QOP_NEG = 9,
+    // The arithmetic operators are the operations table's own: the engine's arith_op runs them.
+    QOP_MUL = OP_MUL, QOP_DIV = OP_DIV, QOP_ADD = OP_ADD, QOP_SUB = OP_SUB, QOP_REM = OP_MOD, QOP_NEG = OP_NEG,
     QOP_FIELD = 10,          // push a field element (subscript chain in extra)
     QOP_LITERAL = 11,
     QOP_CHAIN = 12,          // run a sub-chain

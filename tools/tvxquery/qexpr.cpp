@@ -104,12 +104,7 @@ query_op* subscript(query_field* f) {
         return nullptr;
     }
     if (f->occurs <= 1) fail_syntax(76);
-    qc_type saved = qc.type;
-    bool select_allowed = qc.select_allowed;
-    qc.select_allowed = false;
-    value_info v = value_expr();
-    qc.select_allowed = select_allowed;
-    qc.type = saved;
+    value_info v = inner_value();
     if (kw_of(qc_next()) != KW_RBRACKET) fail_syntax(1);
     if (v.c.first && v.c.first == v.c.last && v.c.first->type == QOP_LITERAL) {
         double d = *static_cast<double*>(v.c.first->operand);
@@ -350,6 +345,16 @@ value_info value_expr() {
     value_info v;
     arithmetic(v, term, adding);
     if (v.c.count > 1) v.lone_input = nullptr;
+    return v;
+}
+
+value_info inner_value() {
+    qc_type saved = qc.type;
+    bool select_allowed = qc.select_allowed;
+    qc.select_allowed = false;
+    value_info v = value_expr();
+    qc.select_allowed = select_allowed;
+    qc.type = saved;
     return v;
 }
 

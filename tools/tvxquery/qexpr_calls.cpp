@@ -51,13 +51,8 @@ void aggregate_call(chain& c, qc_type& t, int kw) {
             if (kw == KW_COUNT && !distinct) fail_syntax(56);
             qc_pushback();
             ++qc.in_aggregate;
-            qc_type saved = qc.type;
-            bool select_allowed = qc.select_allowed;
-            qc.select_allowed = false;
-            value_info v = value_expr();
-            qc.select_allowed = select_allowed;
+            value_info v = inner_value();
             --qc.in_aggregate;
-            qc.type = saved;
             if (distinct && (v.c.count != 1 || v.c.first->type != QOP_FIELD)) {
                 compile_error("DISTINCT only applies to fields", nullptr);
                 throw expr_failed{};

@@ -48,6 +48,9 @@ int kw_of(int32_t t);
 // The type of an operand merged into the expression's.
 void merge(qc_type& t, uint16_t size, char letter);
 value_info value_expr();
+// A value inside another (a subscript, an aggregate's argument): no sub-query in it, and the
+// type of the expression around it kept.
+value_info inner_value();
 
 // qexpr_calls.cpp: a function call whose name (code) was read.
 bool is_aggregate(int kw);

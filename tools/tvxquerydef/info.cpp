@@ -31,11 +31,8 @@ std::string text_of(const unsigned char* at, size_t n) {
 
 // The line of a documentation text, or false when there is none.
 bool doc_line(int type, int id, int line, std::string* text) {
-    unsigned char rec[DICT_DOC_LEN] = {};
-    put_be16(rec + DD_TYPE, type);
-    put_be16(rec + DD_ID, id);
-    put_be16(rec + DD_LINE_NO, line);
-    if (dict_documentation_read(-1, rec, 1) < 0) return false;
+    unsigned char rec[DICT_DOC_LEN];
+    if (dict_doc_line_read(-1, type, id, line, rec) < 0) return false;
     *text = text_of(rec + DD_LINE, size_t(int(DICT_DOC_LEN) - int(DD_LINE)));
     return true;
 }

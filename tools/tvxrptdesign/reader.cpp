@@ -289,21 +289,29 @@ void group_fields(group_field*& list, int message) {
     }
 }
 
+// The next name of a comma list into `name`; false where the list ends: at the end of the
+// text, a statement or a token `ends` accepts (read again after), or at a token that is no name
+// (syntax error 39, then `recover`).
+bool list_name(rpt_token& name, bool (*ends)(const rpt_token&), void (*recover)()) {
+    do name = next_tok();
+    while (is_punct(name, ","));
+    if (name.code == TOK_EOF || is_stmt(name) || ends(name)) {
+        push_back();
+        return false;
+    }
+    if (name.code != TOK_NAME) {
+        report_syntax_error(39);
+        recover();
+        return false;
+    }
+    return true;
+}
+
 void select_list() {
     rpt_token& first = next_tok();
     if (!(is_word(first, "distinct") || is_word(first, "unique"))) push_back();
-    for (;;) {
-        rpt_token t = next_tok();
-        if (is_punct(t, ",")) continue;
-        if (t.code == TOK_EOF || is_stmt(t) || (is_kw(t) && (t.code & KWC_QUERY))) {
-            push_back();
-            return;
-        }
-        if (t.code != TOK_NAME) {
-            report_syntax_error(39);
-            push_back();
-            return;
-        }
+    auto query_word = [](const rpt_token& t) { return is_kw(t) && (t.code & KWC_QUERY) != 0; };
+    for (rpt_token t; list_name(t, query_word, push_back);) {
         item_scan it;
         rpt_token& u = next_tok();
         if (is_punct(u, "=")) {
@@ -342,18 +350,7 @@ std::string expand_picture(const std::string& pic) {
 
 // Field definitions: names, each completed by its clauses.
 void field_definitions() {
-    for (;;) {
-        rpt_token t = next_tok();
-        if (is_punct(t, ",")) continue;
-        if (t.code == TOK_EOF || is_stmt(t)) {
-            push_back();
-            return;
-        }
-        if (t.code != TOK_NAME) {
-            report_syntax_error(39);
-            skip_stmt();
-            return;
-        }
+    for (rpt_token t; list_name(t, [](const rpt_token&) { return false; }, skip_stmt);) {
         char type = 0;
         uint16_t size = 0;
         for (;;) {

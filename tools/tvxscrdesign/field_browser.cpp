@@ -231,11 +231,8 @@ void show_field_info(scr_window* w, const browse_entry& e, char mode) {
     win_put(w, 0, 15, 15, doc.c_str(), 40);
     int first_row = mode == 'o' ? 16 : 17;
     for (int line = 1; first_row + line - 1 <= 21; ++line) {
-        unsigned char rec[DICT_DOC_LEN] = {};
-        put_be16(rec + DD_TYPE, uint16_t(doc_type));
-        put_be16(rec + DD_ID, uint16_t(id));
-        put_be16(rec + DD_LINE_NO, uint16_t(line));
-        if (dict_documentation_read(d, rec, 1) < 0) break;
+        unsigned char rec[DICT_DOC_LEN];
+        if (dict_doc_line_read(d, uint16_t(doc_type), uint16_t(id), uint16_t(line), rec) < 0) break;
         std::string text = text_of(rec + DD_LINE, 79);
         win_put(w, 0, first_row + line - 1, 2, text.c_str(), 75);
     }

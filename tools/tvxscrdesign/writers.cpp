@@ -230,11 +230,8 @@ void dict_help_line(const std::string& name) {
         return;
     }
     for (int line = 1;; ++line) {
-        unsigned char rec[DICT_DOC_LEN] = {};
-        put_be16(rec + DD_TYPE, 3);
-        put_be16(rec + DD_ID, get_be16(fld + DF_ID));
-        put_be16(rec + DD_LINE_NO, uint16_t(line));
-        if (dict_documentation_read(d, rec, 1) < 0) return;
+        unsigned char rec[DICT_DOC_LEN];
+        if (dict_doc_line_read(d, 3, get_be16(fld + DF_ID), uint16_t(line), rec) < 0) return;
         std::string text(reinterpret_cast<const char*>(rec + DD_LINE), size_t(int(DICT_DOC_LEN) - int(DD_LINE)));
         size_t nul = text.find('\0');
         if (nul != std::string::npos) text.resize(nul);

@@ -106,7 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"NoSuchIndex", "select cname from cust on index 7\n", "ERROR  "},
         error_case{"InputWithoutPrompt", "select cname from cust where cname = input\n",
                    "INPUT requires a prompt in quotes"},
-        error_case{"ValuesClause", "insert into note values (1)\n", "VALUES clause not implemented"}),
+        error_case{"ValuesClause", "insert into note values (1)\n", "VALUES clause not implemented"},
+        // A sub-query stands only where a value of a condition does: not in a subscript, nor
+        // in an aggregate's argument.
+        error_case{"SubqueryInASubscript",
+                   "select sku from stock where qty[(select seq from item where ordno = 1)] = 1\n",
+                   "Illegal use of SELECT statement"},
+        error_case{"SubqueryInAnAggregate",
+                   "select region from cust group by region having sum((select amount from orders)) > 1\n",
+                   "Illegal use of SELECT statement"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Golden error listings of definitions that break the rules of functions, sub-queries and sets:
