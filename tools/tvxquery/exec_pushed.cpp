@@ -24,7 +24,8 @@
 //   or one text field as it is): grouped on the value's whole units, each group's units placed
 //   in the column as the executor stores it; SUM and AVG of such a value on its units, COUNT
 //   of it as its rows.
-// - sub-queries of the condition (EXISTS, a whole number IN a column), as exec_pushed_sql.cpp
+// - sub-queries of the condition (EXISTS, a whole number IN a column or compared with ANY or
+//   ALL of its rows), as exec_pushed_sql.cpp
 //   tells: they stand in the WHERE beside the rest of the condition.
 // More OPTIONAL objects, other sub-queries, INSERT, UPDATE and DELETE, queries without groups or
 // aggregates, other calculated columns of single rows and fields given to functions stay with

@@ -202,9 +202,17 @@ const query_field* text_column_as_it_is(const query_field* f);
 // exec_pushed_sql.cpp: sub-queries of a condition.
 // A table of the session's database that the statement can name (its name into *table).
 bool session_table(const query_object* o, std::string* table);
-// A sub-query of EXISTS or IN as the select of a NOT EXISTS or EXISTS: its objects, its
-// condition and, given `left`, its column equal to that value. False for another form.
-bool subquery_sql(statement& st, const query_header* sub, const std::string* left, std::string* out);
+// How a sub-query's rows are compared with a value of the enclosing query: IN (the column
+// equal to `left`) or `left` in `relation` with the column, the rows that fail it taken instead
+// where `failing` (ALL: whether none fails).
+struct subquery_test {
+    std::string left;
+    const char* relation = nullptr;  // null: IN
+    bool failing = false;
+};
+// A sub-query of EXISTS, IN, ANY or ALL as the select of a NOT EXISTS or EXISTS: its objects,
+// its condition and, given a test, the rows that pass (or fail) it. False for another form.
+bool subquery_sql(statement& st, const query_header* sub, const subquery_test* test, std::string* out);
 
 // exec_pushed_groups.cpp: the groups, their order and the uses of their sums.
 // A use of a SUM or AVG of decimals by the group's row: stored as a column of `decimals`

@@ -245,29 +245,38 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
             break;
         }
         case QOP_SUBQUERY: {
-            // EXISTS (its count of rows compared with zero), or a whole number IN the rows'
-            // column (or, negated or under NOT, unequal to every one of them).
+            // EXISTS (its count of rows compared with zero), a whole number IN the rows' column
+            // (or, negated or under NOT, unequal to every one of them), or a whole number in a
+            // relation with ANY of them (some row passes) or ALL (no row fails; none with no row).
             const query_header* sub = static_cast<const query_header*>(op->operand);
             const query_op* t = op->code == SQ_EXISTS ? (op->next ? op->next->next : nullptr) : op->next;
             if (st.optional || !t || t->type != QOP_TEST) return false;
-            std::string sql, left;
+            std::string sql;
             bool exists;
+            subquery_test test;
             if (op->code == SQ_EXISTS) {
                 double zero;
                 if (!whole_literal(op->next, &zero) || zero != 0 || (t->code != QR_NE && t->code != QR_EQ)) return false;
                 exists = t->code == QR_NE;
             } else {
                 uint16_t relation = t->code & QR_RELATION;
-                if (op->code != SQ_IN || stack.empty() || (t->code & ~(QR_RELATION | QR_NEGATED)) != 0 ||
-                    (relation != QR_EQ && relation != QR_NE))
+                bool in = op->code == SQ_IN, quantified = op->code == SQ_ANY || op->code == SQ_ALL;
+                if (!(in || quantified) || stack.empty() || (t->code & ~(QR_RELATION | (in ? QR_NEGATED : 0))) != 0 ||
+                    !relation_text(relation) || (in && relation != QR_EQ && relation != QR_NE))
                     return false;
                 item a = stack.back();
                 stack.pop_back();
                 if (a.condition || a.k != kind::whole) return false;
-                left = a.sql;
-                exists = (relation == QR_EQ) != ((t->code & QR_NEGATED) != 0);
+                test.left = a.sql;
+                if (in) {
+                    exists = (relation == QR_EQ) != ((t->code & QR_NEGATED) != 0);
+                } else {
+                    test.relation = relation_text(relation);
+                    test.failing = op->code == SQ_ALL;
+                    exists = op->code == SQ_ANY;
+                }
             }
-            if (!subquery_sql(st, sub, op->code == SQ_IN ? &left : nullptr, &sql)) return false;
+            if (!subquery_sql(st, sub, op->code == SQ_EXISTS ? nullptr : &test, &sql)) return false;
             stack.push_back({std::string(exists ? "(exists " : "(not exists ") + sql + ")", kind::other, nullptr, true});
             op = t;
             break;
@@ -429,12 +438,15 @@ bool number_literal(const query_op* op) { return op && op->type == QOP_LITERAL &
 
 // --- sub-queries ---------------------------------------------------------------------------------
 
-// Sub-queries in the condition: EXISTS, and a whole number IN a sub-query's column, over
-// tables of the session's database and correlated by fields of the enclosing query's objects,
-// as an EXISTS or NOT EXISTS of a select of their own. What is taken as the same: the executor
-// runs the sub-query for the combination being tested and counts its rows, or compares the
-// value with each row's column (whole numbers: equality is exact); the select finds whether a
-// row passes its condition (with the column equal to the value). Its rows are those of its
+// Sub-queries in the condition: EXISTS, and a whole number IN a sub-query's column or in a
+// relation with ANY or ALL of its rows, over tables of the session's database and correlated
+// by fields of the enclosing query's objects, as an EXISTS or NOT EXISTS of a select of their
+// own. What is taken as the same: the executor runs the sub-query for the combination being
+// tested and counts its rows, or compares the value with each row's column (whole numbers:
+// comparisons are exact; ANY true where some row passes, ALL where none fails, so ALL true and
+// ANY false with no row); the select finds whether a row passes its condition (with the column
+// equal to the value, or passing or failing the relation, a null there and in the value taken
+// as the zero the executor compares). Its rows are those of its
 // objects' combinations that pass its automatic joins and condition, read by key: a key read
 // by a range of texts (which can part values the padded comparison takes as equal) or joined
 // to a partner of another form keeps the nested loop, as do groups and aggregates in the
@@ -472,7 +484,7 @@ bool plain_subquery(const query_header* sub) {
 
 }  // namespace
 
-bool subquery_sql(statement& st, const query_header* sub, const std::string* left, std::string* out) {
+bool subquery_sql(statement& st, const query_header* sub, const subquery_test* test, std::string* out) {
     // Its aliases take the letter after every one the enclosing statement uses.
     char last = 'a';
     for (const std::string& a : st.alias) last = std::max(last, a[0]);
@@ -505,11 +517,14 @@ bool subquery_sql(statement& st, const query_header* sub, const std::string* lef
     in.blanks_bound = std::move(st.blanks_bound);
     std::string where;
     bool written = innermost_sql(in, sub, &where);
-    if (written && left) {
+    if (written && test) {
         const query_field* column = sub->h_selected;
         std::string c = column && (column->f_flags & QF_OUTPUT) && kind_of(column) == kind::whole ? in.column(column) : "";
         written = !c.empty();
-        where += (where.empty() ? "" : " and ") + ("(" + c + " = " + *left + ")");
+        // ANY and ALL: a null on either side as the zero the executor compares.
+        std::string compared = !test->relation ? "(" + c + " = " + test->left + ")"
+                                               : "(coalesce(" + test->left + ", 0)" + test->relation + "coalesce(" + c + ", 0))";
+        where += (where.empty() ? "" : " and ") + (test->failing ? "not " + compared : compared);
     }
     st.bound = std::move(in.bound);
     st.binds = std::move(in.binds);

@@ -447,6 +447,11 @@ chain relation(bool negated) {
         c.append(right.c);
         uint16_t code = relcode(kw);
         c.add(test(negated ? invert(code) : code));
+        // Under NOT, x op ANY rows holds where x passes the inverted relation with every row, and
+        // x op ALL rows where it passes it with some row: ANY and ALL change places.
+        query_op* sub = right.c.last;
+        if (negated && sub && sub->type == QOP_SUBQUERY && (sub->code == SQ_ANY || sub->code == SQ_ALL))
+            sub->code = sub->code == SQ_ANY ? SQ_ALL : SQ_ANY;
     } else if (kw == KW_LIKE) {
         value_info right = value_expr();
         settle_input(right, left);
@@ -534,10 +539,15 @@ chain condition_and(bool negated) { return condition_level(condition_not, KW_AND
 
 chain condition(bool negated) { return condition_level(condition_and, KW_OR, QOP_OR, QOP_AND, negated); }
 
-// NOT or a relation.
+// NOT or a relation. A bare operand under NOT is a condition: in parentheses it does not turn
+// back into a value (that would drop the NOT).
 chain condition_not(bool negated) {
     int32_t n = qc_next();
-    if (kw_of(n) == KW_NOT) return condition_not(!negated);
+    if (kw_of(n) == KW_NOT) {
+        chain c = condition_not(!negated);
+        g_bare_test = nullptr;
+        return c;
+    }
     qc_pushback();
     return relation(negated);
 }

@@ -596,7 +596,7 @@ const push_case subquery_cases[] = {
     {"SubQueryByATextKey",
      "select orders.custno, n = count(*) from orders where exists (select cname from cust where region = \"AB\")\ngroup by custno\n",
      false},
-    {"AnyOfASubQuery", "select custno, n = count(*) from cust where custno = any (select custno from orders)\ngroup by custno\n", false},
+    {"AnyOfASubQuery", "select custno, n = count(*) from cust where custno = any (select custno from orders)\ngroup by custno\n", true},
     {"SubQueryBesideAnOptional",
      "select cust.custno, n = count(*) from cust optional orders\n"
      "where cust.custno = orders.custno and exists (select note.code from note where note.code = 2)\ngroup by cust.custno\n",
@@ -618,6 +618,64 @@ TEST_P(executor_engines, TakesSubQueriesOfTheConditionAsTheLoop) {
         r.write_query("q.enq", query);
         EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
     }
+}
+
+// Whole numbers in a relation with ANY or ALL of a sub-query's rows: as EXISTS or NOT EXISTS of
+// the rows that pass or fail it; with no row ALL holds and ANY does not.
+const push_case quantified_cases[] = {
+    {"AnyCorrelated", "select custno, n = count(*) from orders where custno < any (select seq from item where item.ordno = orders.ordno)\n"
+                      "group by custno\n",
+     true},
+    {"AllCorrelated", "select custno, n = count(*) from orders where custno >= all (select seq from item where item.ordno = orders.ordno)\n"
+                      "group by custno\n",
+     true},
+    {"AllOfNoRow", "select region, n = count(*) from cust where custno > all (select custno from orders where ordno > 99)\ngroup by region\n",
+     true},
+    {"AnyOfNoRow", "select region, n = count(*) from cust where custno = any (select custno from orders where ordno > 99)\ngroup by region\n",
+     true},
+    {"NotOfAll", "select custno, n = count(*) from cust where not (custno <> all (select custno from orders))\ngroup by custno\n", true},
+    {"ConstantAndAny", "select custno, n = count(*) from cust where 2 <= any (select orders.custno from orders where orders.custno = cust.custno)\n"
+                       "group by custno\n",
+     true},
+    {"AnyOfATextColumn", "select custno, n = count(*) from cust where region = any (select grp from ledger)\ngroup by custno\n", false},
+    {"AllOfDecimals", "select custno, n = count(*) from cust where custno < all (select amount from orders)\ngroup by custno\n", false},
+};
+// With order 13's customer null: the value the executor compares is zero, in the column and in
+// the value compared with it.
+const push_case quantified_null_cases[] = {
+    {"AllOfANullColumn", "select region, n = count(*) from cust where 1 < all (select custno from orders where ordno > 11)\ngroup by region\n",
+     true},
+    {"AnyOfANullColumn", "select region, n = count(*) from cust where 0 = any (select custno from orders)\ngroup by region\n", true},
+    {"NullValueAndAny", "select ordno, n = count(*) from orders where custno < any (select seq from item where item.ordno = orders.ordno)\n"
+                        "group by ordno\n",
+     true},
+};
+
+TEST_P(executor_engines, TakesAnyAndAllOfTheConditionAsTheLoop) {
+    engine_root r;
+    if (!r.start(GetParam())) {
+        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
+        FAIL() << "fixture rows not written";
+    }
+    // The answers themselves (the loop's and the statement's alike, as expect_push_cases checks).
+    auto expect_answers = [&r](std::initializer_list<std::pair<const char*, const char*>> answers) {
+        for (auto [query, out] : answers) {
+            r.write_query("q.enq", query);
+            EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
+        }
+    };
+    expect_answers({{quantified_cases[0].query, "1|2\r\n2|1\r\n"},
+                    {quantified_cases[1].query, "3|1\r\n"},
+                    {quantified_cases[2].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
+                    {quantified_cases[3].query, ""},
+                    {quantified_cases[4].query, "1|1\r\n2|1\r\n3|1\r\n"},
+                    {quantified_cases[5].query, "2|1\r\n3|1\r\n"}});
+    expect_push_cases(r, quantified_cases);
+    ASSERT_EQ(run_statement("update data.orders set f_1 = null where f_4 = 13"), 0);
+    expect_answers({{quantified_null_cases[0].query, ""},
+                    {quantified_null_cases[1].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
+                    {quantified_null_cases[2].query, "10|1\r\n11|1\r\n13|1\r\n"}});
+    expect_push_cases(r, quantified_null_cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, executor_engines, ::testing::Values(db_engine::sqlite, db_engine::postgres),
