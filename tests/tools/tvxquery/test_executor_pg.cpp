@@ -225,6 +225,15 @@ void expect_push_cases(engine_root& r, const push_case (&cases)[N]) {
     }
 }
 
+// The answers themselves (the loop's and the statement's alike, as expect_push_cases checks):
+// each query's rows as -e writes them.
+void expect_answers(engine_root& r, std::initializer_list<std::pair<const char*, const char*>> answers) {
+    for (auto [query, out] : answers) {
+        r.write_query("q.enq", query);
+        EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
+    }
+}
+
 TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
     engine_root r;
     if (!r.start(GetParam())) {
@@ -288,13 +297,10 @@ TEST_P(executor_engines, ComparesTextConstantsAsTheLoop) {
     expect_push_cases(r, text_cases);
     // The loop's answers themselves: the names equal to "Able", the region "A", the SKU "A"
     // read by the key.
-    for (auto [query, out] : {std::pair{text_cases[0].query, "1|1\r\n2|1\r\n3|1\r\n8|1\r\n"},
-                              {text_cases[5].query, "4\r\n"},
-                              {text_cases[6].query, "1\r\n"},
-                              {text_cases[8].query, "6\r\n"}}) {
-        r.write_query("q.enq", query);
-        EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
-    }
+    expect_answers(r, {{text_cases[0].query, "1|1\r\n2|1\r\n3|1\r\n8|1\r\n"},
+                       {text_cases[5].query, "4\r\n"},
+                       {text_cases[6].query, "1\r\n"},
+                       {text_cases[8].query, "6\r\n"}});
 }
 
 // OPTIONAL objects: customers 4 and 6 have no order, customer 5 orders 14 (0.00) and 15
@@ -451,8 +457,7 @@ TEST_P(executor_engines, TakesTheLargestAndLeastOfTextsAsTheLoop) {
     ASSERT_EQ(fill_orders(), 0);
     expect_push_cases(r, text_extreme_cases);
     // The loop's answers themselves.
-    r.write_query("q.enq", text_extreme_cases[0].query);
-    EXPECT_EQ(r.run({"-e", "q"}).out, "AB|3|Able|Able\r\nCD|2||Baker\r\nEF|3||Zed\r\nGH|3|Able!|Abl\x7f\r\n");
+    expect_answers(r, {{text_extreme_cases[0].query, "AB|3|Able|Able\r\nCD|2||Baker\r\nEF|3||Zed\r\nGH|3|Able!|Abl\x7f\r\n"}});
 }
 
 // Group fields whose values the database tells apart but that hold the same bytes in the
@@ -486,12 +491,9 @@ TEST_P(executor_engines, TakesGroupsHeldWithTrailingBlanksAsOne) {
     expect_push_cases(r, same_bytes_cases);
     // The loop's answers themselves: "AB" and "AB " one group, "Able" with "Able  ", a null
     // name with the empty one.
-    r.write_query("q.enq", same_bytes_cases[0].query);
-    EXPECT_EQ(r.run({"-e", "q"}).out, "AB|3|6|3\r\nCD|2|9|5\r\nEF|2|13|7\r\nGH|1|8|8\r\n");
-    r.write_query("q.enq", same_bytes_cases[2].query);
-    EXPECT_EQ(r.run({"-e", "q"}).out, "|2|4\r\nAble|3|1\r\nBaker|2|2\r\nCarter|1|6\r\n");
-    r.write_query("q.enq", same_bytes_cases[4].query);
-    EXPECT_EQ(r.run({"-e", "q"}).out, "4|8\r\n");
+    expect_answers(r, {{same_bytes_cases[0].query, "AB|3|6|3\r\nCD|2|9|5\r\nEF|2|13|7\r\nGH|1|8|8\r\n"},
+                       {same_bytes_cases[2].query, "|2|4\r\nAble|3|1\r\nBaker|2|2\r\nCarter|1|6\r\n"},
+                       {same_bytes_cases[4].query, "4|8\r\n"}});
 }
 
 // Calculated group columns and aggregate arguments: sums, differences and products of number
@@ -545,11 +547,8 @@ TEST_P(executor_engines, TakesCalculatedGroupsAndArgumentsAsTheLoop) {
         ASSERT_EQ(run_statement(change), 0) << change;
     expect_push_cases(r, calculated_cases);
     // The loop's answers themselves: a null amount as zero, the text with blanks one group.
-    for (auto [query, out] : {std::pair{calculated_cases[0].query, "2|2|19.75\r\n4|1|1.00\r\n6|1|100.00\r\n"},
-                              {calculated_cases[4].query, "|1|2\r\nT1|17|228\r\nT2|17|244\r\nT3|2|3\r\n"}}) {
-        r.write_query("q.enq", query);
-        EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
-    }
+    expect_answers(r, {{calculated_cases[0].query, "2|2|19.75\r\n4|1|1.00\r\n6|1|100.00\r\n"},
+                       {calculated_cases[4].query, "|1|2\r\nT1|17|228\r\nT2|17|244\r\nT3|2|3\r\n"}});
 }
 
 // Sub-queries in the condition: EXISTS and a whole number IN a column, correlated by fields
@@ -613,11 +612,8 @@ TEST_P(executor_engines, TakesSubQueriesOfTheConditionAsTheLoop) {
     ASSERT_EQ(run_statement("update data.ledger set f_15 = 'T1  ' where f_4 = 11 and f_12 = 1"), 0);
     expect_push_cases(r, subquery_cases);
     // The loop's answers themselves: entries numbered 2, customers without an order above 7.25.
-    for (auto [query, out] : {std::pair{subquery_cases[0].query, "1|2|-0.28\r\n2|1|0.07\r\n3|1|1000000.02\r\n"},
-                              {subquery_cases[4].query, "2|1\r\n4|1\r\n"}}) {
-        r.write_query("q.enq", query);
-        EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
-    }
+    expect_answers(r, {{subquery_cases[0].query, "1|2|-0.28\r\n2|1|0.07\r\n3|1|1000000.02\r\n"},
+                       {subquery_cases[4].query, "2|1\r\n4|1\r\n"}});
 }
 
 // Whole numbers in a relation with ANY or ALL of a sub-query's rows: as EXISTS or NOT EXISTS of
@@ -657,24 +653,17 @@ TEST_P(executor_engines, TakesAnyAndAllOfTheConditionAsTheLoop) {
         if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
         FAIL() << "fixture rows not written";
     }
-    // The answers themselves (the loop's and the statement's alike, as expect_push_cases checks).
-    auto expect_answers = [&r](std::initializer_list<std::pair<const char*, const char*>> answers) {
-        for (auto [query, out] : answers) {
-            r.write_query("q.enq", query);
-            EXPECT_EQ(r.run({"-e", "q"}).out, out) << query;
-        }
-    };
-    expect_answers({{quantified_cases[0].query, "1|2\r\n2|1\r\n"},
-                    {quantified_cases[1].query, "3|1\r\n"},
-                    {quantified_cases[2].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
-                    {quantified_cases[3].query, ""},
-                    {quantified_cases[4].query, "1|1\r\n2|1\r\n3|1\r\n"},
-                    {quantified_cases[5].query, "2|1\r\n3|1\r\n"}});
+    expect_answers(r, {{quantified_cases[0].query, "1|2\r\n2|1\r\n"},
+                       {quantified_cases[1].query, "3|1\r\n"},
+                       {quantified_cases[2].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
+                       {quantified_cases[3].query, ""},
+                       {quantified_cases[4].query, "1|1\r\n2|1\r\n3|1\r\n"},
+                       {quantified_cases[5].query, "2|1\r\n3|1\r\n"}});
     expect_push_cases(r, quantified_cases);
     ASSERT_EQ(run_statement("update data.orders set f_1 = null where f_4 = 13"), 0);
-    expect_answers({{quantified_null_cases[0].query, ""},
-                    {quantified_null_cases[1].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
-                    {quantified_null_cases[2].query, "10|1\r\n11|1\r\n13|1\r\n"}});
+    expect_answers(r, {{quantified_null_cases[0].query, ""},
+                       {quantified_null_cases[1].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
+                       {quantified_null_cases[2].query, "10|1\r\n11|1\r\n13|1\r\n"}});
     expect_push_cases(r, quantified_null_cases);
 }
 
