@@ -154,8 +154,6 @@ const push_case text_cases[] = {
     {"TextUnequalBesideInByteOrder", "select custno, n = count(*) from cust where cname <> \"Abl~\" group by custno\n", true},
 };
 
-class executor_engines : public ::testing::TestWithParam<db_engine> {};
-
 // One engine's install root: the PostgreSQL one names a fresh database on the private server.
 struct engine_root : query_runner {
     using query_runner::run;
@@ -182,12 +180,19 @@ struct engine_root : query_runner {
     ~engine_root() override { TearDown(); }
 };
 
-TEST_P(executor_engines, WritesTheSameBytes) {
+// Each test runs on a fresh root of the engine it is given; without a PostgreSQL server its
+// runs on that engine are skipped.
+class executor_engines : public ::testing::TestWithParam<db_engine> {
+protected:
     engine_root r;
-    if (!r.start(GetParam())) {
+    void SetUp() override {
+        if (r.start(GetParam())) return;
         if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
         FAIL() << "fixture rows not written";
     }
+};
+
+TEST_P(executor_engines, WritesTheSameBytes) {
     // Each query as one statement where it can be, and through the nested loop.
     for (const line_case& c : line_cases()) {
         r.write_query("q.enq", c.query);
@@ -235,11 +240,6 @@ void expect_answers(engine_root& r, std::initializer_list<std::pair<const char*,
 }
 
 TEST_P(executor_engines, RunsAsOneStatementOnlyTheFormsItHolds) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     expect_push_cases(r, push_cases);
 }
 
@@ -254,11 +254,6 @@ const push_case decimal_key_cases[] = {
 };
 
 TEST_P(executor_engines, FiltersByTheRestOfTheConditionAsTheLoop) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     expect_push_cases(r, residual_cases);
     std::vector<query_row> prices;
     int code = 0;
@@ -281,11 +276,6 @@ TEST_P(executor_engines, FiltersByTheRestOfTheConditionAsTheLoop) {
 }
 
 TEST_P(executor_engines, ComparesTextConstantsAsTheLoop) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     std::vector<query_row> customers;
     int custno = 0;
     for (const char* name : {"Able", "Able\t", "Able \x01", "Able X", "", "  ", "Baker", "Able"})
@@ -385,11 +375,6 @@ const push_case optional_cases[] = {
 };
 
 TEST_P(executor_engines, TakesTheBlankRecordOfAnOptionalObjectAsTheLoop) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     std::vector<query_row> customers;
     for (auto [custno, region] : {std::pair{"1", "AB"}, {"2", "CD"}, {"3", "AB"}, {"4", "EF"}, {"5", "CD"}, {"6", "AB"}})
         customers.push_back({{"custno", custno}, {"cname", "C"}, {"region", region}});
@@ -438,11 +423,6 @@ int run_statement(const std::string& sql) {
 }
 
 TEST_P(executor_engines, TakesTheLargestAndLeastOfTextsAsTheLoop) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     std::vector<query_row> customers;
     for (auto [custno, name, region] :
          {std::tuple{"1", "Able", "AB"}, {"2", "Able", "AB"}, {"3", "Able", "AB"}, {"4", "", "CD"}, {"5", "Baker", "CD"},
@@ -474,11 +454,6 @@ const push_case same_bytes_cases[] = {
 };
 
 TEST_P(executor_engines, TakesGroupsHeldWithTrailingBlanksAsOne) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     std::vector<query_row> customers;
     for (auto [custno, name, region] : {std::tuple{"1", "Able", "AB"}, {"2", "Baker", "AB"}, {"3", "Able", "AB"}, {"4", "", "CD"},
                                         {"5", "Baker", "CD"}, {"6", "Carter", "EF"}, {"7", "", "EF"}, {"8", "Able", "GH"}})
@@ -536,11 +511,6 @@ const push_case calculated_cases[] = {
 };
 
 TEST_P(executor_engines, TakesCalculatedGroupsAndArgumentsAsTheLoop) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     for (const char* change : {"update data.ledger set f_13 = null where f_4 = 11 and f_12 = 1",
                                "update data.ledger set f_15 = 'T1  ' where f_4 = 11 and f_12 = 1",
                                "update data.ledger set f_15 = null where f_4 = 12 and f_12 = 2"})
@@ -603,11 +573,6 @@ const push_case subquery_cases[] = {
 };
 
 TEST_P(executor_engines, TakesSubQueriesOfTheConditionAsTheLoop) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     ASSERT_EQ(fill_query_object("note", {{{"code", "0"}}, {{"code", "2"}}}), 0);
     ASSERT_EQ(run_statement("update data.ledger set f_15 = 'T1  ' where f_4 = 11 and f_12 = 1"), 0);
     expect_push_cases(r, subquery_cases);
@@ -648,11 +613,6 @@ const push_case quantified_null_cases[] = {
 };
 
 TEST_P(executor_engines, TakesAnyAndAllOfTheConditionAsTheLoop) {
-    engine_root r;
-    if (!r.start(GetParam())) {
-        if (GetParam() == db_engine::postgres && !shared_pg_server()) GTEST_SKIP() << "no PostgreSQL server";
-        FAIL() << "fixture rows not written";
-    }
     expect_answers(r, {{quantified_cases[0].query, "1|2\r\n2|1\r\n"},
                        {quantified_cases[1].query, "3|1\r\n"},
                        {quantified_cases[2].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
