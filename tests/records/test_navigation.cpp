@@ -277,6 +277,41 @@ TEST_F(listed_navigation, WalksBackOverTheListThenContinuesInTheFile) {
     EXPECT_EQ(get("code"), "C02");
 }
 
+// A GET by key on a listed object: the record already current keeps the list as it is; another
+// record, or none, starts the list again.
+TEST_F(listed_navigation, AKeyedReadKeepsTheListOnlyWhenItStaysOnTheCurrentRecord) {
+    struct keyed_case {
+        const char* code;
+        int result;
+        int count;             // the list's length after the read
+        const char* previous;  // what a PREVIOUS then reads
+    } cases[] = {
+        {"C05", 0, 3, "C04"},
+        {"C04", 0, 1, "C03"},
+        {"C01", 0, 1, nullptr},
+        {"C09", -1, 0, "C06"},
+    };
+    listed(six_items);
+    for (const keyed_case& c : cases) {
+        SCOPED_TRACE(c.code);
+        scroll_free(info(items)->scroll);
+        info(items)->scroll = scroll_new(PB_SIZE);
+        ASSERT_EQ(obj_start(obj(items), NAV_FIRST, nullptr, 0), 0);  // forward again
+        stand_on("C02");  // away from where the last case ended
+        stand_on("C03");
+        ASSERT_EQ(get_record(next, 2, 0), 0);
+        ASSERT_EQ(get_record(next, 2, 0), 0);
+        ASSERT_EQ(info(items)->scroll->count, 3);
+        put("code", c.code);
+        EXPECT_EQ(get_record(by_code, 2, 0), c.result);
+        EXPECT_EQ(info(items)->scroll->count, c.count);
+        if (c.previous) {
+            EXPECT_EQ(get_record(previous, 2, 0), 0) << iserrno;
+            EXPECT_EQ(get("code"), c.previous);
+        }
+    }
+}
+
 TEST_F(listed_navigation, AListedRecordDeletedMeanwhileIsSkippedAndEmptied) {
     listed(six_items);
     stand_on("C03");
