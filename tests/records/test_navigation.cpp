@@ -437,6 +437,36 @@ TEST_F(listed_navigation, AGridThatStaysReturnsTheCurrentRecordFirst) {
 
 namespace {
 
+// A GET copies the record it read into the other records that hold its fields, not into an
+// object that keeps a record of its own, and copies nothing when it reads nothing.
+TEST_F(navigation, AGetJoinsWhatItReadIntoTheOtherRecords) {
+    struct join_case {
+        const char* name;
+        int flags;  // the other object's flags
+        const char* code;
+        int result;
+        const char* joined;  // the other record's code after the GET
+    } cases[] = {
+        {"joined", 0, "C04", 0, "C04"},
+        {"own_record", OBJF_NO_JOINS, "C04", 0, "X"},
+        {"missing", 0, "C09", -1, "X"},
+    };
+    std::vector<uint32_t> others;
+    for (const join_case& c : cases)
+        others.push_back(b.object({.name = c.name, .file = "items", .letter = 'M', .fields = {"code", "grp"},
+                                   .keys = {{{{"code", false}}, 1}}, .flags = uint16_t(c.flags)}));
+    open(six_items);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const join_case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        uint32_t other = others[i];
+        for (uint32_t o : others) set_text(record(o), o, "code", "X", 4);
+        put("code", c.code);
+        EXPECT_EQ(get_record(by_code, 2, 0), c.result);
+        EXPECT_EQ(text_at(record(other), other, "code", 4), c.joined);
+    }
+}
+
 TEST_F(navigation, LastOverTheFullKeyWithAValueThatFillsItsPart) {
     uint32_t last_bb = b.get_operand(items, 1, 2, NAV_LAST | NAV_FULL_LAST, 0, key_values({"BB"}));
     open({{"D01", "AA"}, {"D02", "BB"}, {"D03", "BB"}, {"D04", "CC"}});
