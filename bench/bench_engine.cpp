@@ -957,6 +957,15 @@
 // seen by the leaves (they read the field: ~6 a leaf), the comparison's relation as a mask of
 // three bits (~2 a leaf), the element comparison's node indexes (bubble sort). engine/ 25,683 ->
 // 25,682 lines.
+// Later: the GET's repeated steps (Release build of build/bench, callgrind at the fifth round's
+// arguments, every program once, millions of instructions before -> after): memory-file GET
+// 134.8 -> 132.0 (2.64x -> 2.58x lua5.4; ~674 -> ~660 a lookup), every other program within
+// 2,500 instructions of its count; geometric mean of the eleven 1.013 -> 1.011. Results as
+// before. What changed: join_record_in is in line for an object whose copies are planned for
+// this table and are none (its call's six saved registers ~30 a hit), the GET's operand is copied
+// only for FIRST and LAST (which change its mode), the saved position kept only for an object
+// with a scroll list. Left: the current level through engine_calls (~7 a GET), the memory file's
+// signal hold and handle check (~20).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

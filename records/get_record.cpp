@@ -153,8 +153,8 @@ int get_record(const get_operand& g, int error_branch, const error_list& on_erro
     uint32_t field_list = g.fields;
     bool has_values = g.has_values;
     unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : level->data + g.record;
-    operand_copy copy(op);  // the operand as this GET changes it
-    const unsigned char* operand = copy.bytes();
+    operand_copy copy;  // the operand as FIRST or LAST changes it
+    const unsigned char* operand = op;
     bool changed = false, listed = false, no_append = false, list_done = false;
     int r = 0;
 
@@ -176,6 +176,7 @@ int get_record(const get_operand& g, int error_branch, const error_list& on_erro
     // FIRST and LAST become a positioning and a read in the other direction.
     if (flags & (NAV_FIRST | NAV_LAST)) {
         changed = true;
+        operand = copy.take(op);
         bool last = flags & NAV_LAST;
         if (last && has_values) {
             if (flags & NAV_FULL_LAST) {
@@ -218,12 +219,13 @@ int get_record(const get_operand& g, int error_branch, const error_list& on_erro
         r = read_current(obj, flags, dest, field_list);
         if (info->scroll && info->scroll->count >= 1) no_append = true;
     } else {
-        unsigned char before[sizeof info->saved_pos];
-        std::memcpy(before, info->saved_pos, sizeof before);
+        unsigned char before[sizeof info->saved_pos];  // kept for the scroll list only
+        bool kept = info->scroll != nullptr;
+        if (kept) std::memcpy(before, info->saved_pos, sizeof before);
         if (has_values || (flags & NAV_NEAREST)) r = read_by_values(operand, obj, dest, flags, field_list);
         else r = obj_read_key_in_line(obj, info, flags, dest, field_list, level);
         if (info->scroll) {
-            if (r < 0 || std::memcmp(before, info->saved_pos, sizeof before) != 0) changed = true;
+            if (r < 0 || !kept || std::memcmp(before, info->saved_pos, sizeof before) != 0) changed = true;
             else listed = true;
         }
     }

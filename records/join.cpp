@@ -79,7 +79,7 @@ void join_record(const unsigned char* obj) {
     join_record_in(level, obj_state_in(level, obj), obj);
 }
 
-void join_record_in(rec_level* level, obj_info* info, const unsigned char* obj) {
+void join_copies(rec_level* level, obj_info* info, const unsigned char* obj) {
     if (keeps_own_record(obj)) return;
     if (info->joins_table != op_table_base) plan_joins(obj, info);
     for (const obj_info::join_copy& c : info->joins) std::memmove(level->data + c.to, level->data + c.from, c.bytes);

@@ -6,14 +6,21 @@
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "foundation/op_image.h"
+#include "records/obj_info.h"
 
 // Copies every field of the object's record into the other records that hold it (not into
 // objects that keep a record of their own; nothing for such an object).
 void join_record(const unsigned char* obj);
-// The same for the object's state in the current level, which the caller has looked up.
-struct obj_info;
+// The same for the object's state in the current level, which the caller has looked up: an object
+// whose copies are planned for this table and are none (most objects) returns at once, the others
+// make them in join_copies.
 struct rec_level;
-void join_record_in(rec_level* level, obj_info* info, const unsigned char* obj);
+void join_copies(rec_level* level, obj_info* info, const unsigned char* obj);
+inline void join_record_in(rec_level* level, obj_info* info, const unsigned char* obj) {
+    if (info->joins_table == op_table_base && info->joins.empty()) return;
+    join_copies(level, info, obj);
+}
 // The same for the listed fields (into every record that holds them); without a list it is
 // join_record.
 void join_listed(const unsigned char* obj, uint32_t field_list);

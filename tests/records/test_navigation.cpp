@@ -277,6 +277,41 @@ TEST_F(listed_navigation, WalksBackOverTheListThenContinuesInTheFile) {
     EXPECT_EQ(get("code"), "C02");
 }
 
+// A GET by key on a listed object: the record already current keeps the list as it is; another
+// record, or none, starts the list again.
+TEST_F(listed_navigation, AKeyedReadKeepsTheListOnlyWhenItStaysOnTheCurrentRecord) {
+    struct keyed_case {
+        const char* code;
+        int result;
+        int count;             // the list's length after the read
+        const char* previous;  // what a PREVIOUS then reads
+    } cases[] = {
+        {"C05", 0, 3, "C04"},
+        {"C04", 0, 1, "C03"},
+        {"C01", 0, 1, nullptr},
+        {"C09", -1, 0, "C06"},
+    };
+    listed(six_items);
+    for (const keyed_case& c : cases) {
+        SCOPED_TRACE(c.code);
+        scroll_free(info(items)->scroll);
+        info(items)->scroll = scroll_new(PB_SIZE);
+        ASSERT_EQ(obj_start(obj(items), NAV_FIRST, nullptr, 0), 0);  // forward again
+        stand_on("C02");  // away from where the last case ended
+        stand_on("C03");
+        ASSERT_EQ(get_record(next, 2, 0), 0);
+        ASSERT_EQ(get_record(next, 2, 0), 0);
+        ASSERT_EQ(info(items)->scroll->count, 3);
+        put("code", c.code);
+        EXPECT_EQ(get_record(by_code, 2, 0), c.result);
+        EXPECT_EQ(info(items)->scroll->count, c.count);
+        if (c.previous) {
+            EXPECT_EQ(get_record(previous, 2, 0), 0) << iserrno;
+            EXPECT_EQ(get("code"), c.previous);
+        }
+    }
+}
+
 TEST_F(listed_navigation, AListedRecordDeletedMeanwhileIsSkippedAndEmptied) {
     listed(six_items);
     stand_on("C03");
@@ -401,6 +436,36 @@ TEST_F(listed_navigation, AGridThatStaysReturnsTheCurrentRecordFirst) {
 }  // namespace
 
 namespace {
+
+// A GET copies the record it read into the other records that hold its fields, not into an
+// object that keeps a record of its own, and copies nothing when it reads nothing.
+TEST_F(navigation, AGetJoinsWhatItReadIntoTheOtherRecords) {
+    struct join_case {
+        const char* name;
+        int flags;  // the other object's flags
+        const char* code;
+        int result;
+        const char* joined;  // the other record's code after the GET
+    } cases[] = {
+        {"joined", 0, "C04", 0, "C04"},
+        {"own_record", OBJF_NO_JOINS, "C04", 0, "X"},
+        {"missing", 0, "C09", -1, "X"},
+    };
+    std::vector<uint32_t> others;
+    for (const join_case& c : cases)
+        others.push_back(b.object({.name = c.name, .file = "items", .letter = 'M', .fields = {"code", "grp"},
+                                   .keys = {{{{"code", false}}, 1}}, .flags = uint16_t(c.flags)}));
+    open(six_items);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const join_case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        uint32_t other = others[i];
+        for (uint32_t o : others) set_text(record(o), o, "code", "X", 4);
+        put("code", c.code);
+        EXPECT_EQ(get_record(by_code, 2, 0), c.result);
+        EXPECT_EQ(text_at(record(other), other, "code", 4), c.joined);
+    }
+}
 
 TEST_F(navigation, LastOverTheFullKeyWithAValueThatFillsItsPart) {
     uint32_t last_bb = b.get_operand(items, 1, 2, NAV_LAST | NAV_FULL_LAST, 0, key_values({"BB"}));
