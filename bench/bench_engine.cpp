@@ -966,6 +966,14 @@
 // only for FIRST and LAST (which change its mode), the saved position kept only for an object
 // with a scroll list. Left: the current level through engine_calls (~7 a GET), the memory file's
 // signal hold and handle check (~20).
+// Later: an element SET's subscript (a plain field plus a constant) taken within the occurrences
+// in one unsigned comparison, the int32 and element_of checks left to the rest (callgrind, Release
+// build/bench, /work/cg/run.sh arguments, millions before -> after): bubble sort 69.83 -> 68.92
+// (-1.3%); every other program within 0.3% (calls 171.85 -> 172.35), results the same. The loop
+// pass (run_pass) is always inlined: a shorter element_at let it leave dec_run (WHILE +5%).
+// Tried and not kept: the out-of-range subscript sent to element_by_node (dec_run's registers:
+// sum_to +1.4%, calls +1.5%); run_code's entry (four saved registers, ~8 instructions a program)
+// is set by its modk/divk and element steps; exact()'s constants cost as many as a shift test.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

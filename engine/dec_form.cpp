@@ -742,8 +742,7 @@ struct builder {
     }
 
     // A SWITCH whose selector is a compiled number: its CASEs' numeric values in order (a text
-    // value never matches a number). It stays general when a CASE or the no-match jump is
-    // missing.
+    // value never matches a number). It stays general when a CASE or the no-match jump is missing.
     void decode_switch(const unsigned char* op, dop& o) {
         int depth = 0;
         value v;
@@ -1027,9 +1026,10 @@ inline double load(const slot& s, const unsigned char* p) { return load_fns[s.fo
     double x = eval(X, i, b);
     return element_of(s, x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x), b);
 }
-// The element a subscript chooses; sets curr_sub. A plain field plus a constant is read in line.
+// The element a subscript chooses; sets curr_sub. A plain field plus a constant is read in line (one comparison).
 [[gnu::always_inline]] inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t i, const bases& b) {
     int64_t w = X[i].plus_form ? load_small(X[i].plus_form, b.at(X[i].s) + X[i].s.storage) + X[i].plus_k : 0;
+    if (X[i].plus_form && uint64_t(w - 1) < s.occurs) [[likely]] return element_in(s, w, b);
     return w >= -2147483647 && w <= 2147483647 && X[i].plus_form ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
 }
 // The same, the subscript's plus_form known when the node's evaluation is chosen (SF, 0: of another shape).
@@ -2975,7 +2975,7 @@ struct call_here {
 };
 
 // A loop's pass chain; the pass of a FOR, one SET, is carried out here.
-void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
+[[gnu::always_inline]] inline void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
     if (o->pass_op) assign_number(&ops[o->pass_op], X, *b);
     else if (o->pass) run_ops(o->pass), *b = here();
 }

@@ -278,6 +278,10 @@ const char* const element_subscripts_source =
     "  set r3 = v[k] * 100 + v[k + 1]\n"
     "end-procedure\n";
 
+// The forms of the subscript field k.
+const char* const subscript_forms_list[] = {"pic s9(4)", "pic 9(4)", "pic s9(9)", "pic 9(9)", "pic s9(13)", "pic 9(13)",
+                                            "pic s9(18)", "pic s9(11) type zoned", "type float"};
+
 class element_subscripts : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(element_subscripts, InRangeAndOutOfIt) {
@@ -305,8 +309,65 @@ TEST_P(element_subscripts, InRangeAndOutOfIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(subscript_forms, element_subscripts,
-                         ::testing::Values("pic s9(4)", "pic 9(4)", "pic s9(9)", "pic 9(9)", "pic s9(13)", "pic 9(13)",
-                                           "pic s9(18)", "pic s9(11) type zoned", "type float"),
+                         ::testing::ValuesIn(subscript_forms_list),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
+
+// Elements stored by a plain field alone, plus a constant and minus one, nothing read before: the
+// subscripts at both ends of the occurrences and past them (0, 7, a negative one, one past 2^31).
+// In range the six elements hold the stores and the field after them is left alone; outside, the
+// first store whose subscript leaves the field reports it.
+const char* const element_stores_source =
+    "procedure main\n"
+    "parameters a pic s9(18)\n"
+    "returning r pic s9(18) beside pic s9(9)\n"
+    "local field k FORM\n"
+    "local field v pic s9(9) occurs 6 times\n"
+    "local field next_one pic s9(9)\n"
+    "  set k = a\n"
+    "  set next_one = 0\n"
+    "  set v[k + 1] = 7\n"
+    "  set v[k] = 8\n"
+    "  set v[k - 1] = 9\n"
+    "  set r = v[1] * 100000 + v[2] * 10000 + v[3] * 1000 + v[4] * 100 + v[5] * 10 + v[6]\n"
+    "  set beside = next_one\n"
+    "end-procedure\n";
+
+struct element_store_case {
+    const char* a;
+    const char* r;      // the elements as digits when every store is in range (else null)
+    const char* value;  // the subscripted value reported ("": not looked at)
+};
+
+class element_stores : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(element_stores, AtTheEndsAndPastThem) {
+    engine_root root(5);
+    ASSERT_EQ(root.compile_text("stores", with_form(element_stores_source, GetParam())), 0) << GetParam();
+    bool sgn = std::string(GetParam()).find("s9") != std::string::npos || std::string(GetParam()) == "type float";
+    bool wide = std::string(GetParam()).find("9(4)") == std::string::npos;
+    const std::vector<element_store_case> cases = {
+        {"2", "987000", nullptr}, {"3", "098700", nullptr}, {"5", "000987", nullptr}, {"6", nullptr, "7"},
+        {"7", nullptr, "8"},      {"1", nullptr, "0"},      {"0", nullptr, "0"},      {"-2", nullptr, "-1"},
+        {"2147483650", nullptr, ""}};
+    for (const element_store_case& c : cases) {
+        if ((c.a[0] == '-' && !sgn) || (std::string(c.a).size() > 9 && !wide)) continue;
+        run_result r = root.run("stores", {c.a});
+        if (c.r) {
+            ASSERT_EQ(r.status, 0) << GetParam() << " " << c.a << r.output;
+            std::string want = std::to_string(std::stoll(c.r)) + "\n0\n";
+            EXPECT_EQ(r.params.substr(0, want.size()), want) << GetParam() << " " << c.a;
+            continue;
+        }
+        EXPECT_NE(r.output.find("SUBSCRIPTING ERROR"), std::string::npos) << GetParam() << " " << c.a << r.output;
+        if (*c.value) {
+            EXPECT_NE(r.output.find(std::string("SUBSCRIPTED VALUE: ") + c.value + "\n"), std::string::npos)
+                << GetParam() << " " << c.a << r.output;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(subscript_forms, element_stores,
+                         ::testing::ValuesIn(subscript_forms_list),
                          [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
 
 }  // namespace
