@@ -957,6 +957,10 @@
 // seen by the leaves (they read the field: ~6 a leaf), the comparison's relation as a mask of
 // three bits (~2 a leaf), the element comparison's node indexes (bubble sort). engine/ 25,683 ->
 // 25,682 lines.
+// Later: a decoded DO reaches its procedure's first record through the DO's own record (no
+// index into the table's records) and reads cur_prog once at its entry: calls 171.85 -> 170.35
+// million instructions (~3 a call of ~343); the other twelve programs within 0.15%. What is left
+// of a call (~95 its entry, ~70 its exit) is the frame's checks and copies, one each.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
