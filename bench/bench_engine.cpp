@@ -974,6 +974,10 @@
 // Tried and not kept: the out-of-range subscript sent to element_by_node (dec_run's registers:
 // sum_to +1.4%, calls +1.5%); run_code's entry (four saved registers, ~8 instructions a program)
 // is set by its modk/divk and element steps; exact()'s constants cost as many as a shift test.
+// Later: a decoded DO reaches its procedure's first record through the DO's own record (no
+// index into the table's records) and reads cur_prog once at its entry: calls 171.85 -> 170.35
+// million instructions (~3 a call of ~343); the other twelve programs within 0.15%. What is left
+// of a call (~95 its entry, ~70 its exit) is the frame's checks and copies, one each.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -225,7 +225,7 @@ struct dop {
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
-    uint32_t body_rec = 0;    // K_WHILE: the body's first record when the body is plain (see plain_finder)
+    uint32_t body_rec = 0;    // K_WHILE: the body's first record when plain (see plain_finder); K_CALL: the procedure's
     // K_WHILE of a FOR whose pass is f = f + k and whose condition compares f with a bound that
     // has a whole-number evaluation: both done at once on whole numbers (see FOR_STEP; the bound
     // is node for_bound, the condition's flags in_flags, the step for_step).
@@ -2552,6 +2552,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
             continue;
         }
         plan_call(d, c, leaf.lets_in, stores);
+        o.body_rec = c.body_rec;
     }
     // Loops whose bodies are plain, a decoded call counting as plain: it ends where it began
     // (through run_procedure when it cannot run here).
@@ -2785,9 +2786,9 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
     proc_frame& frame = c.frame;
     if (!c.may_run_here || !caller || !caller->mode_list || !caller->window || frame.previous) return false;
     if ((c.flags & DOF_SAME) && !caller->cur_mode) return false;
-    prog_ctx* level = current_level;
+    prog_ctx *level = current_level, *prog = cur_prog;
     // A table with customisation lists may give the procedure triggers and a window of its own.
-    if (level->custom_lists || !screen_run.statements_ended || !cur_prog) return false;
+    if (level->custom_lists || !screen_run.statements_ended || !prog) return false;
     const bases& b = *caller_areas = *areas;
     if (frame.table != level) first_frame(c, level);
     else if (c.restore_bytes) copy_image(frame.locals + c.restore_at, c.image + c.restore_at, c.restore_bytes);
@@ -2811,7 +2812,7 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
     frame.col_origin = caller->col_origin;
     frame.flags = caller->flags & FRAME_EXPORT;
     cur_frame = &frame;
-    cur_prog->stack = &frame;
+    prog->stack = &frame;
     prog_exit_status = 0;
     areas->area[1] = frame.locals ? frame.locals : b.area[0];
     return true;
@@ -2825,8 +2826,7 @@ void plan_call(const dec_table* d, call_rec& c, bool all, const std::vector<slot
     tmp_reset();
     screen_run.statements_ended();
     if (frame.step_over) caller->step_over = 1, frame.step_over = 0;
-    prog_exit_status = frame.exit_status;
-    frame.exit_status = 0;
+    prog_exit_status = std::exchange(frame.exit_status, int16_t(0));
     frame_count_leave(frame);
     cur_frame = caller;
     cur_prog->stack = caller;
@@ -3249,11 +3249,11 @@ value:
 call: {
     call_rec& c = *o->call_p;
     if (!call.site && loops_open < MAX_LOOPS && call.enter(c, X, &B)) {
-        if (c.body_rec) {
+        if (o->body_p) {
             call.site = o;
             loops_floor = loops_open;
             loops_limit = LOOPS_ROOM;
-            o = &ops[c.body_rec];
+            o = o->body_p;
             DISPATCH();
         }
         call.leave(c, X, &B);

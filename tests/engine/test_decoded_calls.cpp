@@ -445,6 +445,32 @@ const loop_call_case frame_cases[] = {
      "  set tally = tally + k\n"
      "end-procedure\n",
      "32\n15\n"},
+    // A procedure without statements hands back its result's initial value on every call, and the
+    // DO after it runs its procedure's statements.
+    {"no_statements",
+     "procedure main\n"
+     "returning a1 pic 9(6) a2 pic 9(6)\n"
+     "local field i pic 9(4) r pic 9(6)\n"
+     "  set a1 = 0\n"
+     "  set a2 = 0\n"
+     "  for i = 1 to 4\n"
+     "    set r = 9\n"
+     "    do nothing parameters i returning r\n"
+     "    set a1 += r\n"
+     "    do twofold parameters i returning r\n"
+     "    set a2 += r\n"
+     "  end-for\n"
+     "end-procedure\n"
+     "procedure nothing\n"
+     "parameters v pic 9(6)\n"
+     "returning w pic 9(6)\n"
+     "end-procedure\n"
+     "procedure twofold\n"
+     "parameters v pic 9(6)\n"
+     "returning w pic 9(6)\n"
+     "  set w = v * 2\n"
+     "end-procedure\n",
+     "0\n20\n"},
 };
 
 TEST(decoded_calls, EachCallStartsFromTheInitialValues) {
