@@ -978,6 +978,17 @@
 // index into the table's records) and reads cur_prog once at its entry: calls 171.85 -> 170.35
 // million instructions (~3 a call of ~343); the other twelve programs within 0.15%. What is left
 // of a call (~95 its entry, ~70 its exit) is the frame's checks and copies, one each.
+// Later (this session's seven rounds merged, no other change; Release build of build/bench,
+// callgrind at the fifth round's arguments, every program run once, results identical): in
+// millions of instructions against lua5.4's, before this session -> after: sum 123.7 (0.90),
+// AND/OR 80.6 -> 69.4 (1.10 -> 0.95), WHILE 113.7 (1.03), Collatz 318.5 -> 273.0 (1.16 -> 0.99),
+// matrix 59.0 (0.63), bubble 69.8 -> 68.9 (1.10 -> 1.09), text building 234.4 -> 233.3 (0.83),
+// calls 171.8 -> 170.4 (1.06 -> 1.05), money 80.1 (1.06), SWITCH 88.1 -> 74.3 (0.92 -> 0.78),
+// memory-file GET 171.4 -> 132.1 (3.35 -> 2.59; ~857 -> ~660 a lookup, of which the
+// interpreter's statements ~250, get_record's own steps ~200, the rest the driver's call, the
+// value table and a miss's positioning). Geometric mean 1.081 -> 1.009; extras: built-ins in
+// conditions 150.8 -> 150.5, digit sums 177.1. Goals not met: the GET above 1.5, the mean
+// above 1.0.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
