@@ -24,6 +24,14 @@ inline void add(std::string& text, int& lines, const std::string& line) {
     ++lines;
 }
 
+// The procedure that procedure k of count calls: the one before (defined) or, every third one,
+// one further on (a reference that its definition resolves later); -1 for the first, which
+// calls none.
+inline int callee(int k, int count) {
+    if (k % 3 == 1 && k + 2 < count) return k + 2;
+    return k > 0 ? k - 1 : -1;
+}
+
 // Procedure k of count, in 4GL: 28 lines.
 inline void spl_procedure(big_source& s, int k, int count) {
     const std::string n = std::to_string(k), counter = "g_v" + std::to_string(k % COUNTERS);
@@ -52,10 +60,8 @@ inline void spl_procedure(big_source& s, int k, int count) {
     a("  set g_t = str(g_s)");
     a("  // the call is made only when the flag or the count asks for it");
     a("  if g_flag = 'Y' or g_count > 10");
-    // A call of the procedure before (defined) or, every third one, of one further on (a
-    // reference that its definition resolves later).
-    if (k % 3 == 1 && k + 2 < count) a("    do p" + std::to_string(k + 2) + " parameters g_count 2 returning r");
-    else if (k > 0) a("    do p" + std::to_string(k - 1) + " parameters g_count 2 returning r");
+    if (int called = callee(k, count); called >= 0)
+        a("    do p" + std::to_string(called) + " parameters g_count 2 returning r");
     else a("    set r = 0");
     a("  end-if");
     a("  set g_total += g_s + " + n);
@@ -89,8 +95,7 @@ inline void lua_procedure(big_source& s, int k, int count) {
     a("  g_t = tostring(g_s)");
     a("  -- the call is made only when the flag or the count asks for it");
     a("  if g_flag == 'Y' or g_count > 10 then");
-    if (k % 3 == 1 && k + 2 < count) a("    r = p" + std::to_string(k + 2) + "(g_count, 2)");
-    else if (k > 0) a("    r = p" + std::to_string(k - 1) + "(g_count, 2)");
+    if (int called = callee(k, count); called >= 0) a("    r = p" + std::to_string(called) + "(g_count, 2)");
     else a("    r = 0");
     a("  end");
     a("  g_total = g_total + g_s + " + n);

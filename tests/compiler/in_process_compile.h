@@ -37,6 +37,11 @@ protected:
         }
         return out;
     }
+    // Compiles the source, which must give the diagnostics expected: the operations of p's DETAIL.
+    std::vector<uint32_t> detail_of(const std::string& text, const std::vector<std::string>& expected = {}) {
+        EXPECT_EQ(compile(text), expected);
+        return detail("p");
+    }
     static uint32_t be24(uint32_t off, int pos) { return get_be24(op_addr(off) + pos); }
     static uint16_t be16(uint32_t off, int pos) { return static_cast<uint16_t>(get_be16(op_addr(off) + pos)); }
     static int opcode(uint32_t off) { return op_addr(off)[OPR_OPCODE]; }

@@ -15,6 +15,7 @@
 #include "format/bigendian.h"
 #include "tests/compiler/compile_run.h"
 #include "tests/compiler/table_reader.h"
+#include "tests/support/lines_of.h"
 
 // A small source (or the part of one a test puts in its place) and the diagnostics it gives,
 // without file and line, in order.
@@ -97,8 +98,8 @@ protected:
     // The diagnostic lines of the last compile (without the file headings and summary).
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> lines;
-        std::istringstream in(result.output);
-        for (std::string line, text; std::getline(in, line);)
+        std::string text;
+        for (const std::string& line : lines_of(result.output))
             if (prog_diagnostic(line, &text)) lines.push_back(text);
         return lines;
     }

@@ -504,8 +504,7 @@ protected:
     // The ERROR and WARNING lines, from the file name on.
     std::vector<std::string> significant() const {
         std::vector<std::string> out;
-        std::istringstream in(result.output);
-        for (std::string line; std::getline(in, line);)
+        for (const std::string& line : lines_of(result.output))
             if ((line.find("ERROR") != std::string::npos || line.find("WARNING") != std::string::npos) &&
                 line.find("not contained in any objects") == std::string::npos)
                 out.push_back(line);

@@ -60,8 +60,8 @@ protected:
 
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> lines;
-        std::istringstream in(result.output);
-        for (std::string line, text; std::getline(in, line);) {
+        std::string text;
+        for (const std::string& line : lines_of(result.output)) {
             if (prog_diagnostic(line, &text)) lines.push_back(text);
             else if (size_t at = line.find("TALVEX-Ko: "); at != std::string::npos && line.find("NOTE") == std::string::npos)
                 lines.push_back(line.substr(at + 11));

@@ -22,6 +22,10 @@ using error_case = diagnostic_case;
 
 class help_screen : public compiled_table {
 protected:
+    // Compiles screen s over the objects with the DETAIL statements given; it must give no diagnostic.
+    bool compile_screen(const std::string& detail) {
+        return compile_clean(std::string(OBJECTS) + "screen s\ndetail\n" + detail + "end-screen\n");
+    }
     bool compile_accept(const std::string& accept) {
         return compile(std::string(OBJECTS) + "screen s\nwindow @ 1, 1 to @ 24, 80\ndetail\n" + accept +
                        "\nset pickname = ' '\nset arr[1] = 0\nend-screen\n");
@@ -116,14 +120,10 @@ TEST_F(help_screen, GeneratesADataGridEntryOverThePrimaryObject) {
 // Choosing a record of a help screen over the accepted field's own object only ends the screen;
 // a NO-FIELD-JOINS object is the prefix of the generated ACCEPTs; every clause has an entry.
 TEST_F(help_screen, SameFieldNoJoinsAndOneEntryPerClause) {
-    ASSERT_TRUE(compile_clean(std::string(OBJECTS) +
-                              "screen s\ndetail\n"
-                              "accept custno @ 3, 5 help-screen primary cust showing custno @ 5, 20 occurs 4\n"
-                              "accept nj.njno @ 4, 5 help-screen primary nj showing nj.njno nj.njname\n"
-                              "set pick = 0\nset pickname = ' '\nset arr[1] = 0\nend-screen\n")) << result.output;
-    std::vector<uint32_t> accepts;
-    for (uint32_t op : detail("s"))
-        if (at(op)[OPR_OPCODE] == OP_ACCEPT) accepts.push_back(op);
+    ASSERT_TRUE(compile_screen("accept custno @ 3, 5 help-screen primary cust showing custno @ 5, 20 occurs 4\n"
+                               "accept nj.njno @ 4, 5 help-screen primary nj showing nj.njno nj.njname\n"
+                               "set pick = 0\nset pickname = ' '\nset arr[1] = 0\n")) << result.output;
+    std::vector<uint32_t> accepts = ops_in(be24(entry("s"), PROC_DETAIL), OP_ACCEPT);
     ASSERT_EQ(accepts.size(), 2u);
     uint32_t first = be24(be24(accepts[0], OPR_A), ACD_HELP_SCREEN);
     uint32_t second = be24(be24(accepts[1], OPR_A), ACD_HELP_SCREEN);
@@ -207,20 +207,18 @@ TEST_F(help_screen, FaultyClausesGiveTheirDiagnostics) {
 
 // A help screen inside a SELECT block leaves the block's query current for its later sections.
 TEST_F(help_screen, InsideASelectBlockKeepsTheBlocksQuery) {
-    ASSERT_TRUE(compile_clean(std::string(OBJECTS) +
-                              "screen s\ndetail\nselect custno cname from cust\ndetail\n"
-                              "accept pick @ 3, 5 help-screen primary cust showing custno cname using custno\n"
-                              "after\nset pick = count\nend-select\n"
-                              "set pickname = ' '\nset arr[1] = 0\nend-screen\n")) << result.output;
+    ASSERT_TRUE(compile_screen("select custno cname from cust\ndetail\n"
+                               "accept pick @ 3, 5 help-screen primary cust showing custno cname using custno\n"
+                               "after\nset pick = count\nend-select\n"
+                               "set pickname = ' '\nset arr[1] = 0\n")) << result.output;
 }
 
 // A REFRESH waiting for a field that the screen ACCEPTs after a HELP-SCREEN clause is answered
 // when the screen closes: the help screen leaves it alone.
 TEST_F(help_screen, RefreshBeforeTheClauseFindsAnAcceptAfterIt) {
-    ASSERT_TRUE(compile_clean(std::string(OBJECTS) +
-                              "screen s\ndetail\nrefresh pickname\n"
-                              "accept custno @ 3, 5 help-screen primary cust showing custno cname\n"
-                              "accept pickname @ 4, 5\nset pick = 0\nset arr[1] = 0\nend-screen\n")) << result.output;
+    ASSERT_TRUE(compile_screen("refresh pickname\n"
+                               "accept custno @ 3, 5 help-screen primary cust showing custno cname\n"
+                               "accept pickname @ 4, 5\nset pick = 0\nset arr[1] = 0\n")) << result.output;
     std::vector<uint32_t> ops = detail("s");
     ASSERT_FALSE(ops.empty());
     ASSERT_EQ(at(ops[0])[OPR_OPCODE], OP_REFRESH);

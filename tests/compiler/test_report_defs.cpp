@@ -121,10 +121,9 @@ TEST_F(report_defs, FaultySourcesGiveTheirDiagnostics) {
 }
 
 TEST_F(report_defs, SetOfAReportAttributeNamesItsReport) {
-    std::vector<std::string> diags =
-        compile("procedure p\nreport name r1\nset page-number = 2 on r1\nset page-number = 3 on\nend-procedure\n");
-    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  REPORT name not defined - 'on'"}));
-    std::vector<uint32_t> ops = detail("p");
+    std::vector<uint32_t> ops =
+        detail_of("procedure p\nreport name r1\nset page-number = 2 on r1\nset page-number = 3 on\nend-procedure\n",
+                  {"ERROR  REPORT name not defined - 'on'"});
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(opcode(ops[1]), OP_SET_REPORT);
     EXPECT_EQ(be24(ops[1], OPR_B), named(get_be24(op_area() + OPH_REPORTS), REP_NEXT, REP_NAME, "r1"));

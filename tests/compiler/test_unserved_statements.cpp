@@ -22,11 +22,9 @@ using unserved = in_process_compile;
 }  // namespace
 
 TEST_F(unserved, CallFamilyRunRecordsAreBuilt) {
-    std::vector<std::string> diags = compile(
+    std::vector<uint32_t> runs = detail_of(
         "field n pic 9(3)\nprocedure p\ncall 'prog' parameters n 'x' returning n leave-files-open external\n"
         "command 'ls' pause\nenquiry 'q' spool no-pause maximum-parameters 12\nend-procedure\n");
-    EXPECT_TRUE(diags.empty());
-    std::vector<uint32_t> runs = detail("p");
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(opcode(runs[0]), OP_CALL);
     EXPECT_EQ(opcode(runs[1]), OP_COMMAND);
@@ -50,10 +48,9 @@ TEST_F(unserved, CallFamilyRunRecordsAreBuilt) {
 }
 
 TEST_F(unserved, ReportAttributesAreCompiled) {
-    std::vector<std::string> diags =
-        compile("procedure p\nset page-number += 1\nset drill-down-level = 2\nset default font = 3\nend-procedure\n");
-    EXPECT_EQ(diags, (std::vector<std::string>{"WARNING  Obsolete function - 'drill-down-level'"}));
-    std::vector<uint32_t> ops = detail("p");
+    std::vector<uint32_t> ops =
+        detail_of("procedure p\nset page-number += 1\nset drill-down-level = 2\nset default font = 3\nend-procedure\n",
+                  {"WARNING  Obsolete function - 'drill-down-level'"});
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(opcode(ops[0]), OP_SET_REPORT);
     EXPECT_EQ(be16(ops[0], OPR_W), SETREP_PAGE_NUMBER);
@@ -67,11 +64,9 @@ TEST_F(unserved, ReportAttributesAreCompiled) {
 }
 
 TEST_F(unserved, CallTakesAnOnErrorBlock) {
-    std::vector<std::string> diags =
-        compile("field n pic 9(3)\nprocedure p\ncall 'prog' on error\n  set n = 1\nelse\n  set n = 2\nend-on\n"
-                "set n = 3\nend-procedure\n");
-    EXPECT_TRUE(diags.empty());
-    std::vector<uint32_t> ops = detail("p");
+    std::vector<uint32_t> ops =
+        detail_of("field n pic 9(3)\nprocedure p\ncall 'prog' on error\n  set n = 1\nelse\n  set n = 2\nend-on\n"
+                  "set n = 3\nend-procedure\n");
     ASSERT_EQ(ops.size(), 5u);
     EXPECT_EQ(opcode(ops[0]), OP_CALL);
     EXPECT_EQ(opcode(ops[2]), OP_GOTO);

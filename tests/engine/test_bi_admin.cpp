@@ -121,6 +121,14 @@ void expect_program_gives(const std::string& source, const std::string& params) 
     EXPECT_EQ(r.params, params) << r.output;
 }
 
+// The program stops at its DDE-INIT(): a batch run has no DDE peer, and the run ends with 255.
+run_result run_to_batch_dde_init(engine_root& root, const std::string& source) {
+    run_result r = run_program(root, source);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("DDE-INIT() in batched program"), std::string::npos) << r.output;
+    return r;
+}
+
 // Mail without a mail system fails (logging off without a log-on is 0, cancelling is 1); the
 // clip board gives one blank (the returned field shows it as empty) and 0s; the window title
 // changes nothing; the bars and the application name give 1 each; dde_error_status inside
@@ -132,10 +140,8 @@ TEST(admin_builtins, WithNoMailSystemAndNoWindow) {
 
 TEST(admin_builtins, DdeInitiateEndsABatchProgram) {
     engine_root root;
-    run_result r = run_program(root, "dde_batch.spl");
-    EXPECT_EQ(r.status, 255);
+    run_result r = run_to_batch_dde_init(root, "dde_batch.spl");
     EXPECT_NE(r.output.find("***  MISCELLANEOUS ERROR  ***"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("DDE-INIT() in batched program"), std::string::npos) << r.output;
 }
 
 // Raw statements give 0 or the database's error (900: not a statement); SQLite has no accounts
@@ -164,9 +170,7 @@ TEST(admin_builtins, ANewDatabaseIsMadeAndSaidOnce) {
 // A password handed to the database and mail built-ins appears in no report and no log.
 TEST(admin_builtins, PasswordsAppearInNoReport) {
     engine_root root;
-    run_result r = run_program(root, "password_report.spl");
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.output.find("DDE-INIT() in batched program"), std::string::npos) << r.output;
+    run_result r = run_to_batch_dde_init(root, "password_report.spl");
     EXPECT_EQ(r.output.find("Secret42"), std::string::npos) << r.output;
     std::string log = root.error_log();
     EXPECT_NE(log.find("DDE-INIT()"), std::string::npos) << log;

@@ -37,21 +37,16 @@ struct debug_result : run_result {
 class debug_session {
 public:
     explicit debug_session(const std::string& program, bool debug = true, int level = 9) : root_(level) {
-        name_ = root_.copy_test_program(std::string("programs/") + program);
-        stem_ = fs::path(name_).stem().string();
         std::string out;
-        compiled_ = run_command("cd '" + root_.dir() + "' && TALVEX='" + root_.root() + "' '" + root_.root() +
-                                    "/bin/tvxcompile' " + (debug ? "-d " : "") + "-l -n '" + name_ + "'",
-                                &out) == 0;
+        compiled_ = compile(program, debug, &name_, &out);
+        stem_ = fs::path(name_).stem().string();
         EXPECT_TRUE(compiled_) << out;
     }
 
     // Compiles another program of tests/engine/programs beside it: true when it compiled.
     bool also(const std::string& program) {
-        std::string name = root_.copy_test_program(std::string("programs/") + program), out;
-        return run_command("cd '" + root_.dir() + "' && TALVEX='" + root_.root() + "' '" + root_.root() +
-                               "/bin/tvxcompile' -d -l -n '" + name + "'",
-                           &out) == 0;
+        std::string name, out;
+        return compile(program, true, &name, &out);
     }
 
     debug_result run(const std::string& keys, const std::string& options = "") {
@@ -73,6 +68,15 @@ public:
     const std::string& stem() const { return stem_; }
 
 private:
+    // Copies a program of tests/engine/programs into the root and compiles it there, for
+    // debugging or not: true when it compiled. Its file name and the compiler's output are left.
+    bool compile(const std::string& program, bool debug, std::string* name, std::string* out) {
+        *name = root_.copy_test_program(std::string("programs/") + program);
+        return run_command("cd '" + root_.dir() + "' && TALVEX='" + root_.root() + "' '" + root_.root() +
+                               "/bin/tvxcompile' " + (debug ? "-d " : "") + "-l -n '" + *name + "'",
+                           out) == 0;
+    }
+
     engine_root root_;
     std::string name_, stem_;
     bool compiled_ = false;

@@ -14,6 +14,26 @@
 
 #include "tests/engine/engine_run.h"
 
+namespace {
+
+// A file of the root's folder written with the text and named by the environment variable
+// while it lives.
+class env_file {
+public:
+    env_file(engine_root& root, const char* variable, const std::string& name, const std::string& text)
+        : path(root.dir() + "/" + name), env_(variable, written(path, text)) {}
+    const std::string path;
+
+private:
+    static const char* written(const std::string& path, const std::string& text) {
+        std::ofstream(path) << text;
+        return path.c_str();
+    }
+    scoped_env env_;
+};
+
+}  // namespace
+
 TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
     engine_root root;
     ASSERT_EQ(root.compile_test_program("programs/key_waits.spl"), 0);
@@ -57,9 +77,7 @@ TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
     engine_root root;
     for (const char* p : {"key_waits.spl", "headless_caller.spl"})
         ASSERT_TRUE(root.compiled_test_program(std::string("programs/") + p));
-    std::string keys = root.dir() + "/keys.txt";
-    std::ofstream(keys) << "Enter\n";
-    scoped_env script("TVXKEYSCRIPT", keys.c_str());
+    env_file script(root, "TVXKEYSCRIPT", "keys.txt", "Enter\n");
     scoped_env qpa("QT_QPA_PLATFORM", "offscreen");
     std::string exe = root.root() + "/bin/tvxrun", out = root.dir() + "/headless.out";
     pid_t pid = fork();
@@ -90,9 +108,7 @@ TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
 TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {
     engine_root root;
     ASSERT_EQ(root.compile_test_program("programs/key_waits.spl"), 0);
-    std::string keys = root.dir() + "/bad.txt";
-    std::ofstream(keys) << "Enter\nEntr\n";
-    scoped_env script("TVXKEYSCRIPT", keys.c_str());
+    env_file script(root, "TVXKEYSCRIPT", "bad.txt", "Enter\nEntr\n");
     run_result r = root.run_raw("-p params.txt key_waits");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("line 2: unknown key 'Entr'"), std::string::npos) << r.output;
@@ -108,9 +124,7 @@ TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {
 TEST(key_scripts, the_shell_program_keys_serve_a_run_without_windows) {
     engine_root root;
     ASSERT_EQ(root.compile_test_program("programs/key_waits.spl"), 0);
-    std::string commands = root.dir() + "/tvxcmnd";
-    std::ofstream(commands) << "Touch|touch hotkey_marker|0|||Marks the run\n";
-    scoped_env named("TVXCMND", commands.c_str());
+    env_file commands(root, "TVXCMND", "tvxcmnd", "Touch|touch hotkey_marker|0|||Marks the run\n");
     struct {
         const char* script;
         bool marker;       // the entry ran

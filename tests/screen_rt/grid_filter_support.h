@@ -40,14 +40,10 @@
 using rows_t = std::vector<int>;
 inline const rows_t all_rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
-class order_grid : public loaded_program {
+class order_grid : public loaded_screen {
 public:
     explicit order_grid(const char* screen_name = "order_grid", bool filled = true)
-        : loaded_program("grid_filter/orders.spl", "@grids") {
-        table_image image(path);
-        scr_open();
-        run_procedure(image.proc(filled ? "fill_orders" : "no_orders"), 0, 0, 0, 0, 0, nullptr);
-        screen = image.proc(screen_name);
+        : loaded_screen("grid_filter/orders.spl", screen_name, filled ? "fill_orders" : "no_orders", "@grids") {
         grid_sort_columns = {};
         grid_filter_list.used = 0;
         grid_filter_list.highlight_mode = 0;
@@ -141,7 +137,6 @@ public:
         l.highlight_mode = uint8_t(mode);
     }
 
-    uint32_t screen = 0;
     proc_frame frame, *saved = nullptr;
     scr_state state;
 };

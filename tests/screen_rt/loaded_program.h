@@ -11,6 +11,7 @@
 
 #include "engine/loader.h"
 #include "engine/messages.h"
+#include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "foundation/install.h"
 #include "platform/eventloop/eventloop.h"
@@ -19,6 +20,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
 #include "tests/screen_rt/program_start.h"
 #include "tests/files/rdbms_support.h"
 
@@ -59,4 +61,22 @@ public:
     std::optional<scoped_env> talvex, database, engine;
     poll_loop loop;
     gui_recorder gui{loop};
+};
+
+// A loaded program with one of its screens to run: the screen is opened and the program's
+// procedure that opens or fills its objects has run.
+class loaded_screen : public loaded_program {
+public:
+    loaded_screen(const std::string& source, const char* screen_name, const char* opening,
+                  const char* database_name = nullptr)
+        : loaded_program(source, database_name), image(path) {
+        screen = image.proc(screen_name);
+        scr_open();
+        call(opening);
+    }
+    // Runs the program's procedure of that name, without parameters.
+    void call(const char* procedure) { run_procedure(image.proc(procedure), 0, 0, 0, 0, 0, nullptr); }
+
+    table_image image;
+    uint32_t screen = 0;
 };

@@ -37,15 +37,11 @@
 #include "tests/screen_rt/screen_frame.h"
 #include "tests/files/rdbms_support.h"
 
-class review_list : public loaded_program {
+class review_list : public loaded_screen {
 public:
     // count: 3 or 12 items; screen: the REVIEW screen's name.
     explicit review_list(int count, const char* screen_name = "item_review")
-        : loaded_program("review/items.spl", "@reviews") {
-        table_image image(path);
-        screen = image.proc(screen_name);
-        scr_open();
-        run_procedure(image.proc(count == 3 ? "fill_3" : "fill_12"), 0, 0, 0, 0, 0, nullptr);
+        : loaded_screen("review/items.spl", screen_name, count == 3 ? "fill_3" : "fill_12", "@reviews") {
         saved_services = screen_rt_calls;
         saved_frame = enter_own_frame(frame, screen, &state, false);
         sel = plan_select(get_be24(op_table_base + screen + PROC_QUERY), nullptr, 0);
@@ -85,7 +81,6 @@ public:
     uint32_t field_named(const std::string& name) const { return loaded_field(name); }
     std::string calls() const { return calls_of(gui); }
 
-    uint32_t screen = 0;
     proc_frame frame, *saved_frame = nullptr;
     scr_state state;
     select_ctx* sel = nullptr;

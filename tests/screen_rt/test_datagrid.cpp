@@ -14,8 +14,16 @@ using transcript_text::after;
 using transcript_text::count_of;
 using transcript_text::in_order;
 
-// Entry on the parts screen makes parts 1 (Bolt) and 2 (Nut), and Esc leaves the third entry.
-const std::string two_parts_entered = "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc";
+namespace {
+
+// Entry on the parts screen makes parts 1 (Bolt) and 2 (Nut), and Esc leaves the third entry;
+// then the keys; the run must end normally returning 1, Bolt and 2.
+scripted_run run_after_two_parts(engine_root& root, const std::string& keys) {
+    return run_to_end(root, "datagrid/parts.spl",
+                      "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc " + keys, "1\nBolt\n2\n");
+}
+
+}  // namespace
 
 // Twelve items, five rows a page: Next-scr shows items 6 to 10; Down steps to item 11 (the page
 // scrolls up a row); Next-scr again reaches item 12 and says "At end"; Find on 7 shows the page
@@ -51,7 +59,7 @@ TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
 // Down finds no part after it ("At end"), and Up steps back to the first.
 TEST(datagrid, a_plain_screen_enters_and_steps_through_its_records) {
     engine_root root;
-    scripted_run r = run_to_end(root, "datagrid/parts.spl", two_parts_entered + " Up Down Up Esc", "1\nBolt\n2\n");
+    scripted_run r = run_after_two_parts(root, "Up Down Up Esc");
     const std::string& t = r.transcript;
     // Right moved past nothing greyed to Entry (Correct and Remove need a record), Enter performed it.
     size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=22 col=7 '&Entry'");
@@ -108,7 +116,7 @@ TEST(datagrid, a_screen_with_one_mode_performs_it_without_a_mode_bar) {
 // DOWN and UP perform Next and Prev and leave the mode that was current, Correct, current.
 TEST(datagrid, the_arrow_keys_step_and_keep_the_current_mode) {
     engine_root root;
-    scripted_run r = run_to_end(root, "datagrid/parts.spl", two_parts_entered + " Up Right Up Esc", "1\nBolt\n2\n");
+    scripted_run r = run_after_two_parts(root, "Up Right Up Esc");
     const std::string& t = r.transcript;
     size_t correct = t.rfind("sobj_modify kind=3 mode=0 bits=0x1000 row=22 col=13 '&Correct'");
     size_t bolt = t.rfind("sobj_show kind=1 row=2 col=9 'Bolt      '");

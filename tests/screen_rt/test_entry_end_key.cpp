@@ -29,21 +29,14 @@
 
 namespace {
 
-class note_screen : public loaded_program {
+class note_screen : public loaded_screen {
 public:
-    note_screen() : loaded_program("entry_run/ends.spl") {
-        table_image image(path);
-        screen = image.proc("note-entry");
-        count_proc = image.proc("count_notes");
-        scr_open();
-        run_procedure(image.proc("open_notes"), 0, 0, 0, 0, 0, nullptr);
-    }
+    note_screen() : loaded_screen("entry_run/ends.spl", "note-entry", "open_notes") {}
     // The notes written: how many, and the two texts of the last.
     std::string written() {
-        run_procedure(count_proc, 0, 0, 0, 0, 0, nullptr);
+        call("count_notes");
         return std::to_string(int(loaded_number("seen"))) + " " + loaded_text("text-a") + "|" + loaded_text("text-b");
     }
-    uint32_t screen = 0, count_proc = 0;
 };
 
 }  // namespace

@@ -29,27 +29,18 @@
 
 namespace {
 
-class pet_screen : public loaded_program {
+class pet_screen : public loaded_screen {
 public:
-    pet_screen() : loaded_program("entry/pets.spl") {
-        table_image image(path);
-        screen = image.proc("pet_entry");
-        open_proc = image.proc("open_pets");
-        count_proc = image.proc("count_pets");
-        find_proc = image.proc("find_rex");
-        scr_open();
-        run_procedure(open_proc, 0, 0, 0, 0, 0, nullptr);
-    }
+    pet_screen() : loaded_screen("entry/pets.spl", "pet_entry", "open_pets") {}
     // Runs the entry mode of the screen in a frame of its own: run_screen_mode's result.
     int enter(const std::vector<const char*>& keys, int mode = 0x4002) {
         return run_mode_in_frame(gui, screen, keys, mode);
     }
     // The value of a program field after count_pets has run over the object.
     double counted(const char* name) {
-        run_procedure(count_proc, 0, 0, 0, 0, 0, nullptr);
+        call("count_pets");
         return loaded_number(name);
     }
-    uint32_t screen = 0, open_proc = 0, count_proc = 0, find_proc = 0;
 };
 
 }  // namespace
@@ -66,12 +57,12 @@ TEST(entry_modes, an_entry_mode_inserts_what_was_typed) {
 TEST(entry_modes, a_record_entered_corrected_and_removed) {
     pet_screen s;
     ASSERT_EQ(s.enter({"Rex\r", "7\r"}), 0) << calls_of(s.gui);
-    run_procedure(s.find_proc, 0, 0, 0, 0, 0, nullptr);
+    s.call("find_rex");
     // Correct: Enter keeps the name, the age is typed again.
     EXPECT_EQ(s.enter({"\r", "9\r"}, 0x4005), 0) << calls_of(s.gui);
     EXPECT_EQ(s.counted("seen"), 1);
     EXPECT_EQ(s.counted("ages"), 9);
-    run_procedure(s.find_proc, 0, 0, 0, 0, 0, nullptr);
+    s.call("find_rex");
     // Remove: no field is entered and, without a CONFIRM, the record goes.
     EXPECT_EQ(s.enter({}, 0x4009), 0) << calls_of(s.gui);
     EXPECT_EQ(s.counted("seen"), 0);

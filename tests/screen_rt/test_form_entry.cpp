@@ -33,21 +33,15 @@
 namespace {
 
 // The customers form, loaded in process, with its database in the root's own data folder.
-class customer_form : public loaded_program {
+class customer_form : public loaded_screen {
 public:
-    customer_form() : loaded_program("form/customers.spl", "@forms") {
-        table_image image(path);
-        screen = image.proc("cust_form");
-        find_proc = image.proc("find_42");
-        scr_open();
-        run_procedure(image.proc("open_customers"), 0, 0, 0, 0, 0, nullptr);
-    }
+    customer_form() : loaded_screen("form/customers.spl", "cust_form", "open_customers", "@forms") {}
     // Runs one mode of the form in a frame of its own: run_screen_mode's result.
     int run(const std::vector<const char*>& keys, int mode) {
         return run_mode_in_frame(gui, screen, keys, mode);
     }
     // Makes customer 42 the current record.
-    void find_42() { run_procedure(find_proc, 0, 0, 0, 0, 0, nullptr); }
+    void find_42() { call("find_42"); }
     // The rows of the table as "no|name|city|vip|grade", read from the database file.
     std::vector<std::string> rows() {
         rdbms_reset();
@@ -99,7 +93,6 @@ public:
         return all;
     }
 
-    uint32_t screen = 0, find_proc = 0;
 };
 
 }  // namespace

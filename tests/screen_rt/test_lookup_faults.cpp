@@ -69,27 +69,16 @@ TEST(lookup_faults, a_list_over_the_forms_own_table_hands_back_the_record_chosen
 // A look-up that fails on a field whose help is its own ON HELP-KEY block places the codes at
 // the entered key before the block runs: its GET NEXT reads the first code after the one typed.
 TEST(lookup_faults, a_failed_look_up_places_the_object_at_the_key_before_its_help) {
-    struct {
-        const char* keys;
-        const char* seen;
-    } cases[] = {
+    // The first returned line is the field (empty when the keys ran out in it), the second what
+    // the help block read.
+    expect_params_for_keys("lookups/help_key.spl", {
         // The message box of the failed look-up is answered with Enter.
-        {"\"ddd\" Enter Enter", "EEE"},
-        {"\"bbb\" Enter Enter", "CCC"},
-        {"\"b\" Enter Enter", "CCC"},
-        {"\"zzz\" Enter Enter", "end"},
-        {"\"eee\" Enter", "-"},  // found: no help
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        engine_root root;
-        scripted_run r = run_scripted(root, "lookups/help_key.spl", c.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        // The second returned line is what the help block read.
-        size_t nl = r.params.find('\n');
-        ASSERT_NE(nl, std::string::npos) << r.transcript;
-        EXPECT_EQ(r.params.substr(nl + 1), std::string(c.seen) + "\n") << r.transcript;
-    }
+        {"\"ddd\" Enter Enter", "\nEEE\n"},
+        {"\"bbb\" Enter Enter", "\nCCC\n"},
+        {"\"b\" Enter Enter", "\nCCC\n"},
+        {"\"zzz\" Enter Enter", "\nend\n"},
+        {"\"eee\" Enter", "EEE\n-\n"},  // found: no help
+    });
 }
 
 // A number that is there is taken, typed at once, typed after the generated list that a failed
