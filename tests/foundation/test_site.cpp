@@ -3,6 +3,7 @@
 #include "foundation/message_box.h"
 #include "foundation/site.h"
 #include "tests/foundation/format_state_guard.h"
+#include "tests/support/cases.h"
 #include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
@@ -41,22 +42,19 @@ struct locale_guard : format_state_guard {
 }  // namespace
 
 TEST(InstallRoot, FromProgramPath) {
-    struct {
-        const char* program;
-        const char* root;
-    } cases[] = {
+    auto root_of = [](const char* program) {
+        char root[TVX_PATH_MAX];
+        root_from_program_path(program, root, sizeof root);
+        return std::string(root);
+    };
+    expect_results<const char*, const char*>(root_of, {
         {"/apps/tvx/bin/tvxrun", "/apps/tvx/"},
         {"C:\\apps\\tvx\\bin\\tvxrun.exe", "C:\\apps\\tvx/"},
         {"tvxrun", "/talvex/"},
         {"bin/tvxrun", "/talvex/"},
         {"/bin/tvxrun", "/talvex/"},
         {"/opt/talvex/bin/", "/opt/talvex/"},
-    };
-    for (auto& c : cases) {
-        char root[TVX_PATH_MAX];
-        root_from_program_path(c.program, root, sizeof root);
-        EXPECT_STREQ(root, c.root) << c.program;
-    }
+    });
 }
 
 // Resolved once; after a reset the next use resolves again from the environment of then.

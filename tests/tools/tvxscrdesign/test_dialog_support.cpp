@@ -13,6 +13,7 @@
 #include "tools/tvxscrdesign/textedit.h"
 #include "tools/tvxscrdesign/undo.h"
 #include "tools/tvxscrdesign/workfiles.h"
+#include "tests/support/cases.h"
 
 TEST(scrdesign_dialog_support, default_pictures) {
     painter_fixture f;
@@ -60,30 +61,27 @@ TEST(scrdesign_dialog_support, expanded_pictures) {
 // Help texts become text expressions the compiler reads: the quote character the text does not
 // hold is used, a text holding both is refused, and nothing is cut.
 TEST(scrdesign_dialog_support, quoted_help_texts) {
-    struct {
-        const char* in;
-        bool ok;
-        const char* out;
-    } cases[] = {
-        {"", true, ""},
-        {"  Enter the amount", true, "'Enter the amount'"},
-        {"\"Quoted part\" and more words", true, "\"Quoted part\""},
-        {"'open quote", true, "'open quote'"},
-        {"ends in a quote'", true, "'ends in a quote'"},
-        {"today", true, "today"},
-        {"It's the total", true, "\"It's the total\""},
-        {"Say \"yes\" here", true, "'Say \"yes\" here'"},
-        {"It's \"both\" here", false, "It's \"both\" here"},
-        // A closing quote that is not the text's only quote of its kind is part of the text.
-        {"say \"hi\"", true, "'say \"hi\"'"},
-        {"it's \"x\"", false, "it's \"x\""},
+    // Whether the text is taken, and what it then is.
+    using quoted = std::pair<bool, std::string>;
+    auto quote = [](const char* in) {
+        std::string t = in;
+        bool ok = quote_text(t);
+        return quoted(ok, t);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        std::string t = c.in;
-        EXPECT_EQ(quote_text(t), c.ok);
-        EXPECT_EQ(t, c.out);
-    }
+    expect_results<const char*, quoted>(quote, {
+        {"", {true, ""}},
+        {"  Enter the amount", {true, "'Enter the amount'"}},
+        {"\"Quoted part\" and more words", {true, "\"Quoted part\""}},
+        {"'open quote", {true, "'open quote'"}},
+        {"ends in a quote'", {true, "'ends in a quote'"}},
+        {"today", {true, "today"}},
+        {"It's the total", {true, "\"It's the total\""}},
+        {"Say \"yes\" here", {true, "'Say \"yes\" here'"}},
+        {"It's \"both\" here", {false, "It's \"both\" here"}},
+        // A closing quote that is not the text's only quote of its kind is part of the text.
+        {"say \"hi\"", {true, "'say \"hi\"'"}},
+        {"it's \"x\"", {false, "it's \"x\""}},
+    });
     std::string long_text(200, 'w');
     ASSERT_TRUE(quote_text(long_text));
     EXPECT_EQ(long_text, "'" + std::string(200, 'w') + "'");
