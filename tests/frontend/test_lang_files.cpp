@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/files/rdbms_support.h"
 #include "foundation/install.h"

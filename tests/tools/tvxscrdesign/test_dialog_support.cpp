@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/canvas.h"
