@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
@@ -18,35 +19,33 @@
 
 TEST(scrdesign_dialog_support, default_pictures) {
     painter_fixture f;
-    struct {
-        const char* entered;
-        uint16_t size;
-        int type;
-        const char* short_form;
-        const char* expanded;
-    } cases[] = {
-        {"", 0x4445, 'N', "S9(2)V9(5)", "S99.99999"},
-        {"", 0x4400 | 7 << 5 | 2, 'N', "S9(7)V9(2)", "S9999999.99"},
-        {"", 0x4000 | 1 << 5, 'N', "9(1)", "9"},
-        {"", 12, 'A', "x(12)", "xxxxxxxxxxxx"},
-        {"", 0, 'A', "", ""},
-        {"DD/MM/YY", 0, 'D', "dd/mm/yy", "dd/mm/yy"},
-        {"", 0, 'D', "DD-MMM-YYYY", "DD-MMM-YYYY"},
-        {"", 0, 'T', "HH:MM:SS", "HH:MM:SS"},
-        {"", 0, 'B', "9", "9"},
-        {"", 0, 'X', "x", "x"},
-        {"9(3", 0x4000 | 3 << 5, 'N', "?", "?"},  // does not compile, whatever the type
-        {"9(3", 0, 'D', "?", "?"},
-        // An entered picture plays no part in the short form of a number; the expanded form is it.
-        {"ZZ9(4)V9(2)", 0x4000 | 5 << 5 | 2, 'N', "9(5)V9(2)", "zz9999.99"},
+    // From the picture entered, the field's size word and its type: the short and the expanded
+    // default picture.
+    using field = std::tuple<const char*, uint16_t, int>;
+    using pictures = std::pair<std::string, std::string>;
+    auto defaults = [](field entry) {
+        auto [entered, size, type] = entry;
+        cl.picture = entered;
+        std::string short_form = default_picture(size, type, false);
+        cl.picture = entered;
+        return pictures(short_form, default_picture(size, type, true));
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.entered) + " " + std::to_string(c.size));
-        cl.picture = c.entered;
-        EXPECT_EQ(default_picture(c.size, c.type, false), c.short_form);
-        cl.picture = c.entered;
-        EXPECT_EQ(default_picture(c.size, c.type, true), c.expanded);
-    }
+    expect_results<field, pictures>(defaults, {
+        {{"", 0x4445, 'N'}, {"S9(2)V9(5)", "S99.99999"}},
+        {{"", 0x4400 | 7 << 5 | 2, 'N'}, {"S9(7)V9(2)", "S9999999.99"}},
+        {{"", 0x4000 | 1 << 5, 'N'}, {"9(1)", "9"}},
+        {{"", 12, 'A'}, {"x(12)", "xxxxxxxxxxxx"}},
+        {{"", 0, 'A'}, {"", ""}},
+        {{"DD/MM/YY", 0, 'D'}, {"dd/mm/yy", "dd/mm/yy"}},
+        {{"", 0, 'D'}, {"DD-MMM-YYYY", "DD-MMM-YYYY"}},
+        {{"", 0, 'T'}, {"HH:MM:SS", "HH:MM:SS"}},
+        {{"", 0, 'B'}, {"9", "9"}},
+        {{"", 0, 'X'}, {"x", "x"}},
+        {{"9(3", 0x4000 | 3 << 5, 'N'}, {"?", "?"}},  // does not compile, whatever the type
+        {{"9(3", 0, 'D'}, {"?", "?"}},
+        // An entered picture plays no part in the short form of a number; the expanded form is it.
+        {{"ZZ9(4)V9(2)", 0x4000 | 5 << 5 | 2, 'N'}, {"9(5)V9(2)", "zz9999.99"}},
+    });
 }
 
 TEST(scrdesign_dialog_support, expanded_pictures) {
