@@ -1,6 +1,7 @@
 // White-box: the statements each engine runs for the system's texts, and the VARNUM codec.
 #include "platform/db/rewrite.h"
 #include "platform/db/varnum.h"
+#include "tests/support/cases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,11 @@ std::string joined(const db_prepared& p) {
     return r;
 }
 
+// The statements SQLite runs for a text, joined with " ; ".
+std::string sqlite_rewritten(const char* text) { return joined(sqlite_rewrite(text)); }
+
 TEST(rewrite, sqlite_texts) {
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
+    expect_results<const char*, std::string>(sqlite_rewritten, {
         {"select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, rowid from sales.cust_dat tbl_alias "
          "where f1>=:1 order by f1",
          "select /*+ INDEX_ASC(tbl_alias cust_datA) */ tbl_alias.`f1`,tbl_alias.`f2`, "
@@ -45,8 +46,7 @@ TEST(rewrite, sqlite_texts) {
          "select `x#1`,\"order\" from \"wk#2\" tbl_alias where `x#1`>=:1 order by `x#1`"},
         {"create table tmp_w#k (date number(3,0),f2 date)",
          "create table \"tmp_w#k\" (`date` number(3,0),`f2` text)"},
-    };
-    for (auto& k : cases) EXPECT_EQ(joined(sqlite_rewrite(k.in)), k.out) << k.in;
+    });
     EXPECT_TRUE(sqlite_rewrite("alter session set optimizer_goal = choose").noop);
     EXPECT_TRUE(sqlite_rewrite("set transaction use rollback segment r1").noop);
     EXPECT_TRUE(sqlite_rewrite("create unique index a on b (c )").unique_index);
@@ -89,10 +89,7 @@ TEST(rewrite, sqlite_row_id_columns) {
 // A scan in a key's order with the row id runs as the table joined to itself by row id, the
 // key's side outside; every other shape stays as it is.
 TEST(rewrite, sqlite_scans_through_the_key) {
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
+    expect_results<const char*, std::string>(sqlite_rewritten, {
         {"select /*+ INDEX_DESC(tbl_alias cB) */ a,b,f_12_1,desc$b, rowid from sales.c tbl_alias "
          "where a=:1 and desc$b<:2 order by a desc,desc$b desc",
          "select /*+ INDEX_DESC(tbl_alias cB) */ tbl_alias.`a`,tbl_alias.`b`,tbl_alias.`f_12_1`,"
@@ -119,8 +116,7 @@ TEST(rewrite, sqlite_scans_through_the_key) {
          "select `a`,`b`, rowid from \"t\" tbl_alias where `a`>=:1 and `b`=2 order by `a`"},
         {"select a,b, rowid from t tbl_alias order by a for update",
          "delete from \"t\" where 0 ; select `a`,`b`, rowid from \"t\" tbl_alias order by `a` "},
-    };
-    for (auto& k : cases) EXPECT_EQ(joined(sqlite_rewrite(k.in)), k.out) << k.in;
+    });
 }
 
 TEST(rewrite, postgres_texts) {

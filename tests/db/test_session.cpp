@@ -80,6 +80,17 @@ protected:
         EXPECT_EQ(c.rows_processed(), 4);
     }
 
+    // Inserts the rows by one array execute of sql, whose :1 is each row's key (key_len bytes of
+    // key_type, at key in the first row) and :2 its date.
+    template <class Row, size_t N>
+    void insert_with_dates(const char* sql, Row (&rows)[N], const void* key, int key_len, int key_type) {
+        db_cursor c;
+        ASSERT_TRUE(open_parsed(s, c, sql));
+        c.bind(":1", key, key_len, key_type, sizeof rows[0]);
+        c.bind(":2", rows[0].date, 7, DBT_DATE, sizeof rows[0]);
+        ASSERT_EQ(c.execute_array(int(N), 0), 0) << s.message();
+    }
+
     void define_row(db_cursor& c, row_buf* rows, bool with_rowid = true) {
         int step = sizeof(row_buf);
         c.define(1, rows[0].num, 22, DBT_VARNUM, &rows[0].ind[0], step, step);
@@ -306,11 +317,7 @@ TEST_P(session_test, inverted_texts_and_dates_compare_bytewise) {
     } rows[3] = {{{4, 0, 222, 221, 255, 255}, {0, 0, 0, 0, 0, 0, 0}},
                  {{4, 0, 222, 222, 255, 255}, {135, 155, 252, 254, 254, 254, 254}},
                  {{4, 0, 32, 33, 34, 255}, {0x7F, 0xFF, 12, 31, 24, 60, 60}}};
-    db_cursor c;
-    ASSERT_TRUE(open_parsed(s, c, "insert into inv values (:1,:2)"));
-    c.bind(":1", rows[0].text, 6, DBT_VARCHAR, sizeof rows[0]);
-    c.bind(":2", rows[0].date, 7, DBT_DATE, sizeof rows[0]);
-    ASSERT_EQ(c.execute_array(3, 0), 0) << s.message();
+    ASSERT_NO_FATAL_FAILURE(insert_with_dates("insert into inv values (:1,:2)", rows, rows[0].text, 6, DBT_VARCHAR));
 
     db_cursor q;
     ASSERT_TRUE(open_parsed(s, q, "select k,desc$d from inv where desc$d > :1 order by k"));
@@ -347,11 +354,7 @@ TEST_P(session_test, dates_are_the_engines_own_date_values) {
         ASSERT_TRUE(varnum_from_decimal(std::to_string(i + 1).c_str(), rows[i].key));
         std::memcpy(rows[i].date, dates[i], 7);
     }
-    db_cursor c;
-    ASSERT_TRUE(open_parsed(s, c, "insert into when_t values (:1,:2)"));
-    c.bind(":1", rows[0].key, 22, DBT_VARNUM, sizeof rows[0]);
-    c.bind(":2", rows[0].date, 7, DBT_DATE, sizeof rows[0]);
-    ASSERT_EQ(c.execute_array(4, 0), 0) << s.message();
+    ASSERT_NO_FATAL_FAILURE(insert_with_dates("insert into when_t values (:1,:2)", rows, rows[0].key, 22, DBT_VARNUM));
 
     // as the engine's text of a date
     db_cursor t;

@@ -11,7 +11,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct dict_obj_row {
@@ -52,12 +54,16 @@ inline void put_text(unsigned char* at, const std::string& s, int n) {
     std::memcpy(at, s.data(), s.size() < size_t(n) ? s.size() : size_t(n));
 }
 
+// A record of len zero bytes with the 16-bit fields (offset, value) written in.
+inline std::vector<unsigned char> record_with(size_t len, std::initializer_list<std::pair<int, int>> be16_fields) {
+    std::vector<unsigned char> r(len, 0);
+    for (auto [at, value] : be16_fields) put_be16(&r[at], value);
+    return r;
+}
+
 inline std::vector<unsigned char> object_record(const dict_obj_row& o) {
-    std::vector<unsigned char> r(DICT_OBJECT_LEN, 0);
+    auto r = record_with(DICT_OBJECT_LEN, {{DO_ID, o.id}, {DO_RECSIZE, o.recsize}, {DO_SEC, o.security}});
     put_text(&r[DO_NAME], o.name, 30);
-    put_be16(&r[DO_ID], o.id);
-    put_be16(&r[DO_RECSIZE], o.recsize);
-    put_be16(&r[DO_SEC], o.security);
     put_text(&r[DO_FILE], o.file, 40);
     r[DO_VERSION] = o.version;
     r[DO_TYPE] = o.type;
@@ -67,32 +73,26 @@ inline std::vector<unsigned char> object_record(const dict_obj_row& o) {
 }
 
 inline std::vector<unsigned char> field_record(const dict_fld_row& f) {
-    std::vector<unsigned char> r(DICT_FIELD_BUF, 0);
+    auto r = record_with(DICT_FIELD_BUF, {{DF_ID, f.id},
+                                          {DF_SIZE, f.elem >= 0 ? f.elem : fld_size_bytes(uint16_t(f.size_word))},
+                                          {DF_DESC, f.size_word},
+                                          {DF_OCCURS, f.occurs}});
     put_text(&r[DF_NAME], f.name, 30);
-    put_be16(&r[DF_ID], f.id);
-    put_be16(&r[DF_SIZE], f.elem >= 0 ? f.elem : fld_size_bytes(uint16_t(f.size_word)));
-    put_be16(&r[DF_DESC], f.size_word);
     r[DF_TYPE] = f.type;
     r[DF_SUBTYPE] = f.subtype;
-    put_be16(&r[DF_OCCURS], f.occurs);
     put_text(&r[DF_COL_NAME], f.column, 16);
     return r;
 }
 
 inline std::vector<unsigned char> member_record(const dict_member_row& m) {
-    std::vector<unsigned char> r(DICT_RECORD_LEN, 0);
-    put_be16(&r[DR_OBJ_ID], m.obj_id);
-    put_be16(&r[DR_FLD_ID], m.fld_id);
-    put_be16(&r[DR_OFFSET], m.offset);
-    return r;
+    return record_with(DICT_RECORD_LEN, {{DR_OBJ_ID, m.obj_id}, {DR_FLD_ID, m.fld_id}, {DR_OFFSET, m.offset}});
 }
 
 inline std::vector<unsigned char> key_record(const dict_key_row& k) {
-    std::vector<unsigned char> r(DICT_KEY_LEN, 0);
-    put_be16(&r[DK_OBJ_ID], k.obj_id);
-    put_be16(&r[DK_INDEX_NO], k.index_no);
-    put_be16(&r[DK_FLAGS], k.flags);
-    put_be16(&r[DK_NUM_FIELDS], int(k.parts.size()));
+    auto r = record_with(DICT_KEY_LEN, {{DK_OBJ_ID, k.obj_id},
+                                        {DK_INDEX_NO, k.index_no},
+                                        {DK_FLAGS, k.flags},
+                                        {DK_NUM_FIELDS, int(k.parts.size())}});
     for (size_t i = 0; i < k.parts.size(); ++i) {
         put_be16(&r[DK_FLD_ID + 2 * i], k.parts[i].first);
         r[DK_DESC_FLAG + i] = k.parts[i].second ? 'Y' : 'N';
@@ -102,10 +102,7 @@ inline std::vector<unsigned char> key_record(const dict_key_row& k) {
 }
 
 inline std::vector<unsigned char> doc_record(const dict_doc_row& d) {
-    std::vector<unsigned char> r(DICT_DOC_LEN, 0);
-    put_be16(&r[DD_TYPE], d.type);
-    put_be16(&r[DD_ID], d.id);
-    put_be16(&r[DD_LINE_NO], d.line_no);
+    auto r = record_with(DICT_DOC_LEN, {{DD_TYPE, d.type}, {DD_ID, d.id}, {DD_LINE_NO, d.line_no}});
     put_text(&r[DD_LINE], d.text, 80);
     return r;
 }

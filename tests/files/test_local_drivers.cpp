@@ -25,6 +25,26 @@ namespace {
 
 std::string rec_str(const char* p, int n) { return std::string(p, n); }
 
+// The records read with mode `first` and then `then` until a read fails (iserrno tells why).
+std::vector<std::string> read_run(io_driver d, int fd, int len, int first, int then) {
+    std::vector<char> buf(len);
+    std::vector<std::string> got;
+    for (int mode = first; call(d, IO_READ, mode, fd, buf.data(), len) == 0; mode = then)
+        got.push_back(rec_str(buf.data(), len));
+    return got;
+}
+
+// A file written in dir with content, and its descriptor opened through d (-1 when refused).
+struct written_file {
+    std::string path;
+    int fd;
+};
+written_file open_written(io_driver d, const temp_dir& dir, const std::string& name, const std::string& content,
+                          int len) {
+    std::string path = dir.write(name, content);
+    return {path, call_path(d, IO_OPEN, 0, path, len)};
+}
+
 struct byte_case {
     const char* name;
     io_driver driver;
@@ -52,22 +72,11 @@ TEST(LocalDrivers, GoldenBytesAndReadingBack) {
         expect_folder_golden(c.name, read_file(path));
 
         char buf[64];
-        std::vector<std::string> got;
-        int mode = IOF_FIRST;
-        while (call(c.driver, IO_READ, mode, fd, buf, c.length) == 0) {
-            got.push_back(rec_str(buf, c.length));
-            mode = IOF_NEXT;
-        }
+        EXPECT_EQ(read_run(c.driver, fd, c.length, IOF_FIRST, IOF_NEXT), c.read_back);
         EXPECT_EQ(iserrno, ISE_END);
-        EXPECT_EQ(got, c.read_back);
 
         // Backwards from the end.
-        got.clear();
-        mode = IOF_LAST;
-        while (call(c.driver, IO_READ, mode, fd, buf, c.length) == 0) {
-            got.push_back(rec_str(buf, c.length));
-            mode = IOF_PREV;
-        }
+        std::vector<std::string> got = read_run(c.driver, fd, c.length, IOF_LAST, IOF_PREV);
         EXPECT_EQ(std::vector<std::string>(got.rbegin(), got.rend()), c.read_back);
 
         // Save after the first record and keep the block (as the object layer does), read on,
@@ -131,13 +140,9 @@ TEST(LocalDrivers, TextEdges) {
     temp_dir dir;
     char buf[16];
     // A last line without a line feed, as another tool may write it, is still a record.
-    std::string path = dir.write("ext.T", "one\r\ntwo\nthree");
-    int fd = call_path(io_text, IO_OPEN, 0, path, 6);
+    auto [path, fd] = open_written(io_text, dir, "ext.T", "one\r\ntwo\nthree", 6);
     ASSERT_GE(fd, 0);
-    std::vector<std::string> got;
-    for (int mode = IOF_FIRST; call(io_text, IO_READ, mode, fd, buf, 6) == 0; mode = IOF_NEXT)
-        got.push_back(rec_str(buf, 6));
-    EXPECT_EQ(got, (std::vector<std::string>{"one   ", "two   ", "three "}));
+    EXPECT_EQ(read_run(io_text, fd, 6, IOF_FIRST, IOF_NEXT), (std::vector<std::string>{"one   ", "two   ", "three "}));
     ASSERT_EQ(call(io_text, IO_READ, IOF_PREV, fd, buf, 6), 0);
     EXPECT_EQ(rec_str(buf, 6), "two   ");
     ASSERT_EQ(call(io_text, IO_READ, IOF_LAST, fd, buf, 6), 0);
@@ -200,8 +205,7 @@ TEST(LocalDrivers, SequentialEdges) {
     temp_dir dir;
     char buf[16];
     // A partial record at the end: a write starts at the next multiple, the tail is never read.
-    std::string path = dir.write("part.S", "1111222");
-    int fd = call_path(io_seq, IO_OPEN, 0, path, 4);
+    auto [path, fd] = open_written(io_seq, dir, "part.S", "1111222", 4);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(call(io_seq, IO_WRITE, 0, fd, const_cast<char*>("3333"), 4), 0);
     EXPECT_EQ(read_file(path), std::string("1111222\0" "3333", 12));
@@ -275,15 +279,10 @@ TEST(LocalDrivers, CisamDataFile) {
     std::string path = (dir.path() / "items.idx").string();
     int fd = call_path(io_cisam_dat, IO_OPEN, 0, path, 3);
     ASSERT_GE(fd, 0);
-    std::vector<std::string> got;
-    for (int mode = IOF_FIRST; call(io_cisam_dat, IO_READ, mode, fd, buf, 3) == 0; mode = IOF_NEXT)
-        got.push_back(rec_str(buf, 3));
-    EXPECT_EQ(got, (std::vector<std::string>{"aaa", "ccc", "ddd"}));
+    EXPECT_EQ(read_run(io_cisam_dat, fd, 3, IOF_FIRST, IOF_NEXT), (std::vector<std::string>{"aaa", "ccc", "ddd"}));
     EXPECT_EQ(iserrno, ISE_END);
     // Previous after running off the end gives the last live record.
-    got.clear();
-    while (call(io_cisam_dat, IO_READ, IOF_PREV, fd, buf, 3) == 0) got.push_back(rec_str(buf, 3));
-    EXPECT_EQ(got, (std::vector<std::string>{"ddd", "ccc", "aaa"}));
+    EXPECT_EQ(read_run(io_cisam_dat, fd, 3, IOF_PREV, IOF_PREV), (std::vector<std::string>{"ddd", "ccc", "aaa"}));
     // Last skips the deleted record at the end.
     ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_LAST, fd, buf, 3), 0);
     EXPECT_EQ(rec_str(buf, 3), "ddd");

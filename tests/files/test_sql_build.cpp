@@ -4,6 +4,7 @@
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "platform/db/db.h"
+#include "tests/support/cases.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -27,10 +29,7 @@ void drop_statement_buffer() {
 }
 
 TEST(sql_table_name, paths) {
-    struct {
-        const char* path;
-        const char* table;
-    } cases[] = {
+    expect_results<const char*, const char*>(sql_table_name, {
         {"/data/sales/cust.dat", "sales.cust_dat"},
         {"/app/tmp/wk1", "tmp_wk1"},
         {"/app/TEMP/wk1", "temp_wk1"},
@@ -39,8 +38,7 @@ TEST(sql_table_name, paths) {
         {"/sales/Cust-File.DAT", "sales.custfile_dat"},
         {"C:\\data\\Sales\\cust.dat", "sales.cust_dat"},
         {"/da ta/sa-les/a.b.c", "sales.a_b_c"},
-    };
-    for (auto& k : cases) EXPECT_STREQ(sql_table_name(k.path), k.table) << k.path;
+    });
 }
 
 TEST(sql_table_name, a_bare_name_takes_the_working_directory_as_schema) {
@@ -68,18 +66,16 @@ TEST(sql_column_name, occurrences_numbers_and_positions) {
 }
 
 TEST(sql_column_name, keeps_only_the_characters_of_a_name) {
-    struct {
-        const char* column;
-        int occurs;
-        const char* want;
-    } cases[] = {
-        {"(select 'pwned')", 1, "selectpwned"},
-        {"a,b from x;--", 2, "abfromx___2"},
-        {"qty#-no$", 1, "qty#_no$"},
-        {"\"x\" ", 1, "x"},
-        {"(*)", 1, "f4"},  // nothing of a name left: named by position
-    };
-    for (auto& c : cases) EXPECT_STREQ(sql_column_name({c.column, 0, 4, c.occurs}, 2), c.want) << c.column;
+    // The column name of field 4's second occurrence, from the name and the field's occurrences.
+    using name_and_occurs = std::pair<const char*, int>;
+    auto column = [](name_and_occurs f) { return sql_column_name({f.first, 0, 4, f.second}, 2); };
+    expect_results<name_and_occurs, const char*>(column, {
+        {{"(select 'pwned')", 1}, "selectpwned"},
+        {{"a,b from x;--", 2}, "abfromx___2"},
+        {{"qty#-no$", 1}, "qty#_no$"},
+        {{"\"x\" ", 1}, "x"},
+        {{"(*)", 1}, "f4"},  // nothing of a name left: named by position
+    });
 }
 
 // A table of three columns, one descending key column and a two-part key.

@@ -3,6 +3,7 @@
 #include "foundation/picture.h"
 #include "foundation/site.h"
 #include "format_state_guard.h"
+#include "tests/support/cases.h"
 #include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
@@ -209,16 +210,12 @@ TEST_F(Dates, ParseWithRest) {
 }
 
 TEST_F(Dates, TimeParse) {
-    struct {
-        const char* text;
-        int result;
-    } cases[] = {
+    expect_results<const char*, int>(time_parse, {
         {"10", 36000},     {"10:30", 37800},   {"10.30", 37800},  {"10;30;15", 37815}, {"12:00 AM", 0},
         {"12:30 PM", 45000}, {"1 PM", 46800},  {"1pm", 46800},    {"11:59 am", 43140}, {"13 PM", -2},
         {"13 AM", -1},     {"10:30 PM ", -1},  {"10:30 PX", -1},  {"10:30 x", -1},     {"24:00", 0},
         {"24:01", -2},     {"10:60", 39600},   {"10:61", -2},     {" 10:30 ", 37800},  {"", 0},
-    };
-    for (auto& c : cases) EXPECT_EQ(time_parse(c.text), c.result) << '"' << c.text << '"';
+    });
 }
 
 TEST_F(Dates, DateTimeParse) {

@@ -2,6 +2,7 @@
 #include "foundation/install.h"
 #include "foundation/paths.h"
 #include "foundation/text_compare.h"
+#include "tests/support/cases.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -26,22 +28,19 @@ std::string expand(const char* path, size_t size = 261) {
 }  // namespace
 
 TEST(Paths, Normalise) {
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
+    auto normalised = [](const char* in) {
+        char buf[64];
+        std::strcpy(buf, in);
+        path_normalise(buf);
+        return std::string(buf);
+    };
+    expect_results<const char*, const char*>(normalised, {
         {"a/./b", "a/b"},       {"a/b/../c", "a/c"},         {"/tvx/bin/../lib/", "/tvx/lib/"},
         {"x/../y/./z", "y/z"},  {"/a/../../b", "b"},         {"a\\b\\..\\c", "a/c"},
         {"a//b", "a//b"},       {"./a", "a"},                {"a/.", "a/"},
         {"a/..", ""},           {"../x", "x"},               {"a/.b/..c", "a/.b/..c"},
         {"/", "/"},             {"", ""},
-    };
-    for (auto& c : cases) {
-        char buf[64];
-        std::strcpy(buf, c.in);
-        path_normalise(buf);
-        EXPECT_STREQ(buf, c.out) << c.in;
-    }
+    });
 }
 
 TEST(Paths, ExpandVariables) {
@@ -99,25 +98,22 @@ TEST(Paths, TalvexStandsForTheNetworkRoot) {
 }
 
 TEST(Paths, Extensions) {
-    struct {
-        const char* in;
-        const char* stripped;
-        const char* op6;
-    } cases[] = {
-        {"dir/prog.spl", "dir/prog", "dir/prog.op6"},
-        {"dir.x/prog", "dir.x/prog", "dir.x/prog.op6"},
-        {"a.b.c", "a.b", "a.b.op6"},
-        {"dir\\x.y\\z", "dir\\x.y\\z", "dir\\x.y\\z.op6"},
+    // The name without its extension, and with .op6 in place of it.
+    auto renamed = [](const char* in) {
+        char stripped[64], op6[64];
+        std::strcpy(stripped, in);
+        path_strip_ext(stripped);
+        std::strcpy(op6, in);
+        path_set_ext(op6, ".op6", sizeof op6);
+        return std::pair<std::string, std::string>(stripped, op6);
     };
-    for (auto& c : cases) {
-        char buf[64];
-        std::strcpy(buf, c.in);
-        path_strip_ext(buf);
-        EXPECT_STREQ(buf, c.stripped);
-        std::strcpy(buf, c.in);
-        path_set_ext(buf, ".op6", sizeof buf);
-        EXPECT_STREQ(buf, c.op6);
-    }
+    using names = std::pair<std::string, std::string>;
+    expect_results<const char*, names>(renamed, {
+        {"dir/prog.spl", {"dir/prog", "dir/prog.op6"}},
+        {"dir.x/prog", {"dir.x/prog", "dir.x/prog.op6"}},
+        {"a.b.c", {"a.b", "a.b.op6"}},
+        {"dir\\x.y\\z", {"dir\\x.y\\z", "dir\\x.y\\z.op6"}},
+    });
     char small[8] = "abc.d";
     path_set_ext(small, ".long", sizeof small);
     EXPECT_STREQ(small, "abc");
@@ -151,22 +147,18 @@ TEST(Paths, CurrentDirectory) {
 }
 
 TEST(Pattern, Search) {
-    struct {
-        const char* text;
-        const char* pattern;
-        int at;
-    } cases[] = {
-        {"a.txt", "\\.txt$", 2},     {"a.txt.bak", "\\.txt$", 0}, {"abc", "^a", 1},
-        {"bac", "^a", 0},            {"bac", "~a", 0},            {"a", "ab*", 1},
-        {"ab", "ab*", 1},            {"abbb", "ab*", 1},          {"xyz", "ab*", 0},
-        {"123", "[~0-9]", 0},        {"12a3", "[~0-9]", 3},       {"abc", "b", 2},
-        {"abc", "", 1},              {"a\nb", "a$", 1},           {"a\nb", "a?b", 0},
-        {"axb", "a?b", 1},           {"a-b", "[-x]", 2},          {"a-b", "[x-]", 2},
-        {"q", "[a-cq]", 1},          {"d", "[a-c]", 0},           {"a*b", "a\\*b", 1},
-        {"aaab", "a*ab", 1},         {"xaaab", "a*b", 2},         {"b", "^a*b$", 1},
-        {"ABC", "abc", 0},           {"$x", "\\$x", 1},           {"x$y", "x$y", 1},
-    };
-    for (auto& c : cases) EXPECT_EQ(pattern_search(c.text, c.pattern), c.at) << c.text << " / " << c.pattern;
+    using text_and_pattern = std::pair<const char*, const char*>;
+    expect_results<text_and_pattern, int>([](text_and_pattern c) { return pattern_search(c.first, c.second); }, {
+        {{"a.txt", "\\.txt$"}, 2},     {{"a.txt.bak", "\\.txt$"}, 0}, {{"abc", "^a"}, 1},
+        {{"bac", "^a"}, 0},            {{"bac", "~a"}, 0},            {{"a", "ab*"}, 1},
+        {{"ab", "ab*"}, 1},            {{"abbb", "ab*"}, 1},          {{"xyz", "ab*"}, 0},
+        {{"123", "[~0-9]"}, 0},        {{"12a3", "[~0-9]"}, 3},       {{"abc", "b"}, 2},
+        {{"abc", ""}, 1},              {{"a\nb", "a$"}, 1},           {{"a\nb", "a?b"}, 0},
+        {{"axb", "a?b"}, 1},           {{"a-b", "[-x]"}, 2},          {{"a-b", "[x-]"}, 2},
+        {{"q", "[a-cq]"}, 1},          {{"d", "[a-c]"}, 0},           {{"a*b", "a\\*b"}, 1},
+        {{"aaab", "a*ab"}, 1},         {{"xaaab", "a*b"}, 2},         {{"b", "^a*b$"}, 1},
+        {{"ABC", "abc"}, 0},           {{"$x", "\\$x"}, 1},           {{"x$y", "x$y"}, 1},
+    });
     EXPECT_TRUE(pattern_match("bcd", "bc"));
     EXPECT_FALSE(pattern_match("abc", "bc"));
     EXPECT_TRUE(pattern_match("abc", "^ab"));

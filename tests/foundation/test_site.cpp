@@ -3,6 +3,7 @@
 #include "foundation/message_box.h"
 #include "foundation/site.h"
 #include "tests/foundation/format_state_guard.h"
+#include "tests/support/cases.h"
 #include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,22 +44,19 @@ struct locale_guard : format_state_guard {
 }  // namespace
 
 TEST(InstallRoot, FromProgramPath) {
-    struct {
-        const char* program;
-        const char* root;
-    } cases[] = {
+    auto root_of = [](const char* program) {
+        char root[TVX_PATH_MAX];
+        root_from_program_path(program, root, sizeof root);
+        return std::string(root);
+    };
+    expect_results<const char*, const char*>(root_of, {
         {"/apps/tvx/bin/tvxrun", "/apps/tvx/"},
         {"C:\\apps\\tvx\\bin\\tvxrun.exe", "C:\\apps\\tvx/"},
         {"tvxrun", "/talvex/"},
         {"bin/tvxrun", "/talvex/"},
         {"/bin/tvxrun", "/talvex/"},
         {"/opt/talvex/bin/", "/opt/talvex/"},
-    };
-    for (auto& c : cases) {
-        char root[TVX_PATH_MAX];
-        root_from_program_path(c.program, root, sizeof root);
-        EXPECT_STREQ(root, c.root) << c.program;
-    }
+    });
 }
 
 // Resolved once; after a reset the next use resolves again from the environment of then.
@@ -147,37 +147,29 @@ TEST(InstallRoot, NetworkRoot) {
 }
 
 TEST(SiteFile, LineForms) {
-    struct {
-        const char* line;
-        const char* name;  // null: the line sets nothing
-        const char* value;
-    } cases[] = {
-        {"set TVXPATH=/data", "TVXPATH", "/data"},
-        {"SET TVXPATH = /data", "TVXPATH", "/data"},
-        {"TVXPATH=/data", "TVXPATH", "/data"},
-        {"TVXPATH = /data", "TVXPATH", "/data"},
-        {"  \tTVXPATH=/data with blanks  \r", "TVXPATH", "/data with blanks"},
-        {"Set\tX=1", "X", "1"},
-        {"# TVXPATH=/data", nullptr, nullptr},
-        {"TVXPATH=", nullptr, nullptr},
-        {"TVXPATH =   ", nullptr, nullptr},
-        {"", nullptr, nullptr},
-        {"set", nullptr, nullptr},
-        {"set TVXPATH", nullptr, nullptr},
-        {"TVXPATH /data", nullptr, nullptr},
-        {"=value", nullptr, nullptr},
-    };
-    for (auto& c : cases) {
+    // The name and value a line sets; none when it sets nothing.
+    using setting = std::optional<std::pair<std::string, std::string>>;
+    auto parsed = [](const char* line) -> setting {
         char name[512], value[512];
-        bool ok = environs_parse_line(c.line, name, sizeof name, value, sizeof value);
-        if (!c.name) {
-            EXPECT_FALSE(ok) << c.line;
-            continue;
-        }
-        ASSERT_TRUE(ok) << c.line;
-        EXPECT_STREQ(name, c.name) << c.line;
-        EXPECT_STREQ(value, c.value) << c.line;
-    }
+        if (!environs_parse_line(line, name, sizeof name, value, sizeof value)) return std::nullopt;
+        return std::pair<std::string, std::string>(name, value);
+    };
+    expect_results<const char*, setting>(parsed, {
+        {"set TVXPATH=/data", {{"TVXPATH", "/data"}}},
+        {"SET TVXPATH = /data", {{"TVXPATH", "/data"}}},
+        {"TVXPATH=/data", {{"TVXPATH", "/data"}}},
+        {"TVXPATH = /data", {{"TVXPATH", "/data"}}},
+        {"  \tTVXPATH=/data with blanks  \r", {{"TVXPATH", "/data with blanks"}}},
+        {"Set\tX=1", {{"X", "1"}}},
+        {"# TVXPATH=/data", std::nullopt},
+        {"TVXPATH=", std::nullopt},
+        {"TVXPATH =   ", std::nullopt},
+        {"", std::nullopt},
+        {"set", std::nullopt},
+        {"set TVXPATH", std::nullopt},
+        {"TVXPATH /data", std::nullopt},
+        {"=value", std::nullopt},
+    });
 }
 
 TEST(SiteFile, ReadIntoEnvironmentKeepingSetVariables) {

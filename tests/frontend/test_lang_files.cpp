@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/files/rdbms_support.h"
 #include "foundation/install.h"
 #include "frontend/lang_files.h"
+#include "tests/support/cases.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -36,23 +38,21 @@ protected:
 };
 
 TEST_F(lang_files, ProgramsGetIdsInOrderAndKeepThem) {
-    struct {
-        const char* system;
-        const char* source;
-        int id;
-    } cases[] = {
-        {"", "sales/prog.spl", 1},
-        {"sales", "/elsewhere/prog.op6", 1},     // the same pair
-        {"", "sales/invoices.spl", 2},
-        {"", "a\\b\\invoices.spl", 3},           // system b
-        {"b", "invoices", 3},
-        {"verylongsystemname", "c/invoices_and_more.spl", 4},  // both cut to 10 characters
-        {"verylongsy", "invoices_a", 4},
+    // Each system and source added in turn: the id it then has.
+    using system_and_source = std::pair<const char*, const char*>;
+    auto added = [](system_and_source p) {
+        add_lang_program(p.first, p.second);
+        return lang_program_id();
     };
-    for (const auto& c : cases) {
-        add_lang_program(c.system, c.source);
-        EXPECT_EQ(lang_program_id(), c.id) << c.system << " " << c.source;
-    }
+    expect_results<system_and_source, int>(added, {
+        {{"", "sales/prog.spl"}, 1},
+        {{"sales", "/elsewhere/prog.op6"}, 1},     // the same pair
+        {{"", "sales/invoices.spl"}, 2},
+        {{"", "a\\b\\invoices.spl"}, 3},           // system b
+        {{"b", "invoices"}, 3},
+        {{"verylongsystemname", "c/invoices_and_more.spl"}, 4},  // both cut to 10 characters
+        {{"verylongsy", "invoices_a"}, 4},
+    });
     // Reopened, the files still hold the entries.
     ASSERT_EQ(open_lang_files(), 1);
     add_lang_program("", "sales/invoices.spl");

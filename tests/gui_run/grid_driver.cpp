@@ -20,6 +20,7 @@
 // Each step waits until it can act (a reading or a click waits for the program to wait for
 // input with no key queued, and after a step that gave it a key, to have taken it); a step that cannot act within 20 seconds, or a dialog left open
 // that long after the last step, ends the program with 3.
+#include "tests/gui_run/driven_engine.h"
 #include "engine/tvxrun/hooks.h"
 #include "engine/exit.h"
 #include "engine/init.h"
@@ -387,7 +388,4 @@ int driven_main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    start_engine_program();
-    shell_run(argc, argv, driven_main, gui_abort);
-}
+int main(int argc, char** argv) { run_driven_engine(argc, argv, driven_main); }

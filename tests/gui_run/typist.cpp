@@ -7,6 +7,7 @@
 // TVXWINLOG: when the typing starts, the titles of the terminal windows shown then go to that
 // file, one a line; TVXEDITLOG: the text the entry field shows then goes to that file. TVXMODAL: instead of typing, the About dialog of the main frame is opened
 // and, once it runs its modal loop, the process sends itself SIGTERM.
+#include "tests/gui_run/driven_engine.h"
 #include "engine/tvxrun/hooks.h"
 #include "engine/exit.h"
 #include "engine/init.h"
@@ -169,7 +170,4 @@ int typed_main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    start_engine_program();
-    shell_run(argc, argv, typed_main, gui_abort);
-}
+int main(int argc, char** argv) { run_driven_engine(argc, argv, typed_main); }

@@ -15,6 +15,13 @@ void item(xml_test_report& r, const char* field, const std::string& text, int co
                    bg, drill);
 }
 
+// A line in `section` (shown, in the default colours) holding the one item field.
+void section_line(xml_test_report& r, const char* section, const char* field, const std::string& text) {
+    xml_set_section(&r.doc, section, 0, 0, 0, "");
+    item(r, field, text, 1);
+    xml_newline(&r.doc, 1, false);
+}
+
 struct env_clear {
     scoped_env e1{"TVXXMLPRINTSIZE", nullptr}, e2{"TVXXMLDISPLAYSIZE", nullptr}, e3{"TVXXMLDETAILFG", nullptr},
         e4{"TVXXMLDETAILBG", nullptr}, e5{"TVXXMLHEADERFG", nullptr}, e6{"TVXXMLHEADERBG", nullptr},
@@ -37,9 +44,7 @@ TEST(XmlFull, CustomerListGolden) {
     xml_newline(&r.doc, 1, false);
     r.doc.flags &= ~(XMLF_HEADER_RUNNING | XMLF_FOOTER_RUNNING);
     // Detail: a region with its customers, a hideable block of notes, totals.
-    xml_set_section(&r.doc, "/detail", 0, 0, 0, "");
-    item(r, "region", "North   ", 1);
-    xml_newline(&r.doc, 1, false);
+    section_line(r, "/detail", "region", "North   ");
     drill_spec spec;
     drill_spec_parse(&spec, "cust no", "custview %region%", nullptr);
     std::snprintf(spec.ref_value, sizeof spec.ref_value, "North");
@@ -94,12 +99,8 @@ TEST(XmlFull, SkipToWritesBreaks) {
 TEST(XmlFull, SectionsSortedAndStartLines) {
     xml_test_report r;
     r.open("00012.xml", 80, 66, true);
-    xml_set_section(&r.doc, "/detail/cust/line", 0, 0, 0, "");
-    item(r, "l", "1", 1);
-    xml_newline(&r.doc, 1, false);
-    xml_set_section(&r.doc, "/detail", 0, 0, 0, "");
-    item(r, "d", "2", 1);
-    xml_newline(&r.doc, 1, false);
+    section_line(r, "/detail/cust/line", "l", "1");
+    section_line(r, "/detail", "d", "2");
     r.close();
     std::string s = r.xsl();
     size_t a = s.find("Section: /report/detail -->"), b = s.find("Section: /report/detail/cust -->"),
@@ -146,9 +147,7 @@ namespace {
 TEST(XmlFull, PageBreakInsideASectionIsStillWellFormed) {
     xml_test_report r;
     r.open("00015.xml", 80, 66, true);
-    xml_set_section(&r.doc, "/detail/cust", 0, 0, 0, "");
-    item(r, "a", "x", 1);
-    xml_newline(&r.doc, 1, false);
+    section_line(r, "/detail/cust", "a", "x");
     xml_page_break(&r.doc, true);
     r.doc.page_count++;
     item(r, "a", "y", 1);

@@ -31,41 +31,35 @@ test_broker::test_broker() {
 
 test_broker::~test_broker() {
     close_client();
-    if (listen_ >= 0) close(listen_);
+    if (listen_ >= 0) ::close(listen_);
+}
+
+int test_broker::accept_fd(int seconds) {
+    pollfd p{listen_, POLLIN, 0};
+    if (poll(&p, 1, seconds * 1000) != 1) return -1;
+    return accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
 std::unique_ptr<broker_link> test_broker::accept_link(int seconds) {
-    pollfd p{listen_, POLLIN, 0};
-    if (poll(&p, 1, seconds * 1000) != 1) return nullptr;
-    int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = accept_fd(seconds);
     if (fd < 0) return nullptr;
     return std::make_unique<broker_link>(fd);
 }
 
 bool test_broker::accept_client(int seconds) {
-    client_ = accept_link(seconds);
-    return client_ != nullptr;
+    int fd = accept_fd(seconds);
+    adopt(fd);
+    return fd >= 0;
 }
-
-void test_broker::send_bytes(const std::string& bytes) {
-    if (client_) client_->send_bytes(bytes);
-}
-
-bool test_broker::read_line(std::string* line, int seconds) { return client_ && client_->read_line(line, seconds); }
-
-std::string test_broker::ask(const std::string& request, int seconds) {
-    return client_ ? client_->ask(request, seconds) : "(no reply)";
-}
-
-bool test_broker::peer_closes(int seconds) { return client_ && client_->peer_closes(seconds); }
-
-void test_broker::close_client() { client_.reset(); }
 
 broker_link::~broker_link() { close(); }
 
-void broker_link::close() {
+void broker_link::close() { adopt(-1); }
+
+void broker_link::adopt(int fd) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_ = fd;
+    pending_.clear();
 }
 
 void broker_link::send_bytes(const std::string& bytes) {

@@ -11,10 +11,11 @@
 // One connection the broker took: request lines out, reply lines in.
 class broker_link {
 public:
-    explicit broker_link(int fd) : fd_(fd) {}
+    explicit broker_link(int fd = -1) : fd_(fd) {}
     ~broker_link();
     broker_link(const broker_link&) = delete;
     broker_link& operator=(const broker_link&) = delete;
+    // Sends bytes as they are.
     void send_bytes(const std::string& bytes);
     // The next line without its LF; false when none came within seconds or the peer closed.
     bool read_line(std::string* line, int seconds = 20);
@@ -22,37 +23,33 @@ public:
     std::string ask(const std::string& request, int seconds = 20);
     // True when the peer closes the connection within seconds without sending anything.
     bool peer_closes(int seconds = 20);
+    // Closes the connection and drops what was read of it; with no connection every read fails.
     void close();
+
+protected:
+    // Takes fd as the connection in place of the one held.
+    void adopt(int fd);
 
 private:
     int fd_ = -1;
     std::string pending_;
 };
 
-class test_broker {
+// The listening broker; as a link it talks to the program that connected first.
+class test_broker : public broker_link {
 public:
     test_broker();
     ~test_broker();
-    test_broker(const test_broker&) = delete;
-    test_broker& operator=(const test_broker&) = delete;
     int port() const { return port_; }
     // Waits at most seconds for the program to connect.
     bool accept_client(int seconds = 20);
     // Takes one more connection (a process started by the first peer), or null after seconds.
     std::unique_ptr<broker_link> accept_link(int seconds = 20);
-    // Sends bytes as they are (one write).
-    void send_bytes(const std::string& bytes);
-    // The next line without its LF; false when none came within seconds or the peer closed.
-    bool read_line(std::string* line, int seconds = 20);
-    // A request line and its reply lines (two for a call that found its procedure).
-    std::string ask(const std::string& request, int seconds = 20);
-    // True when the peer closes the connection within seconds without sending anything.
-    bool peer_closes(int seconds = 20);
-    void close_client();
+    void close_client() { close(); }
 
 private:
+    int accept_fd(int seconds);
     int listen_ = -1, port_ = 0;
-    std::unique_ptr<broker_link> client_;
 };
 
 // A tvxservice process with its standard error caught in a file.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/db_perm.h"
@@ -19,6 +20,7 @@
 #include "foundation/iserrno.h"
 #include "tests/files/dict_support.h"
 #include "tests/services/odbc_client.h"
+#include "tests/support/cases.h"
 #include "tests/support/support.h"
 #include "tests/support/golden.h"
 #include "tests/support/hex_text.h"
@@ -359,24 +361,19 @@ TEST_F(odbc_catalogue, columns_are_described) {
 // The SQL compile refuses a denied table whether it is named directly or through an alias; a
 // permitted one compiles, and a fault of its dictionary entry answers with its text.
 TEST_F(odbc_catalogue, a_denied_table_is_refused_by_a_query) {
-    struct {
-        const char* text;
-        int status;
-        const char* error;
-    } cases[] = {
-        {"SELECT secret_id FROM secret_t", -1, "ERROR  You are not permitted access to this object - 'secret_t'"},
-        {"SELECT s.secret_id FROM secret_t s", -1, "ERROR  You are not permitted access to this object - 'secret_t'"},
-        {"SELECT order_no, cust_code FROM orders", 0, ""},
-        // The fixture's CUST-MAIN is longer than its record: the dictionary fault is the reply's text.
-        {"SELECT cust_code FROM cust_main", -1, "ERROR  dict_err: record size wrong for object 'cust_main'"},
+    // The reply's status, and the error text of a refusal.
+    using outcome = std::pair<int, std::string>;
+    auto executed = [&](const char* text) {
+        odbc_reply r = client().call(OP_EXECUTE, 1, text);
+        return outcome(r.status, r.status != 0 ? r.payload : "");
     };
-    for (auto& c : cases) {
-        odbc_reply r = client().call(OP_EXECUTE, 1, c.text);
-        EXPECT_EQ(r.status, c.status) << c.text << ": " << r.payload;
-        if (c.status != 0) {
-            EXPECT_EQ(r.payload, c.error) << c.text;
-        }
-    }
+    expect_results<const char*, outcome>(executed, {
+        {"SELECT secret_id FROM secret_t", {-1, "ERROR  You are not permitted access to this object - 'secret_t'"}},
+        {"SELECT s.secret_id FROM secret_t s", {-1, "ERROR  You are not permitted access to this object - 'secret_t'"}},
+        {"SELECT order_no, cust_code FROM orders", {0, ""}},
+        // The fixture's CUST-MAIN is longer than its record: the dictionary fault is the reply's text.
+        {"SELECT cust_code FROM cust_main", {-1, "ERROR  dict_err: record size wrong for object 'cust_main'"}},
+    });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/grow_array.h"
 #include "services/api/text.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -120,37 +121,40 @@ TEST(KeyValuePair, StoresQuotesReducedAndNamesWithoutIndex) {
 }
 
 TEST(WordCompare, EqualityIsExactAndCaseBlind) {
-    struct {
-        const char* a;
-        const char* b;
-        bool equal;
-    } cases[] = {
-        {"call", "CALL", true}, {"Check-Compatible", "check-compatible", true}, {"", "", true},
+    using words = std::pair<const char*, const char*>;
+    expect_results<words, bool>([](words w) { return word_cmp(w.first, w.second) == 0; }, {
+        {{"call", "CALL"}, true}, {{"Check-Compatible", "check-compatible"}, true}, {{"", ""}, true},
         // An empty or missing text equals no other word.
-        {"", "call", false},    {"call", "", false},    {nullptr, "call", false},
-        {"call", nullptr, false}, {"cal", "call", false}, {"calls", "call", false},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(word_cmp(c.a, c.b) == 0, c.equal) << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)");
+        {{"", "call"}, false},    {{"call", ""}, false},    {{nullptr, "call"}, false},
+        {{"call", nullptr}, false}, {{"cal", "call"}, false}, {{"calls", "call"}, false},
+    });
 }
 
 TEST(TextScanner, MatchesQuotesAndParentheses) {
-    text_scan* s = scan_new("(a=(b), c) tail");
-    scan_next(s);
-    EXPECT_EQ(scan_match(s, ')'), 1);
-    EXPECT_EQ(s->pos, 9);
-    scan_free(s);
-    s = scan_new("(never closed");
-    scan_next(s);
-    EXPECT_EQ(scan_match(s, ')'), 0);
-    EXPECT_TRUE(scan_at_end(s));
-    scan_free(s);
-    s = scan_new("\"ab\"  \"cd\" rest");
-    scan_next(s);
-    EXPECT_EQ(scan_quoted(s, '"'), 1);
-    EXPECT_EQ(s->pos, 9);
-    scan_free(s);
-    s = scan_new("  word");
+    // From the first character: the closing character found, where the scan then stands.
+    struct {
+        const char* text;
+        int (*find)(text_scan*, char);
+        char close;
+        int found;
+        int pos;  // -1: at the end
+    } cases[] = {
+        {"(a=(b), c) tail", scan_match, ')', 1, 9},
+        {"(never closed", scan_match, ')', 0, -1},
+        {"\"ab\"  \"cd\" rest", scan_quoted, '"', 1, 9},
+    };
+    for (auto& c : cases) {
+        text_scan* s = scan_new(c.text);
+        scan_next(s);
+        EXPECT_EQ(c.find(s, c.close), c.found) << c.text;
+        if (c.pos < 0) {
+            EXPECT_TRUE(scan_at_end(s)) << c.text;
+        } else {
+            EXPECT_EQ(s->pos, c.pos) << c.text;
+        }
+        scan_free(s);
+    }
+    text_scan* s = scan_new("  word");
     scan_skip_blanks(s);
     EXPECT_EQ(scan_current(s), 'w');
     EXPECT_EQ(scan_mark(s), 0);

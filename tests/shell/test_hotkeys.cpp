@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ protected:
         hotkeys::TearDown();
     }
     bool marker() const { return std::filesystem::exists(dir.path() / "hotkey_marker"); }
+    // Writes lines as the commands file and names it in TVXCMND for the rest of the test.
+    void use_commands(const std::string& lines) { commands_env.emplace("TVXCMND", dir.write("cmds", lines).c_str()); }
+    std::optional<scoped_env> commands_env;
 };
 
 TEST_F(hotkey_run, two_typed_letters_run_the_only_entry_they_begin) {
@@ -159,8 +163,7 @@ TEST_F(hotkey_run, without_the_prompt_the_menu_comes_first) {
 }
 
 TEST_F(hotkey_run, a_directory_that_cannot_be_entered_runs_nothing) {
-    std::string file = dir.write("cmds", "Touch it|touch hotkey_marker|0|/no/such/dir|C|x\n");
-    scoped_env named("TVXCMND", file.c_str());
+    use_commands("Touch it|touch hotkey_marker|0|/no/such/dir|C|x\n");
     play("\"t\" {ack}");
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_FALSE(marker());
@@ -171,8 +174,7 @@ TEST_F(hotkey_run, a_directory_that_cannot_be_entered_runs_nothing) {
 
 TEST_F(hotkey_run, an_entry_runs_in_its_directory_and_comes_back) {
     temp_dir other;
-    std::string file = dir.write("cmds", "Touch it|touch hotkey_marker|0|" + other.str() + "|C|x\n");
-    scoped_env named("TVXCMND", file.c_str());
+    use_commands("Touch it|touch hotkey_marker|0|" + other.str() + "|C|x\n");
     play("\"t\"");
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_TRUE(std::filesystem::exists(other.path() / "hotkey_marker"));
@@ -210,8 +212,7 @@ TEST_F(hotkeys, names_show_without_their_hot_letter_markers) {
 }
 
 TEST_F(hotkey_run, a_hot_letter_marker_is_not_typed_in_the_prompt) {
-    std::string file = dir.write("cmds", "&Touch it|touch hotkey_marker|0||C|x\nT&ape|ls|0||C|y\n");
-    scoped_env named("TVXCMND", file.c_str());
+    use_commands("&Touch it|touch hotkey_marker|0||C|x\nT&ape|ls|0||C|y\n");
     play("\"t\" \"o\"");
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_TRUE(marker());
@@ -223,8 +224,7 @@ namespace {
 
 TEST_F(hotkey_run, a_file_entry_named_like_a_built_in_runs_its_own_command) {
     scoped_env shell("SHELL", "/bin/true");
-    std::string file = dir.write("cmds", "shell|touch hotkey_marker|0||C|mine\n");
-    scoped_env named("TVXCMND", file.c_str());
+    use_commands("shell|touch hotkey_marker|0||C|mine\n");
     hotkey_prompt_option = 0;
     play("Enter");  // the file's entry comes first
     EXPECT_EQ(shell_menu(), 1);
@@ -232,8 +232,7 @@ TEST_F(hotkey_run, a_file_entry_named_like_a_built_in_runs_its_own_command) {
 }
 
 TEST_F(hotkey_run, the_command_entry_asks_for_a_line_and_runs_it) {
-    std::string file = dir.write("cmds", "");
-    scoped_env named("TVXCMND", file.c_str());
+    use_commands("");
     hotkey_prompt_option = 0;
     // The menu holds "shell" and "Command": Down to the second, then the command line.
     play("Down Enter \"touch hotkey_marker\" Enter");

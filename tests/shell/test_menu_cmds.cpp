@@ -12,7 +12,7 @@
 #include "shell/colours.h"
 #include "shell/menu_tree.h"
 #include "shell/startup.h"
-#include "tests/gui/window_fixture.h"
+#include "tests/shell/browser_window_fixture.h"
 #include "tests/support/key_ring.h"
 #include "tests/support/support.h"
 
@@ -161,7 +161,7 @@ TEST(menu_cmd_rules, each_command_follows_its_rule) {
         EXPECT_FALSE(cmd_enabled(id, all_true())) << id;
 }
 
-class menu_cmds : public qt_window_test {
+class menu_cmds : public browser_window_test {
 protected:
     temp_dir dir;
     app_schemes schemes;
@@ -179,18 +179,13 @@ protected:
         open_address = [this](const std::string& a) { opened.push_back(a); };
     }
     void TearDown() override {
-        input_mode = 0;
-        key_state = 0;
-        drain_key_ring();
         shell_dialogs = saved;
         open_address = saved_open;
         confirm_box = saved_confirm;
         menu_cmds_detach();
-        browser_detach();
         scr_set_app_title(nullptr);
         full_menus = 1;
-        qt_window_test::TearDown();
-        ks_set_root_dir(ks_root::current_user, "");
+        browser_window_test::TearDown();
     }
 };
 

@@ -17,7 +17,7 @@
 #include "shell/startup.h"
 #include "tests/shell/shell_fixture.h"
 #include "screen/menu.h"
-#include "tests/gui/window_fixture.h"
+#include "tests/shell/browser_window_fixture.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -61,7 +61,7 @@ TEST(menu_tree_images, by_icon_code) {
     EXPECT_EQ(tree_item_text("Fish &&Chips"), "Fish &Chips");
 }
 
-class menu_tree_test : public qt_window_test {
+class menu_tree_test : public browser_window_test {
 protected:
     temp_dir settings;
     menu_tree* tree = nullptr;
@@ -77,15 +77,10 @@ protected:
         input_mode = 13;  // a choice among buttons
     }
     void TearDown() override {
-        input_mode = 0;
-        key_state = 0;
-        drain_key_ring();
         tree_detach();
-        browser_detach();
         set_clock(nullptr);
         gui_flag_menu_tree = 0;
-        qt_window_test::TearDown();
-        ks_set_root_dir(ks_root::current_user, "");
+        browser_window_test::TearDown();
     }
     // A program's wait in the window: the input waits begin with a clear end reason.
     void waiting_in(scr_window* m) {

@@ -24,11 +24,14 @@ session played(const spooler_root& root, const std::string& script, const std::v
 
 char mark(const spooler_root& root, const std::string& name) { return read_file(root.report(name))[0]; }
 
-void three_reports(const spooler_root& root) {
-    root.put("#P00001", plain_spool(' ', "Oldest", 1, "a\n"), 3);
-    root.put("#P00002", plain_spool(' ', "Middle", 1, "b\n"), 2);
-    root.put("#P00003", plain_spool(' ', "Newest", 1, "c\n"), 1);
-}
+// A spool folder holding three unprinted reports, the oldest first.
+struct three_reports : spooler_root {
+    three_reports() {
+        put("#P00001", plain_spool(' ', "Oldest", 1, "a\n"), 3);
+        put("#P00002", plain_spool(' ', "Middle", 1, "b\n"), 2);
+        put("#P00003", plain_spool(' ', "Newest", 1, "c\n"), 1);
+    }
+};
 
 }  // namespace
 
@@ -43,8 +46,7 @@ TEST(manager_keys, OneReportGivesTheSingleMenu) {
 }
 
 TEST(manager_keys, ThreeReportsGiveTheListScreen) {
-    spooler_root root;
-    three_reports(root);
+    three_reports root;
     // The cursor starts on the newest (last) report: tag the oldest and the middle one, untag
     // all, tag the newest and flag it; then "All" lists every report (the personal default lists
     // only unprinted ones), and again only the unprinted ones.
@@ -64,8 +66,7 @@ TEST(manager_keys, ThreeReportsGiveTheListScreen) {
 }
 
 TEST(manager_keys, RemoveTaggedAfterTheQuestion) {
-    spooler_root root;
-    three_reports(root);
+    three_reports root;
     // Tag the middle and the newest, remove them answering Yes.
     session s = played(root, "Up \"t\" \"t\" \"r\" \"y\" Esc");
     EXPECT_NE(s.log.find("Remove all tagged reports ?"), std::string::npos) << s.log;

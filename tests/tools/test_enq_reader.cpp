@@ -21,6 +21,13 @@ std::string text_of(const text_line* t) {
     return s;
 }
 
+// Reads source, which must read without an error, and writes it again into text.
+void load_and_write(loaded& l, const std::string& source, std::string* text) {
+    load_text(l, source);
+    ASSERT_FALSE(l.q.error_flag) << l.messages();
+    *text = enq_write_text(l.q);
+}
+
 sel_field* field_named(query_def& q, const std::string& name) {
     for (sel_field* f = q.fields; f; f = f->next)
         if (f->name == name) return f;
@@ -282,9 +289,8 @@ TEST(enq_writer, ListStatementsAfterLotusAreNotRead) {
 // Two fields of one name under two aliases stay apart when list statements name them.
 TEST(enq_writer, ListStatementsNameAliasedFieldsWithTheirAlias) {
     loaded l;
-    load_text(l, "select a.custname b.custname from a = cust b = orders format is lst suppress b.custname");
-    ASSERT_FALSE(l.q.error_flag) << l.messages();
-    std::string text = enq_write_text(l.q);
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(load_and_write(l, "select a.custname b.custname from a = cust b = orders format is lst suppress b.custname", &text));
     EXPECT_NE(text.find("suppress b.custname\n"), std::string::npos) << text;
     loaded again;
     load_text(again, text);
@@ -296,9 +302,8 @@ TEST(enq_writer, ListStatementsNameAliasedFieldsWithTheirAlias) {
 // an input field under: it keeps its text.
 TEST(enq_parser, AnUnnamedExpressionWithAnInputKeepsItsText) {
     loaded l;
-    load_text(l, "select minimum = input alpha prompt \"x\" from cust");
-    ASSERT_FALSE(l.q.error_flag) << l.messages();
-    std::string text = enq_write_text(l.q);
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(load_and_write(l, "select minimum = input alpha prompt \"x\" from cust", &text));
     EXPECT_NE(text.find("\tminimum = input alpha prompt is \"x\" \n"), std::string::npos) << text;
     EXPECT_TRUE(reads_back_the_same(text));
 }

@@ -1,9 +1,13 @@
 // The windowed tools' start with a key script that cannot be read: each says why on standard
 // error in its own form and ends with its own status, before any screen is opened.
+#include "tests/support/cases.h"
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -11,25 +15,20 @@ TEST(StartForms, AnUnreadableKeyScriptIsReportedInEachToolsFormAndStatus) {
     temp_dir dir;
     std::string missing = (dir.path() / "no-such-keys").string();
     std::string reason = "cannot read the key script " + missing + "\n";
-    struct {
-        const char* program;
-        std::string err;
-        int code;
-    } cases[] = {
-        {"tvxdevmenu", reason, 255},
-        {"tvxquerydef", reason, 1},
-        {"tvxbuilder", "tvxbuilder: " + reason, 1},
-        {"tvxscrdesign", "tvxscrdesign: " + reason, 1},
-    };
     scoped_env keys("TVXKEYSCRIPT", missing.c_str());
     scoped_env platform("QT_QPA_PLATFORM", "offscreen");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        child_result r = run_child(std::string(TVX_BIN_DIR) + "/" + c.program, c.program, dir.path().string(), {});
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-    }
+    // The program's exit status, standard error and standard output.
+    using ending = std::tuple<int, std::string, std::string>;
+    auto run = [&](const char* program) {
+        child_result r = run_child(std::string(TVX_BIN_DIR) + "/" + program, program, dir.path().string(), {});
+        return ending(r.code, r.err, r.out);
+    };
+    expect_results<const char*, ending>(run, {
+        {"tvxdevmenu", {255, reason, ""}},
+        {"tvxquerydef", {1, reason, ""}},
+        {"tvxbuilder", {1, "tvxbuilder: " + reason, ""}},
+        {"tvxscrdesign", {1, "tvxscrdesign: " + reason, ""}},
+    });
 }
 
 }  // namespace

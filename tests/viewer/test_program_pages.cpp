@@ -3,33 +3,33 @@
 #include "pages_fixture.h"
 #include "viewer/program/page_index.h"
 #include "viewer/program/page_parse.h"
+#include "tests/support/cases.h"
 
 #include <filesystem>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
 using page_files = pages_run;
 
 TEST(page_marker, the_first_marker_of_a_line_is_found_in_either_case) {
-    struct {
-        const char* line;
-        int kind, start, after;
-    } cases[] = {
-        {"<page/>\n", 1, 0, 7},
-        {"  <SOFT_PAGE/>x", 2, 2, 14},
-        {"<Page/><soft_page/>", 1, 0, 7},
-        {"text</REPORT>", 0, 4, 13},
-        {"<page />", -1, 0, 0},
-        {"<page a=\"1\"/>", -1, 0, 0},
-        {"<pages/>", -1, 0, 0},
-        {"", -1, 0, 0},
-    };
-    for (const auto& c : cases) {
+    // The marker's kind, where it starts and where the line goes on after it.
+    using marker = std::tuple<int, int, int>;
+    auto found = [](const char* line) {
         int s = 9, a = 9;
-        EXPECT_EQ(find_page_marker(c.line, s, a), c.kind) << c.line;
-        EXPECT_EQ(s, c.start) << c.line;
-        EXPECT_EQ(a, c.after) << c.line;
-    }
+        int kind = find_page_marker(line, s, a);
+        return marker(kind, s, a);
+    };
+    expect_results<const char*, marker>(found, {
+        {"<page/>\n", {1, 0, 7}},
+        {"  <SOFT_PAGE/>x", {2, 2, 14}},
+        {"<Page/><soft_page/>", {1, 0, 7}},
+        {"text</REPORT>", {0, 4, 13}},
+        {"<page />", {-1, 0, 0}},
+        {"<page a=\"1\"/>", {-1, 0, 0}},
+        {"<pages/>", {-1, 0, 0}},
+        {"", {-1, 0, 0}},
+    });
     int s, a;
     EXPECT_EQ(find_page_marker(nullptr, s, a), -1);
 }

@@ -12,6 +12,16 @@ generation screen(const std::string& name, std::vector<gen_field> fields) {
     return g;
 }
 
+// A screen of n numbered fields in the window from row 5, column 10 to to_row, column 60, its
+// fields from start_row.
+generation window_screen(const std::string& name, int n, int to_row, int start_row) {
+    generation g = screen(name, numbered_fields(n));
+    g.s.in_window = true;
+    g.s.win_from_row = 5, g.s.win_from_col = 10, g.s.win_to_row = to_row, g.s.win_to_col = 60;
+    g.s.start_row = start_row;
+    return g;
+}
+
 }  // namespace
 
 TEST(builder_screens, twenty_fields_open_a_continuation_screen) {
@@ -39,10 +49,7 @@ TEST(builder_screens, a_field_on_row_zero_is_placed) {
 // A window too small for any field stops after the first screen instead of writing
 // continuation screens without end.
 TEST(builder_screens, a_window_without_room_ends_the_continuations) {
-    generation g = screen("tiny", numbered_fields(3));
-    g.s.in_window = true;
-    g.s.win_from_row = 5, g.s.win_from_col = 10, g.s.win_to_row = 7, g.s.win_to_col = 60;
-    g.s.start_row = 6;
+    generation g = window_screen("tiny", 3, 7, 6);
     EXPECT_FALSE(generate_screens(g, false));
     EXPECT_EQ(g.warnings.back(), msg(MSG_NO_ROOM));
     EXPECT_LT(g.out.size(), 4000u);
@@ -60,10 +67,7 @@ TEST(builder_screens, prompts_lose_trailing_marks_and_values_align) {
 }
 
 TEST(builder_screens, window_moves_the_first_row_and_writes_its_corners) {
-    generation g = screen("win", numbered_fields(2));
-    g.s.in_window = true;
-    g.s.win_from_row = 5, g.s.win_from_col = 10, g.s.win_to_row = 15, g.s.win_to_col = 60;
-    g.s.start_row = 3;
+    generation g = window_screen("win", 2, 15, 3);
     g.s.box_fields = true;
     adjust_start_row(g.s);
     EXPECT_EQ(g.s.start_row, 7);  // with a heading

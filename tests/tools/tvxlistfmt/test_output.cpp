@@ -13,11 +13,8 @@ class list_output : public formatter {};
 // and total lines and a column without a template carry none.
 TEST_F(list_output, LinkColumnsInAnXmlReport) {
     scoped_env xml_on{"TVXXMLREPORTS", "spool"};
-    write_extract(in_work("x.xtr"),
-                  {{"region", 'A', 6},
-                   {"cust", 'A', 12, 1, "orders.enq %region% %cust%"},
-                   {"amount", 'N', fx_number(5, 2), 1, "amounts.enq"}},
-                  {{"North", "Able", "10.50"}, {"North", "Baker Bros", "20.00"}, {"South", "Carter", "5.25"}});
+    write_link_extract("orders.enq %region% %cust%",
+                       {{"North", "Able", "10.50"}, {"North", "Baker Bros", "20.00"}, {"South", "Carter", "5.25"}});
     write("q.enq", "select a from t\nformat is lst\nreport width 60\nsub_total amount with breaks on region\ntotal amount\n");
     expect_xml_links("tvxlistfmt", "q.enq", "<cust><text>Baker Bros</text><region>North</region></cust>");
 }

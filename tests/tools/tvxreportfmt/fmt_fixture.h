@@ -132,6 +132,16 @@ protected:
         return text;
     }
 
+    // x.xtr of region, cust and amount holding rows, cust titled with the link template
+    // cust_title and amount with "amounts.enq".
+    void write_link_extract(const std::string& cust_title, const std::vector<std::vector<std::string>>& rows) {
+        write_extract(in_work("x.xtr"),
+                      {{"region", 'A', 6},
+                       {"cust", 'A', 12, 1, cust_title},
+                       {"amount", 'N', fx_number(5, 2), 1, "amounts.enq"}},
+                      rows);
+    }
+
     // The program in batch mode on the definition `name` over x.xtr, into out.xml: the XML file
     // must hold `fragment`; it and its stylesheet, the test's folders named alike, are compared
     // with links.xml and links.xsl.

@@ -29,11 +29,7 @@ const char* const links_spec =
 // template per field.
 TEST_F(output, FieldsWithATitleAreLinksInAnXmlReport) {
     scoped_env xml_on{"TVXXMLREPORTS", "spool"};
-    write_extract(in_work("x.xtr"),
-                  {{"region", 'A', 6},
-                   {"cust", 'A', 12, 1, "  orders.enq %region% %cust%"},
-                   {"amount", 'N', fx_number(5, 2), 1, "amounts.enq"}},
-                  {{"North", "Able", "10.50"}, {"South", "Baker Bros", "20.00"}});
+    write_link_extract("  orders.enq %region% %cust%", {{"North", "Able", "10.50"}, {"South", "Baker Bros", "20.00"}});
     write("links.enq", links_spec);
     expect_xml_links("tvxreportfmt", "links.enq", "<cust><text>Baker Bros</text><region>South</region></cust>");
 }

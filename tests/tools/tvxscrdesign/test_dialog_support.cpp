@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/canvas.h"
@@ -13,38 +15,37 @@
 #include "tools/tvxscrdesign/textedit.h"
 #include "tools/tvxscrdesign/undo.h"
 #include "tools/tvxscrdesign/workfiles.h"
+#include "tests/support/cases.h"
 
 TEST(scrdesign_dialog_support, default_pictures) {
     painter_fixture f;
-    struct {
-        const char* entered;
-        uint16_t size;
-        int type;
-        const char* short_form;
-        const char* expanded;
-    } cases[] = {
-        {"", 0x4445, 'N', "S9(2)V9(5)", "S99.99999"},
-        {"", 0x4400 | 7 << 5 | 2, 'N', "S9(7)V9(2)", "S9999999.99"},
-        {"", 0x4000 | 1 << 5, 'N', "9(1)", "9"},
-        {"", 12, 'A', "x(12)", "xxxxxxxxxxxx"},
-        {"", 0, 'A', "", ""},
-        {"DD/MM/YY", 0, 'D', "dd/mm/yy", "dd/mm/yy"},
-        {"", 0, 'D', "DD-MMM-YYYY", "DD-MMM-YYYY"},
-        {"", 0, 'T', "HH:MM:SS", "HH:MM:SS"},
-        {"", 0, 'B', "9", "9"},
-        {"", 0, 'X', "x", "x"},
-        {"9(3", 0x4000 | 3 << 5, 'N', "?", "?"},  // does not compile, whatever the type
-        {"9(3", 0, 'D', "?", "?"},
-        // An entered picture plays no part in the short form of a number; the expanded form is it.
-        {"ZZ9(4)V9(2)", 0x4000 | 5 << 5 | 2, 'N', "9(5)V9(2)", "zz9999.99"},
+    // From the picture entered, the field's size word and its type: the short and the expanded
+    // default picture.
+    using field = std::tuple<const char*, uint16_t, int>;
+    using pictures = std::pair<std::string, std::string>;
+    auto defaults = [](field entry) {
+        auto [entered, size, type] = entry;
+        cl.picture = entered;
+        std::string short_form = default_picture(size, type, false);
+        cl.picture = entered;
+        return pictures(short_form, default_picture(size, type, true));
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.entered) + " " + std::to_string(c.size));
-        cl.picture = c.entered;
-        EXPECT_EQ(default_picture(c.size, c.type, false), c.short_form);
-        cl.picture = c.entered;
-        EXPECT_EQ(default_picture(c.size, c.type, true), c.expanded);
-    }
+    expect_results<field, pictures>(defaults, {
+        {{"", 0x4445, 'N'}, {"S9(2)V9(5)", "S99.99999"}},
+        {{"", 0x4400 | 7 << 5 | 2, 'N'}, {"S9(7)V9(2)", "S9999999.99"}},
+        {{"", 0x4000 | 1 << 5, 'N'}, {"9(1)", "9"}},
+        {{"", 12, 'A'}, {"x(12)", "xxxxxxxxxxxx"}},
+        {{"", 0, 'A'}, {"", ""}},
+        {{"DD/MM/YY", 0, 'D'}, {"dd/mm/yy", "dd/mm/yy"}},
+        {{"", 0, 'D'}, {"DD-MMM-YYYY", "DD-MMM-YYYY"}},
+        {{"", 0, 'T'}, {"HH:MM:SS", "HH:MM:SS"}},
+        {{"", 0, 'B'}, {"9", "9"}},
+        {{"", 0, 'X'}, {"x", "x"}},
+        {{"9(3", 0x4000 | 3 << 5, 'N'}, {"?", "?"}},  // does not compile, whatever the type
+        {{"9(3", 0, 'D'}, {"?", "?"}},
+        // An entered picture plays no part in the short form of a number; the expanded form is it.
+        {{"ZZ9(4)V9(2)", 0x4000 | 5 << 5 | 2, 'N'}, {"9(5)V9(2)", "zz9999.99"}},
+    });
 }
 
 TEST(scrdesign_dialog_support, expanded_pictures) {
@@ -60,30 +61,27 @@ TEST(scrdesign_dialog_support, expanded_pictures) {
 // Help texts become text expressions the compiler reads: the quote character the text does not
 // hold is used, a text holding both is refused, and nothing is cut.
 TEST(scrdesign_dialog_support, quoted_help_texts) {
-    struct {
-        const char* in;
-        bool ok;
-        const char* out;
-    } cases[] = {
-        {"", true, ""},
-        {"  Enter the amount", true, "'Enter the amount'"},
-        {"\"Quoted part\" and more words", true, "\"Quoted part\""},
-        {"'open quote", true, "'open quote'"},
-        {"ends in a quote'", true, "'ends in a quote'"},
-        {"today", true, "today"},
-        {"It's the total", true, "\"It's the total\""},
-        {"Say \"yes\" here", true, "'Say \"yes\" here'"},
-        {"It's \"both\" here", false, "It's \"both\" here"},
-        // A closing quote that is not the text's only quote of its kind is part of the text.
-        {"say \"hi\"", true, "'say \"hi\"'"},
-        {"it's \"x\"", false, "it's \"x\""},
+    // Whether the text is taken, and what it then is.
+    using quoted = std::pair<bool, std::string>;
+    auto quote = [](const char* in) {
+        std::string t = in;
+        bool ok = quote_text(t);
+        return quoted(ok, t);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        std::string t = c.in;
-        EXPECT_EQ(quote_text(t), c.ok);
-        EXPECT_EQ(t, c.out);
-    }
+    expect_results<const char*, quoted>(quote, {
+        {"", {true, ""}},
+        {"  Enter the amount", {true, "'Enter the amount'"}},
+        {"\"Quoted part\" and more words", {true, "\"Quoted part\""}},
+        {"'open quote", {true, "'open quote'"}},
+        {"ends in a quote'", {true, "'ends in a quote'"}},
+        {"today", {true, "today"}},
+        {"It's the total", {true, "\"It's the total\""}},
+        {"Say \"yes\" here", {true, "'Say \"yes\" here'"}},
+        {"It's \"both\" here", {false, "It's \"both\" here"}},
+        // A closing quote that is not the text's only quote of its kind is part of the text.
+        {"say \"hi\"", {true, "'say \"hi\"'"}},
+        {"it's \"x\"", {false, "it's \"x\""}},
+    });
     std::string long_text(200, 'w');
     ASSERT_TRUE(quote_text(long_text));
     EXPECT_EQ(long_text, "'" + std::string(200, 'w') + "'");

@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +63,23 @@ protected:
         print_dialog_exec = [](QDialog& dlg) { return dlg.exec(); };
         the_view = viewer_state();
         viewer_hooks_installed = viewer_hooks();
+    }
+    struct entry_case {
+        const char *first, *second, *want;
+    };
+    // Each case's texts put in the fields first and second, then confirmed: the message it gives;
+    // after each, stayed checks that the dialog is still there as it was.
+    void expect_refused(QLineEdit* first, QLineEdit* second, std::initializer_list<entry_case> cases,
+                        const std::function<void()>& confirm, const std::function<void()>& stayed) {
+        for (const entry_case& c : cases) {
+            SCOPED_TRACE(std::string(c.first) + " " + c.second);
+            first->setText(c.first);
+            second->setText(c.second);
+            boxes.clear();
+            confirm();
+            EXPECT_EQ(last_box(), c.want);
+            stayed();
+        }
     }
     void shot(QWidget& w, const std::string& name) {
         fs::create_directories(TVX_ARTIFACTS);
@@ -106,20 +125,14 @@ TEST_F(print_sheet, bad_fonts_and_margins_on_the_advanced_page) {
     ASSERT_TRUE(sheet.advanced_visited);
     EXPECT_FALSE(sheet.a_scaling->isEnabled());  // no printer to measure: no page scaling
     EXPECT_EQ(sheet.a_scaling->currentText(), "None");
-    struct { const char *size, *height, *want; } cases[] = {
-        {"80", "1.8", "Invalid font size."},
-        {"x", "1.8", "Invalid font size."},
-        {"6.7", "0.2", "Invalid line height."},
-        {"6.7", "7", "Invalid line height."},
-    };
-    for (auto& c : cases) {
-        sheet.font_size->setText(c.size);
-        sheet.line_height->setText(c.height);
-        boxes.clear();
-        sheet.ok();
-        EXPECT_EQ(last_box(), c.want) << c.size << " " << c.height;
-        EXPECT_EQ(sheet.tabs()->currentIndex(), printer_sheet::advanced);
-    }
+    expect_refused(sheet.font_size, sheet.line_height,
+                   {
+                       {"80", "1.8", "Invalid font size."},
+                       {"x", "1.8", "Invalid font size."},
+                       {"6.7", "0.2", "Invalid line height."},
+                       {"6.7", "7", "Invalid line height."},
+                   },
+                   [&] { sheet.ok(); }, [&] { EXPECT_EQ(sheet.tabs()->currentIndex(), printer_sheet::advanced); });
     // A refused font size is replaced by the default the next time the page is shown.
     sheet.font_size->setText("80");
     sheet.tabs()->setCurrentIndex(printer_sheet::general);  // refused
@@ -271,19 +284,13 @@ TEST_F(print_sheet, the_preview_dialog_keeps_its_range_within_the_report) {
     select_printer_dialog dlg(4);
     dlg.show();
     shot(dlg, "viewer_select_printer.png");
-    struct { const char *start, *end, *want; } cases[] = {
-        {"1", "9", "Please enter number (from 1 to 4)."},
-        {"0", "1", "Please enter number (from 1 to 1)."},
-        {"2", "1", "Please enter number (from 1 to 1)."},
-    };
-    for (auto& c : cases) {
-        dlg.start_page->setText(c.start);
-        dlg.end_page->setText(c.end);
-        boxes.clear();
-        dlg.accept();
-        EXPECT_EQ(last_box(), c.want) << c.start << " " << c.end;
-        EXPECT_EQ(dlg.result(), 0);
-    }
+    expect_refused(dlg.start_page, dlg.end_page,
+                   {
+                       {"1", "9", "Please enter number (from 1 to 4)."},
+                       {"0", "1", "Please enter number (from 1 to 1)."},
+                       {"2", "1", "Please enter number (from 1 to 1)."},
+                   },
+                   [&] { dlg.accept(); }, [&] { EXPECT_EQ(dlg.result(), 0); });
     dlg.end_spin->setValue(3);   // the start may now go up to 3
     dlg.start_spin->setValue(2);
     EXPECT_EQ(dlg.end_spin->minimum(), 2);
