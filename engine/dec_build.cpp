@@ -520,6 +520,27 @@ struct builder {
     }
 };
 
+// An operation run by opcode that never stops its chain nor runs code of another table, and goes
+// on at its next operation or after the one its slot B names (a GET or a write that succeeded,
+// past its ON ERROR block): *after is the record there (0: the chain ends or none).
+bool in_place(const dec_table* d, const dop& o, uint32_t* after) {
+    const unsigned char* op = d->base + o.offset;
+    *after = 0;
+    switch (op[OPR_OPCODE]) {
+        case OP_ASSIGN: case OP_POSITION: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
+        case OP_UNLOCK: case OP_COPY_FIELDS:
+            return true;
+        case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
+        default: return false;
+    }
+    uint32_t b = get_be24(op + OPR_B);
+    if (!b) return true;
+    if (b >= d->length || d->length - b < OPR_HEAD) return false;
+    uint32_t next = get_be24(d->base + b + OPR_NEXT);
+    *after = next < d->length ? d->index[next] : 0;
+    return !next || *after;
+}
+
 // A chain is plain when every record it can reach neither stops (no ACCEPT, BREAK, RETURN and
 // the like), nor leaves the decoded form, nor holds temporary storage beyond the statement:
 // run_accepts would run it exactly as run_ops does. A FOR or WHILE with a plain body runs it
@@ -538,27 +559,6 @@ struct plain_finder {
     bool lets_in = false;
 
     bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
-
-    // An operation run by opcode that never stops its chain nor runs code of another table, and
-    // goes on at its next operation or after the one its slot B names (a GET or a write that
-    // succeeded, past its ON ERROR block): *after is the record there (0: the chain ends or none).
-    bool in_place(const dop& o, uint32_t* after) const {
-        const unsigned char* op = d->base + o.offset;
-        *after = 0;
-        switch (op[OPR_OPCODE]) {
-            case OP_ASSIGN: case OP_POSITION: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
-            case OP_UNLOCK: case OP_COPY_FIELDS:
-                return true;
-            case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
-            default: return false;
-        }
-        uint32_t b = get_be24(op + OPR_B);
-        if (!b) return true;
-        if (b >= d->length || d->length - b < OPR_HEAD) return false;
-        uint32_t next = get_be24(d->base + b + OPR_NEXT);
-        *after = next < d->length ? d->index[next] : 0;
-        return !next || *after;
-    }
 
     bool chain(uint32_t first, int depth) {
         if (!first || depth > 32) return false;
@@ -610,7 +610,7 @@ struct plain_finder {
                 }
                 case K_GENERAL: {
                     uint32_t after;
-                    if (!calls || !in_place(o, &after)) plain = false;
+                    if (!calls || !in_place(d, o, &after)) plain = false;
                     else if (after) todo.push_back(after);
                     break;
                 }
@@ -625,10 +625,10 @@ struct plain_finder {
 };
 
 // Whether a FOR's counter keeps the value its step stored while its body runs: the body reaches
-// only conditions, SWITCHes, GOTOs, stores and calls of whole arguments and such statements (no
-// loop, statement marker or general operation: nothing lets the debugger in), no store reaches
-// the counter or makes join copies. Reads of the counter in line take the kept value, found by its
-// address: a read of its bytes in another form forbids it.
+// only conditions, SWITCHes, GOTOs, stores, calls of whole arguments and such statements, and GETs
+// that run no code (no loop, statement marker or other general operation: nothing lets the
+// debugger in), no store reaches the counter or makes join copies. Reads of the counter in line
+// take the kept value, found by its address: a read of its bytes in another form forbids it.
 
 struct carry_finder {
     dec_table* d;
@@ -642,6 +642,16 @@ struct carry_finder {
         return reaches(t, counter);
     }
     bool read_ok(const dop::place& p) const { return p.storage != counter.storage || p.form == counter.form; }
+
+    // A tree whose only built-ins read a whole number of the run's state (those of no arguments
+    // that bi_whole gives, as file_status()): it runs nothing. X_LOGIC: its leaves a .. a + b - 1.
+    bool reads_state(uint32_t i) const {
+        const xnode& n = d->nodes[i];
+        if (n.op == X_BUILTIN) return !n.flags && bi_whole(int(n.ki));
+        if (n.op == X_LOGIC)
+            return std::all_of(&d->leaves[n.a], &d->leaves[n.a] + n.b, [&](const lleaf& l) { return reads_state(l.node); });
+        return n.op == X_LOAD || n.op == X_CONST || (reads_state(n.a) && (n.op == X_LOAD_SUB || n.op == X_NEG || reads_state(n.b)));
+    }
 
     // CARRY_COUNTER, with CARRY_BOUND when the bound is kept too; 0: not carried.
     uint8_t loop(const dop& w) {
@@ -671,7 +681,7 @@ struct carry_finder {
             seen[i] = true;
             const dop& o = d->ops[i];
             // A built-in function may let signals' work in.
-            if (o.builtin) return false;
+            if (o.builtin && !(o.kind == K_IF && o.x && reads_state(o.x))) return false;
             switch (o.kind) {
                 case K_NOP: break;
                 case K_GOTO:
@@ -705,6 +715,21 @@ struct carry_finder {
                         if (!g.copy && !whole_pure(d->nodes, g.value)) return false;
                     for (const call_result& g : c.results)
                         if (stores(g.dest)) return false;
+                    break;
+                }
+                case K_GENERAL: {
+                    // A GET by its key fields or in order, its ON ERROR numbers in place, runs no chain
+                    // (key values, a looked-up list, computed numbers would); what else it lets run (the
+                    // engine's signal handlers at its driver's signal release, a lock wait's question)
+                    // ends the program or stores no field; it stores into the data area only (the
+                    // record read, the copies its fields join).
+                    uint32_t after;
+                    const get_call& g = d->gets[o.get];
+                    if (!o.get || !in_place(d, o, &after) || g.g.has_values || (g.g.mode & NAV_LOOKUP) ||
+                        g.errors.count < 0 || !counter.local)
+                        return false;
+                    for (const slot& s : bound) bound_kept = bound_kept && s.local;
+                    if (after) todo.push_back(after);  // the GET that succeeded goes on there
                     break;
                 }
                 default: return false;
