@@ -989,6 +989,31 @@
 // value table and a miss's positioning). Geometric mean 1.081 -> 1.009; extras: built-ins in
 // conditions 150.8 -> 150.5, digit sums 177.1. Goals not met: the GET above 1.5, the mean
 // above 1.0.
+// Later: six-byte fields and FOR bodies holding a GET (Release build of build/bench, callgrind at
+// the fifth round's arguments, every program once, millions of instructions before -> after, ratio
+// to lua5.4's counts as before; results identical): FOR-loop sum 123.7 (0.90), AND/OR 69.4 -> 65.3
+// (0.95 -> 0.89), WHILE 113.7 -> 104.4 (1.03 -> 0.95), Collatz 273.0 -> 272.7 (0.99), matrix 59.0
+// (0.63), bubble sort 68.9 -> 64.5 (1.09 -> 1.02), text building 233.3 -> 232.2 (0.83), procedure
+// calls 170.4 -> 165.9 (1.05 -> 1.03), money 80.1 -> 74.9 (1.06 -> 0.99), SWITCH 74.3 -> 71.9 (0.78
+// -> 0.75), memory-file GET 132.1 -> 127.5 (2.58 -> 2.49); geometric mean 1.009 -> 0.974 (goal
+// met; the GET alone above 1.5); extras: built-ins in conditions 150.5 -> 143.8, digit sums 177.1
+// -> 162.9. What changed: a binary field of six bytes (nine to thirteen digits, the usual 9(9)) is
+// read as eight bytes with the two after it shifted out (arithmetically for a signed one), one
+// load, a byte swap and a shift where the two loads, swaps and the join took eight to ten
+// instructions: the data area and every frame's local storage are allocated eight bytes longer
+// than their fields. The element comparison of the bubble sort ~81 -> ~68 instructions, WHILE's
+// run_code ~215 -> ~200 an iteration. A FOR body holding a GET keeps its counter and bound (~16
+// a lookup) when the GET runs no code: key fields (no key values), not a lookup, ON ERROR numbers
+// given in place, its object opened without a name chain; the engine's own signal handlers, which
+// its driver's signal release may run, end the program or store no field, and a lock wait only
+// asks; the GET stores into its record and the fields' copies, all in the data area, so the
+// counter and the bound's fields must be local. An IF on a built-in of no arguments that reads the
+// run's state (file_status() = 0) no longer counts as a call that lets signals' work in. The plain
+// and kept-counter finders walk their chains with one walker; engine/ stays at 25,722 lines.
+// Profile after it (callgrind, self): calls: dec_run 88% (the frame's entry and leave, ~290 a
+// pass), c = a + b 27; WHILE: run_code 57% (two programs, ~200 an iteration), dec_run 39%; bubble
+// sort: dec_run 57%, the element comparison 19% (~68 a test); money: dec_run 51%, run_code 36%.
+// Left: a six-byte store still writes four and two bytes; the call's frame; run_code's entry.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

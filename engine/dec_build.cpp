@@ -520,6 +520,46 @@ struct builder {
     }
 };
 
+// An operation run by opcode that never stops its chain nor runs code of another table, and goes
+// on at its next operation or after the one its slot B names (a GET or a write that succeeded,
+// past its ON ERROR block): *after is the record there (0: the chain ends or none).
+bool in_place(const dec_table* d, const dop& o, uint32_t* after) {
+    const unsigned char* op = d->base + o.offset;
+    *after = 0;
+    switch (op[OPR_OPCODE]) {
+        case OP_ASSIGN: case OP_POSITION: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
+        case OP_UNLOCK: case OP_COPY_FIELDS:
+            return true;
+        case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
+        default: return false;
+    }
+    uint32_t b = get_be24(op + OPR_B);
+    if (!b) return true;
+    if (b >= d->length || d->length - b < OPR_HEAD) return false;
+    uint32_t next = get_be24(d->base + b + OPR_NEXT);
+    *after = next < d->length ? d->index[next] : 0;
+    return !next || *after;
+}
+
+// Walks the records a chain reaches from first, each once: visit(o, todo) puts where o goes on,
+// besides its next record, on todo and answers 1 (its next record follows), 0 (nothing follows it)
+// or -1 (the walk stops: false); a chain that leaves the decoded records gives false too.
+template <class Visit>
+bool each_record(const dec_table* d, uint32_t first, Visit visit) {
+    std::vector<uint32_t> todo{first};
+    std::unordered_map<uint32_t, bool> seen;
+    while (!todo.empty()) {
+        uint32_t i = todo.back();
+        todo.pop_back();
+        if (std::exchange(seen[i], true)) continue;
+        const dop& o = d->ops[i];
+        int r = visit(o, todo);
+        if (r < 0 || (r && !o.next && o.next_off)) return false;
+        if (r && o.next) todo.push_back(o.next);
+    }
+    return true;
+}
+
 // A chain is plain when every record it can reach neither stops (no ACCEPT, BREAK, RETURN and
 // the like), nor leaves the decoded form, nor holds temporary storage beyond the statement:
 // run_accepts would run it exactly as run_ops does. A FOR or WHILE with a plain body runs it
@@ -539,96 +579,55 @@ struct plain_finder {
 
     bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
 
-    // An operation run by opcode that never stops its chain nor runs code of another table, and
-    // goes on at its next operation or after the one its slot B names (a GET or a write that
-    // succeeded, past its ON ERROR block): *after is the record there (0: the chain ends or none).
-    bool in_place(const dop& o, uint32_t* after) const {
-        const unsigned char* op = d->base + o.offset;
-        *after = 0;
-        switch (op[OPR_OPCODE]) {
-            case OP_ASSIGN: case OP_POSITION: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
-            case OP_UNLOCK: case OP_COPY_FIELDS:
-                return true;
-            case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
-            default: return false;
-        }
-        uint32_t b = get_be24(op + OPR_B);
-        if (!b) return true;
-        if (b >= d->length || d->length - b < OPR_HEAD) return false;
-        uint32_t next = get_be24(d->base + b + OPR_NEXT);
-        *after = next < d->length ? d->index[next] : 0;
-        return !next || *after;
-    }
-
     bool chain(uint32_t first, int depth) {
         if (!first || depth > 32) return false;
         auto it = known.find(first);
         if (it != known.end()) return it->second;
         known[first] = false;  // a chain that reaches itself through a nested loop is not plain
-        std::vector<uint32_t> todo{first};
-        std::unordered_map<uint32_t, bool> seen;
-        bool plain = true;
-        while (plain && !todo.empty()) {
-            uint32_t i = todo.back();
-            todo.pop_back();
-            if (seen[i]) continue;
-            seen[i] = true;
-            const dop& o = d->ops[i];
-            if (!calls && o.builtin) plain = false;
+        bool plain = each_record(d, first, [&](const dop& o, std::vector<uint32_t>& todo) {
+            if (!calls && o.builtin) return -1;
             // A statement marker lets the debugger in, a GOTO or a loop's pass signals' work.
             if (o.kind == K_STATEMENT || o.kind == K_GOTO || o.kind == K_WHILE) lets_in = true;
             switch (o.kind) {
-                case K_NOP: case K_STATEMENT: break;
+                case K_NOP: case K_STATEMENT: return 1;
                 case K_ASSIGN: case K_COPY:
                     if (stores) stores->push_back(o.target);
-                    break;
-                case K_CALL:
-                    if (!calls) plain = false;
-                    break;
-                case K_GOTO:
-                    if (!jump_ok(o)) plain = false;
-                    else if (o.jump) todo.push_back(o.jump);
-                    continue;  // nothing follows a GOTO
-                case K_IF:
-                    if (!jump_ok(o)) plain = false;
-                    else if (o.jump) todo.push_back(o.jump);
-                    break;
-                case K_SWITCH:
-                    if (!jump_ok(o)) plain = false;
-                    else if (o.jump) todo.push_back(o.jump);
-                    for (uint32_t c = 0; plain && c < o.case_count; ++c) {
+                    return 1;
+                case K_CALL: return calls ? 1 : -1;
+                case K_GOTO: case K_IF: case K_SWITCH:
+                    if (!jump_ok(o)) return -1;
+                    if (o.jump) todo.push_back(o.jump);
+                    for (uint32_t c = 0; c < o.case_count; ++c) {
                         const swcase& k = d->cases[o.cases + c];
                         if (k.rec) todo.push_back(k.rec);
-                        else if (get_be24(d->base + k.after + OPR_NEXT)) plain = false;
+                        else if (get_be24(d->base + k.after + OPR_NEXT)) return -1;
                     }
-                    continue;  // it goes on after a CASE or at the no-match jump
+                    // Nothing follows a GOTO; a SWITCH goes on after a CASE or at the no-match jump.
+                    return o.kind == K_IF ? 1 : 0;
                 case K_WHILE: {
                     uint32_t body = o.body < d->length ? d->index[o.body] : 0;
                     uint32_t pass = o.pass < d->length ? d->index[o.pass] : 0;
-                    if (!chain(body, depth + 1) || (o.pass && !o.pass_op && !chain(pass, depth + 1))) plain = false;
-                    break;
+                    return chain(body, depth + 1) && (!o.pass || o.pass_op || chain(pass, depth + 1)) ? 1 : -1;
                 }
                 case K_GENERAL: {
                     uint32_t after;
-                    if (!calls || !in_place(o, &after)) plain = false;
-                    else if (after) todo.push_back(after);
-                    break;
+                    if (!calls || !in_place(d, o, &after)) return -1;
+                    if (after) todo.push_back(after);
+                    return 1;
                 }
-                default: plain = false; break;
+                default: return -1;
             }
-            if (o.next) todo.push_back(o.next);
-            else if (o.next_off) plain = false;
-        }
+        });
         known[first] = plain;
         return plain;
     }
 };
 
 // Whether a FOR's counter keeps the value its step stored while its body runs: the body reaches
-// only conditions, SWITCHes, GOTOs, stores and calls of whole arguments and such statements (no
-// loop, statement marker or general operation: nothing lets the debugger in), no store reaches
-// the counter or makes join copies. Reads of the counter in line take the kept value, found by its
-// address: a read of its bytes in another form forbids it.
+// only conditions, SWITCHes, GOTOs, stores, calls of whole arguments and such statements, and GETs
+// that run no code (no loop, statement marker or other general operation: nothing lets the
+// debugger in), no store reaches the counter or makes join copies. Reads of the counter in line
+// take the kept value, found by its address: a read of its bytes in another form forbids it.
 
 struct carry_finder {
     dec_table* d;
@@ -642,6 +641,16 @@ struct carry_finder {
         return reaches(t, counter);
     }
     bool read_ok(const dop::place& p) const { return p.storage != counter.storage || p.form == counter.form; }
+
+    // A tree whose only built-ins read a whole number of the run's state (those of no arguments
+    // that bi_whole gives, as file_status()): it runs nothing. X_LOGIC: its leaves a .. a + b - 1.
+    bool reads_state(uint32_t i) const {
+        const xnode& n = d->nodes[i];
+        if (n.op == X_BUILTIN) return !n.flags && bi_whole(int(n.ki));
+        if (n.op == X_LOGIC)
+            return std::all_of(&d->leaves[n.a], &d->leaves[n.a] + n.b, [&](const lleaf& l) { return reads_state(l.node); });
+        return n.op == X_LOAD || n.op == X_CONST || (reads_state(n.a) && (n.op == X_LOAD_SUB || n.op == X_NEG || reads_state(n.b)));
+    }
 
     // CARRY_COUNTER, with CARRY_BOUND when the bound is kept too; 0: not carried.
     uint8_t loop(const dop& w) {
@@ -662,57 +671,50 @@ struct carry_finder {
     bool body(uint32_t first, bool own_locals = false) {
         if (counter.joins) return false;
         auto stores = [&](const slot& t) { return t.joins || (!(own_locals && t.local) && overlaps(t)); };
-        std::vector<uint32_t> todo{first};
-        std::unordered_map<uint32_t, bool> seen;
-        while (!todo.empty()) {
-            uint32_t i = todo.back();
-            todo.pop_back();
-            if (seen[i]) continue;
-            seen[i] = true;
-            const dop& o = d->ops[i];
+        return each_record(d, first, [&](const dop& o, std::vector<uint32_t>& todo) {
             // A built-in function may let signals' work in.
-            if (o.builtin) return false;
+            if (o.builtin && !(o.kind == K_IF && o.x && reads_state(o.x))) return -1;
             switch (o.kind) {
-                case K_NOP: break;
-                case K_GOTO:
-                    // Its safe point lets signals' work in: the walk's GOTO then forgets the kept
-                    // value.
-                    if (o.jump) todo.push_back(o.jump);
-                    else if (!o.jump_ends) return false;
-                    continue;  // nothing follows a GOTO
+                case K_NOP: return 1;
+                case K_GOTO:  // its safe point lets signals' work in: the walk's GOTO then forgets the kept value
                 case K_IF:
-                    if (o.in_shape && !read_ok(o.in_a)) return false;
-                    if (o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
+                    if ((o.in_shape && !read_ok(o.in_a)) || (o.in_shape == IN_FF && !read_ok(o.in_b))) return -1;
                     if (o.jump) todo.push_back(o.jump);
-                    else if (!o.jump_ends) return false;
-                    break;
+                    else if (!o.jump_ends) return -1;
+                    return o.kind == K_IF ? 1 : 0;  // nothing follows a GOTO
                 case K_SWITCH:  // a plain body's: each CASE and the no-match jump a record or the end
                     if (o.jump) todo.push_back(o.jump);
                     for (uint32_t c = o.cases; c < o.cases + o.case_count; ++c)
                         if (d->cases[c].rec) todo.push_back(d->cases[c].rec);
-                    continue;
-                case K_ASSIGN:
-                    if (stores(o.target)) return false;
-                    if (o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
-                    break;
-                case K_COPY:
-                    if (stores(o.target)) return false;
-                    break;
+                    return 0;
+                case K_ASSIGN: return stores(o.target) || (o.in_shape == IN_FF && !read_ok(o.in_b)) ? -1 : 1;
+                case K_COPY: return stores(o.target) ? -1 : 1;
                 case K_CALL: {
                     const call_rec& c = *o.call_p;
-                    if (own_locals || (c.body_rec && !body(c.body_rec, c.local_size != 0))) return false;
+                    if (own_locals || (c.body_rec && !body(c.body_rec, c.local_size != 0))) return -1;
                     for (const call_arg& g : c.args)
-                        if (!g.copy && !whole_pure(d->nodes, g.value)) return false;
+                        if (!g.copy && !whole_pure(d->nodes, g.value)) return -1;
                     for (const call_result& g : c.results)
-                        if (stores(g.dest)) return false;
-                    break;
+                        if (stores(g.dest)) return -1;
+                    return 1;
                 }
-                default: return false;
+                case K_GENERAL: {
+                    // A GET by key fields or in order, its ON ERROR numbers in place, runs no chain; what
+                    // else it lets run (the engine's signal handlers at its driver's signal release, a
+                    // lock wait's question) ends the program or stores no field; its record and the
+                    // copies its fields join are in the data area.
+                    uint32_t after;
+                    const get_call& g = d->gets[o.get];
+                    if (!o.get || !in_place(d, o, &after) || g.g.has_values || (g.g.mode & NAV_LOOKUP) ||
+                        g.errors.count < 0 || !counter.local)
+                        return -1;
+                    for (const slot& s : bound) bound_kept = bound_kept && s.local;
+                    if (after) todo.push_back(after);  // the GET that succeeded goes on there
+                    return 1;
+                }
+                default: return -1;
             }
-            if (o.next) todo.push_back(o.next);
-            else if (o.next_off) return false;
-        }
-        return true;
+        });
     }
 };
 

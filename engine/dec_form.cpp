@@ -34,16 +34,16 @@ inline void write_be(unsigned char* p, uint64_t u) {
 }
 
 // The whole number a binary field of a known form holds (as load_form reads it, not converted).
+// Six bytes are read as eight, the two after them shifted out: the data area and every frame's
+// local storage have eight bytes more than their fields take.
 template <int F>
 inline int64_t load_int(const unsigned char* p) {
     if constexpr (F == F_B2S) return int16_t(uint16_t(read_be<2>(p)));
     else if constexpr (F == F_B2U) return uint16_t(read_be<2>(p));
     else if constexpr (F == F_B4S) return int32_t(uint32_t(read_be<4>(p)));
     else if constexpr (F == F_B4U) return uint32_t(read_be<4>(p));
-    else if constexpr (F == F_B6S) {
-        uint64_t u = read_be<6>(p);
-        return (u & 0x800000000000ull) ? int64_t(u | 0xFFFF000000000000ull) : int64_t(u);
-    } else if constexpr (F == F_B6U) return int64_t(read_be<6>(p));
+    else if constexpr (F == F_B6S) return int64_t(read_be<8>(p)) >> 16;
+    else if constexpr (F == F_B6U) return int64_t(read_be<8>(p) >> 16);
     else return int64_t(read_be<8>(p));
 }
 

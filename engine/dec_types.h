@@ -382,10 +382,8 @@ inline bool reaches(const slot& t, const slot& s) {
 inline bool whole_pure(const std::vector<xnode>& X, uint32_t i) {
     const xnode& c = X[i];
     if (c.op == X_LOAD || c.op == X_CONST) return true;
-    if (c.op == X_NEG) return whole_pure(X, c.a);
-    if (c.op == X_ADD || c.op == X_SUB || c.op == X_MUL || c.op == X_DIV || c.op == X_MOD)
-        return whole_pure(X, c.a) && whole_pure(X, c.b);
-    return false;
+    bool binary = c.op == X_ADD || c.op == X_SUB || c.op == X_MUL || c.op == X_DIV || c.op == X_MOD;
+    return (binary || c.op == X_NEG) && whole_pure(X, c.a) && (c.op == X_NEG || whole_pure(X, c.b));
 }
 
 // Kept with the running code, whose function tables they fill: a decoded call's plan (see

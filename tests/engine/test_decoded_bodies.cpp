@@ -148,4 +148,96 @@ TEST(decoded_bodies, MoneyOnFieldsWithDecimalsIsExact) {
         }
 }
 
+// FOR loops holding a GET whose counter or bound the GET, or its ON ERROR block, may change: the
+// counter a field of the record read, the bound another, the counter moved on by the ON ERROR
+// block; and a loop whose counter and bound nothing there reaches, running up to the top of the
+// counter's picture, with an IF on file_status() after the GET.
+const char* const get_loops_source =
+    "object stock type memory\n"
+    "  record item_no pic 9(6) item_qty pic 9(6) end-record\n"
+    "  key is item_no unique\n"
+    "procedure main\n"
+    "parameters m pic 9(4)\n"
+    "returning n pic 9(6) s pic 9(9) b pic 9(6) bs pic 9(9) e pic 9(6) es pic 9(9) k pic 9(6) ks pic 9(9)\n"
+    "local field i pic 9(4)\n"
+    "  open stock create\n"
+    "  for item_no = 1 to 5\n"
+    "    set item_qty = item_no * 4\n"
+    "    insert stock\n"
+    "  end-for\n"
+    "  // the GET reads the counter's field\n"
+    "  set n = 0\n"
+    "  set s = 0\n"
+    "  for item_qty = 1 to 30\n"
+    "    set item_no = n + 1\n"
+    "    get stock on error\n"
+    "    end-on\n"
+    "    set n += 1\n"
+    "    set s += item_qty\n"
+    "  end-for\n"
+    "  // the GET reads the bound's field\n"
+    "  set b = 0\n"
+    "  set bs = 0\n"
+    "  set item_qty = 3\n"
+    "  for i = 1 to item_qty\n"
+    "    set item_no = i\n"
+    "    get stock on error\n"
+    "    end-on\n"
+    "    set b += 1\n"
+    "    set bs += i\n"
+    "  end-for\n"
+    "  // the ON ERROR block moves the counter on\n"
+    "  set e = 0\n"
+    "  set es = 0\n"
+    "  for i = 1 to m\n"
+    "    set item_no = i % 8\n"
+    "    get stock on error\n"
+    "      set i += 2\n"
+    "    end-on\n"
+    "    set e += 1\n"
+    "    set es += i\n"
+    "  end-for\n"
+    "  // the counter and the bound kept across the GET, up to the top of the counter's picture\n"
+    "  set k = 0\n"
+    "  set ks = 0\n"
+    "  for i = m - 9 to m\n"
+    "    set item_no = i % 7\n"
+    "    get stock on error 111\n"
+    "    end-on\n"
+    "    if file_status() = 0 then\n"
+    "      set k += 1\n"
+    "      set ks += i * item_qty\n"
+    "    end-if\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+std::string get_loops_expected(int m) {
+    auto qty_of = [](long long key) { return key >= 1 && key <= 5 ? key * 4 : -1; };  // -1: missing
+    long long n = 0, s = 0, b = 0, bs = 0, e = 0, es = 0, k = 0, ks = 0;
+    for (long long q = 1; q <= 30; ++q) {
+        if (qty_of(n + 1) >= 0) q = qty_of(n + 1);
+        ++n, s += q;
+    }
+    long long bound = 3;
+    for (long long i = 1; i <= bound; ++i) {
+        if (qty_of(i) >= 0) bound = qty_of(i);
+        ++b, bs += i;
+    }
+    for (long long i = 1; i <= m; ++i) {
+        if (qty_of(i % 8) < 0) i += 2;
+        ++e, es += i;
+    }
+    for (long long i = m - 9; i <= m; ++i)
+        if (qty_of(i % 7) >= 0) ++k, ks += i * qty_of(i % 7);
+    std::string out;
+    for (long long x : {n, s, b, bs, e, es, k, ks}) out += std::to_string(x) + "\n";
+    return out;
+}
+
+TEST(decoded_bodies, GetsInLoopsKeepOnlyWhatTheyCannotChange) {
+    engine_root root(5);
+    ASSERT_EQ(root.compile_text("get_loops", get_loops_source), 0);
+    for (int m : {9, 10, 57, 9999}) EXPECT_TRUE(run_gives(root, "get_loops", {std::to_string(m)}, get_loops_expected(m))) << m;
+}
+
 }  // namespace

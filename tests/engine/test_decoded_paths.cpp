@@ -679,4 +679,74 @@ TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
 INSTANTIATE_TEST_SUITE_P(own_loop_forms, decoded_own_loops,
                          ::testing::ValuesIn(std::begin(counter_forms), std::end(counter_forms) - 1), form_name);
 
+
+// Six-byte binary fields (nine to thirteen digits, money of eleven) read by every decoded path: a
+// flat program, element reads and their comparison, conditions against a constant and a field, a
+// FOR counter read by a sum, money, a call's argument; each beside a field holding -1 (its bytes
+// all ones) or at the end of its area, at values where the six bytes' halves and sign change.
+const char* const six_byte_source =
+    "field g1 pic s9(13)\n"
+    "field g2 pic s9(4)\n"
+    "field g3 pic 9(9)\n"
+    "procedure main\n"
+    "parameters v pic s9(13) u pic 9(9) m pic s9(9).99\n"
+    "returning r1 pic s9(15) r2 pic s9(15) r3 pic 9(6) r4 pic s9(15) r5 pic s9(13).99 r6 pic s9(15)\n"
+    "local field k pic 9(4) e pic s9(13) occurs 3 times f pic s9(4) w pic s9(13) c pic s9(13)\n"
+    "  set g2 = -1\n"
+    "  set f = -1\n"
+    "  set g1 = v\n"
+    "  set g3 = u\n"
+    "  set c = v\n"
+    "  set r1 = g1 * 2 + g3 - c\n"
+    "  set r2 = 0\n"
+    "  set r3 = 0\n"
+    "  for k = 1 to 3\n"
+    "    set e[k] = c - k\n"
+    "  end-for\n"
+    "  for k = 1 to 2\n"
+    "    set r2 += e[k]\n"
+    "    if e[k] > e[k + 1] then\n"
+    "      set r3 += 1\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  if g1 < 0 then\n"
+    "    set r3 += 10\n"
+    "  end-if\n"
+    "  if g3 > 65535 then\n"
+    "    set r3 += 100\n"
+    "  end-if\n"
+    "  if c = g1 then\n"
+    "    set r3 += 1000\n"
+    "  end-if\n"
+    "  set r4 = 0\n"
+    "  for w = c - 3 to c\n"
+    "    set r4 += w\n"
+    "  end-for\n"
+    "  set r5 = m + m\n"
+    "  do twice parameters c returning r6\n"
+    "end-procedure\n"
+    "procedure twice\n"
+    "parameters p pic s9(13)\n"
+    "returning q pic s9(15)\n"
+    "  set q = p + p\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, SixByteFieldsReadTheirOwnBytes) {
+    engine_root root(5);
+    ASSERT_EQ(root.compile_text("six", six_byte_source), 0);
+    struct six_case { long long v, u, m; };  // m in cents
+    const six_case cases[] = {
+        {0, 0, 0}, {-1, 65535, -1}, {1, 65536, 1}, {65535, 999999999, 99999999999}, {-65536, 4294967, -99999999999},
+        {4294967295, 16777216, 4294967295}, {-4294967296, 1, -4294967296}, {140737488355, 0, 65536},
+        {9999999999998, 999999999, 1}, {-9999999999996, 65537, -65537}, {-281474976, 7, 0},
+    };
+    for (const six_case& c : cases) {
+        long long r3 = 2 + (c.v < 0 ? 10 : 0) + (c.u > 65535 ? 100 : 0) + 1000;
+        std::string want;
+        for (long long x : {c.v + c.u, 2 * c.v - 3, r3, 4 * c.v - 6}) want += std::to_string(x) + "\n";
+        want += shown_units(2 * c.m, 2) + "\n" + std::to_string(2 * c.v) + "\n";
+        EXPECT_TRUE(run_gives(root, "six", {std::to_string(c.v), std::to_string(c.u), shown_units(c.m, 2)}, want)) << c.v;
+    }
+}
+
 }  // namespace
