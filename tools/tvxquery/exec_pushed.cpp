@@ -171,6 +171,8 @@ bool pushed_query::position_objects() {
             if (s.partner) {
                 std::string p = st.column(s.partner);
                 if (p.empty() || !same_form(s.field, s.partner) || kind_of(s.field) == kind::other) return false;
+                // A partner's null positions the key at zero.
+                if (kind_of(s.partner) == kind::whole && st.may_be_null(s.partner)) p = "coalesce(" + p + ", 0)";
                 conjoin(positioning, c + " = " + p);
                 if (st.missing.empty() && o == st.optional) st.missing = c;
                 st.joined.push_back(&s);
