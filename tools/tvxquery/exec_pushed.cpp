@@ -87,6 +87,10 @@ struct pushed_query {
     // The objects before the optional one (all of them without one): listed, and joined in the
     // executor's order; the optional object's table and alias.
     std::string listed, prefix, optional_table;
+    std::vector<std::string> named;          // per object: its table and alias
+    std::vector<std::string> partner_nulls;  // per joined partner that may be null: a count of them
+    bool partner_null = false;
+    bool blank_fails = false;  // the blank record fails the condition whatever the combination
     std::string where, optional_on;
     std::vector<std::string> held_otherwise;  // per text key value: its rows held otherwise
     std::string taken, taken_blank;
@@ -96,6 +100,9 @@ struct pushed_query {
     fetch_list fetch, counts;
     std::vector<unsigned char> record;
     bool filtered = false;
+    // Every positioned combination is a row of the groups: their figures are the groups' own
+    // (those of the blank records tested apart).
+    bool in_groups = true;
     size_t tested = 0, rows_taken = 0;
     std::vector<size_t> apart;
     std::vector<aggregate_columns> aggregates;
@@ -112,13 +119,13 @@ struct pushed_query {
     size_t blanks_tested = SIZE_MAX;
     std::string filter, from, sql, count_sql, extremes_sql;
     std::vector<group_row> groups;
-    std::vector<double> totals;
+    std::vector<double> totals, counted;  // per item of positioned(), of counts
     std::vector<std::string> keys;
     int result = 0;
     bool exact = true, near_step = false, ties = false, held_apart = false, low_tail = false, merged_distinct = false;
 
     explicit pushed_query(query_header* q) : h(q) { st.h = q; }
-    fetch_list& positioned() { return filtered ? counts : fetch; }
+    fetch_list& positioned() { return in_groups ? fetch : counts; }
     bool list_objects();
     bool position_objects();
     bool innermost(std::string* into);
@@ -145,6 +152,7 @@ bool pushed_query::list_objects() {
         if (((o->o_flags & QO_OPTIONAL) && !optional) || !session_table(o, &table)) return false;
         st.objects.push_back(o);
         st.alias.push_back("a" + std::to_string(st.objects.size()));
+        named.push_back(table + " " + st.alias.back());
         if (optional) {
             st.optional = o;
             optional_table = table + " " + st.alias.back();
@@ -171,8 +179,13 @@ bool pushed_query::position_objects() {
             if (s.partner) {
                 std::string p = st.column(s.partner);
                 if (p.empty() || !same_form(s.field, s.partner) || kind_of(s.field) == kind::other) return false;
-                // A partner's null positions the key at zero.
-                if (kind_of(s.partner) == kind::whole && st.may_be_null(s.partner)) p = "coalesce(" + p + ", 0)";
+                // A partner's null positions the executor's key at zero: a count of such rows
+                // tells (the equality stays plain, so that either side's index serves).
+                if (kind_of(s.partner) == kind::whole && st.may_be_null(s.partner)) {
+                    size_t i = std::find(st.objects.begin(), st.objects.end(), s.partner->object) - st.objects.begin();
+                    if (i == st.objects.size()) return false;
+                    partner_nulls.push_back("select count(*) from " + named[i] + " where " + p + " is null");
+                }
                 conjoin(positioning, c + " = " + p);
                 if (st.missing.empty() && o == st.optional) st.missing = c;
                 st.joined.push_back(&s);
@@ -239,6 +252,18 @@ bool pushed_query::take_conditions() {
         bool written = innermost(&taken_blank);
         st.blank = false;
         if (!written) return false;
+        if (!taken_blank.empty() && taken_blank.find('.') == std::string::npos) {
+            // Of constants alone (the blank record's values; no column or table named, which
+            // would be "alias.column"): decided once. Where it holds, every
+            // row without a partner is kept; where it fails, none is (though counted as tested).
+            fetch_list one;
+            one.number("case when " + taken_blank + " then 1 else 0 end");
+            double holds = 0;
+            if (rdbms_select_rows("select " + one.select_list(), st.binds, one.outs, [&] { holds = one.value(0); }) != 0)
+                return false;
+            blank_fails = holds == 0;
+            taken_blank = blank_fails ? "1 = 0" : "";
+        }
     }
     return true;
 }
@@ -326,7 +351,10 @@ bool pushed_query::group_fields() {
 // the positioning alone, or from the groups themselves when there is no condition.
 bool pushed_query::aggregate_items() {
     filtered = !taken.empty() || !taken_blank.empty();
-    tested = positioned().number("count(*)");
+    // With an optional object whose positioning holds the whole condition on its records, the
+    // WHERE drops only rows without a partner: the others are the positioned combinations.
+    in_groups = !filtered || (st.optional && taken.empty() && held_otherwise.empty());
+    tested = positioned().number(filtered && in_groups ? "count(" + st.missing + ")" : "count(*)");
     rows_taken = fetch.number("count(*)");
     for (const std::string& item : held_otherwise) apart.push_back(positioned().number(item));
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
@@ -425,7 +453,8 @@ void pushed_query::compose() {
         std::string on = optional_on;
         conjoin(on, taken);
         from = prefix + " left join " + optional_table + " on " + on;
-        if (!taken_blank.empty()) conjoin(filter, "(" + st.missing + " is not null or " + taken_blank + ")");
+        if (blank_fails) from = prefix + " join " + optional_table + " on " + on;
+        else if (!taken_blank.empty()) conjoin(filter, "(" + st.missing + " is not null or " + taken_blank + ")");
         if (filtered) {
             std::string none = "(select count(*) from " + prefix + " where ";
             if (!where.empty()) none += where + " and ";
@@ -443,8 +472,9 @@ void pushed_query::compose() {
         // Read in the executor's order, the count takes the keys' indexes alone where it can.
         std::string positioning = where;
         conjoin(positioning, optional_on);
-        count_sql = "select " + counts.select_list() + " from " + prefix + (st.optional ? " cross join " + optional_table : "");
-        if (!positioning.empty()) count_sql += " where " + positioning;
+        count_sql = "select " + counts.select_list();
+        if (!in_groups) count_sql += " from " + prefix + (st.optional ? " cross join " + optional_table : "");
+        if (!in_groups && !positioning.empty()) count_sql += " where " + positioning;
     }
 }
 
@@ -462,15 +492,24 @@ void pushed_query::fetch_groups() {
         groups.push_back(std::move(g));
     });
     // The positioned combinations' figures: one row of the count, or summed over the groups.
-    totals.assign(positioned().items.size(), 0);
+    counted.assign(counts.items.size(), 0);
     if (result == 0 && !count_sql.empty())
         result = rdbms_select_rows(count_sql, st.binds, counts.outs, [&] {
-            for (size_t i = 0; i < totals.size(); ++i) totals[i] = counts.value(i);
+            for (size_t i = 0; i < counted.size(); ++i) counted[i] = counts.value(i);
         });
-    else
+    totals = counted;
+    if (in_groups) {
+        totals.assign(fetch.items.size(), 0);
         for (const group_row& g : groups)
             for (size_t i = 0; i < totals.size(); ++i) totals[i] += g.numbers[i];
+    }
     for (size_t i : apart) held_apart = held_apart || totals[i] != 0;
+    for (const std::string& count : partner_nulls) {
+        fetch_list one;
+        one.number("count(*)");
+        if (result == 0 && rdbms_select_rows(count, {}, one.outs, [&] { partner_null = partner_null || one.value(0) != 0; }) != 0)
+            result = -1;
+    }
     if (sort_here && result == 0) {
         // The groups in the order of the executor's sort.
         keys.assign(groups.size(), std::string(static_cast<size_t>(sort_key_size(h)), '\0'));
@@ -498,8 +537,10 @@ void pushed_query::fetch_groups() {
 void pushed_query::merge_groups() {
     std::vector<int> merge(fetch.items.size(), 0);  // per item: 0 kept, 1 added, 2 least, 3 largest
     merge[rows_taken] = 1;
-    if (!filtered)  // the positioned combinations' figures are the groups' own
+    if (in_groups) {  // the positioned combinations' figures are the groups' own
+        merge[tested] = 1;
         for (size_t i : apart) merge[i] = 1;
+    }
     for (const aggregate_columns& c : aggregates) {
         if (c.count != SIZE_MAX) merge[c.count] = 1;
         if (c.magnitudes != SIZE_MAX) merge[c.magnitudes] = 1;
@@ -601,6 +642,8 @@ void pushed_query::check_figures() {
 
 // Whether the groups stand for the executor's (with =show, reported with the statements).
 bool pushed_query::verdict(bool show) {
+    std::string checks;
+    for (const std::string& count : partner_nulls) checks += "; " + count;
     if (show)
         runner_message("%s%s", result != 0 ? "Not pushed (the statement failed): "
                                : !exact    ? "Not pushed (sums beyond exact doubles): "
@@ -610,15 +653,17 @@ bool pushed_query::verdict(bool show) {
                                : merged_distinct ? "Not pushed (a DISTINCT aggregate of groups held in more than one form): "
                                : held_apart ? "Not pushed (a text key value held in more than one form): "
                                : low_tail   ? "Not pushed (a text ending in bytes below the blank): "
+                               : partner_null ? "Not pushed (a joined key's partner holds a null): "
                                             : "Pushed: ",
-                       (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql)).c_str());
-    if (result != 0 || !exact || beyond || near_step || ties || held_apart || low_tail || merged_distinct) return false;
+                       (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql) + checks).c_str());
+    if (result != 0 || !exact || beyond || near_step || ties || held_apart || low_tail || merged_distinct || partner_null)
+        return false;
     return true;
 }
 
 void pushed_query::hand_over() {
     records_tested += static_cast<long>(totals[tested]);
-    if (blanks_tested != SIZE_MAX) records_tested += static_cast<long>(totals[blanks_tested]);
+    if (blanks_tested != SIZE_MAX) records_tested += static_cast<long>(counted[blanks_tested]);
     for (const group_row& g : groups) {
         if (g.numbers[rows_taken] <= 0) continue;  // no group row without one (no GROUP BY)
         std::memcpy(h->h_outbuf, g.record.data(), g.record.size());

@@ -55,6 +55,7 @@ struct statement {
         return {};
     }
 
+
     // The field of an earlier object whose value the blank record takes for f (the executor
     // copies a joined key part's partner of the same size), or null.
     static const query_field* blank_partner(const query_field* f) {
@@ -123,8 +124,10 @@ struct statement {
         std::string after = std::to_string(text.size() + 1);
         std::string rest_blank = "rtrim(substr(" + column + ", " + after + "), " + blanks_bound + ") = ''";
         if (blanks > 0) rest_blank += " and rtrim(substr(" + column + ", " + after + ", " + std::to_string(blanks) + ")) = ''";
-        std::string sql = "(" + column + " >= " + t + " and " + column + " < " + placeholder(above) + " and (" + column +
-                          " = " + t + " or (" + rest_blank + ")))";
+        // The values starting with the text are told to the engine as few as a plain equality's
+        // (a quarter of the rows, the share SQLite takes for one), so that its plan is the same.
+        std::string sql = "(" + rdbms_likely(column + " >= " + t, 0.25) + " and " + column + " < " + placeholder(above) +
+                          " and (" + column + " = " + t + " or (" + rest_blank + ")))";
         // A null is unequal to a text that is not empty.
         return equal ? sql : "(" + column + " is null or not " + sql + ")";
     }

@@ -212,6 +212,39 @@ std::string null_as_zero(const compared_operand& a, uint16_t relation, const com
     return zero_passes ? "(" + plain + " or " + column + " is null)" : plain;
 }
 
+// The relation with its operands exchanged.
+uint16_t turned(uint16_t relation) {
+    switch (relation) {
+    case QR_GT: return QR_LT;
+    case QR_GE: return QR_LE;
+    case QR_LT: return QR_GT;
+    case QR_LE: return QR_GE;
+    default: return relation;
+    }
+}
+
+// Whether every row the positioning reads has "f relation v": f a key part read by one range
+// whose bound on that side is v, as inclusive as the relation (not in the blank record, which
+// no positioning reads).
+bool held_by_range(const statement& st, const query_field* f, uint16_t relation, double v) {
+    if (st.blank && f->object == st.optional) return false;
+    for (const std::vector<key_step>& steps : st.steps)
+        for (const key_step& s : steps) {
+            const range_node* r = s.field == f && !s.partner ? f->ranges : nullptr;
+            if (!r || r->next) continue;
+            auto bound = [&](const query_op* op, bool inclusive, bool wanted) {
+                double w;
+                return op && whole_literal(op, &w) && w == v && inclusive == wanted;
+            };
+            const bool low = bound(r->low, (r->flags & RN_LOW_INCLUSIVE) != 0, relation == QR_GE || relation == QR_EQ),
+                       high = bound(r->high, (r->flags & RN_HIGH_INCLUSIVE) != 0, relation == QR_LE || relation == QR_EQ);
+            if (relation == QR_EQ ? low && high : (relation == QR_GT || relation == QR_GE) ? low
+                                                : (relation == QR_LT || relation == QR_LE) && high)
+                return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 // The condition chain in SQL: true with its text ("" for a condition the positioning already
@@ -263,6 +296,11 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 stack.push_back({"", kind::other, nullptr, true});
             } else if ((relation & QR_EQ) && a.field && b.field && a.sql == b.sql) {
                 // A value compared with itself (the blank record's copy of a partner's value).
+                stack.push_back({"", kind::other, nullptr, true});
+            } else if (a.k == kind::whole && b.k == kind::whole &&
+                       (a.field && b.constant ? held_by_range(st, a.field, relation, *b.constant)
+                                              : a.constant && b.field && held_by_range(st, b.field, turned(relation), *a.constant))) {
+                // A bound of the key range the positioning reads.
                 stack.push_back({"", kind::other, nullptr, true});
             } else if (a.k == kind::whole && b.k == kind::whole) {
                 stack.push_back({null_as_zero(a.operand(), relation, b.operand()), kind::other, nullptr, true});

@@ -344,6 +344,15 @@ const push_case optional_cases[] = {
      "select item.partno, n = count(*), s = sum(item.seq) from orders optional item\n"
      "where orders.ordno = item.ordno and item.seq > 2\ngroup by item.partno\n",
      true},
+    // Conditions that the key range reads alone: the blank record passes or fails them.
+    {"OptionalKeyRangeTheBlankPasses",
+     "select orders.ordno, n = count(*), s = sum(ledger.entno) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno < 3\ngroup by orders.ordno\n",
+     true},
+    {"OptionalKeyBetween",
+     "select orders.custno, n = count(*), hi = max(ledger.entno) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno between 2 and 3\ngroup by orders.custno\n",
+     true},
     {"OptionalTextMinimumAndMaximum",
      "select orders.ordno, n = count(*), lo = min(ledger.grp), hi = max(ledger.grp) from orders optional ledger\n"
      "where orders.ordno = ledger.ordno and ledger.entno > 1\ngroup by orders.ordno\n",
@@ -645,7 +654,10 @@ const push_case null_cases[] = {
     {"NullBelowAColumn", "select ordno, n = count(*) from orders where custno < ordno and ordno > 11\ngroup by ordno\n", true},
     {"NullDecimalBelow", "select n = count(*) from orders where amount < 5\n", true},
     {"NullDecimalNotBetween", "select n = count(*), s = sum(amount) from orders where not (amount between 1 and 8)\n", true},
+    // The partner's null positions the note at zero: the nested loop.
     {"NullPartnerOfAJoinedKey", "select orders.ordno, n = count(*) from orders note where orders.custno = note.code\ngroup by ordno\n",
+     false},
+    {"PartnerWithoutANull", "select cust.custno, n = count(*) from cust orders where cust.custno = orders.custno\ngroup by cust.custno\n",
      true},
     {"NullInACorrelatedSubQuery",
      "select ordno, n = count(*) from orders where exists (select note.code from note where note.code = orders.custno)\n"
@@ -672,7 +684,8 @@ TEST_P(executor_engines, TakesANullWholeNumberAsZeroAsTheLoop) {
                        {null_cases[9].query, "2\r\n"},
                        {null_cases[10].query, "3|112.50\r\n"},
                        {null_cases[11].query, "13|1\r\n"},
-                       {null_cases[12].query, "13|1\r\n"}});
+                       {null_cases[12].query, "1|2\r\n3|1\r\n"},
+                       {null_cases[13].query, "13|1\r\n"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, executor_engines, ::testing::Values(db_engine::sqlite, db_engine::postgres),
