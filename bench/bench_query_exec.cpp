@@ -203,7 +203,8 @@
 // is decided once (false here: an inner join; true: the left join without a WHERE); the records
 // tested are then the groups' rows with a partner ("count(a2.f_4)") and the blank records a
 // count of the orders without one (2,000 probes): no second pass over the 180,000 rows.
-// Callgrind, one run of the text constant's runner: 374 -> 284 million instructions. This
+// Callgrind, one run of the runner, main's build -> this one: the text constant 374 -> 284
+// million instructions, the optional object with a condition 286 -> 184 million. This
 // program, main's build, this build and TVXQUERYPUSH=no of this build in turn (load 13 to 19),
 // by wall / processor time: the text constant 0.30 / 0.31 and 0.14 (an outlier) / 0.32 -> 0.43
 // / 0.43 and 0.45 / 0.47 (runner 93 -> 73 ms wall at best, raw 28 to 33 ms), the nested loop
