@@ -11,6 +11,10 @@
 //   and key ranges). The rest of the condition stands in the statement's WHERE beside the
 //   positioning, and a second statement counts the combinations of the positioning alone; a
 //   group none of whose rows passes is not returned, as the executor makes no group of it.
+//   A test that the key range already holds is left out, and where the positioning holds the
+//   whole condition the groups' own rows give the count. A joined key part's partner that
+//   holds a null would position the executor's key at zero: a count of such rows tells, and
+//   the nested loop runs where there is one.
 // - one OPTIONAL object read last, positioned by a key part joined to an object before it: a
 //   left join on its positioning and the whole condition. Where none of its records passes with
 //   a combination, the executor tests the combination once more with the object's blank record
@@ -19,7 +23,8 @@
 //   null column) stands for it, kept where the condition written over the blank record's values
 //   holds, its fields taken as those values in the groups and aggregates (a SUM of them 0, not
 //   SQL's null; a MIN of them 0 or the empty text). The blank records tested are counted apart:
-//   the combinations before it with no record that passes.
+//   the combinations before it with no record that passes. A condition of the blank record's
+//   constants alone is decided once: where it fails, the join is an inner one.
 // - calculated group columns (sums, differences and products of number fields and constants,
 //   or one text field as it is): grouped on the value's whole units, each group's units placed
 //   in the column as the executor stores it; SUM and AVG of such a value on its units, COUNT
@@ -367,11 +372,15 @@ bool pushed_query::aggregate_items() {
         std::string c = f ? st.value(f) : std::string();
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
+        // A number's null is the zero the executor reads (where the column stands as it is).
+        const std::string number = f && kind_of(f) != kind::text && c == st.column(f) && st.may_be_null(f)
+                                       ? "coalesce(" + c + ", 0)"
+                                       : c;
         // DISTINCT tells values apart by their bytes in the field: texts without their trailing
         // blanks, a null as the empty text.
         std::string distinct_value = f && text_column_field(f)
                                          ? "rtrim(" + (f->object == st.optional ? c : "coalesce(" + c + ", '')") + ")"
-                                         : c;
+                                         : number;
         size_t count = a->distinct ? fetch.number("count(distinct " + distinct_value + ")") : rows_taken;
         aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}, nullptr, {}};
         if (a->function == KW_COUNT) {
@@ -409,7 +418,7 @@ bool pushed_query::aggregate_items() {
                 rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)))
                 return false;
             values.emplace_back(static_cast<size_t>(fld_size_bytes(f->size_word)), 0);
-            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + c + ")", f->size_word,
+            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + number + ")", f->size_word,
                                      static_cast<uint16_t>(f->type), values.back().data());
         } else {
             return false;

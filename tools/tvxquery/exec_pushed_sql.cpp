@@ -2,7 +2,9 @@
 // placeholders, the condition chain in SQL, and numbers of fixed decimals compared with
 // constants on the field's whole units. What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
-//   with whole-number constants; a field of fixed decimals compared with a number constant
+//   with whole-number constants, a null as the zero the executor reads (a column compared with
+//   a constant as it is where zero fails the relation: the chain holds no NOT; a key part read
+//   by joining never null); a field of fixed decimals compared with a number constant
 //   (each bound of a BETWEEN or of a key range too), on
 //   the field's whole units between the bounds where the executor's comparison (within 2e-8)
 //   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as

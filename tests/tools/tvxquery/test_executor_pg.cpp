@@ -657,6 +657,7 @@ const push_case null_cases[] = {
     // The partner's null positions the note at zero: the nested loop.
     {"NullPartnerOfAJoinedKey", "select orders.ordno, n = count(*) from orders note where orders.custno = note.code\ngroup by ordno\n",
      false},
+    {"NullLeastLargestAndDistinct", "select lo = min(custno), hi = max(custno), d = count(distinct custno) from orders\n", true},
     {"PartnerWithoutANull", "select cust.custno, n = count(*) from cust orders where cust.custno = orders.custno\ngroup by cust.custno\n",
      true},
     {"NullInACorrelatedSubQuery",
@@ -684,8 +685,9 @@ TEST_P(executor_engines, TakesANullWholeNumberAsZeroAsTheLoop) {
                        {null_cases[9].query, "2\r\n"},
                        {null_cases[10].query, "3|112.50\r\n"},
                        {null_cases[11].query, "13|1\r\n"},
-                       {null_cases[12].query, "1|2\r\n3|1\r\n"},
-                       {null_cases[13].query, "13|1\r\n"}});
+                       {null_cases[12].query, "0|3|3\r\n"},
+                       {null_cases[13].query, "1|2\r\n3|1\r\n"},
+                       {null_cases[14].query, "13|1\r\n"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, executor_engines, ::testing::Values(db_engine::sqlite, db_engine::postgres),
