@@ -186,6 +186,35 @@
 // EXISTS 0.03 -> 0.77 to 0.86 by wall time (one outlier of 0.10 under the load), 0.03 -> 0.65 to
 // 0.85 by processor time (runner 6,196 to 6,615 -> 259 to 280 ms wall at best, 257 to 310 ms
 // processor; raw 196 to 223 ms).
+// Later (a null read as zero in the select, and the two shapes below half of the raw statement):
+// a null column of a whole number or of decimals is taken as the zero the executor reads in
+// comparisons and on either side of IN; a comparison with a constant stays plain where zero
+// fails it, so the shapes here send the same conditions. A joined key's partner keeps its plain
+// equality ("a2.f_4 = coalesce(a1.f_4, 0)" kept SQLite from finding the orders by their key
+// from the entries: 43 -> 69 ms for the text constant's select); a count of the partner's nulls
+// decides instead ("select count(*) from data.orders a1 where a1.f_4 is null", by the key's
+// index), a null keeping the nested loop. The text constant: the range of the values starting
+// with the text is told to SQLite as selective as a plain equality ("likelihood(a2.f_15 >= :2,
+// 0.25)", the share SQLite takes for one; PostgreSQL gets the range as it is), and SQLite takes
+// the raw statement's plan (the entries scanned, each order found by key): the select 66 -> 43
+// ms; the count of the records tested stays a second statement (17 ms, the keys' indexes only).
+// The optional object with a condition: a test that the key range positioning holds ("entno >
+// 10") is left out of the condition, and a condition of the blank record that names no column
+// is decided once (false here: an inner join; true: the left join without a WHERE); the records
+// tested are then the groups' rows with a partner ("count(a2.f_4)") and the blank records a
+// count of the orders without one (2,000 probes): no second pass over the 180,000 rows.
+// Callgrind, one run of the runner, main's build -> this one: the text constant 374 -> 284
+// million instructions, the optional object with a condition 286 -> 184 million. This
+// program, main's build, this build and TVXQUERYPUSH=no of this build in turn (load 13 to 19),
+// by wall / processor time: the text constant 0.30 / 0.31 and 0.14 (an outlier) / 0.32 -> 0.43
+// / 0.43 and 0.45 / 0.47 (runner 93 -> 73 ms wall at best, raw 28 to 33 ms), the nested loop
+// 0.15 / 0.15; the optional object with a condition 0.35 / 0.35 and 0.37 / 0.36 -> 0.45 / 0.46
+// and 0.52 / 0.52 (runner 74 to 79 -> 54 ms, raw 24 to 28 ms), the nested loop 0.15 / 0.16. The
+// other shapes within the load's spread of main's: the count by customer 0.65 to 0.69, the
+// decimals 0.65 to 0.69, not in read order 0.75 to 0.76, the optional object 0.41 to 0.55, the
+// text extremes 0.56 to 0.58, calculated 0.56 to 0.65, EXISTS 0.70 to 0.76 by wall time. What
+// keeps the text constant below half: the count (17 ms) and the start (9 to 12 ms) beside a
+// select now as fast as the raw statement give or take the padded comparison's second bound.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

@@ -30,6 +30,7 @@ struct cursor_slot {
 };
 
 db_session session;
+db_engine session_engine = db_engine::sqlite;
 std::array<cursor_slot, ORA_CURSORS> slots;
 
 void copy_name(char* to, size_t size, const std::string& from) {
@@ -122,6 +123,7 @@ int ora_connect(const char* connect) {
     std::string root = tvx_root();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     db_options options = db_site_options(root);
+    session_engine = options.engine;
     // the embedded engine has no accounts: only the server's log-on checks the password
     std::string cs = ora_logon_string(connect, options.engine == db_engine::postgres);
     const char* rbs = std::getenv("TVXRBS");
@@ -265,6 +267,8 @@ int ora_fetch_direct(int c, unsigned char* buf, bool* done) {
     if (int e = s->cursor.fetch_direct(buf, *done)) return fail(e);
     return 0;
 }
+
+db_engine ora_engine() { return session_engine; }
 
 db_cursor* ora_engine_cursor(int c) {
     cursor_slot* s = slot_of(c);

@@ -25,6 +25,7 @@ extern void (*ora_schema_end)();
 std::string ora_logon_string(const char* connect, bool with_password = true);
 
 int ora_connect(const char* connect);
+db_engine ora_engine();  // the engine of the last log-on
 void ora_disconnect();  // logs the session off (end of program)
 
 int ora_cursor_open();                   // cursor number, or -1 (104 when all are in use)

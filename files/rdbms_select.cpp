@@ -9,6 +9,7 @@
 #include "files/rdbms_slot.h"
 #include "foundation/iserrno.h"
 
+#include <cstdio>
 #include <cstring>
 
 std::string rdbms_table_of(int handle) {
@@ -94,4 +95,11 @@ int rdbms_select_rows(const std::string& sql, const std::vector<rdbms_value>& bi
         }
     }
     return 0;
+}
+
+std::string rdbms_likely(const std::string& condition, double share) {
+    if (ora_engine() != db_engine::sqlite) return condition;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", share);
+    return "likelihood(" + condition + ", " + text + ")";
 }

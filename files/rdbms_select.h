@@ -31,3 +31,7 @@ struct rdbms_value {
 // end it on some engines).
 int rdbms_select_rows(const std::string& sql, const std::vector<rdbms_value>& binds,
                       const std::vector<rdbms_value>& outs, const std::function<void()>& row);
+
+// A condition told to the engine as holding for about `share` of the rows it tests, where the
+// engine takes such an estimate (SQLite: likelihood()); elsewhere the condition as it is.
+std::string rdbms_likely(const std::string& condition, double share);

@@ -307,3 +307,20 @@ TEST(enq_parser, AnUnnamedExpressionWithAnInputKeepsItsText) {
     EXPECT_NE(text.find("\tminimum = input alpha prompt is \"x\" \n"), std::string::npos) << text;
     EXPECT_TRUE(reads_back_the_same(text));
 }
+
+// NOT is kept as written, for the runner's compiler to give it its meaning: before a
+// parenthesised condition that ends on a bare operand (its comparison with zero) and before a
+// comparison with ANY or ALL of a sub-query.
+TEST(enq_parser, NotIsKeptAsWritten) {
+    for (auto [where, text] :
+         {std::pair{"not (credit > 1 or used)", "not (credit > 1 or used ) |"},
+          {"not (region = \"N\" and (credit))", "not (region = \"N\" and (credit ) ) |"},
+          {"not credit > any (select used from cust where used > 1)", "not credit > any (select used from cust where used > 1 ) |"},
+          {"not (credit <= all (select used from cust where used > 0))",
+           "not (credit <= all (select used from cust where used > 0 ) ) |"}}) {
+        loaded l;
+        load_text(l, std::string("select custname from cust where ") + where);
+        EXPECT_FALSE(l.q.error_flag) << where << ": " << l.messages();
+        EXPECT_EQ(text_of(l.q.where_lines), text) << where;
+    }
+}

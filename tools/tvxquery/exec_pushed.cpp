@@ -11,6 +11,10 @@
 //   and key ranges). The rest of the condition stands in the statement's WHERE beside the
 //   positioning, and a second statement counts the combinations of the positioning alone; a
 //   group none of whose rows passes is not returned, as the executor makes no group of it.
+//   A test that the key range already holds is left out, and where the positioning holds the
+//   whole condition the groups' own rows give the count. A joined key part's partner that
+//   holds a null would position the executor's key at zero: a count of such rows tells, and
+//   the nested loop runs where there is one.
 // - one OPTIONAL object read last, positioned by a key part joined to an object before it: a
 //   left join on its positioning and the whole condition. Where none of its records passes with
 //   a combination, the executor tests the combination once more with the object's blank record
@@ -19,7 +23,8 @@
 //   null column) stands for it, kept where the condition written over the blank record's values
 //   holds, its fields taken as those values in the groups and aggregates (a SUM of them 0, not
 //   SQL's null; a MIN of them 0 or the empty text). The blank records tested are counted apart:
-//   the combinations before it with no record that passes.
+//   the combinations before it with no record that passes. A condition of the blank record's
+//   constants alone is decided once: where it fails, the join is an inner one.
 // - calculated group columns (sums, differences and products of number fields and constants,
 //   or one text field as it is): grouped on the value's whole units, each group's units placed
 //   in the column as the executor stores it; SUM and AVG of such a value on its units, COUNT
@@ -87,6 +92,10 @@ struct pushed_query {
     // The objects before the optional one (all of them without one): listed, and joined in the
     // executor's order; the optional object's table and alias.
     std::string listed, prefix, optional_table;
+    std::vector<std::string> named;          // per object: its table and alias
+    std::vector<std::string> partner_nulls;  // per joined partner that may be null: a count of them
+    bool partner_null = false;
+    bool blank_fails = false;  // the blank record fails the condition whatever the combination
     std::string where, optional_on;
     std::vector<std::string> held_otherwise;  // per text key value: its rows held otherwise
     std::string taken, taken_blank;
@@ -96,6 +105,9 @@ struct pushed_query {
     fetch_list fetch, counts;
     std::vector<unsigned char> record;
     bool filtered = false;
+    // Every positioned combination is a row of the groups: their figures are the groups' own
+    // (those of the blank records tested apart).
+    bool in_groups = true;
     size_t tested = 0, rows_taken = 0;
     std::vector<size_t> apart;
     std::vector<aggregate_columns> aggregates;
@@ -112,13 +124,13 @@ struct pushed_query {
     size_t blanks_tested = SIZE_MAX;
     std::string filter, from, sql, count_sql, extremes_sql;
     std::vector<group_row> groups;
-    std::vector<double> totals;
+    std::vector<double> totals, counted;  // per item of positioned(), of counts
     std::vector<std::string> keys;
     int result = 0;
     bool exact = true, near_step = false, ties = false, held_apart = false, low_tail = false, merged_distinct = false;
 
     explicit pushed_query(query_header* q) : h(q) { st.h = q; }
-    fetch_list& positioned() { return filtered ? counts : fetch; }
+    fetch_list& positioned() { return in_groups ? fetch : counts; }
     bool list_objects();
     bool position_objects();
     bool innermost(std::string* into);
@@ -145,6 +157,7 @@ bool pushed_query::list_objects() {
         if (((o->o_flags & QO_OPTIONAL) && !optional) || !session_table(o, &table)) return false;
         st.objects.push_back(o);
         st.alias.push_back("a" + std::to_string(st.objects.size()));
+        named.push_back(table + " " + st.alias.back());
         if (optional) {
             st.optional = o;
             optional_table = table + " " + st.alias.back();
@@ -171,6 +184,13 @@ bool pushed_query::position_objects() {
             if (s.partner) {
                 std::string p = st.column(s.partner);
                 if (p.empty() || !same_form(s.field, s.partner) || kind_of(s.field) == kind::other) return false;
+                // A partner's null positions the executor's key at zero: a count of such rows
+                // tells (the equality stays plain, so that either side's index serves).
+                if (kind_of(s.partner) == kind::whole && st.may_be_null(s.partner)) {
+                    size_t i = std::find(st.objects.begin(), st.objects.end(), s.partner->object) - st.objects.begin();
+                    if (i == st.objects.size()) return false;
+                    partner_nulls.push_back("select count(*) from " + named[i] + " where " + p + " is null");
+                }
                 conjoin(positioning, c + " = " + p);
                 if (st.missing.empty() && o == st.optional) st.missing = c;
                 st.joined.push_back(&s);
@@ -237,6 +257,18 @@ bool pushed_query::take_conditions() {
         bool written = innermost(&taken_blank);
         st.blank = false;
         if (!written) return false;
+        if (!taken_blank.empty() && taken_blank.find('.') == std::string::npos) {
+            // Of constants alone (the blank record's values; no column or table named, which
+            // would be "alias.column"): decided once. Where it holds, every
+            // row without a partner is kept; where it fails, none is (though counted as tested).
+            fetch_list one;
+            one.number("case when " + taken_blank + " then 1 else 0 end");
+            double holds = 0;
+            if (rdbms_select_rows("select " + one.select_list(), st.binds, one.outs, [&] { holds = one.value(0); }) != 0)
+                return false;
+            blank_fails = holds == 0;
+            taken_blank = blank_fails ? "1 = 0" : "";
+        }
     }
     return true;
 }
@@ -324,7 +356,10 @@ bool pushed_query::group_fields() {
 // the positioning alone, or from the groups themselves when there is no condition.
 bool pushed_query::aggregate_items() {
     filtered = !taken.empty() || !taken_blank.empty();
-    tested = positioned().number("count(*)");
+    // With an optional object whose positioning holds the whole condition on its records, the
+    // WHERE drops only rows without a partner: the others are the positioned combinations.
+    in_groups = !filtered || (st.optional && taken.empty() && held_otherwise.empty());
+    tested = positioned().number(filtered && in_groups ? "count(" + st.missing + ")" : "count(*)");
     rows_taken = fetch.number("count(*)");
     for (const std::string& item : held_otherwise) apart.push_back(positioned().number(item));
     for (aggr_rec* a = h->aggregates; a; a = a->next) {
@@ -337,11 +372,15 @@ bool pushed_query::aggregate_items() {
         std::string c = f ? st.value(f) : std::string();
         if (f && c.empty()) return false;
         std::string distinct = a->distinct ? "distinct " : "";
+        // A number's null is the zero the executor reads (where the column stands as it is).
+        const std::string number = f && kind_of(f) != kind::text && c == st.column(f) && st.may_be_null(f)
+                                       ? "coalesce(" + c + ", 0)"
+                                       : c;
         // DISTINCT tells values apart by their bytes in the field: texts without their trailing
         // blanks, a null as the empty text.
         std::string distinct_value = f && text_column_field(f)
                                          ? "rtrim(" + (f->object == st.optional ? c : "coalesce(" + c + ", '')") + ")"
-                                         : c;
+                                         : number;
         size_t count = a->distinct ? fetch.number("count(distinct " + distinct_value + ")") : rows_taken;
         aggregate_columns column{a, count, SIZE_MAX, 0, SIZE_MAX, {}, nullptr, {}};
         if (a->function == KW_COUNT) {
@@ -379,7 +418,7 @@ bool pushed_query::aggregate_items() {
                 rdbms_date_column(f->size_word, static_cast<uint16_t>(f->type)))
                 return false;
             values.emplace_back(static_cast<size_t>(fld_size_bytes(f->size_word)), 0);
-            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + c + ")", f->size_word,
+            column.value = fetch.add(std::string(a->function == KW_MAX ? "max(" : "min(") + number + ")", f->size_word,
                                      static_cast<uint16_t>(f->type), values.back().data());
         } else {
             return false;
@@ -423,7 +462,8 @@ void pushed_query::compose() {
         std::string on = optional_on;
         conjoin(on, taken);
         from = prefix + " left join " + optional_table + " on " + on;
-        if (!taken_blank.empty()) conjoin(filter, "(" + st.missing + " is not null or " + taken_blank + ")");
+        if (blank_fails) from = prefix + " join " + optional_table + " on " + on;
+        else if (!taken_blank.empty()) conjoin(filter, "(" + st.missing + " is not null or " + taken_blank + ")");
         if (filtered) {
             std::string none = "(select count(*) from " + prefix + " where ";
             if (!where.empty()) none += where + " and ";
@@ -441,8 +481,9 @@ void pushed_query::compose() {
         // Read in the executor's order, the count takes the keys' indexes alone where it can.
         std::string positioning = where;
         conjoin(positioning, optional_on);
-        count_sql = "select " + counts.select_list() + " from " + prefix + (st.optional ? " cross join " + optional_table : "");
-        if (!positioning.empty()) count_sql += " where " + positioning;
+        count_sql = "select " + counts.select_list();
+        if (!in_groups) count_sql += " from " + prefix + (st.optional ? " cross join " + optional_table : "");
+        if (!in_groups && !positioning.empty()) count_sql += " where " + positioning;
     }
 }
 
@@ -460,15 +501,24 @@ void pushed_query::fetch_groups() {
         groups.push_back(std::move(g));
     });
     // The positioned combinations' figures: one row of the count, or summed over the groups.
-    totals.assign(positioned().items.size(), 0);
+    counted.assign(counts.items.size(), 0);
     if (result == 0 && !count_sql.empty())
         result = rdbms_select_rows(count_sql, st.binds, counts.outs, [&] {
-            for (size_t i = 0; i < totals.size(); ++i) totals[i] = counts.value(i);
+            for (size_t i = 0; i < counted.size(); ++i) counted[i] = counts.value(i);
         });
-    else
+    totals = counted;
+    if (in_groups) {
+        totals.assign(fetch.items.size(), 0);
         for (const group_row& g : groups)
             for (size_t i = 0; i < totals.size(); ++i) totals[i] += g.numbers[i];
+    }
     for (size_t i : apart) held_apart = held_apart || totals[i] != 0;
+    for (const std::string& count : partner_nulls) {
+        fetch_list one;
+        one.number("count(*)");
+        if (result == 0 && rdbms_select_rows(count, {}, one.outs, [&] { partner_null = partner_null || one.value(0) != 0; }) != 0)
+            result = -1;
+    }
     if (sort_here && result == 0) {
         // The groups in the order of the executor's sort.
         keys.assign(groups.size(), std::string(static_cast<size_t>(sort_key_size(h)), '\0'));
@@ -496,8 +546,10 @@ void pushed_query::fetch_groups() {
 void pushed_query::merge_groups() {
     std::vector<int> merge(fetch.items.size(), 0);  // per item: 0 kept, 1 added, 2 least, 3 largest
     merge[rows_taken] = 1;
-    if (!filtered)  // the positioned combinations' figures are the groups' own
+    if (in_groups) {  // the positioned combinations' figures are the groups' own
+        merge[tested] = 1;
         for (size_t i : apart) merge[i] = 1;
+    }
     for (const aggregate_columns& c : aggregates) {
         if (c.count != SIZE_MAX) merge[c.count] = 1;
         if (c.magnitudes != SIZE_MAX) merge[c.magnitudes] = 1;
@@ -599,6 +651,8 @@ void pushed_query::check_figures() {
 
 // Whether the groups stand for the executor's (with =show, reported with the statements).
 bool pushed_query::verdict(bool show) {
+    std::string checks;
+    for (const std::string& count : partner_nulls) checks += "; " + count;
     if (show)
         runner_message("%s%s", result != 0 ? "Not pushed (the statement failed): "
                                : !exact    ? "Not pushed (sums beyond exact doubles): "
@@ -608,15 +662,17 @@ bool pushed_query::verdict(bool show) {
                                : merged_distinct ? "Not pushed (a DISTINCT aggregate of groups held in more than one form): "
                                : held_apart ? "Not pushed (a text key value held in more than one form): "
                                : low_tail   ? "Not pushed (a text ending in bytes below the blank): "
+                               : partner_null ? "Not pushed (a joined key's partner holds a null): "
                                             : "Pushed: ",
-                       (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql)).c_str());
-    if (result != 0 || !exact || beyond || near_step || ties || held_apart || low_tail || merged_distinct) return false;
+                       (sql + (count_sql.empty() ? "" : "; " + count_sql) + (extremes_sql.empty() ? "" : "; " + extremes_sql) + checks).c_str());
+    if (result != 0 || !exact || beyond || near_step || ties || held_apart || low_tail || merged_distinct || partner_null)
+        return false;
     return true;
 }
 
 void pushed_query::hand_over() {
     records_tested += static_cast<long>(totals[tested]);
-    if (blanks_tested != SIZE_MAX) records_tested += static_cast<long>(totals[blanks_tested]);
+    if (blanks_tested != SIZE_MAX) records_tested += static_cast<long>(counted[blanks_tested]);
     for (const group_row& g : groups) {
         if (g.numbers[rows_taken] <= 0) continue;  // no group row without one (no GROUP BY)
         std::memcpy(h->h_outbuf, g.record.data(), g.record.size());

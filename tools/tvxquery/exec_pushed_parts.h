@@ -3,6 +3,7 @@
 // and the tests of the query's forms that each file applies.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -53,6 +54,7 @@ struct statement {
             }
         return {};
     }
+
 
     // The field of an earlier object whose value the blank record takes for f (the executor
     // copies a joined key part's partner of the same size), or null.
@@ -122,8 +124,10 @@ struct statement {
         std::string after = std::to_string(text.size() + 1);
         std::string rest_blank = "rtrim(substr(" + column + ", " + after + "), " + blanks_bound + ") = ''";
         if (blanks > 0) rest_blank += " and rtrim(substr(" + column + ", " + after + ", " + std::to_string(blanks) + ")) = ''";
-        std::string sql = "(" + column + " >= " + t + " and " + column + " < " + placeholder(above) + " and (" + column +
-                          " = " + t + " or (" + rest_blank + ")))";
+        // The values starting with the text are told to the engine as few as a plain equality's
+        // (a quarter of the rows, the share SQLite takes for one), so that its plan is the same.
+        std::string sql = "(" + rdbms_likely(column + " >= " + t, 0.25) + " and " + column + " < " + placeholder(above) +
+                          " and (" + column + " = " + t + " or (" + rest_blank + ")))";
         // A null is unequal to a text that is not empty.
         return equal ? sql : "(" + column + " is null or not " + sql + ")";
     }
@@ -146,6 +150,21 @@ struct statement {
                 return s->field->object != optional || blank_partner(s->field) == s->partner;
         return false;
     }
+
+    // Whether a field's column may be null in the rows a condition tests: not where it stands
+    // for a constant of the blank record, nor for a key part read by joining it to its partner
+    // (a key read by a value finds no null, in the executor too).
+    bool may_be_null(const query_field* f) const {
+        if (blank && f->object == optional) {
+            const query_field* p = blank_partner(f);
+            return p && p->object != optional && same_form(f, p) && may_be_null(p);
+        }
+        for (const key_step* s : joined)
+            if (s->field == f) return false;
+        return std::find(keyed.begin(), keyed.end(), f) == keyed.end();
+    }
+    // Of a sub-query's statement: its objects' key parts read by joining.
+    std::vector<const query_field*> keyed;
 
     // Whether "a = b" is what a key part joined to its partner already holds (in the blank
     // record, only where neither is the optional object's field).
@@ -172,8 +191,9 @@ int sum_scale(const query_field* f);
 // A number field's value in SQL as a whole number of units of its last decimal.
 std::string units_sql(const std::string& column, int scale);
 // A field of `scale` decimals compared with a number constant as the executor compares them.
+// A column that may be null (=null_as_zero) is taken as zero there.
 bool compared_with_constant(statement& st, const query_field* f, const std::string& column, int scale, double c,
-                            uint16_t relation, bool constant_first, std::string* out);
+                            uint16_t relation, bool constant_first, std::string* out, bool null_as_zero = false);
 // The condition chain in SQL ("" for a condition the positioning already holds), or false.
 bool condition_sql(statement& st, const query_op* chain, std::string* out);
 // What the innermost test of h adds to the statement: its automatic joins and condition.
@@ -207,6 +227,8 @@ bool session_table(const query_object* o, std::string* table);
 // where `failing` (ALL: whether none fails).
 struct subquery_test {
     std::string left;
+    bool left_null = false;            // `left` is a column that may be null
+    const double* constant = nullptr;  // `left` is this number constant
     const char* relation = nullptr;  // null: IN
     bool failing = false;
 };

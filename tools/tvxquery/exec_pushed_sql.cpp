@@ -2,7 +2,9 @@
 // placeholders, the condition chain in SQL, and numbers of fixed decimals compared with
 // constants on the field's whole units. What is taken as the same:
 // - numbers: whole-number fields (no decimals, not held as dates) compared with each other and
-//   with whole-number constants; a field of fixed decimals compared with a number constant
+//   with whole-number constants, a null as the zero the executor reads (a column compared with
+//   a constant as it is where zero fails the relation: the chain holds no NOT; a key part read
+//   by joining never null); a field of fixed decimals compared with a number constant
 //   (each bound of a BETWEEN or of a key range too), on
 //   the field's whole units between the bounds where the executor's comparison (within 2e-8)
 //   changes; SUM and AVG of numbers held in fixed decimals, summed in SQL as
@@ -137,7 +139,7 @@ double read_as_executor(const query_field* f, int scale, double units) {
 // `low` units, equal from `low` to `high` and above from `high` on. True with the condition's
 // text; false when the bounds are not found near the constant.
 bool compared_with_constant(statement& st, const query_field* f, const std::string& column, int scale, double c,
-                            uint16_t relation, bool constant_first, std::string* out) {
+                            uint16_t relation, bool constant_first, std::string* out, bool null_as_zero) {
     if (!std::isfinite(c) || std::fabs(c) * ten_pow(scale) >= 1e15) return false;
     // The executor's comparison of the field holding `units` with the constant, field first:
     // it rises with the units.
@@ -166,8 +168,86 @@ bool compared_with_constant(statement& st, const query_field* f, const std::stri
     else if (!take_below && take_equal && !take_above) *out = "(" + u + " >= " + lo + " and " + u + " < " + hi + ")";
     else if (take_below && !take_equal && take_above) *out = "(" + u + " < " + lo + " or " + u + " >= " + hi + ")";
     else return false;
+    // A null is read as zero: kept where zero passes.
+    const bool zero_passes = 0 < low ? take_below : 0 < high ? take_equal : take_above;
+    if (null_as_zero && zero_passes) *out = "(" + *out + " or " + column + " is null)";
     return true;
 }
+
+namespace {
+
+bool relation_holds(uint16_t relation, double a, double b) {
+    switch (relation) {
+    case QR_EQ: return a == b;
+    case QR_GT: return a > b;
+    case QR_GE: return a >= b;
+    case QR_LT: return a < b;
+    case QR_LE: return a <= b;
+    case QR_NE: return a != b;
+    default: return false;
+    }
+}
+
+// An operand of a whole-number comparison: a column that may be null, a number constant, or
+// neither (a column that holds no null, a value of the statement).
+struct compared_operand {
+    std::string sql;
+    bool null = false;
+    const double* constant = nullptr;
+};
+
+// "a relation b" with a null taken as the zero the executor reads. A column compared with a
+// constant stays as it is where zero fails the relation (the null fails it in SQL too: the
+// condition holds no NOT), and one compared with a column that is never null leaves that
+// column's index to the database.
+std::string null_as_zero(const compared_operand& a, uint16_t relation, const compared_operand& b) {
+    const std::string text = relation_text(relation);
+    auto zero = [](const compared_operand& o) { return o.null ? "coalesce(" + o.sql + ", 0)" : o.sql; };
+    if (!a.null && !b.null) return "(" + a.sql + text + b.sql + ")";
+    if (a.null && b.null)
+        return "(" + a.sql + text + zero(b) + " or (" + a.sql + " is null and 0" + text + zero(b) + "))";
+    const compared_operand& other = a.null ? b : a;
+    const std::string& column = a.null ? a.sql : b.sql;
+    if (!other.constant) return "(" + zero(a) + text + zero(b) + ")";
+    bool zero_passes = a.null ? relation_holds(relation, 0, *other.constant) : relation_holds(relation, *other.constant, 0);
+    std::string plain = "(" + a.sql + text + b.sql + ")";
+    return zero_passes ? "(" + plain + " or " + column + " is null)" : plain;
+}
+
+// The relation with its operands exchanged.
+uint16_t turned(uint16_t relation) {
+    switch (relation) {
+    case QR_GT: return QR_LT;
+    case QR_GE: return QR_LE;
+    case QR_LT: return QR_GT;
+    case QR_LE: return QR_GE;
+    default: return relation;
+    }
+}
+
+// Whether every row the positioning reads has "f relation v": f a key part read by one range
+// whose bound on that side is v, as inclusive as the relation (not in the blank record, which
+// no positioning reads).
+bool held_by_range(const statement& st, const query_field* f, uint16_t relation, double v) {
+    if (st.blank && f->object == st.optional) return false;
+    for (const std::vector<key_step>& steps : st.steps)
+        for (const key_step& s : steps) {
+            const range_node* r = s.field == f && !s.partner ? f->ranges : nullptr;
+            if (!r || r->next) continue;
+            auto bound = [&](const query_op* op, bool inclusive, bool wanted) {
+                double w;
+                return op && whole_literal(op, &w) && w == v && inclusive == wanted;
+            };
+            const bool low = bound(r->low, (r->flags & RN_LOW_INCLUSIVE) != 0, relation == QR_GE || relation == QR_EQ),
+                       high = bound(r->high, (r->flags & RN_HIGH_INCLUSIVE) != 0, relation == QR_LE || relation == QR_EQ);
+            if (relation == QR_EQ ? low && high : (relation == QR_GT || relation == QR_GE) ? low
+                                                : (relation == QR_LT || relation == QR_LE) && high)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
 
 // The condition chain in SQL: true with its text ("" for a condition the positioning already
 // holds), false for a form the statement does not take.
@@ -179,6 +259,8 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
         bool condition;
         const double* constant = nullptr;  // a number constant
         const query_op* text = nullptr;    // a text constant
+        bool null = false;                 // a column that may be null
+        compared_operand operand() const { return {sql, null, constant}; }
     };
     std::vector<item> stack;
     for (const query_op* op = chain; op; op = op->next) {
@@ -187,7 +269,7 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
             const query_field* f = static_cast<const query_field*>(op->operand);
             std::string c = op->extra ? std::string() : st.column(f);
             if (c.empty()) return false;
-            stack.push_back({c, kind_of(f), f, false});
+            stack.push_back({c, kind_of(f), f, false, nullptr, nullptr, st.may_be_null(f)});
             break;
         }
         case QOP_LITERAL: {
@@ -217,8 +299,13 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
             } else if ((relation & QR_EQ) && a.field && b.field && a.sql == b.sql) {
                 // A value compared with itself (the blank record's copy of a partner's value).
                 stack.push_back({"", kind::other, nullptr, true});
+            } else if (a.k == kind::whole && b.k == kind::whole &&
+                       (a.field && b.constant ? held_by_range(st, a.field, relation, *b.constant)
+                                              : a.constant && b.field && held_by_range(st, b.field, turned(relation), *a.constant))) {
+                // A bound of the key range the positioning reads.
+                stack.push_back({"", kind::other, nullptr, true});
             } else if (a.k == kind::whole && b.k == kind::whole) {
-                stack.push_back({"(" + a.sql + text + b.sql + ")", kind::other, nullptr, true});
+                stack.push_back({null_as_zero(a.operand(), relation, b.operand()), kind::other, nullptr, true});
             } else if (rest == 0 && (relation == QR_EQ || relation == QR_NE) &&
                        ((a.field && b.text) || (a.text && b.field))) {
                 // A text field and a text constant, as the padded comparison takes them.
@@ -236,7 +323,7 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 std::string sql;
                 if (scale < 0 || !compared_with_constant(st, f, a.field ? a.sql : b.sql, scale,
                                                          *(a.constant ? a.constant : b.constant), relation,
-                                                         a.constant != nullptr, &sql))
+                                                         a.constant != nullptr, &sql, a.null || b.null))
                     return false;
                 stack.push_back({sql, kind::other, nullptr, true});
             } else {
@@ -268,6 +355,8 @@ bool condition_sql(statement& st, const query_op* chain, std::string* out) {
                 stack.pop_back();
                 if (a.condition || a.k != kind::whole) return false;
                 test.left = a.sql;
+                test.left_null = a.null;
+                test.constant = a.constant;
                 if (in) {
                     exists = (relation == QR_EQ) != ((t->code & QR_NEGATED) != 0);
                 } else {
@@ -426,6 +515,8 @@ bool innermost_sql(statement& st, const query_header* h, std::string* into) {
         // The blank record's blanks are the same bytes as a text of blanks alone (or none).
         if (a == b) continue;
         if (a == "''" || b == "''") conjoin("(rtrim(coalesce(" + (a == "''" ? b : a) + ", '')) = '')");
+        else if (kind_of(f) == kind::whole)
+            conjoin(null_as_zero({a, st.may_be_null(f)}, QR_EQ, {b, st.may_be_null(other)}));
         else conjoin(a + " = " + b);
     }
     std::string c;
@@ -511,6 +602,10 @@ bool subquery_sql(statement& st, const query_header* sub, const subquery_test* t
         listed += (listed.empty() ? "" : ", ") + table + " " + in.alias.back();
     }
     if (listed.empty()) return false;
+    for (const query_object* o : in.objects)
+        if (!(o->o_flags & QO_OUTER_COPY))
+            for (const key_step& s : key_steps(sub, o))
+                if (s.partner) in.keyed.push_back(s.field);
     // The values bound go to the enclosing statement's list.
     in.bound = std::move(st.bound);
     in.binds = std::move(st.binds);
@@ -522,7 +617,8 @@ bool subquery_sql(statement& st, const query_header* sub, const subquery_test* t
         std::string c = column && (column->f_flags & QF_OUTPUT) && kind_of(column) == kind::whole ? in.column(column) : "";
         written = !c.empty();
         // ANY and ALL: a null on either side as the zero the executor compares.
-        std::string compared = !test->relation ? "(" + c + " = " + test->left + ")"
+        std::string compared = !test->relation ? null_as_zero({c, in.may_be_null(column)}, QR_EQ,
+                                                              {test->left, test->left_null, test->constant})
                                                : "(coalesce(" + test->left + ", 0)" + test->relation + "coalesce(" + c + ", 0))";
         where += (where.empty() ? "" : " and ") + (test->failing ? "not " + compared : compared);
     }

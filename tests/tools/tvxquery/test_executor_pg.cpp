@@ -344,6 +344,15 @@ const push_case optional_cases[] = {
      "select item.partno, n = count(*), s = sum(item.seq) from orders optional item\n"
      "where orders.ordno = item.ordno and item.seq > 2\ngroup by item.partno\n",
      true},
+    // Conditions that the key range reads alone: the blank record passes or fails them.
+    {"OptionalKeyRangeTheBlankPasses",
+     "select orders.ordno, n = count(*), s = sum(ledger.entno) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno < 3\ngroup by orders.ordno\n",
+     true},
+    {"OptionalKeyBetween",
+     "select orders.custno, n = count(*), hi = max(ledger.entno) from orders optional ledger\n"
+     "where orders.ordno = ledger.ordno and ledger.entno between 2 and 3\ngroup by orders.custno\n",
+     true},
     {"OptionalTextMinimumAndMaximum",
      "select orders.ordno, n = count(*), lo = min(ledger.grp), hi = max(ledger.grp) from orders optional ledger\n"
      "where orders.ordno = ledger.ordno and ledger.entno > 1\ngroup by orders.ordno\n",
@@ -625,6 +634,60 @@ TEST_P(executor_engines, TakesAnyAndAllOfTheConditionAsTheLoop) {
                        {quantified_null_cases[1].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
                        {quantified_null_cases[2].query, "10|1\r\n11|1\r\n13|1\r\n"}});
     expect_push_cases(r, quantified_null_cases);
+}
+
+// Nulls written by other SQL: order 13's customer and order 11's amount; a note of no code
+// beside codes 0 and 2. The executor reads a null as zero, in a comparison, on either side of
+// IN and as the partner that positions a joined key; a key read by its value finds no null.
+const push_case null_cases[] = {
+    {"ZeroInAColumnWithANull", "select region, n = count(*) from cust where 0 in (select custno from orders)\ngroup by region\n",
+     true},
+    {"ZeroNotInAColumnWithANull",
+     "select region, n = count(*) from cust where not (0 in (select custno from orders))\ngroup by region\n", true},
+    {"NullValueIn", "select ordno, n = count(*) from orders where custno in (select code from note)\ngroup by ordno\n", true},
+    {"NullValueNotIn", "select ordno, n = count(*) from orders where not (custno in (select code from note))\ngroup by ordno\n",
+     true},
+    {"NullBelowAConstant", "select ordno, n = count(*) from orders where custno < 2\ngroup by ordno\n", true},
+    {"NullUnequalToAConstant", "select ordno, n = count(*) from orders where 3 <> custno\ngroup by ordno\n", true},
+    {"NotOfNullAbove", "select ordno, n = count(*) from orders where not (custno > 0)\ngroup by ordno\n", true},
+    {"NullAboveAConstant", "select ordno, n = count(*) from orders where custno >= 1 or ordno = 12\ngroup by ordno\n", true},
+    {"NullBelowAColumn", "select ordno, n = count(*) from orders where custno < ordno and ordno > 11\ngroup by ordno\n", true},
+    {"NullDecimalBelow", "select n = count(*) from orders where amount < 5\n", true},
+    {"NullDecimalNotBetween", "select n = count(*), s = sum(amount) from orders where not (amount between 1 and 8)\n", true},
+    // The partner's null positions the note at zero: the nested loop.
+    {"NullPartnerOfAJoinedKey", "select orders.ordno, n = count(*) from orders note where orders.custno = note.code\ngroup by ordno\n",
+     false},
+    {"NullLeastLargestAndDistinct", "select lo = min(custno), hi = max(custno), d = count(distinct custno) from orders\n", true},
+    {"PartnerWithoutANull", "select cust.custno, n = count(*) from cust orders where cust.custno = orders.custno\ngroup by cust.custno\n",
+     true},
+    {"NullInACorrelatedSubQuery",
+     "select ordno, n = count(*) from orders where exists (select note.code from note where note.code = orders.custno)\n"
+     "group by ordno\n",
+     true},
+};
+
+TEST_P(executor_engines, TakesANullWholeNumberAsZeroAsTheLoop) {
+    ASSERT_EQ(fill_query_object("note", {{{"code", "0"}}, {{"code", "2"}}, {{"code", "5"}}}), 0);
+    for (const char* change : {"update data.orders set f_1 = null where f_4 = 13", "update data.orders set f_5 = null where f_4 = 11",
+                               "update data.note set f_8 = null where f_8 = 5"})
+        ASSERT_EQ(run_statement(change), 0) << change;
+    expect_push_cases(r, null_cases);
+    // The loop's answers themselves.
+    expect_answers(r, {{null_cases[0].query, "AB|2\r\nCD|1\r\nEF|1\r\n"},
+                       {null_cases[1].query, ""},
+                       {null_cases[2].query, "13|1\r\n"},
+                       {null_cases[3].query, "10|1\r\n11|1\r\n12|1\r\n"},
+                       {null_cases[4].query, "10|1\r\n11|1\r\n13|1\r\n"},
+                       {null_cases[5].query, "10|1\r\n11|1\r\n13|1\r\n"},
+                       {null_cases[6].query, "13|1\r\n"},
+                       {null_cases[7].query, "10|1\r\n11|1\r\n12|1\r\n"},
+                       {null_cases[8].query, "12|1\r\n13|1\r\n"},
+                       {null_cases[9].query, "2\r\n"},
+                       {null_cases[10].query, "3|112.50\r\n"},
+                       {null_cases[11].query, "13|1\r\n"},
+                       {null_cases[12].query, "0|3|3\r\n"},
+                       {null_cases[13].query, "1|2\r\n3|1\r\n"},
+                       {null_cases[14].query, "13|1\r\n"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, executor_engines, ::testing::Values(db_engine::sqlite, db_engine::postgres),
