@@ -350,6 +350,14 @@ int compile_get(int32_t keyword) {
     auto mode = [&]() { return static_cast<int>(get_be16(op_addr(acc) + ACC_MODE)); };
     auto set_mode = [&](int bits) { put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(mode() | bits)); };
     auto values = [&]() { return get_be24(op_addr(acc) + ACC_VALUES) != 0; };
+    // A clause that clashes with what came before: error 41, and the statement has failed.
+    auto clashes = [&](bool clash) {
+        if (clash) {
+            syntax_error(41);
+            failed = true;
+        }
+        return clash;
+    };
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
@@ -358,59 +366,33 @@ int compile_get(int32_t keyword) {
         if (is_keyword(t, no_warning)) {
             nowarn = true;
         } else if (is_keyword(t, next) || is_keyword(t, previous)) {
-            if (values() || (mode() & (ACCM_LOOKUP | directions))) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(values() || (mode() & (ACCM_LOOKUP | directions)))) continue;
             bool prev = is_keyword(t, previous);
             set_mode(prev ? ACCM_PREVIOUS : ACCM_NEXT);
             if (prev && type == 'I' && !was_nowarn && !accept_arrow_block && !primary_object(object)) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return -1;
         } else if (is_keyword(t, first)) {
-            if (values() || (mode() & directions)) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(values() || (mode() & directions))) continue;
             set_mode(ACCM_FIRST);
         } else if (is_keyword(t, last)) {
-            if (mode() & (ACCM_LOOKUP | directions)) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(mode() & (ACCM_LOOKUP | directions))) continue;
             set_mode(ACCM_LAST);
         } else if (is_keyword(t, current)) {
-            if (values() || (mode() & directions)) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(values() || (mode() & directions))) continue;
             set_mode(ACCM_CURRENT);
             if (!index_given) op_addr(acc)[ACC_KEY_NUMBER] = 0;
         } else if (is_keyword(t, lock)) {
-            if (mode() & ACCM_LOOKUP) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(mode() & ACCM_LOOKUP)) continue;
             set_mode(ACCM_LOCK);
             add_object_flags(object, OBJF_READ_LOCK);
             if (type != 'I' && type != 'M' && type != 'S') syntax_error(50);
             locked = true;
         } else if (is_keyword(t, lookup)) {
-            if ((mode() & ACCM_LOCK) || tg.fields) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes((mode() & ACCM_LOCK) || tg.fields)) continue;
             set_mode(ACCM_LOOKUP);
             if (type != 'I' && type != 'M') syntax_error(50);
         } else if (is_keyword(t, KW_KEY)) {
-            if (mode() & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT)) {
-                syntax_error(41);
-                failed = true;
+            if (clashes(mode() & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT))) {
                 skip_clause();
                 continue;
             }

@@ -149,13 +149,7 @@ void parse_field_clauses() {
                 if (o && o->review_top == 0) o->review_top = row;
             }
         } else if (kw(KW_PROMPT) || kw(KW_TITLE)) {
-            optional_is();
-            next_tok();
-            if (rd.tok != TOK_ALPHA) {
-                report_syntax(8);
-                push_back();
-                continue;
-            }
+            if (!operand_of(TOK_ALPHA, 8)) continue;
             cl.prompt = cut(rd.tok_text, 79);
             next_tok();
             if (text_is("@")) read_position(&cl.prompt_row, &cl.prompt_col);

@@ -15,6 +15,8 @@ bool text_is(const char* s);
 bool kw(int k);
 // Skips an optional "is" or "are".
 void optional_is();
+// [is] and a token of the kind: true with it read; else the syntax error and the token pushed back.
+bool operand_of(int tok, int error);
 std::string cut(const std::string& s, size_t n);
 std::string trim_right(std::string s);
 // One expression's text, alone; with quotes the literals keep theirs, and with is an "is"
