@@ -297,6 +297,11 @@ bool search_hit(int kind, int stmt) {
     return true;
 }
 
+int counted_stmt(int counter, int kind) {
+    int stmt = ++ld.counters[counter];
+    return search_hit(kind, stmt) ? 0 : stmt;
+}
+
 bool count_error() {
     ld.error_count++;
     if (!ld.reporting || ld.stopped) return false;

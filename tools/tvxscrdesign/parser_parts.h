@@ -42,5 +42,8 @@ void display_item_clauses(int* row, int* col, bool* has_row, int* attrs, std::st
                           bool* by_column);
 // The statement the search looks for: `stmt` of this kind in one of its sections; found then.
 bool search_hit(int kind, int stmt);
+// Counts one more statement with the counter: its number, or 0 when it is the one the search
+// for the kind looks for.
+int counted_stmt(int counter, int kind);
 
 }  // namespace painter::parser_parts
