@@ -85,6 +85,17 @@ TEST(LocalDrivers, GoldenBytesAndReadingBack) {
         // The current record reads again.
         ASSERT_EQ(call(c.driver, IO_READ, IOF_CURRENT, fd, buf, c.length), 0);
         EXPECT_EQ(rec_str(buf, c.length), c.read_back[1]);
+        // Saved straight after a move to the start, with no read in between, the position is the
+        // start: restored there, the next read gives the first record.
+        ASSERT_EQ(call(c.driver, IO_POSITION, IOF_FIRST, fd, nullptr, c.length), 0);
+        ASSERT_EQ(call(c.driver, IO_SAVE_POS, 0, fd, nullptr, c.length), 0);
+        memcpy(kept, pos_block, sizeof kept);
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+        memcpy(pos_block, kept, sizeof kept);
+        ASSERT_EQ(call(c.driver, IO_RESTORE_POS_KEY, 0, fd, nullptr, c.length), 0);
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+        EXPECT_EQ(rec_str(buf, c.length), c.read_back[0]);
 
         dict_info info{};
         ASSERT_EQ(call(c.driver, IO_INFO, 0, fd, &info, c.length), 0);
@@ -305,6 +316,10 @@ TEST(LocalDrivers, CisamDataFile) {
     EXPECT_EQ(iserrno, ISE_BAD_ARG);
     EXPECT_EQ(call(io_cisam_dat, IO_WRITE, 0, fd, buf, 3), -1);
     EXPECT_EQ(call(io_cisam_dat, IO_RELEASE, 0, fd, nullptr, 3), -1);
+    // No temporary names of its own.
+    char name[64];
+    EXPECT_EQ(call(io_cisam_dat, IO_TEMP_NAME, 0, 0, name, sizeof name), -1);
+    EXPECT_EQ(iserrno, ISE_BAD_ARG);
     dict_info info{};
     ASSERT_EQ(call(io_cisam_dat, IO_INFO, 0, fd, &info, 3), 0);
     EXPECT_EQ(info.nrecords, 5);
