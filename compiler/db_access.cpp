@@ -74,6 +74,13 @@ section_heading next_section(int32_t* t, int end_word) {
 
 int word_token(const char* w) { return keyword_token(lex_keyword(w)); }
 
+bool no_warning_mark::take(int32_t t) {
+    static const int no_warning = word_token("no-warning");
+    after_ = now_;
+    now_ = is_keyword(t, no_warning);
+    return now_;
+}
+
 bool next_word(int token) {
     int32_t t = gettok();
     if (is_keyword(t, token)) {

@@ -335,7 +335,7 @@ int compile_close(int32_t keyword) {
 
 int compile_get(int32_t keyword) {
     static const int next = w("next"), previous = w("previous"), first = w("first"), last = w("last"),
-                     current = w("current"), lock = w("lock"), lookup = w("lookup"), no_warning = w("no-warning");
+                     current = w("current"), lock = w("lock"), lookup = w("lookup");
     target tg;
     uint32_t op_off = target_operation(keyword, OP_GET, KW_FROM, tg);
     if (!op_off) return -1;
@@ -346,71 +346,51 @@ int compile_get(int32_t keyword) {
     put_be24(op_addr(acc) + ACC_FIELDS, tg.fields);
     int previous_state = note_access(object, false);
     const int directions = ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_LAST | ACCM_CURRENT;
-    bool nowarn = false, index_given = false, failed = false, on_error = false, locked = false;
+    no_warning_mark nowarn;
+    bool index_given = false, failed = false, on_error = false, locked = false;
     auto mode = [&]() { return static_cast<int>(get_be16(op_addr(acc) + ACC_MODE)); };
     auto set_mode = [&](int bits) { put_be16(op_addr(acc) + ACC_MODE, static_cast<uint16_t>(mode() | bits)); };
     auto values = [&]() { return get_be24(op_addr(acc) + ACC_VALUES) != 0; };
+    // A clause that clashes with what came before: error 41, and the statement has failed.
+    auto clashes = [&](bool clash) {
+        if (clash) {
+            syntax_error(41);
+            failed = true;
+        }
+        return clash;
+    };
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) break;
-        bool was_nowarn = nowarn;
-        nowarn = false;
-        if (is_keyword(t, no_warning)) {
-            nowarn = true;
-        } else if (is_keyword(t, next) || is_keyword(t, previous)) {
-            if (values() || (mode() & (ACCM_LOOKUP | directions))) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+        if (nowarn.take(t)) continue;
+        if (is_keyword(t, next) || is_keyword(t, previous)) {
+            if (clashes(values() || (mode() & (ACCM_LOOKUP | directions)))) continue;
             bool prev = is_keyword(t, previous);
             set_mode(prev ? ACCM_PREVIOUS : ACCM_NEXT);
-            if (prev && type == 'I' && !was_nowarn && !accept_arrow_block && !primary_object(object)) syntax_warning(122);
+            if (prev && type == 'I' && !nowarn.after() && !accept_arrow_block && !primary_object(object)) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return -1;
         } else if (is_keyword(t, first)) {
-            if (values() || (mode() & directions)) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(values() || (mode() & directions))) continue;
             set_mode(ACCM_FIRST);
         } else if (is_keyword(t, last)) {
-            if (mode() & (ACCM_LOOKUP | directions)) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(mode() & (ACCM_LOOKUP | directions))) continue;
             set_mode(ACCM_LAST);
         } else if (is_keyword(t, current)) {
-            if (values() || (mode() & directions)) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(values() || (mode() & directions))) continue;
             set_mode(ACCM_CURRENT);
             if (!index_given) op_addr(acc)[ACC_KEY_NUMBER] = 0;
         } else if (is_keyword(t, lock)) {
-            if (mode() & ACCM_LOOKUP) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes(mode() & ACCM_LOOKUP)) continue;
             set_mode(ACCM_LOCK);
             add_object_flags(object, OBJF_READ_LOCK);
             if (type != 'I' && type != 'M' && type != 'S') syntax_error(50);
             locked = true;
         } else if (is_keyword(t, lookup)) {
-            if ((mode() & ACCM_LOCK) || tg.fields) {
-                syntax_error(41);
-                failed = true;
-                continue;
-            }
+            if (clashes((mode() & ACCM_LOCK) || tg.fields)) continue;
             set_mode(ACCM_LOOKUP);
             if (type != 'I' && type != 'M') syntax_error(50);
         } else if (is_keyword(t, KW_KEY)) {
-            if (mode() & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT)) {
-                syntax_error(41);
-                failed = true;
+            if (clashes(mode() & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT))) {
                 skip_clause();
                 continue;
             }
@@ -463,7 +443,7 @@ int compile_get(int32_t keyword) {
 }
 
 int compile_position(int32_t keyword) {
-    static const int first = w("first"), last = w("last"), no_warning = w("no-warning");
+    static const int first = w("first"), last = w("last");
     put_debug_op(keyword);
     int32_t t = gettok();
     int side = 0;  // 1 AFTER, -1 BEFORE
@@ -481,21 +461,18 @@ int compile_position(int32_t keyword) {
     uint32_t acc = start_access(object);
     put_be24(op_addr(op_off) + OPR_A, acc);
     int end = 0;  // ACCM_FIRST or ACCM_LAST
-    bool nowarn = false;
+    no_warning_mark nowarn;
     for (;;) {
         t = gettok();
         if (at_statement_end(t)) break;
-        bool was_nowarn = nowarn;
-        nowarn = false;
-        if (is_keyword(t, no_warning)) {
-            nowarn = true;
-        } else if (is_keyword(t, first) || is_keyword(t, last)) {
+        if (nowarn.take(t)) continue;
+        if (is_keyword(t, first) || is_keyword(t, last)) {
             if (end || side || get_be24(op_addr(acc) + ACC_VALUES)) {
                 syntax_error(41);
                 continue;
             }
             end = is_keyword(t, first) ? ACCM_FIRST : ACCM_LAST;
-            if (end == ACCM_LAST && type == 'I' && !was_nowarn) syntax_warning(122);
+            if (end == ACCM_LAST && type == 'I' && !nowarn.after()) syntax_warning(122);
         } else if (is_keyword(t, KW_KEY)) {
             compile_key_values(acc);
         } else if (is_keyword(t, KW_ON)) {

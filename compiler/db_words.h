@@ -17,5 +17,18 @@ section_heading next_section(int32_t* t, int end_word);
 int word_token(const char* w);
 // Reads the next token: true (consumed) when it is the keyword, else it is pushed back.
 bool next_word(int token);
+
+// NO-WARNING between the clauses of a reading statement: the clause right after it gives no
+// warning of a slow direction.
+class no_warning_mark {
+public:
+    // Takes a clause's first token: true when it is NO-WARNING.
+    bool take(int32_t t);
+    // Whether the token taken last came right after NO-WARNING.
+    bool after() const { return after_; }
+
+private:
+    bool now_ = false, after_ = false;
+};
 // An optional IS or ARE.
 void skip_is();

@@ -30,7 +30,7 @@ void add_mode(uint32_t acc, int bits) { put_be16(op_addr(acc) + ACC_MODE, static
 
 // The object clause: the object, then its clauses up to a statement keyword. The access record.
 uint32_t object_clause(uint32_t block) {
-    static const int finish = word_token("finish"), where = word_token("where"), no_warning = word_token("no-warning");
+    static const int finish = word_token("finish"), where = word_token("where");
     if (gettok() != TOK_NAME) {
         syntax_error(11);
         skip_statement();
@@ -46,15 +46,13 @@ uint32_t object_clause(uint32_t block) {
     uint32_t acc = start_access(object);
     put_be24(op_addr(block) + EXB_ACCESS, acc);
     int type = object_file_type(object);
-    bool all = false, key = false, nowarn = false;
+    bool all = false, key = false;
+    no_warning_mark nowarn;
     for (;;) {
         int32_t t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
-        bool was_nowarn = nowarn;
-        nowarn = false;
-        if (is_keyword(t, no_warning)) {
-            nowarn = true;
-        } else if (is_keyword(t, KW_ON)) {
+        if (nowarn.take(t)) continue;
+        if (is_keyword(t, KW_ON)) {
             compile_on_index(acc, get_be24(op_addr(acc) + ACC_VALUES) != 0);
         } else if (is_keyword(t, KW_INDEX)) {
             lex_flags |= LEX_PUSHBACK;
@@ -82,7 +80,7 @@ uint32_t object_clause(uint32_t block) {
             bool previous = is_keyword(t, KW_PREV);
             if (mode_of(acc) & (ACCM_NEXT | ACCM_PREVIOUS)) syntax_error(41);
             add_mode(acc, previous ? ACCM_PREVIOUS : ACCM_NEXT);
-            if (previous && (type == 'I' || type == 'D') && !was_nowarn) syntax_warning(122);
+            if (previous && (type == 'I' || type == 'D') && !nowarn.after()) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return acc;
         } else if (is_keyword(t, KW_LOCK)) {
             add_mode(acc, ACCM_LOCK);

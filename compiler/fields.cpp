@@ -451,26 +451,15 @@ uint32_t define_field(const char* given, bool local) {
 
 int read_type(uint32_t field) {
     skip_is();
+    static const keyword_letter types[] = {
+        {KW_ALPHA, 'A'}, {KW_BINARY_LARGE_OBJECT, 'X'}, {KW_BOOLEAN, 'B'},   {KW_DATE, 'D'},
+        {KW_FLOAT, 'F'}, {KW_LOCAL_DATE_TIME, 'L'},     {KW_DECIMAL, 'N'},   {KW_MONEY, 'N'},
+        {KW_PACKED, 'P'}, {KW_TIME, 'T'},               {KW_ZONED, 'Z'},     {KW_DATE_TIME, 'J'},
+        {KW_GMT, 'J'},   {KW_STRING, 'S'},              {KW_COLOR, 'N'},
+    };
     int32_t t = gettok();
-    int letter = 0;
-    switch (keyword_token(t)) {
-        case KW_ALPHA: letter = 'A'; break;
-        case KW_BINARY_LARGE_OBJECT: letter = 'X'; break;
-        case KW_BOOLEAN: letter = 'B'; break;
-        case KW_DATE: letter = 'D'; break;
-        case KW_FLOAT: letter = 'F'; break;
-        case KW_LOCAL_DATE_TIME: letter = 'L'; break;
-        case KW_DECIMAL: case KW_MONEY: letter = 'N'; break;
-        case KW_PACKED: letter = 'P'; break;
-        case KW_TIME: letter = 'T'; break;
-        case KW_ZONED: letter = 'Z'; break;
-        case KW_DATE_TIME: case KW_GMT: letter = 'J'; break;
-        case KW_STRING: letter = 'S'; break;
-        case KW_COLOR:
-            letter = 'N';
-            put_be16(op_addr(field) + FD_SIZEWORD, 0x20A0);
-            break;
-    }
+    int letter = letter_of(keyword_token(t), types);
+    if (keyword_token(t) == KW_COLOR) put_be16(op_addr(field) + FD_SIZEWORD, 0x20A0);
     if (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || !letter) {
         syntax_error(43);
         return skip_clause();

@@ -162,22 +162,13 @@ void char_clause(uint32_t obj, int pos) {
 
 void type_clause(uint32_t obj) {
     skip_word(KW_ARE);
+    static const keyword_letter file_types[] = {
+        {KW_C_ISAM_DAT, 'C'}, {KW_DATA_BASE_SEQUENTIAL, 'D'}, {KW_FIXED_LENGTH_TEXT, 't'}, {KW_INDEX, 'I'},
+        {KW_MEMORY, 'M'},     {KW_PIPE, 'N'},                 {KW_CSV, 'P'},               {KW_SEQUENTIAL, 'S'},
+        {KW_TEXT, 'T'},       {KW_EXTERNAL, 'E'},
+    };
     int32_t t = gettok();
-    int letter = 0;
-    if (is_word(t)) {
-        switch (keyword_token(t)) {
-            case KW_C_ISAM_DAT: letter = 'C'; break;
-            case KW_DATA_BASE_SEQUENTIAL: letter = 'D'; break;
-            case KW_FIXED_LENGTH_TEXT: letter = 't'; break;
-            case KW_INDEX: letter = 'I'; break;
-            case KW_MEMORY: letter = 'M'; break;
-            case KW_PIPE: letter = 'N'; break;
-            case KW_CSV: letter = 'P'; break;
-            case KW_SEQUENTIAL: letter = 'S'; break;
-            case KW_TEXT: letter = 'T'; break;
-            case KW_EXTERNAL: letter = 'E'; break;
-        }
-    }
+    int letter = is_word(t) ? letter_of(keyword_token(t), file_types) : 0;
     if (!letter) {
         syntax_error(43);
         skip_clause();

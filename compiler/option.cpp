@@ -66,6 +66,15 @@ bool again(bool& given) {
     return repeated;
 }
 
+// DEFAULT-BUTTON or ICON [ARE] n: a numeric operand (limit as num_operand) into the record at
+// offset, which sets flag; true when given before (then no operand is read).
+bool number_clause(option_state& s, bool& given, int offset, int limit, int flag) {
+    bool repeated = again(given);
+    skip_word(KW_ARE);
+    if (!repeated && num_operand(s.rec() + offset, limit) == 0) s.flags |= flag;
+    return repeated;
+}
+
 // AT or TO: a position read into the record, or read and dropped when given before.
 void read_position(unsigned char* row, unsigned char* col, bool repeated) {
     unsigned char dropped[6] = {};
@@ -185,9 +194,7 @@ int option_clause(option_state& s, int word) {
             colour_clause(s);
             break;
         case KW_DEFAULT_BUTTON:
-            repeated = again(s.default_button);
-            skip_word(KW_ARE);
-            if (!repeated && num_operand(s.rec() + OPT_DEFAULT_BUTTON, -1) == 0) s.flags |= OPTF_DEFAULT_BUTTON;
+            repeated = number_clause(s, s.default_button, OPT_DEFAULT_BUTTON, -1, OPTF_DEFAULT_BUTTON);
             break;
         case KW_HELP:
             repeated = get_be24(s.rec() + OPT_HELP) != 0;
@@ -198,11 +205,7 @@ int option_clause(option_state& s, int word) {
             repeated = again(s.hot_key);
             hot_key_clause(s);
             break;
-        case KW_ICON:
-            repeated = again(s.icon);
-            skip_word(KW_ARE);
-            if (!repeated && num_operand(s.rec() + OPT_ICON, 99) == 0) s.flags |= OPTF_ICON;
-            break;
+        case KW_ICON: repeated = number_clause(s, s.icon, OPT_ICON, 99, OPTF_ICON); break;
         case KW_LOG: log_clause(s); break;
         case KW_SCALE: scale_clause(s); break;
         case KW_SECURITY:

@@ -22,6 +22,18 @@ uint32_t numbered_record(size_t size, int name_pos, const char* name, int number
 bool is_type(uint16_t size, int letter);
 // Whether a token is the keyword `token` (names, literals and the end never are).
 bool is_keyword(int32_t t, int token);
+// A keyword and the letter it stands for in a clause (a type, a file type).
+struct keyword_letter {
+    int token;
+    char letter;
+};
+// The letter of the keyword token in the table, 0 when it has none.
+template <size_t N>
+int letter_of(int token, const keyword_letter (&table)[N]) {
+    for (const keyword_letter& k : table)
+        if (k.token == token) return k.letter;
+    return 0;
+}
 // Reads an optional keyword: anything else is pushed back.
 void skip_word(int token);
 // Whether a token ends the statement: a statement keyword or the end of the source.

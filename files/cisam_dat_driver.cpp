@@ -93,11 +93,8 @@ int dat_local(int op, int flags, int handle, void* buffer, int length, int key_n
         if (size < 0 || length < 0) return io_sys_fail();
         return io_info(handle, buffer, key_no, length, long(size / (length + 1)));
     }
-    case IO_SAVE_POS: io_save_pos(handle); return 0;
-    case IO_RESTORE_POS:
-    case IO_RESTORE_POS_KEY: return io_restore_pos(handle) ? 0 : io_sys_fail();
     case IO_EXISTS: return io_exists_path(dat_path(static_cast<const char*>(buffer)).c_str());
-    default: return io_fail(ISE_BAD_ARG);
+    default: return io_common_op(op, handle, buffer, length, 0, io_sys_fail);
     }
 }
 

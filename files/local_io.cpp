@@ -56,9 +56,18 @@ off_t io_stored_pos() {
     return v;
 }
 
-void io_save_pos(int fd) { io_store_pos(io_tell(fd)); }
-
-bool io_restore_pos(int fd) { return lseek(fd, io_stored_pos(), SEEK_SET) >= 0; }
+int io_common_op(int op, int fd, void* buffer, int length, int temp_kind, int (*fail)()) {
+    switch (op) {
+    case IO_SAVE_POS: io_store_pos(io_tell(fd)); return 0;
+    case IO_RESTORE_POS:
+    case IO_RESTORE_POS_KEY: return lseek(fd, io_stored_pos(), SEEK_SET) >= 0 ? 0 : fail();
+    case IO_EXISTS: return io_exists_path(static_cast<const char*>(buffer));
+    case IO_TEMP_NAME:
+        if (temp_kind) return io_temp_name(buffer, length, temp_kind);
+        break;
+    }
+    return io_fail(ISE_BAD_ARG);
+}
 
 int io_share_file(const unique_fd& fd, bool exclusive) {
     int r;

@@ -36,10 +36,11 @@ off_t io_tell(int fd);
 off_t io_size(int fd);
 void io_store_pos(off_t offset);
 off_t io_stored_pos();
-// IO_SAVE_POS and IO_RESTORE_POS of the byte-file drivers: fd's offset into the position
-// block, and back (false when the seek failed).
-void io_save_pos(int fd);
-bool io_restore_pos(int fd);
+// What the byte-file drivers answer alike: IO_SAVE_POS, IO_RESTORE_POS and IO_RESTORE_POS_KEY
+// (fd's offset into the position block, and back: the driver's fail() when that seek fails),
+// IO_EXISTS, IO_TEMP_NAME of the kind letter temp_kind (0: the driver names none), and a bad
+// argument for any other operation.
+int io_common_op(int op, int fd, void* buffer, int length, int temp_kind, int (*fail)());
 
 // Every local open of a file takes a whole-file lock that the opens of this system respect: an
 // exclusive open holds it alone, any other open shares it (the descriptor's own lock, so other

@@ -170,12 +170,7 @@ int seq_local(int op, int flags, int handle, void* buffer, int length, int key_n
         if (size < 0) return seq_fail();
         return io_info(handle, buffer, key_no, length, long(size / L));
     }
-    case IO_SAVE_POS: io_save_pos(handle); return 0;
-    case IO_RESTORE_POS:
-    case IO_RESTORE_POS_KEY: return io_restore_pos(handle) ? 0 : seq_fail();
-    case IO_EXISTS: return io_exists_path(static_cast<const char*>(buffer));
-    case IO_TEMP_NAME: return io_temp_name(buffer, length, 'S');
-    default: return io_fail(ISE_BAD_ARG);
+    default: return io_common_op(op, handle, buffer, length, 'S', seq_fail);
     }
 }
 

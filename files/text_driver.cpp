@@ -182,12 +182,7 @@ int text_local(int kind, int op, int flags, int handle, void* buffer, int length
     case IO_RELEASE: return 0;
     case IO_ERASE: return io_erase_path(static_cast<const char*>(buffer));
     case IO_INFO: return io_info(handle, buffer, key_no, length, -1);
-    case IO_SAVE_POS: io_save_pos(handle); return 0;
-    case IO_RESTORE_POS:
-    case IO_RESTORE_POS_KEY: return io_restore_pos(handle) ? 0 : io_sys_fail();
-    case IO_EXISTS: return io_exists_path(static_cast<const char*>(buffer));
-    case IO_TEMP_NAME: return io_temp_name(buffer, length, 'T');
-    default: return io_fail(ISE_BAD_ARG);
+    default: return io_common_op(op, handle, buffer, length, 'T', io_sys_fail);
     }
 }
 

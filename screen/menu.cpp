@@ -260,11 +260,13 @@ int menu_find_id(menu_item* items, int count, int current, int stay) {
     return stay ? current : -1;
 }
 
-// The item a selection starts on: with `init` the first selectable from `start`, the whole menu
-// drawn (with that item highlighted when `mark`); otherwise `start` itself while it can be
-// selected. -1 when none can.
-static int start_cursor(scr_window* window, menu_item* items, int count, int start, int init, int width,
+// The item a selection starts on, in the window (the default one for null): with `init` the
+// first selectable from `start`, the whole menu drawn (with that item highlighted when `mark`);
+// otherwise `start` itself while it can be selected. -1 when none can or there is no window.
+static int start_cursor(scr_window*& window, menu_item* items, int count, int start, int init, int width,
                         int bar, bool mark) {
+    window = or_default(window);
+    if (!window) return -1;
     int cur = start;
     if (init) {
         cur = first_selectable(items, count, start);
@@ -276,19 +278,20 @@ static int start_cursor(scr_window* window, menu_item* items, int count, int sta
     return cur;
 }
 
+// Moves the highlight from the item drawn to `to`, drawn in `state` (1 current, -1 chosen).
+static void move_mark(scr_window* window, menu_item* items, int& drawn, int to, int state, int bar, int width) {
+    menu_draw_item(window, items, drawn, 0, bar, width);
+    menu_draw_item(window, items, to, state, bar, width);
+    drawn = to;
+}
+
 int menu_select(scr_window* window, menu_item* items, int count, int start, int init, int width) {
-    window = or_default(window);
-    if (!window) return -1;
     int cur = start_cursor(window, items, count, start, init, width, 0, true);
     if (cur < 0) return -1;
     int drawn = cur;
     int key = 0;
     for (;;) {
-        if (cur != drawn) {
-            menu_draw_item(window, items, drawn, 0, 0, width);
-            menu_draw_item(window, items, cur, 1, 0, width);
-            drawn = cur;
-        }
+        if (cur != drawn) move_mark(window, items, drawn, cur, 1, 0, width);
         const char* help = help_of(items[cur]);
         help_pending = help && *help && key != KEY_FOCUS_MOVED ? help : nullptr;
         key = menu_wait(window, items[cur].id);
@@ -324,8 +327,7 @@ int menu_select(scr_window* window, menu_item* items, int count, int start, int 
             break;
         }
         if (chosen < 0) continue;
-        menu_draw_item(window, items, drawn, 0, 0, width);
-        menu_draw_item(window, items, chosen, -1, 0, width);
+        move_mark(window, items, drawn, chosen, -1, 0, width);
         win_refresh(window);
         return chosen;
     }
@@ -340,19 +342,13 @@ static int step_selectable(menu_item* items, int count, int cur, int dir) {
 }
 
 int btn_bar_select(scr_window* window, menu_item* items, int count, int start, int init, int width) {
-    window = or_default(window);
-    if (!window) return -1;
     int cur = start_cursor(window, items, count, start, init, width, 1, true);
     if (cur < 0) return -1;
     int drawn = cur;
     int helped = -1;  // the item whose help was last made pending
     int key = 0;
     for (;;) {
-        if (cur != drawn) {
-            menu_draw_item(window, items, drawn, 0, 1, width);
-            menu_draw_item(window, items, cur, 1, 1, width);
-            drawn = cur;
-        }
+        if (cur != drawn) move_mark(window, items, drawn, cur, 1, 1, width);
         current_button_index = cur;
         if (cur != helped) {
             const char* help = help_of(items[cur]);
@@ -391,8 +387,7 @@ int btn_bar_select(scr_window* window, menu_item* items, int count, int start, i
             break;
         }
         if (chosen < 0) continue;
-        menu_draw_item(window, items, drawn, 0, 1, width);
-        menu_draw_item(window, items, chosen, -1, 1, width);
+        move_mark(window, items, drawn, chosen, -1, 1, width);
         current_button_index = chosen;
         win_refresh(window);
         return chosen;

@@ -79,21 +79,27 @@ TEST(LocalDrivers, GoldenBytesAndReadingBack) {
         std::vector<std::string> got = read_run(c.driver, fd, c.length, IOF_LAST, IOF_PREV);
         EXPECT_EQ(std::vector<std::string>(got.rbegin(), got.rend()), c.read_back);
 
-        // Save after the first record and keep the block (as the object layer does), read on,
-        // restore: the next read gives the second record again.
-        ASSERT_EQ(call(c.driver, IO_READ, IOF_FIRST, fd, buf, c.length), 0);
-        ASSERT_EQ(call(c.driver, IO_SAVE_POS, 0, fd, nullptr, c.length), 0);
-        unsigned char kept[sizeof pos_block];
-        memcpy(kept, pos_block, sizeof kept);
-        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
-        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
-        memcpy(pos_block, kept, sizeof kept);
-        ASSERT_EQ(call(c.driver, IO_RESTORE_POS, 0, fd, nullptr, c.length), 0);
-        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
-        EXPECT_EQ(rec_str(buf, c.length), c.read_back[1]);
+        // Saves where the operation `to` leaves the file and keeps the block (as the object layer
+        // does), reads on twice, restores: the next read gives the record `expected`.
+        auto save_read_on_restore = [&](int to, int restore, const std::string& expected) {
+            ASSERT_EQ(call(c.driver, to, IOF_FIRST, fd, buf, c.length), 0);
+            ASSERT_EQ(call(c.driver, IO_SAVE_POS, 0, fd, nullptr, c.length), 0);
+            unsigned char kept[sizeof pos_block];
+            memcpy(kept, pos_block, sizeof kept);
+            ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+            ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+            memcpy(pos_block, kept, sizeof kept);
+            ASSERT_EQ(call(c.driver, restore, 0, fd, nullptr, c.length), 0);
+            ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+            EXPECT_EQ(rec_str(buf, c.length), expected);
+        };
+        // Saved after the first record: the second record again.
+        save_read_on_restore(IO_READ, IO_RESTORE_POS, c.read_back[1]);
         // The current record reads again.
         ASSERT_EQ(call(c.driver, IO_READ, IOF_CURRENT, fd, buf, c.length), 0);
         EXPECT_EQ(rec_str(buf, c.length), c.read_back[1]);
+        // Saved straight after a move to the start, with no read in between: the first record.
+        save_read_on_restore(IO_POSITION, IO_RESTORE_POS_KEY, c.read_back[0]);
 
         dict_info info{};
         ASSERT_EQ(call(c.driver, IO_INFO, 0, fd, &info, c.length), 0);
@@ -304,6 +310,10 @@ TEST(LocalDrivers, CisamDataFile) {
     EXPECT_EQ(iserrno, ISE_BAD_ARG);
     EXPECT_EQ(call(io_cisam_dat, IO_WRITE, 0, fd, buf, 3), -1);
     EXPECT_EQ(call(io_cisam_dat, IO_RELEASE, 0, fd, nullptr, 3), -1);
+    // No temporary names of its own.
+    char name[64];
+    EXPECT_EQ(call(io_cisam_dat, IO_TEMP_NAME, 0, 0, name, sizeof name), -1);
+    EXPECT_EQ(iserrno, ISE_BAD_ARG);
     dict_info info{};
     ASSERT_EQ(call(io_cisam_dat, IO_INFO, 0, fd, &info, 3), 0);
     EXPECT_EQ(info.nrecords, 5);

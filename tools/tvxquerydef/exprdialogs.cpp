@@ -150,10 +150,7 @@ int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string&
                 result = 1;
                 break;
             }
-            case KEY_UP: list_line_up(p); break;
-            case KEY_DOWN: list_line_down(p, count); break;
-            case KEY_PAGEUP: list_page_up(p); break;
-            case KEY_PAGEDOWN: list_page_down(p, count); break;
+            case KEY_UP: case KEY_DOWN: case KEY_PAGEUP: case KEY_PAGEDOWN: list_key_move(p, r, count); break;
             case KEY_MOUSE_POS: list_hit_test(p, count, 77); break;
             case KEY_HOME: result = 0; break;
             default: break;

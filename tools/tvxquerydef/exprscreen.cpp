@@ -145,10 +145,7 @@ int expr_pick_field(char type, bool only_alpha, int rows, int cols, int row, int
             case 1:
             case KEY_HOME: result = 0; break;
             case 2: result = 3; break;
-            case KEY_UP: list_line_up(p); break;
-            case KEY_DOWN: list_line_down(p, count); break;
-            case KEY_PAGEUP: list_page_up(p); break;
-            case KEY_PAGEDOWN: list_page_down(p, count); break;
+            case KEY_UP: case KEY_DOWN: case KEY_PAGEUP: case KEY_PAGEDOWN: list_key_move(p, r, count); break;
             case KEY_MOUSE_POS: list_hit_test(p, count, PANE_WIDTH); break;
             default: break;
         }

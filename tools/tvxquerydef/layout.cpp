@@ -51,12 +51,24 @@ void output_format_window() {
     }
 }
 
+namespace {
+
+// A setting's window, 44 columns wide at row 8: its title at title_col on row 1 and its prompt
+// on row 3; null when no window can be had.
+scr_window* setting_window(int rows, int title_col, int title, int prompt) {
+    scr_window* w = qd_window(rows, 44, 8, 18);
+    if (!w) return nullptr;
+    win_print(w, 0x10, 1, title_col, qd_msg(title));
+    win_print(w, 0, 3, 2, qd_msg(prompt));
+    return w;
+}
+
+}  // namespace
+
 void distinct_window() {
     query_def& q = qd.q;
-    scr_window* w = qd_window(6, 44, 8, 18);
+    scr_window* w = setting_window(6, 8, 15178, 15179);
     if (!w) return;
-    win_print(w, 0x10, 1, 8, qd_msg(15178));
-    win_print(w, 0, 3, 2, qd_msg(15179));
     int r = read_yes_no_field(w, 3, 37, (q.query_flags & QF_DISTINCT) ? 1 : 0);
     qd.skip_flag = false;
     win_delete(w);
@@ -100,10 +112,8 @@ int accept_or_correct(scr_window* w, int row) {
 
 void report_width_window() {
     query_def& q = qd.q;
-    scr_window* w = qd_window(7, 44, 8, 18);
+    scr_window* w = setting_window(7, 15, 15171, 15172);
     if (!w) return;
-    win_print(w, 0x10, 1, 15, qd_msg(15171));
-    win_print(w, 0, 3, 2, qd_msg(15172));
     char buf[5] = {};
     std::snprintf(buf, sizeof buf, "%s", q.report_width.c_str());
     form_field f[] = {{3, 17, buf, 4, 1, 5, check_positive_number, 0, nullptr, nullptr, nullptr}};

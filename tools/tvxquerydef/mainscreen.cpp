@@ -592,17 +592,8 @@ int qd_main_screen() {
             continue;
         }
         switch (r) {
-            case KEY_UP:
-                if (col && list_line_up(col->pane)) paint_column(size_t(qd.cur_column), false);
-                break;
-            case KEY_DOWN:
-                if (col && list_line_down(col->pane, count)) paint_column(size_t(qd.cur_column), false);
-                break;
-            case KEY_PAGEUP:
-                if (col && list_page_up(col->pane)) paint_column(size_t(qd.cur_column), false);
-                break;
-            case KEY_PAGEDOWN:
-                if (col && list_page_down(col->pane, count)) paint_column(size_t(qd.cur_column), false);
+            case KEY_UP: case KEY_DOWN: case KEY_PAGEUP: case KEY_PAGEDOWN:
+                if (col && list_key_move(col->pane, r, count) > 0) paint_column(size_t(qd.cur_column), false);
                 break;
             case KEY_LEFT: move_left(); break;
             case KEY_RIGHT: move_right(); break;

@@ -61,6 +61,16 @@ int list_page_down(list_pane& p, int count) {
     return 1;
 }
 
+int list_key_move(list_pane& p, int key, int count) {
+    switch (key) {
+    case KEY_UP: return list_line_up(p);
+    case KEY_DOWN: return list_line_down(p, count);
+    case KEY_PAGEUP: return list_page_up(p);
+    case KEY_PAGEDOWN: return list_page_down(p, count);
+    default: return -1;
+    }
+}
+
 int list_hit_test(list_pane& p, int count, int width) {
     int r = mouse_row - p.row, c = mouse_col;
     if (r < 0 || r >= p.rows || c < p.col || c > p.col + width) return 0;

@@ -240,6 +240,9 @@ int list_line_up(list_pane& p);
 int list_line_down(list_pane& p, int count);
 int list_page_up(list_pane& p);
 int list_page_down(list_pane& p, int count);
+// Up, Down, Page Up or Page Down in the pane: 1 moved, 0 not (at an end: the message shown), -1
+// for any other key.
+int list_key_move(list_pane& p, int key, int count);
 int list_hit_test(list_pane& p, int count, int width);
 using list_painter = void (*)(scr_window* w, int row, int col, int index, int current, int width);
 void list_paint(scr_window* w, list_pane& p, int count, bool full, list_painter painter, int width);

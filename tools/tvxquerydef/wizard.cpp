@@ -720,10 +720,7 @@ int where_wizard(std::array<std::string, 9>& lines) {
         case KEY_LEFT: qd_grid.current = qd_grid.current == 1 ? 9 : qd_grid.current - 1; break;
         case 5:
         case KEY_RIGHT: qd_grid.current = qd_grid.current == 9 ? 1 : qd_grid.current + 1; break;
-        case KEY_UP: list_line_up(s.pane); break;
-        case KEY_DOWN: list_line_down(s.pane, count); break;
-        case KEY_PAGEUP: list_page_up(s.pane); break;
-        case KEY_PAGEDOWN: list_page_down(s.pane, count); break;
+        case KEY_UP: case KEY_DOWN: case KEY_PAGEUP: case KEY_PAGEDOWN: list_key_move(s.pane, r, count); break;
         case KEY_HOME: {
             if (!changed) {
                 result = 0;

@@ -299,15 +299,20 @@ int expression_window(expr_entry& e, bool modify) {
         result = 1;
         step = 3;
     };
+    // Changing an expression, Page Up accepts the dialog (true then).
+    auto page_up_accepts = [&](int r) {
+        if (!modify || r != KEY_PAGEUP) return false;
+        accept_all();
+        return true;
+    };
+    // Changing an expression, an arrow key moves between the fields.
+    auto arrow = [&](int r) { return modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT); };
     while (step < 3) {
         if (step == 0) {
             int r = line_entry(w, 3, 15, 62, e.text, &moved_by);
             if (clicked(r) || ignored(r)) continue;
-            if (modify && r == KEY_PAGEUP) {
-                accept_all();
-                break;
-            }
-            bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
+            if (page_up_accepts(r)) break;
+            bool move = arrow(r);
             if (!modify && r == KEY_UP) continue;
             if (!move && r < 0) break;
             int t = e.text.empty() ? 0 : test_expression(e.text, &e.type, &e.size);
@@ -324,11 +329,8 @@ int expression_window(expr_entry& e, bool modify) {
             message(actual);
             int r = line_entry(w, 4, 15, 50, e.pic, &moved_by);
             if (clicked(r) || ignored(r)) continue;
-            if (modify && r == KEY_PAGEUP) {
-                accept_all();
-                break;
-            }
-            bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
+            if (page_up_accepts(r)) break;
+            bool move = arrow(r);
             if (!move && r == KEY_UP) {
                 step = 0;
                 continue;
@@ -343,10 +345,7 @@ int expression_window(expr_entry& e, bool modify) {
         } else {
             int a = attr_entry(w, 5, 15, e.attrs, &moved_by);
             if (moved(a) || clicked(a) || ignored(a)) continue;
-            if (modify && a == KEY_PAGEUP) {
-                accept_all();
-                break;
-            }
+            if (page_up_accepts(a)) break;
             if (a < 0) break;
             e.attrs = a;
             // Changing, Down after a typed letter keeps it and wraps round to the expression.

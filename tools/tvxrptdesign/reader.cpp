@@ -536,20 +536,24 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines) {
 using namespace reader_parts;
 
 bool set_file_kind(const std::string& path) {
+    // Each kind: its ending, its mode, and the keyword classes of its statements, clauses and verbs.
+    struct file_kind {
+        const char* ext;
+        int16_t rpt_model::*mode;
+        int32_t stmt, clause, verb;
+    };
+    static const file_kind kinds[] = {
+        {".enq", &rpt_model::enq_mode, KWC_REPORT, KWC_REPORT_CLAUSE, KWC_QUERY_FUNC},
+        {".spl", &rpt_model::spl_mode, KWC_STATEMENT, KWC_CLAUSE, KWC_VALUE},
+    };
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
     rm.enq_mode = rm.spl_mode = 0;
-    if (ext == ".enq") {
-        rm.enq_mode = 1;
-        rm.stmt_class = KWC_REPORT;
-        rm.clause_class = KWC_REPORT_CLAUSE;
-        rm.verb_class = KWC_QUERY_FUNC;
-        return true;
-    }
-    if (ext == ".spl") {
-        rm.spl_mode = 1;
-        rm.stmt_class = KWC_STATEMENT;
-        rm.clause_class = KWC_CLAUSE;
-        rm.verb_class = KWC_VALUE;
+    for (const file_kind& k : kinds) {
+        if (ext != k.ext) continue;
+        rm.*k.mode = 1;
+        rm.stmt_class = k.stmt;
+        rm.clause_class = k.clause;
+        rm.verb_class = k.verb;
         return true;
     }
     return false;

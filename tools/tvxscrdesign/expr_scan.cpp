@@ -143,6 +143,18 @@ void builtin_call() {
 }
 
 // One primary: 1 when it was one, 0 when the token ended the expression (pushed back).
+// The bracket that closes a bracketed term: 1 with it appended; else the syntax error, the
+// token pushed back and -1.
+int close_bracket(const char* bracket) {
+    if (!is_text(bracket)) {
+        report_syntax(22);
+        push_back();
+        return -1;
+    }
+    append(bracket);
+    return 1;
+}
+
 int scan_primary() {
     int32_t t = next_tok();
     if (t == TOK_EOF || is_statement(t)) {
@@ -218,13 +230,7 @@ int scan_primary() {
         ex.n_terms++;
         scan_operand();
         next_tok();
-        if (!is_text(")")) {
-            report_syntax(22);
-            push_back();
-            return -1;
-        }
-        append(")");
-        return 1;
+        return close_bracket(")");
     }
     if (is_text("{")) {
         append("{");
@@ -235,13 +241,7 @@ int scan_primary() {
             push_back();
             if (scan_primary() <= 0) break;
         }
-        if (!is_text("}")) {
-            report_syntax(22);
-            push_back();
-            return -1;
-        }
-        append("}");
-        return 1;
+        return close_bracket("}");
     }
     if (is_text("-")) {
         append(text);

@@ -31,6 +31,15 @@ void optional_is() {
     if (!kw(KW_ARE)) push_back();
 }
 
+bool operand_of(int tok, int error) {
+    optional_is();
+    next_tok();
+    if (rd.tok == tok) return true;
+    report_syntax(error);
+    push_back();
+    return false;
+}
+
 std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
 std::string trim_right(std::string s) {
@@ -288,6 +297,11 @@ bool search_hit(int kind, int stmt) {
     return true;
 }
 
+int counted_stmt(int counter, int kind) {
+    int stmt = ++ld.counters[counter];
+    return search_hit(kind, stmt) ? 0 : stmt;
+}
+
 bool count_error() {
     ld.error_count++;
     if (!ld.reporting || ld.stopped) return false;
@@ -488,13 +502,7 @@ void parse_header_clauses(obj_node& obj, bool object_pass) {
             }
             skip_to_clause();
         } else if (kw(KW_BUTTON_SIZE)) {
-            optional_is();
-            next_tok();
-            if (rd.tok != TOK_NUMBER) {
-                report_syntax(41);
-                push_back();
-                continue;
-            }
+            if (!operand_of(TOK_NUMBER, 41)) continue;
             double v = rd.tok_value;
             bool good = v == double(int(v)) && v >= 1 && v <= 80;
             if (object_pass) obj.button_size = good ? int(v) : -1;

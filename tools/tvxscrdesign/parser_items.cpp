@@ -149,13 +149,7 @@ void parse_field_clauses() {
                 if (o && o->review_top == 0) o->review_top = row;
             }
         } else if (kw(KW_PROMPT) || kw(KW_TITLE)) {
-            optional_is();
-            next_tok();
-            if (rd.tok != TOK_ALPHA) {
-                report_syntax(8);
-                push_back();
-                continue;
-            }
+            if (!operand_of(TOK_ALPHA, 8)) continue;
             cl.prompt = cut(rd.tok_text, 79);
             next_tok();
             if (text_is("@")) read_position(&cl.prompt_row, &cl.prompt_col);
@@ -271,10 +265,8 @@ int parse_box_stmt() {
         }
         top = o->win_top, left = o->win_left, bottom = o->win_bottom, right = o->win_right;
     }
-    int stmt = ++ld.counters[CNT_BOX];
-    if (search_hit(ITEM_BOX, stmt)) {
-        return 1;
-    }
+    int stmt = counted_stmt(CNT_BOX, ITEM_BOX);
+    if (!stmt) return 1;
     int ro = row_off(), co = col_off();
     if (!inside_canvas(top + ro, left + co) || !inside_canvas(bottom + ro, right + co)) return 0;
     int i = new_item(ITEM_BOX);
@@ -330,10 +322,8 @@ int parse_display_stmt() {
         if ((current_item_flags & ITF_UNKNOWN) && !picture.empty() && !(pic_size & 0x7800)) item.type = 'A';
         int ro = row_off(), co = col_off();
         if (item.n_terms >= 1) {
-            int stmt = ++ld.counters[CNT_EXPR];
-            if (search_hit(ITEM_EXPR, stmt)) {
-                return 1;
-            }
+            int stmt = counted_stmt(CNT_EXPR, ITEM_EXPR);
+            if (!stmt) return 1;
             int i = new_item(ITEM_EXPR);
             if (i < 0) continue;
             expr_item e;
@@ -349,10 +339,8 @@ int parse_display_stmt() {
             pm.exprs.push_back(e);
             place_cells(uint16_t(ITEM_EXPR | i), row + ro, col + co, e.width);
         } else {
-            int stmt = ++ld.counters[CNT_TEXT];
-            if (search_hit(ITEM_TEXT, stmt)) {
-                return 1;
-            }
+            int stmt = counted_stmt(CNT_TEXT, ITEM_TEXT);
+            if (!stmt) return 1;
             int i = new_item(ITEM_TEXT);
             if (i < 0) continue;
             text_item t;
@@ -405,10 +393,8 @@ void parse_option_clauses() {
         report_syntax(65);
         return;
     }
-    int stmt = ++ld.counters[CNT_OPTION];
-    if (search_hit(ITEM_OPTION, stmt)) {
-        return;
-    }
+    int stmt = counted_stmt(CNT_OPTION, ITEM_OPTION);
+    if (!stmt) return;
     int i = new_item(ITEM_OPTION);
     if (i < 0) return;
     pm.options.push_back({cl.opt_text, stmt, ld.cur_section, 0x0800, 0, {}});

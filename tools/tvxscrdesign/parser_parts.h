@@ -15,6 +15,8 @@ bool text_is(const char* s);
 bool kw(int k);
 // Skips an optional "is" or "are".
 void optional_is();
+// [is] and a token of the kind: true with it read; else the syntax error and the token pushed back.
+bool operand_of(int tok, int error);
 std::string cut(const std::string& s, size_t n);
 std::string trim_right(std::string s);
 // One expression's text, alone; with quotes the literals keep theirs, and with is an "is"
@@ -40,5 +42,8 @@ void display_item_clauses(int* row, int* col, bool* has_row, int* attrs, std::st
                           bool* by_column);
 // The statement the search looks for: `stmt` of this kind in one of its sections; found then.
 bool search_hit(int kind, int stmt);
+// Counts one more statement with the counter: its number, or 0 when it is the one the search
+// for the kind looks for.
+int counted_stmt(int counter, int kind);
 
 }  // namespace painter::parser_parts

@@ -31,6 +31,14 @@ bool read_lines(const std::string& path, std::vector<std::string>& out) {
     return true;
 }
 
+// The same without its empty lines, in place of what out held.
+bool read_filled_lines(const std::string& path, std::vector<std::string>& out) {
+    out.clear();
+    if (!read_lines(path, out)) return false;
+    out.erase(std::remove_if(out.begin(), out.end(), [](const std::string& l) { return l.empty(); }), out.end());
+    return true;
+}
+
 // The page XML transformed with the report's stylesheet and converted to text.
 void page_to_text(const std::string& xml, const std::string& text, std::string& message) {
     transform_to_html(xml, the_view.run.xsl_path, scratch_html(), message);
@@ -118,30 +126,21 @@ void basic_export_prepare_xml(basic_export& m, const std::string& xml, std::stri
 }
 
 void loadHeaderFile(basic_export& m, std::string& message) {
-    m.heading_lines.clear();
-    std::vector<std::string> lines;
-    if (!read_lines(m.final_text, lines)) {
+    if (!read_filled_lines(m.final_text, m.heading_lines)) {
         message = "Can't read file (" + m.final_text + "). (Method:loadHeaderFile)";
         return;
     }
     m.heading_width = 0;
-    for (const std::string& l : lines)
-        if (!l.empty()) {
-            m.heading_lines.push_back(l);
-            m.heading_width = std::max(m.heading_width, static_cast<int>(l.size()));
-        }
+    for (const std::string& l : m.heading_lines)
+        m.heading_width = std::max(m.heading_width, static_cast<int>(l.size()));
     m.heading_count = static_cast<int>(m.heading_lines.size());
 }
 
 void load_sample_lines(basic_export& m, std::string& message) {
-    m.sample_lines.clear();
-    std::vector<std::string> lines;
-    if (!read_lines(m.final_text, lines)) {
+    if (!read_filled_lines(m.final_text, m.sample_lines)) {
         message = "Can't read " + m.final_text + ".";
         return;
     }
-    for (const std::string& l : lines)
-        if (!l.empty()) m.sample_lines.push_back(l);
     select_heading_lines(m);
 }
 

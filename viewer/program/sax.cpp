@@ -164,16 +164,28 @@ void parse_and_raise(parse_request& req, viewer_handler& h, const parse_options&
 
 void parse_plain(parse_request& req, viewer_handler& h, const parse_options& o) { run_parse(req, h, o, false); }
 
+namespace {
+
+// Parses the file with the handler and the default options; false when the parser threw, with
+// its message in failure.
+bool parse_file(const std::string& path, viewer_handler& h, std::string& failure) {
+    xml_platform platform;
+    auto p = make_parser(h, parse_options());
+    try {
+        p->parse(path.c_str());
+    } catch (const XMLException& e) {
+        failure = xml_escaped(e.getMessage());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void close_open_elements(const std::string& path, std::string& error) {
     element_stack_handler h;
-    {
-        xml_platform platform;
-        auto p = make_parser(h, parse_options());
-        try {
-            p->parse(path.c_str());
-        } catch (const XMLException&) {
-        }
-    }
+    std::string ignored;
+    parse_file(path, h, ignored);
     if (h.stack.empty()) return;
     FILE* f = std::fopen(path.c_str(), "a+");
     if (!f) {
@@ -187,20 +199,13 @@ void close_open_elements(const std::string& path, std::string& error) {
 
 int count_report_pages(const std::string& path, std::string& error) {
     report_info_handler h;
-    xml_platform platform;
-    auto p = make_parser(h, parse_options());
-    try {
-        p->parse(path.c_str());
-    } catch (const XMLException& e) {
-        append_limited(error, "\nError during parseing: \n");
-        append_limited(error, xml_escaped(e.getMessage()));
-        return -1;
-    }
+    std::string thrown;
+    bool parsed = parse_file(path, h, thrown);
     // This parser reports a file it cannot read or a damaged one as a fatal error rather than
     // by an exception: the count is refused the same way.
-    if (!h.fatal.empty()) {
+    if (!parsed || !h.fatal.empty()) {
         append_limited(error, "\nError during parseing: \n");
-        append_limited(error, h.fatal);
+        append_limited(error, parsed ? h.fatal : thrown);
         return -1;
     }
     return h.count;

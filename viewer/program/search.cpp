@@ -28,6 +28,27 @@ namespace {
 const char* const finished = "Finished searching the document.";
 const char* const highlight_start = "<span id=\"Find1\" style=\"background-color:yellow;color:black\">";
 
+// Tries the pages one way round from the current page c (step 1 forward, -1 back): from c to
+// the last page that way, then wrapped from the other end back to c. The first answer of the
+// attempt at or below 0 ends it; with none, -1 and the finished message.
+template <class F>
+int search_round(int c, int pages, int step, F attempt, std::string& error) {
+    int lo = std::max(c, 1), hi = std::min(c, pages);
+    auto run = [&](int from, int to, bool wrapped) {
+        for (int p = from; step > 0 ? p <= to : p >= to; p += step) {
+            int rc = attempt(p, wrapped);
+            if (rc <= 0) return rc;
+        }
+        return 1;
+    };
+    int rc = step > 0 ? run(lo, pages, false) : run(hi, 1, false);
+    if (rc <= 0) return rc;
+    rc = step > 0 ? run(1, hi, true) : run(pages, lo, true);
+    if (rc <= 0) return rc;
+    error = finished;
+    return -1;
+}
+
 template <class S>
 int replace_in(const S& text, S& out, const S& pattern, const S& replacement) {
     out = text;
@@ -355,16 +376,7 @@ int local_search::find_next(std::string& error) {
         }
         return try_page(p, want, error);
     };
-    for (int p = std::max(c, 1); p <= pages; ++p) {
-        int rc = attempt(p, false);
-        if (rc <= 0) return rc;
-    }
-    for (int p = 1; p <= c && p <= pages; ++p) {
-        int rc = attempt(p, true);
-        if (rc <= 0) return rc;
-    }
-    error = finished;
-    return -1;
+    return search_round(c, pages, 1, attempt, error);
 }
 
 int local_search::find_previous(std::string& error) {
@@ -386,16 +398,7 @@ int local_search::find_previous(std::string& error) {
         if (rc == 1 && entry(p) > 0) rc = highlight(p, entry(p), error);  // fewer hits now: the last
         return rc;
     };
-    for (int p = std::min(c, pages); p >= 1; --p) {
-        int rc = attempt(p, false);
-        if (rc <= 0) return rc;
-    }
-    for (int p = pages; p >= c && p >= 1; --p) {
-        int rc = attempt(p, true);
-        if (rc <= 0) return rc;
-    }
-    error = finished;
-    return -1;
+    return search_round(c, pages, -1, attempt, error);
 }
 
 // ---- engine-mode search ----

@@ -30,6 +30,9 @@ TEST_F(layout_dialogs, ReportWidthTakesAPositiveNumber) {
         std::string saved = session(plain, std::string("\"r\" \"w\" ") + c.keys + " Esc");
         EXPECT_NE(saved.find(c.present), std::string::npos) << saved << log();
         EXPECT_TRUE(logged("REPORT WIDTH")) << log();
+        // The title on row 1 and the prompt on row 3 of the window.
+        EXPECT_TRUE(logged("row=1 col=15 'REPORT WIDTH'")) << log();
+        EXPECT_TRUE(logged("row=3 col=2 'Report width :'")) << log();
         if (c.message) {
             EXPECT_TRUE(logged(c.message)) << log();
         }

@@ -2,6 +2,7 @@
 // field goes, choosing a chosen field removes it, ORDER BY asks the direction.
 #include "qd_fixture.h"
 #include "screen/keyq.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -79,6 +80,25 @@ TEST_F(order_list, ListMovesStopAtTheEnds) {
     mouse_col = 1;
     EXPECT_EQ(list_hit_test(p, 7, 10), 1);
     EXPECT_EQ(p.current, 5);
+}
+
+TEST_F(order_list, TheMoveKeysStepThePane) {
+    // Seven entries, three rows: each key from the place before, what it answers and where it leaves the pane.
+    struct {
+        int key, answer, top, current;
+    } cases[] = {
+        {KEY_DOWN, 1, 0, 1},   {KEY_PAGEDOWN, 1, 3, 3}, {KEY_DOWN, 1, 3, 4}, {KEY_PAGEDOWN, 1, 6, 6},
+        {KEY_PAGEDOWN, 0, 6, 6}, {KEY_DOWN, 0, 6, 6},   {KEY_UP, 1, 5, 5},   {KEY_PAGEUP, 1, 2, 2},
+        {KEY_PAGEUP, 1, 0, 0}, {KEY_UP, 0, 0, 0},       {KEY_LEFT, -1, 0, 0}, {KEY_END, -1, 0, 0},
+    };
+    list_pane p;
+    p.rows = 3;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(list_key_move(p, c.key, 7), c.answer);
+        EXPECT_EQ(p.top, c.top);
+        EXPECT_EQ(p.current, c.current);
+    }
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ TEST(scrdesign_items, statements_the_painter_cannot_place) {
         {"accept qty title 'Qty'\n", "Row/Column coordinates are mandatory", 0, 0},
         {"accept qty @ 1, 1 on sunday\n", "Error: Unknown clause - 'sunday'", 1, 0},
         {"box @ 1, 1 @ 3, 3\n", "Syntax error", 0, 0},
+        {"accept qty @ 1, 1 prompt 5\n", "Alpha-literal expected - '5'", 1, 0},
         {"end-if\naccept qty @ 2, 2\n", "", 1, 0},
     };
     for (const auto& c : cases) {
