@@ -1014,6 +1014,30 @@
 // pass), c = a + b 27; WHILE: run_code 57% (two programs, ~200 an iteration), dec_run 39%; bubble
 // sort: dec_run 57%, the element comparison 19% (~68 a test); money: dec_run 51%, run_code 36%.
 // Left: a six-byte store still writes four and two bytes; the call's frame; run_code's entry.
+// Later: the keyed read's own steps (Release build of build/bench, callgrind at the fifth round's
+// arguments, every program once, millions of instructions before -> after): memory-file GET
+// 132.09 -> 126.22 (2.59x -> 2.47x lua5.4's 51.1; ~660 -> ~631 a lookup); every other program
+// within 1,000 instructions of its count (FOR-loop sum 123.7, AND/OR 69.4, WHILE 113.7, Collatz
+// 273.0, matrix 59.0, bubble sort 68.9, text building 233.3, calls 170.4, money 80.1, SWITCH 74.3;
+// extras 150.5 and 177.1); geometric mean 1.009 -> 1.005. Variants, 200,000 lookups each, results
+// the same before and after: 100,000 records (keys (i * 7919) % 300007, probed at (i * 13) %
+// 300007) 300.3 -> 293.6; the same with GET NEXT after each miss 424.0 -> 425.2 (+0.3%); the
+// benchmark's 1,000 records with GET NEXT after each miss 245.2 -> 247.3 (+0.8%: a GET NEXT now
+// reaches its body through one call more in each layer, ~15 instructions). What changed: the
+// keyed GET of an open object on its index, without key values, the nearest form or a scroll
+// list (tested at entry, each a load and a branch) runs in get_record's own body, and every other
+// form in a function of its own (get_any), so the keyed read saves and spills less; it opens
+// nothing, so the open failures' report is set only by the other forms. The memory file's read
+// takes the look-up in the table of a hashed key in line when the read is by key on the index in
+// use and the table is made and has entries, and every other read in memfile_read_any (out of
+// line). An object keeps the file type entry chosen for its kind, so the driver's choice is one
+// test for every kind (was the first entry's test, then the last one chosen). Self per lookup:
+// get_record ~220 -> ~199, the memory file's read ~152 -> ~144. Tried and not kept: the current
+// level passed down by the engine's GET (-1 a lookup: the load in dec_run and the test cost what
+// the call saved); the memory file's read split into by-key and moving reads, each inlined with
+// its search (+7 a lookup: the search's registers). Left: the counters (info and procedure, gets
+// and reads: ~15 a lookup; the statistics that read them are the engine's), the signal hold and
+// release (~14), the handle's look-up (~20), errno and the miss's state bits and list match.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

@@ -143,12 +143,51 @@ bool error_listed(const error_list& e) {
 
 }  // namespace
 
-int get_record(const get_operand& g, int error_branch, const error_list& on_error) {
+namespace {
+
+// The scroll list after a read (r its result): the place read found again in it (listed) or the
+// list begun anew (changed), and the place read appended unless no_append.
+void scroll_after(obj_info* info, int r, bool listed, bool changed, bool no_append) {
+    if (listed) {
+        if (scroll_find_pos(info->scroll, info->saved_pos) < 0) info->state |= OST_SCROLL_STALE;
+        no_append = true;
+    } else if (changed) {
+        scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
+        info->state |= OST_SCROLL_STALE;
+    }
+    if (r >= 0 && !no_append) scroll_put(info->scroll, info->saved_pos, 0);
+}
+
+// A GET's end: the joins of the record read, or the failure handed back to the statement or
+// reported (io_error does not return).
+[[gnu::always_inline]] inline int get_ended(int r, const get_operand& g, int flags, int error_branch,
+                                            const error_list& on_error, rec_level* level, obj_info* info) {
+    if (r >= 0) {
+        if (!(flags & NAV_LOOKUP)) {
+            if (g.fields) join_listed(g.obj, g.fields);
+            else join_record_in(level, info, g.obj);
+        }
+        report_open_failures = 0;
+        return r;
+    }
+    if (error_branch != 0 && error_listed(on_error)) {
+        bool serious = std::abs(iserrno) == DB_ERROR_SERIOUS;
+        if (error_branch == 1 || !serious) {
+            report_open_failures = 0;
+            return r;
+        }
+    }
+    report_open_failures = 0;
+    io_error(get_text(flags).c_str(), g.obj, r, (flags & (NAV_NEXT | NAV_PREVIOUS)) ? 0 : 1);
+}
+
+// Every GET but the keyed read of an open object on its index without a scroll list, which
+// get_record takes in its own body (it opens nothing, so it has no open failures to report).
+[[gnu::noinline]] int get_any(const get_operand& g, int error_branch, const error_list& on_error, rec_level* level,
+                              obj_info* info) {
     report_open_failures = error_branch == 1;
     const unsigned char* op = g.bytes;
     unsigned char* obj = g.obj;
-    rec_level* level = engine_calls.current_level();
-    obj_info* info = &level->objects[g.number];
     int flags = g.mode;
     uint32_t field_list = g.fields;
     bool has_values = g.has_values;
@@ -230,33 +269,26 @@ int get_record(const get_operand& g, int error_branch, const error_list& on_erro
         }
     }
 
-    if (info->scroll && !list_done) {
-        if (listed) {
-            if (scroll_find_pos(info->scroll, info->saved_pos) < 0) info->state |= OST_SCROLL_STALE;
-            no_append = true;
-        } else if (changed) {
-            scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
-            info->state |= OST_SCROLL_STALE;
-        }
-        if (r >= 0 && !no_append) scroll_put(info->scroll, info->saved_pos, 0);
-    }
+    if (info->scroll && !list_done) scroll_after(info, r, listed, changed, no_append);
 
 result:
-    if (r >= 0) {
-        if (!(flags & NAV_LOOKUP)) {
-            if (field_list) join_listed(obj, field_list);
-            else join_record_in(level, info, obj);
-        }
-        report_open_failures = 0;
-        return r;
-    }
-    if (error_branch != 0 && error_listed(on_error)) {
-        bool serious = std::abs(iserrno) == DB_ERROR_SERIOUS;
-        if (error_branch == 1 || !serious) {
-            report_open_failures = 0;
-            return r;
-        }
-    }
-    report_open_failures = 0;
-    io_error(get_text(flags).c_str(), obj, r, (flags & (NAV_NEXT | NAV_PREVIOUS)) ? 0 : 1);
+    return get_ended(r, g, flags, error_branch, on_error, level, info);
+}
+
+}  // namespace
+
+int get_record(const get_operand& g, int error_branch, const error_list& on_error) {
+    rec_level* level = engine_calls.current_level();
+    obj_info* info = &level->objects[g.number];
+    int flags = g.mode;
+    constexpr int others = NAV_FIRST | NAV_LAST | NAV_NEXT | NAV_PREVIOUS | NAV_CURRENT | NAV_NEAREST;
+    int key = g.bytes[ACC_KEY_NUMBER];
+    if (info->handle < 0 || (key && key != info->cur_key) || (flags & others) || g.has_values || info->scroll)
+        return get_any(g, error_branch, on_error, level, info);
+    info->gets += 1;
+    proc_stat(level, STAT_GETS);
+    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : level->data + g.record;
+    int r = obj_read_key_in_line(g.obj, info, flags, dest, g.fields, level);
+    if (info->scroll) scroll_after(info, r, false, true, false);  // made meanwhile (by a signal's work)
+    return get_ended(r, g, flags, error_branch, on_error, level, info);
 }

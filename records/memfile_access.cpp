@@ -216,10 +216,14 @@ int memfile_start(int flags, const char* image, int key_no) {
 
 namespace {
 
-[[gnu::always_inline]] inline int memfile_read(int flags, char* buffer, int length, int key_no) {
+constexpr int READ_MOVES = IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST;
+
+// A read of the selected instance, every kind (out of line: the keyed read's look-up in the
+// table of a hashed key needs fewer registers without it).
+[[gnu::noinline]] int memfile_read_any(int flags, char* buffer, int length, int key_no) {
     mf_inst* i = mf_cur_inst;
     memfile* mf = mf_cur;
-    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST)) mf_settle(i);  // not by key: placed first
+    if (flags & READ_MOVES) mf_settle(i);  // not by key: placed first
     if (!valid_key(key_no)) return -1;
     if (key_no && key_no != i->index + 1) {
         mf_settle(i);
@@ -235,7 +239,7 @@ namespace {
     }
     mf_node* leaf = nullptr;
     int pos = 0;
-    if (!(flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST))) {  // by key, most reads
+    if (!(flags & READ_MOVES)) {  // by key
         const mf_key& k = mf->keys[i->index];
         if (k.hashed) {
             mf_hash& h = mf->hashes[i->index];
@@ -320,6 +324,19 @@ namespace {
     }
     i->recno = leaf->recs[pos];
     return read_entry(i, buffer, length);
+}
+
+// A read of the selected instance: by key on the index in use through the table of a hashed
+// key that has entries (most reads) in line, the others by memfile_read_any.
+[[gnu::always_inline]] inline int memfile_read(int flags, char* buffer, int length, int key_no) {
+    mf_inst* i = mf_cur_inst;
+    memfile* mf = i->mf;
+    if (!(flags & READ_MOVES) && (key_no == 0 || key_no == i->index + 1) && mf->roots[i->index]) {
+        const mf_key& k = mf->keys[i->index];
+        const mf_hash& h = mf->hashes[i->index];
+        if (k.hashed && h.made && h.count) return read_hashed(i, k, h, buffer, length);
+    }
+    return memfile_read_any(flags, buffer, length, key_no);
 }
 
 }  // namespace

@@ -17,19 +17,12 @@ io_driver cur_driver = nullptr;
 unsigned char* cur_obj_desc = nullptr;
 bool read_miss_positioned = false;
 
-const file_type_entry* last_file_type = file_type_table;
-
 void choose_file_driver(unsigned char* obj, obj_info* info) {
-    const file_type_entry*& last = last_file_type;
     if (!info->kind) info->kind = static_cast<char>(obj_letter(obj));
     cur_obj_desc = obj;
-    if (last->letter == info->kind) {
-        cur_driver = last->driver;
-        return;
-    }
     for (const file_type_entry* e = file_type_table; e->letter; e++) {
         if (e->letter == info->kind) {
-            last = e;
+            info->type = e;
             cur_driver = e->driver;
             return;
         }

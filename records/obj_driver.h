@@ -7,22 +7,16 @@
 // The driver and descriptor that set_file_driver chose last.
 extern io_driver cur_driver;
 extern unsigned char* cur_obj_desc;
-// set_file_driver's search of the file type table, and the entry it found last.
+// set_file_driver's search of the file type table (the entry found is kept in info->type).
 void choose_file_driver(unsigned char* obj, obj_info* info);
-extern const file_type_entry* last_file_type;
 // Chooses the object's driver by its kind (the descriptor's letter when kind is 0) and makes the
 // object the current descriptor. An unknown letter ends the program.
 inline void set_file_driver(unsigned char* obj, obj_info* info) {
-    // the first type of the table (database tables, most of the objects read) without the search
-    if (info->kind && info->kind == file_type_table[0].letter) {
+    // the entry chosen for the object last, while its kind is the same (its driver read again:
+    // a driver may be registered later)
+    if (info->type && info->type->letter == info->kind) {
         cur_obj_desc = obj;
-        cur_driver = file_type_table[0].driver;
-        return;
-    }
-    // then the type chosen last (its driver read again: a driver may be registered later)
-    if (info->kind && info->kind == last_file_type->letter) {
-        cur_obj_desc = obj;
-        cur_driver = last_file_type->driver;
+        cur_driver = info->type->driver;
         return;
     }
     choose_file_driver(obj, info);

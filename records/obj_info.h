@@ -12,6 +12,8 @@
 #include "files/desc.h"
 #include "files/pos_block.h"
 
+struct file_type_entry;
+
 struct scroll_list;
 
 enum : uint32_t {
@@ -76,6 +78,7 @@ struct obj_info {
     std::vector<keydesc> keys;   // keydesc array, built on first need for database objects
     unsigned char saved_pos[PB_SIZE] = {};
     char kind = 0;               // letter whose driver serves the object; 0 = the descriptor's
+    const file_type_entry* type = nullptr;  // the file type entry last chosen for kind (or null)
     uint16_t lock_word = 0;
     void* owned_buf = nullptr;   // freed (free()) when the file is closed
     // Quick Links of the object (the screen run time's): the search record of the last check

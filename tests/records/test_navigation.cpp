@@ -227,6 +227,33 @@ TEST_F(navigation, FailuresAreReportedUnlessTheErrorBranchTakesThem) {
     EXPECT_EQ(report_open_failures, 0);
 }
 
+// A keyed GET opens its object on demand: an open that fails is reported for a caller that takes
+// every failure itself (SERIAL, EXTRACT: error branch 1), and handed back silently to a
+// statement's error branch; an open that succeeds reads on.
+TEST_F(navigation, AKeyedGetOfAnObjectNotOpenedReportsItsOpenForTheCallersThatAsk) {
+    load();  // the memory file was never made: its open fails
+    put("code", "C01");
+    hooks_seen.io_operation.clear();
+    EXPECT_EQ(get_record(by_code, 2, 0), -1) << "the error branch takes it silently";
+    EXPECT_EQ(hooks_seen.io_operation, "");
+    EXPECT_LT(info(items)->handle, 0);
+    try {
+        get_record(by_code, 1, 0);
+        FAIL() << "no report";
+    } catch (const tidy_up_exit&) {
+    }
+    EXPECT_EQ(hooks_seen.io_operation.rfind("OPEN", 0), 0u) << hooks_seen.io_operation;
+    report_open_failures = 0;
+
+    ASSERT_EQ(do_open(obj(items), 0, OPEN_CREATE, 0, 1), 0);
+    ASSERT_EQ(obj_insert(obj(items), 0, nullptr), 0);
+    close_level_objects(0);
+    ASSERT_LT(info(items)->handle, 0);
+    EXPECT_EQ(get_record(by_code, 1, 0), 0) << "opened on demand and read";
+    EXPECT_EQ(get("code"), "C01");
+    EXPECT_EQ(report_open_failures, 0);
+}
+
 // A memory-file object treated as a database object of this process, with a scroll list of
 // positions as a data grid keeps it.
 class listed_navigation : public navigation {

@@ -123,6 +123,38 @@ TEST_F(object_opens, AnUnknownFileTypeIsFatal) {
     }
 }
 
+// The driver an object's kind names, whichever way the kind changed since the last choice, and
+// a driver registered after that choice.
+int stand_in_driver(int, int, int, void*, int, void*, int, unsigned char*, int) { return 0; }
+
+TEST_F(object_opens, TheDriverFollowsTheObjectsKind) {
+    b.field("a", 4, 'A');
+    uint32_t seq = b.object({.name = "seq", .file = "seq", .letter = 'S', .fields = {"a"}, .keys = {}});
+    uint32_t other = b.object({.name = "other", .file = "other", .letter = 'T', .fields = {"a"}, .keys = {}});
+    load();
+    unsigned char* o = obj(seq);
+    obj_info* in = info(seq);
+    auto chosen = [&](char kind) {
+        in->kind = kind;
+        set_file_driver(o, in);
+        EXPECT_EQ(cur_obj_desc, o);
+        return cur_driver;
+    };
+    for (char kind : {'S', 'M', 'I', 'S', 'T', 'M', 'M', 'E', 'S'})
+        EXPECT_EQ(chosen(kind), file_type_driver(kind)) << kind;
+    EXPECT_EQ(chosen(0), file_type_driver('S')) << "no kind: the descriptor's letter";
+    EXPECT_EQ(in->kind, 'S');
+    set_file_driver(obj(other), info(other));
+    EXPECT_EQ(cur_driver, file_type_driver('T')) << "another object's choice";
+    EXPECT_EQ(chosen('S'), file_type_driver('S'));
+
+    io_driver was = file_type_driver('S');
+    file_type_register('S', stand_in_driver);
+    EXPECT_EQ(chosen('S'), &stand_in_driver) << "a driver registered after the choice";
+    file_type_register('S', was);
+    EXPECT_EQ(chosen('S'), was);
+}
+
 TEST_F(object_opens, FileNamesCarryAPrintableVersionCharacter) {
     b.field("a", 4, 'A');
     uint32_t v1 = b.object({.name = "v1", .file = "data/cust", .letter = 'S', .fields = {"a"}, .keys = {}, .version = '1'});
