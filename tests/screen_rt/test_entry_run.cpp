@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/screen_rt/screen_run.h"
+#include "tests/support/cases.h"
 
 using transcript_text::after;
 
@@ -113,19 +115,16 @@ TEST(entry_run, a_help_screen_fills_its_field) {
 // In batch mode neither program waits for a key: the form's mode bar and the procedure's first
 // ACCEPT end the run with their messages.
 TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
-    struct {
-        const char* program;
-        const char* message;
-    } cases[] = {
-        {"entry_run/choices.spl", "Screen mode entry in batch queue"},
-        {"entry_run/checks.spl", "ACCEPT in batched program"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
+    // A program and the message its batch run is refused with; the run returns no parameters.
+    using refusal = std::pair<const char*, const char*>;
+    auto params = [](const refusal& c) {
         engine_root root;
-        scripted_run r = expect_refused_in_batch(root, c.program, c.message);
-        EXPECT_EQ(r.params, "");
-    }
+        return expect_refused_in_batch(root, c.first, c.second).params;
+    };
+    expect_results<refusal, std::string>(params, {
+        {{"entry_run/choices.spl", "Screen mode entry in batch queue"}, ""},
+        {{"entry_run/checks.spl", "ACCEPT in batched program"}, ""},
+    });
 }
 
 // A FORM-ENTRY screen over a SQLite table, three runs of the program on the same database: Entry
