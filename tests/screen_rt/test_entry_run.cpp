@@ -134,22 +134,16 @@ TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
 TEST(entry_run, a_form_over_a_sqlite_table_enters_corrects_and_removes_a_record) {
     engine_root root;
     sqlite_site site(root, "members");
-    struct {
-        const char* what;
-        const char* keys;
-        const char* params;  // rows, then the last row's number, name, check box and grade
-    } runs[] = {
-        {"entry", "Right Enter \"42\" Enter \"ada\" Enter \" \" Enter Enter Enter Esc Esc", "1\n42\nADA\nY\n2\n"},
-        {"correct", "Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter \" \" Enter \"g\" Enter Enter Esc",
-         "1\n42\nBOB\nN\n1\n"},
-        {"remove", "Enter \"42\" Enter Right Right Right Enter Esc", "0\n0\n\n\n0\n"},
+    // Each run returns the rows, then the last row's number, name, check box and grade.
+    const std::vector<keys_case> runs = {
+        // Entry.
+        {"Right Enter \"42\" Enter \"ada\" Enter \" \" Enter Enter Enter Esc Esc", "1\n42\nADA\nY\n2\n"},
+        // Correct.
+        {"Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter \" \" Enter \"g\" Enter Enter Esc", "1\n42\nBOB\nN\n1\n"},
+        // Remove.
+        {"Enter \"42\" Enter Right Right Right Enter Esc", "0\n0\n\n\n0\n"},
     };
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.what);
-        scripted_run r = run_scripted(root, "entry_run/members.spl", run.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, run.params) << r.transcript;
-    }
+    expect_params_for_keys("entry_run/members.spl", runs, &root);
 }
 
 // A field that holds a value is edited from it; what is typed before Down, Page Down or End is
