@@ -24,6 +24,11 @@ struct diagnostic_case {
     std::string source;
     std::vector<std::string> expect;
 };
+// The same where the source itself names the case.
+struct source_case {
+    std::string source;
+    std::vector<std::string> expect;
+};
 
 class compiled_table : public ::testing::Test, protected table_reader {
 protected:
@@ -111,12 +116,14 @@ protected:
         return lines;
     }
     // Compiles each case (compile_one makes and compiles the whole source from the case's) and
-    // compares the diagnostics with the case's.
-    template <class Cases, class F> void expect_diagnostics(const Cases& cases, F compile_one) {
-        for (const diagnostic_case& c : cases) {
-            SCOPED_TRACE(c.what);
+    // compares the diagnostics with the case's, INFO lines left out unless with_info.
+    template <class Cases, class F> void expect_diagnostics(const Cases& cases, F compile_one, bool with_info = true) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(case_name(c));
             compile_one(c.source);
-            EXPECT_EQ(diagnostics(), c.expect) << result.output;
+            EXPECT_EQ(with_info ? diagnostics() : significant(), c.expect) << result.output;
         }
     }
+    static std::string case_name(const diagnostic_case& c) { return c.what; }
+    static std::string case_name(const source_case& c) { return c.source; }
 };

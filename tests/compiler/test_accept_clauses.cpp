@@ -13,14 +13,12 @@
 #include "tests/compiler/statement_table.h"
 #include "tests/compiler/dict_compile.h"
 #include "tests/files/dict_support.h"
+#include "tests/support/cases.h"
 
 namespace {
 
-struct error_case {
-    const char* what;
-    std::string body;                 // the DETAIL of screen s
-    std::vector<std::string> expect;  // diagnostics without file and line, in order
-};
+// The source of a case is the DETAIL of screen s.
+using error_case = diagnostic_case;
 
 // An alpha field, a signed and an unsigned numeric field, and objects to look values up in: a
 // memory file with a two-part key and a numeric key, a relational table with one alpha key
@@ -40,11 +38,7 @@ protected:
     // Each case's body compiled as the DETAIL of screen s (after the heading) gives the case's
     // diagnostics, INFO lines left out.
     template <class Cases> void expect_detail_diagnostics(const Cases& cases, const std::string& heading = "") {
-        for (const error_case& c : cases) {
-            SCOPED_TRACE(c.what);
-            compile_detail(c.body, heading);
-            EXPECT_EQ(significant(), c.expect) << result.output;
-        }
+        expect_diagnostics(cases, [&](const std::string& body) { compile_detail(body, heading); }, false);
     }
     // The ACCEPT operations of a chain, in order.
     std::vector<uint32_t> accepts(uint32_t first) const { return ops_in(first, OP_ACCEPT); }
@@ -230,22 +224,19 @@ TEST_F(accept_clauses, PictureReplacesSizeWordWidthAndEditText) {
 }
 
 TEST_F(accept_clauses, BlankWhenZeroBuildsItsPicture) {
-    struct blank_case {
-        const char* body;
-        const char* picture;
-    } cases[] = {
+    // The picture of the one ACCEPT of the body.
+    auto picture = [&](const char* body) -> std::string {
+        if (!compile_detail(body)) return "(not compiled) " + result.output;
+        std::vector<uint32_t> ops = detail_accepts();
+        if (ops.size() != 1) return "(" + std::to_string(ops.size()) + " accepts)";
+        return text(be24(desc(ops[0]), ACD_PICTURE));
+    };
+    expect_results<const char*, const char*>(picture, {
         {"accept n @ 1,1 blank-when-zero", "----z.zz"},
         {"accept u @ 1,1 blank-decimals-when-zero", "zzz9t99"},
         {"accept u @ 1,1 blank-when-zero", "zzzz.zz"},
         {"accept n @ 1,1 blank-decimals-when-zero", "----9t99"},
-    };
-    for (const blank_case& c : cases) {
-        SCOPED_TRACE(c.body);
-        ASSERT_TRUE(compile_detail(c.body)) << result.output;
-        std::vector<uint32_t> ops = detail_accepts();
-        ASSERT_EQ(ops.size(), 1u);
-        EXPECT_EQ(text(be24(desc(ops[0]), ACD_PICTURE)), c.picture);
-    }
+    });
 }
 
 TEST_F(accept_clauses, TextsColoursScaleAndFillGoToTheirPlaces) {
@@ -427,12 +418,13 @@ TEST_F(accept_clauses, ReEnterFindsTheAcceptOfANamedField) {
         {"an ACCEPT of an unknown field leaves the chain", "accept zz @ 1,1\nre-enter",
          {"ERROR  Field not defined - 'zz'", "ERROR  No previous ACCEPT statement in screen - 're-enter'"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        compile_detail(c.body, "form-entry\n");
-        EXPECT_EQ(significant(), c.expect) << result.output;
-        EXPECT_EQ(result.output.find("Internal error"), std::string::npos) << result.output;
-    }
+    expect_diagnostics(
+        cases,
+        [&](const std::string& body) {
+            compile_detail(body, "form-entry\n");
+            EXPECT_EQ(result.output.find("Internal error"), std::string::npos) << result.output;
+        },
+        false);
 }
 
 TEST_F(accept_clauses, PreviousInAnUpOrLeftArrowBlockIsNotWarned) {

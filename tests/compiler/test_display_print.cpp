@@ -17,16 +17,10 @@ protected:
     uint16_t attr(uint32_t op) const { return be16(item(op), DPI_ATTR); }
     uint32_t report(const std::string& name) const { return find_in(header(OPH_REPORTS), REP_NEXT, REP_NAME, name); }
 
-    struct error_case {
-        const char* source;
-        std::vector<std::string> expect;
-    };
-    void check_cases(const std::string& head, const std::vector<error_case>& cases, const std::string& tail = "") {
-        for (const error_case& c : cases) {
-            SCOPED_TRACE(c.source);
-            compile(head + c.source + "\n" + tail);
-            EXPECT_EQ(significant(), c.expect) << result.output;
-        }
+    // Each case's source between the head and the tail gives the case's diagnostics, INFO lines
+    // left out.
+    void check_cases(const std::string& head, const std::vector<source_case>& cases, const std::string& tail = "") {
+        expect_diagnostics(cases, [&](const std::string& s) { compile(head + s + "\n" + tail); }, false);
     }
 };
 

@@ -9,10 +9,7 @@ class screen_statements : public compiled_table {};
 }  // namespace
 
 TEST_F(screen_statements, SmallSourcesGiveTheirDiagnostics) {
-    struct error_case {
-        const char* source;
-        std::vector<std::string> expect;
-    } cases[] = {
+    const source_case cases[] = {
         {"clear 5 to 3", {"ERROR  Numeric value invalid or out of range - '3'"}},
         {"clear line 0", {"ERROR  Numeric value invalid or out of range - '0'"}},
         {"clear 2.5", {"ERROR  Numeric value invalid or out of range - '2.5'"}},
@@ -33,11 +30,7 @@ TEST_F(screen_statements, SmallSourcesGiveTheirDiagnostics) {
         {"box-char 65 3,4", {"ERROR  Row/Column coordinates expected - '3'"}},
         {"box-char 256 @ 3,4", {"ERROR  Numeric value invalid or out of range - '256'"}},
     };
-    for (const error_case& c : cases) {
-        SCOPED_TRACE(c.source);
-        compile(std::string("procedure p\n") + c.source + "\nend-procedure\n");
-        EXPECT_EQ(diagnostics(), c.expect) << result.output;
-    }
+    expect_diagnostics(cases, [&](const std::string& s) { compile("procedure p\n" + s + "\nend-procedure\n"); });
 }
 
 TEST_F(screen_statements, ClearNamesItsCornersAndFlags) {

@@ -16,6 +16,7 @@
 #include "format/bigendian.h"
 #include "frontend/areas.h"
 #include "tests/compiler/compile_run.h"
+#include "tests/support/cases.h"
 
 namespace fs = std::filesystem;
 
@@ -390,21 +391,19 @@ TEST_F(tvxcompile, DictionaryThatCannotBeOpenedEndsTheRun) {
     struct passwd* pw = getpwuid(getuid());
     ASSERT_NE(pw, nullptr);
     dir.write("root/lib/tvxuser", std::string(pw->pw_name) + ":5:N::Test User::A:::0:\n");
-    struct {
-        const char* args;
-        const char* message;
-    } cases[] = {
+    // The compiler's output: a refusal that writes no table.
+    auto refusal = [&](const char* args) {
+        run_result r = run_compiler(d(), args, "env -u TVXUSRDICT -u TVXDISTDICT -u TVXDICT TALVEX='" + d() + "/root'");
+        EXPECT_EQ(r.code, 255) << r.output;
+        EXPECT_EQ(r.output.find("No errors found"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir.path() / "prog.op6"));
+        return r.output;
+    };
+    expect_results<const char*, containing>(refusal, {
         {"-l -u /nonexistent/dict prog.spl", "Can't open/access dictionary '/nonexistent/dict' error "},
         {"-l -g /nonexistent/dict prog.spl", "Can't open/access dictionary '/nonexistent/dict' error "},
         {"-l prog.spl", "Dictionary (TVXDICT) environments not set"},
-    };
-    for (auto& c : cases) {
-        run_result r = run_compiler(d(), c.args, "env -u TVXUSRDICT -u TVXDISTDICT -u TVXDICT TALVEX='" + d() + "/root'");
-        EXPECT_EQ(r.code, 255) << c.args << ": " << r.output;
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
-        EXPECT_EQ(r.output.find("No errors found"), std::string::npos) << c.args << ": " << r.output;
-        EXPECT_FALSE(fs::exists(dir.path() / "prog.op6")) << c.args;
-    }
+    });
 }
 
 // An invalid language code only shows its message and the compile goes on without conversion;

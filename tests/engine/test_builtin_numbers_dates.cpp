@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,62 +15,17 @@
 #include "foundation/expr_stack.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/stack_push.h"
+#include "tests/engine/expr_table.h"
 
 namespace {
-
-struct expr_case {
-    const char* expression;
-    const char* picture;   // of the RETURNING field that takes the value; COND: a condition
-    const char* expected;  // its line in the parameters file
-};
-
-// The picture of a case whose expression is a condition: its field holds 1 or 0.
-const char* const COND = "cond";
-
-struct program_table {
-    std::string globals;                   // declarations before the procedure
-    std::string locals;                    // local fields of main
-    std::string setup;                     // statements before the expressions
-    std::vector<expr_case> cases;
-};
-
-std::string program_text(const program_table& t) {
-    std::ostringstream s;
-    s << t.globals << "procedure main\nreturning";
-    for (size_t i = 0; i < t.cases.size(); ++i)
-        s << "\n  r" << i << " " << (t.cases[i].picture == COND ? "pic 9" : t.cases[i].picture);
-    s << "\n" << t.locals << t.setup;
-    for (size_t i = 0; i < t.cases.size(); ++i) {
-        const expr_case& c = t.cases[i];
-        if (c.picture == COND)
-            s << "  set r" << i << " = 0\n  if " << c.expression << " then\n    set r" << i << " = 1\n  end-if\n";
-        else
-            s << "  set r" << i << " = " << c.expression << "\n";
-    }
-    s << "end-procedure\n";
-    return s.str();
-}
 
 class builtin_programs : public ::testing::Test {
 protected:
     // Compiles the table as a program of that name.
-    void compile(const std::string& name, const program_table& t) {
-        std::ofstream(root_.dir() + "/" + name + ".spl") << program_text(t);
-        ASSERT_EQ(root_.compile(name + ".spl"), 0) << read_file(root_.dir() + "/" + name + ".err");
-    }
+    void compile(const std::string& name, const program_table& t) { ASSERT_TRUE(compile_table(root_, name, t)); }
     // Runs it and compares each returned value with its case.
     void run_and_compare(const std::string& name, const program_table& t, const std::string& label = "") {
-        run_result r = root_.run(name, {});
-        ASSERT_EQ(r.status, 0) << r.output;
-        std::istringstream lines(r.params);
-        std::string line;
-        for (const expr_case& c : t.cases) {
-            if (!std::getline(lines, line)) {
-                ADD_FAILURE() << label << " no value for " << c.expression;
-                continue;
-            }
-            EXPECT_EQ(line, c.expected) << label << " " << c.expression;
-        }
+        run_table(root_, name, t, {}, label);
     }
     void check(const std::string& name, const program_table& t) {
         compile(name, t);

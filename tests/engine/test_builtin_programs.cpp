@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@
 #include "foundation/user.h"
 #include "platform/registry/keystore.h"
 #include "tests/engine/engine_run.h"
-#include "tests/support/lines_of.h"
+#include "tests/engine/expr_table.h"
 
 namespace fs = std::filesystem;
 
@@ -37,27 +36,11 @@ struct row {
 // Writes the program, compiles and runs it: the value of every row, in order.
 std::vector<std::string> run_rows(engine_root& root, const std::string& name, const std::vector<row>& rows,
                                   const std::vector<std::string>& args = {}) {
-    std::ostringstream src;
-    src << "procedure main\nreturning\n";
-    for (size_t i = 0; i < rows.size(); ++i)
-        src << "  r" << i + 1 << (rows[i].kind == 'A' ? " pic x(300)\n" : " pic s9(12).9(6)\n");
-    for (size_t i = 0; i < rows.size(); ++i) src << "  set r" << i + 1 << " = " << rows[i].expression << "\n";
-    src << "end-procedure\n";
-    std::string file = root.dir() + "/" + name + ".spl";
-    FILE* f = std::fopen(file.c_str(), "w");
-    std::fputs(src.str().c_str(), f);
-    std::fclose(f);
-    EXPECT_EQ(root.compile(name + ".spl"), 0) << src.str();
-    run_result r = root.run(name, args);
-    EXPECT_EQ(r.status, 0) << r.output;
-    std::vector<std::string> values = lines_of(r.params);
-    EXPECT_EQ(values.size(), rows.size()) << r.output;
-    values.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].expected == "?") continue;
-        EXPECT_EQ(values[i], rows[i].expected) << "row " << i + 1 << ": " << rows[i].expression;
-    }
-    return values;
+    program_table t;
+    for (const row& r : rows)
+        t.cases.push_back({r.expression, r.kind == 'A' ? "pic x(300)" : "pic s9(12).9(6)", r.expected});
+    compile_table(root, name, t);
+    return run_table(root, name, t, args);
 }
 
 std::string login() {

@@ -4,6 +4,7 @@
 #include "foundation/install.h"
 #include "tests/support/support.h"
 #include "tests/support/private_root.h"
+#include "tests/support/cases.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,13 @@ const std::string counting_hex = "000102030405060708090a0b0c0d0e0f10111213141516
 TEST(db_password, hmac_sha256_of_the_name_in_the_alphabet) {
     // HMAC-SHA256 keyed by the bytes 0..31, read as one number, as ten base-62 digits
     db_secret key = secret_of(0, 1);
-    struct {
-        const char* name;
-        const char* password;
-    } cases[] = {
+    auto password = [&](const char* name) { return db_user_password(key, name); };
+    expect_results<const char*, const char*>(password, {
         {"talvex_smith", "3xRQJpHGoW"},
         {"sales", "hhROatiRxB"},
         {"a_very_long_schema_name", "hKr2R73Zi1"},
         {"a_very_long_sc", "hKr2R73Zi1"},  // only the first 14 characters count
-    };
-    for (auto& c : cases) EXPECT_STREQ(db_user_password(key, c.name), c.password) << c.name;
+    });
     EXPECT_STREQ(db_user_password(secret_of(0xFF, 0), "sales"), "uc4nQOfYOu");
 }
 

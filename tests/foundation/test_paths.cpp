@@ -52,10 +52,8 @@ TEST(Paths, ExpandVariables) {
     scoped_env n("NETTALVEX", nullptr);
     install_root();
     current_dir[0] = '\0';
-    struct {
-        const char* in;
-        const char* out;
-    } no_cwd[] = {
+    auto expanded = [](const char* in) { return expand(in); };
+    expect_results<const char*, const char*>(expanded, {
         {"$(TVXPATH)/x", "/data/app/x"},
         {"${TVXPATH}/x", "/data/app/x"},
         {"$TVXPATH/x", "/data/app/x"},
@@ -67,21 +65,16 @@ TEST(Paths, ExpandVariables) {
         {"$TALVEX/lib/f", "/opt/tvx/lib/f"},
         {"${TALVEX}/bin/../lib", "/opt/tvx/lib"},
         {"data/f.dat  \t", "data/f.dat"},
-    };
-    for (auto& c : no_cwd) EXPECT_EQ(expand(c.in), c.out) << c.in;
+    });
 
     std::strcpy(current_dir, "/work");
-    struct {
-        const char* in;
-        const char* out;
-    } with_cwd[] = {
+    expect_results<const char*, const char*>(expanded, {
         {"data/f.dat", "/work/data/f.dat"},
         {"C:f.dat", "C:f.dat"},
         {"/abs/f", "/abs/f"},
         {"$UNSET_TVX_VAR/x", "/work/x"},
         {"../other/f", "/other/f"},
-    };
-    for (auto& c : with_cwd) EXPECT_EQ(expand(c.in), c.out) << c.in;
+    });
     EXPECT_EQ(expand("data/f.dat", 8), "/work/d");  // cut to the buffer
 }
 

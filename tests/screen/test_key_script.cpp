@@ -3,6 +3,7 @@
 #include "input_fixture.h"
 #include "screen/grid_lists.h"
 #include "screen/keys.h"
+#include "tests/support/cases.h"
 #include "tests/support/key_ring.h"
 
 using key_script = input_test;
@@ -47,10 +48,14 @@ TEST_F(key_script, a_mouse_item_sets_the_mouse_registers) {
 }
 
 TEST_F(key_script, faults_name_their_line_and_add_nothing) {
-    struct {
-        const char* script;
-        const char* error;
-    } cases[] = {
+    // The fault a script gives; none adds a key to play.
+    auto fault = [&](const char* script) {
+        std::string error;
+        EXPECT_FALSE(key_script_parse(script, gui, &error));
+        EXPECT_EQ(gui.script_left(), 0u);
+        return error;
+    };
+    expect_results<const char*, std::string>(fault, {
         {"Enter Ent", "line 1: unknown key 'Ent'"},
         {"\"open", "line 1: text not closed"},
         {"Enter\n\nwait x", "line 3: wait needs a number: 'x'"},
@@ -62,13 +67,7 @@ TEST_F(key_script, faults_name_their_line_and_add_nothing) {
         {"filter \"Status\" = N", "line 1: filter needs its values in quotes"},
         {"filter \"Status\"", "line 1: unknown comparison ''"},
         {"mouse -20 3", "line 1: mouse needs a code, a row and a column: ''"},
-    };
-    for (auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(key_script_parse(c.script, gui, &error)) << c.script;
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(gui.script_left(), 0u);
-    }
+    });
 }
 
 namespace {
@@ -108,34 +107,31 @@ TEST_F(key_script, a_column_command_leaves_the_request_and_key_of_the_column_men
     }
     EXPECT_EQ(sorts, (std::vector<std::pair<int32_t, int>>{{42, 1}, {41, 0}, {41, 0}}));
 
-    struct {
-        const char* script;
-        int op;
-        const char* values;
-    } cases[] = {
-        {"filter \"Status\" = \"N\"", 1, "N"},
-        {"filter \"Status\" != \"N\"", 0x11, "N"},
-        {"filter \"Order\" between \"2,4\"", 5, "2,4"},
-        {"filter \"Order\" >= \"3\"", 0x12, "3"},
-        {"filter \"Order\" !in \"1,2\"", 0x14, "1,2"},
-        {"filter \"Status\" CONTAINS \"x\"", 7, "x"},
-        {"filter \"Status\" none", 0, ""},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        play(c.script);
+    // The comparison and values of the one filter rule a script's filter command asks for.
+    using rule_asked = std::pair<int, std::string>;
+    auto asked = [&](const char* script) {
+        play(script);
         while (gui.script_left()) app_pump();
         EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_GRID_FILTER});
-        ASSERT_EQ(grid_filter_list.used, 1);
+        EXPECT_EQ(grid_filter_list.used, 1);
+        if (grid_filter_list.used != 1) return rule_asked(-1, "(no rule)");
         const grid_rule& rule = grid_filter_list.entries[0];
-        EXPECT_EQ(rule.column_id, std::string(c.script).find("Order") != std::string::npos ? 41 : 42);
+        EXPECT_EQ(rule.column_id, std::string(script).find("Order") != std::string::npos ? 41 : 42);
         EXPECT_EQ(rule.kind, 0);
-        EXPECT_EQ(rule.op, c.op);
+        EXPECT_EQ(grid_filter_list.highlight_mode, 0);
         uint16_t length = 0;
         const char* value = grid_rule_value(rule, &length);
-        EXPECT_EQ(std::string(value, length), c.values);
-        EXPECT_EQ(grid_filter_list.highlight_mode, 0);
-    }
+        return rule_asked(rule.op, std::string(value, length));
+    };
+    expect_results<const char*, rule_asked>(asked, {
+        {"filter \"Status\" = \"N\"", {1, "N"}},
+        {"filter \"Status\" != \"N\"", {0x11, "N"}},
+        {"filter \"Order\" between \"2,4\"", {5, "2,4"}},
+        {"filter \"Order\" >= \"3\"", {0x12, "3"}},
+        {"filter \"Order\" !in \"1,2\"", {0x14, "1,2"}},
+        {"filter \"Status\" CONTAINS \"x\"", {7, "x"}},
+        {"filter \"Status\" none", {0, ""}},
+    });
     grid_requests_reset();
 }
 

@@ -9,8 +9,10 @@
 #include "screen/print.h"
 #include "screen/runtime.h"
 #include "screen_fixture.h"
+#include "tests/support/cases.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,31 +49,27 @@ menu_item item(int row, int col, const char* label, int level = 0, const char* h
 }
 
 TEST_F(menus, labels_hot_letters_and_captions) {
-    struct {
-        const char* label;
-        int width;
-        char hot;
-        const char* caption;
-    } cases[] = {
-        {"Save && E&xit", 11, 'X', "Save && E&xit"},  // shows as Save & Exit, x hot
-        {"Print", 5, 0, "&Print"},                    // no marker: the first character
-        {"delete", 6, 0, "&Delete"},                  // ... upper-cased
-        {"Fish & Chips", 12, 0, "&Fish & Chips"},     // '&' before a blank is a character
-        {"&&Co", 3, 0, "&&&Co"},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(label_width(c.label), c.width);
-        menu_item items[1] = {item(2, 3, c.label)};
+    // A label's width, the hot letter of its item once drawn and the caption of its button (as
+    // wide as the label).
+    using drawn = std::tuple<int, char, std::string>;
+    auto draw = [&](const char* label) {
+        menu_item items[1] = {item(2, 3, label)};
         menu_draw(w, items, 1, -1, 0, 0);
-        EXPECT_EQ(items[0].hot, c.hot);
         EXPECT_EQ(items[0].id, 1) << "id 0 becomes index + 1";
         scr_object* b = button(items[0]);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(gui.objects[b].text, c.caption);
-        EXPECT_EQ(b->width_c, c.width);
+        if (!b) return drawn(label_width(label), items[0].hot, "(no button)");
+        EXPECT_EQ(b->width_c, label_width(label));
+        drawn got(label_width(label), items[0].hot, gui.objects[b].text);
         sobj_delete(b);
-    }
+        return got;
+    };
+    expect_results<const char*, drawn>(draw, {
+        {"Save && E&xit", {11, 'X', "Save && E&xit"}},  // shows as Save & Exit, x hot
+        {"Print", {5, 0, "&Print"}},                    // no marker: the first character
+        {"delete", {6, 0, "&Delete"}},                  // ... upper-cased
+        {"Fish & Chips", {12, 0, "&Fish & Chips"}},     // '&' before a blank is a character
+        {"&&Co", {3, 0, "&&&Co"}},
+    });
     EXPECT_EQ(screen_of(w).size(), 23u);
 }
 

@@ -1,6 +1,7 @@
 // Windows and screen objects: creation, reuse, overlap, alignment and deletion.
 #include "screen/print.h"
 #include "screen_fixture.h"
+#include "tests/support/cases.h"
 
 #include <algorithm>
 #include <cstring>
@@ -205,24 +206,22 @@ TEST_F(model, help_texts) {
 }
 
 TEST_F(model, settings_key_from_path) {
-    struct {
-        const char* path;
-        const char* want;
-    } cases[] = {
+    // The settings key a window takes from a program's path; a second title leaves it as it is.
+    auto key_of = [](const char* path) {
+        scr_window* w = win_create(nullptr, 0, 2, 2, 0, 0);
+        win_title_from_path(w, path, "entry");
+        std::string first = w->settings_key ? w->settings_key : "(none)";
+        win_title_from_path(w, "/x/y/z.op6", "other");  // only once
+        EXPECT_EQ(w->settings_key ? w->settings_key : "(none)", first);
+        win_delete(w);
+        return first;
+    };
+    expect_results<const char*, std::string>(key_of, {
         {"/app/bin/order.op6", "bin/order/entry"},
         {"c:\\app\\bin\\order.op6", "bin/order/entry"},
         {"c:order.op6", "order/entry"},
         {"order", "order/entry"},
-    };
-    for (auto& c : cases) {
-        scr_window* w = win_create(nullptr, 0, 2, 2, 0, 0);
-        win_title_from_path(w, c.path, "entry");
-        ASSERT_NE(w->settings_key, nullptr);
-        EXPECT_STREQ(w->settings_key, c.want);
-        win_title_from_path(w, "/x/y/z.op6", "other");  // only once
-        EXPECT_STREQ(w->settings_key, c.want);
-        win_delete(w);
-    }
+    });
 }
 
 TEST_F(model, modify_moves_through_the_control_and_recreates_with_mode_1) {

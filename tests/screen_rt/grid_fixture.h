@@ -31,7 +31,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/loaded_fields.h"
-#include "tests/screen_rt/program_start.h"
+#include "tests/screen_rt/loaded_program.h"
 #include "tests/screen_rt/screen_frame.h"
 #include "tests/engine/table_image.h"
 #include "tests/files/rdbms_support.h"
@@ -45,25 +45,18 @@ struct codepage_guard {
 // A compiled data grid over the memory objects of export/stock.spl, filled by load_stock, with
 // its SELECT planned and a frame and window of its own current; the export module of the
 // install root copies the file it is given (and its base name) into out().
-class grid_fixture {
+class grid_fixture : public loaded_program {
 public:
     explicit grid_fixture(const char* screen, const std::string& row_name = "Plain")
-        : talvex("TALVEX", root.root().c_str()), temp("TEMP", tmp_dir().c_str()), database("TVXDATABASE", "@grids"),
-          engine("TVXDBENGINE", nullptr) {
+        : loaded_program("export/stock.spl", "@grids", [](const std::string& table) {
+              table_image t(table);
+              for (const char* s : {"stock-grid", "price-grid"}) t.put16(t.proc(s) + PROC_REVIEW_ROW, 4);
+              t.save(table);
+              quick_links_reset();
+          }),
+          temp("TEMP", tmp_dir().c_str()) {
         std::filesystem::create_directories(tmp_dir());
         std::filesystem::create_directories(out());
-        root.compiled_test_program("export/stock.spl");
-        path = root.dir() + "/stock.op6";
-        {
-            table_image t(path);
-            for (const char* s : {"stock-grid", "price-grid"}) t.put16(t.proc(s) + PROC_REVIEW_ROW, 4);
-            t.save(path);
-        }
-        install_root();
-        rdbms_reset();
-        quick_links_reset();
-        loaded = start_test_program(path, loop, gui);
-        EXPECT_TRUE(loaded);
         table_image image(path);
         scr_open();
         std::string name = row_name;
@@ -79,11 +72,6 @@ public:
         quick_links_reset();
         if (sel) free_select(sel);
         leave_own_frame(frame, saved_frame, true);
-        if (loaded) unload_table(first_level);
-        rdbms_reset();
-        scr_reset_state();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
     }
     std::string tmp_dir() const { return root.dir() + "/tmp"; }
     std::string out() const { return root.dir() + "/out"; }
@@ -128,12 +116,7 @@ public:
         return n;
     }
 
-    engine_root root;
-    scoped_env talvex, temp, database, engine;
-    std::string path;
-    poll_loop loop;
-    gui_recorder gui{loop};
-    bool loaded = false;
+    scoped_env temp;
     scr_state state;
     proc_frame frame, *saved_frame = nullptr;
     select_ctx* sel = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,10 @@
 
 class loaded_program {
 public:
-    // source: the program's path under this folder ("entry/pets.spl").
-    explicit loaded_program(const std::string& source, const char* database_name = nullptr) {
+    // source: the program's path under this folder ("entry/pets.spl"). prepare, when given, is
+    // called with the compiled table's path just before the program is loaded.
+    explicit loaded_program(const std::string& source, const char* database_name = nullptr,
+                            const std::function<void(const std::string&)>& prepare = {}) {
         root.compiled_test_program(source);
         path = root.dir() + "/" + std::filesystem::path(source).stem().string() + ".op6";
         if (database_name) {
@@ -38,6 +41,7 @@ public:
             install_root();
             rdbms_reset();
         }
+        if (prepare) prepare(path);
         EXPECT_TRUE(start_test_program(path, loop, gui));
     }
     ~loaded_program() {

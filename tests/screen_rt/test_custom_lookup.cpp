@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/loader.h"
@@ -22,6 +23,7 @@
 #include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/custom_support.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -55,34 +57,31 @@ std::string entry(const char* kind, const char* keys) { return std::string("  ")
 
 TEST(custom_lookup, a_field_is_found_by_tag_then_name_then_position) {
     lookup_screen s;
-    struct {
-        const char* entries;
-        int field;           // index of the ACCEPT
-        const char* found;   // text of the entry found, "-" none
-    } cases[] = {
-        // The tagged entry wins over one named after the field, wherever it stands.
-        {"name = qty\ntext = by-name\n", 1, "by-name"},
-        {"name = qty\ntext = by-name\n}\naccept\n{\ntag = 5\ntext = by-tag\n", 1, "by-tag"},
-        {"tag = 5\ntext = by-tag\n}\naccept\n{\nname = qty\ntext = by-name\n", 1, "by-tag"},
-        // A name beats a position; a position is tried last.
-        {"orig_coordinate = 2,15\ntext = by-place\n}\naccept\n{\nname = part\ntext = by-name\n", 0, "by-name"},
-        {"orig_coordinate = 2,15\ntext = by-place\n", 0, "by-place"},
-        {"orig_coordinate = 2,16\ntext = by-place\n", 0, "-"},
-        // A literal subscript is part of the name; a variable one leaves only the position.
-        {"name = codes[2]\ntext = second\n", 2, "second"},
-        {"name = codes\ntext = plain\n", 2, "-"},
-        {"name = codes[n]\ntext = by-name\n}\naccept\n{\norig_coordinate = 5,15\ntext = by-place\n", 3, "by-place"},
-        // An added item is never found, even with matching keys; nor an entry of another kind.
-        {"name = part\nadd = true\ntext = added\n", 0, "-"},
-        {"name = part\ntext = shown\n", 0, "shown"},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.entries);
-        std::string text = "  accept\n  {\n" + std::string(c.entries) + "  }\n";
+    // The text of the entry found for an ACCEPT (its index) among the entries, "-" none.
+    using lookup = std::pair<const char*, int>;
+    auto found = [&](const lookup& c) -> std::string {
+        std::string text = "  accept\n  {\n" + std::string(c.first) + "  }\n";
         custom_list* list = s.list(text);
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(lookup_screen::which(custom_for_accept(list, s.accepts[size_t(c.field)])), c.found);
-    }
+        if (!list) return "(no list)";
+        return lookup_screen::which(custom_for_accept(list, s.accepts[size_t(c.second)]));
+    };
+    expect_results<lookup, const char*>(found, {
+        // The tagged entry wins over one named after the field, wherever it stands.
+        {{"name = qty\ntext = by-name\n", 1}, "by-name"},
+        {{"name = qty\ntext = by-name\n}\naccept\n{\ntag = 5\ntext = by-tag\n", 1}, "by-tag"},
+        {{"tag = 5\ntext = by-tag\n}\naccept\n{\nname = qty\ntext = by-name\n", 1}, "by-tag"},
+        // A name beats a position; a position is tried last.
+        {{"orig_coordinate = 2,15\ntext = by-place\n}\naccept\n{\nname = part\ntext = by-name\n", 0}, "by-name"},
+        {{"orig_coordinate = 2,15\ntext = by-place\n", 0}, "by-place"},
+        {{"orig_coordinate = 2,16\ntext = by-place\n", 0}, "-"},
+        // A literal subscript is part of the name; a variable one leaves only the position.
+        {{"name = codes[2]\ntext = second\n", 2}, "second"},
+        {{"name = codes\ntext = plain\n", 2}, "-"},
+        {{"name = codes[n]\ntext = by-name\n}\naccept\n{\norig_coordinate = 5,15\ntext = by-place\n", 3}, "by-place"},
+        // An added item is never found, even with matching keys; nor an entry of another kind.
+        {{"name = part\nadd = true\ntext = added\n", 0}, "-"},
+        {{"name = part\ntext = shown\n", 0}, "shown"},
+    });
     // A display entry is not an ACCEPT entry.
     custom_list* list = s.list(entry("display", "name = part\ntext = shown\n"));
     EXPECT_EQ(lookup_screen::which(custom_for_accept(list, s.accepts[0])), "-");

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/screen_rt/screen_run.h"
+#include "tests/support/cases.h"
 
 using transcript_text::after;
 
@@ -113,19 +115,16 @@ TEST(entry_run, a_help_screen_fills_its_field) {
 // In batch mode neither program waits for a key: the form's mode bar and the procedure's first
 // ACCEPT end the run with their messages.
 TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
-    struct {
-        const char* program;
-        const char* message;
-    } cases[] = {
-        {"entry_run/choices.spl", "Screen mode entry in batch queue"},
-        {"entry_run/checks.spl", "ACCEPT in batched program"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
+    // A program and the message its batch run is refused with; the run returns no parameters.
+    using refusal = std::pair<const char*, const char*>;
+    auto params = [](const refusal& c) {
         engine_root root;
-        scripted_run r = expect_refused_in_batch(root, c.program, c.message);
-        EXPECT_EQ(r.params, "");
-    }
+        return expect_refused_in_batch(root, c.first, c.second).params;
+    };
+    expect_results<refusal, std::string>(params, {
+        {{"entry_run/choices.spl", "Screen mode entry in batch queue"}, ""},
+        {{"entry_run/checks.spl", "ACCEPT in batched program"}, ""},
+    });
 }
 
 // A FORM-ENTRY screen over a SQLite table, three runs of the program on the same database: Entry
@@ -135,22 +134,16 @@ TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
 TEST(entry_run, a_form_over_a_sqlite_table_enters_corrects_and_removes_a_record) {
     engine_root root;
     sqlite_site site(root, "members");
-    struct {
-        const char* what;
-        const char* keys;
-        const char* params;  // rows, then the last row's number, name, check box and grade
-    } runs[] = {
-        {"entry", "Right Enter \"42\" Enter \"ada\" Enter \" \" Enter Enter Enter Esc Esc", "1\n42\nADA\nY\n2\n"},
-        {"correct", "Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter \" \" Enter \"g\" Enter Enter Esc",
-         "1\n42\nBOB\nN\n1\n"},
-        {"remove", "Enter \"42\" Enter Right Right Right Enter Esc", "0\n0\n\n\n0\n"},
+    // Each run returns the rows, then the last row's number, name, check box and grade.
+    const std::vector<keys_case> runs = {
+        // Entry.
+        {"Right Enter \"42\" Enter \"ada\" Enter \" \" Enter Enter Enter Esc Esc", "1\n42\nADA\nY\n2\n"},
+        // Correct.
+        {"Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter \" \" Enter \"g\" Enter Enter Esc", "1\n42\nBOB\nN\n1\n"},
+        // Remove.
+        {"Enter \"42\" Enter Right Right Right Enter Esc", "0\n0\n\n\n0\n"},
     };
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.what);
-        scripted_run r = run_scripted(root, "entry_run/members.spl", run.keys);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        EXPECT_EQ(r.params, run.params) << r.transcript;
-    }
+    expect_params_for_keys("entry_run/members.spl", runs, &root);
 }
 
 // A field that holds a value is edited from it; what is typed before Down, Page Down or End is

@@ -24,6 +24,7 @@
 #include "tests/engine/load_check.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/loaded_fields.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -144,19 +145,15 @@ TEST(entry_values, numbers_and_texts_are_checked_before_they_are_stored) {
 // The help line a field shows while it is entered, by its type.
 TEST(entry_values, a_field_without_help_shows_its_kind) {
     typed_fields s;
-    struct {
-        const char* field;
-        const char* line;
-    } cases[] = {
+    auto help_line = [&](const char* field) {
+        acc_desc d;
+        get_acc(s.fields[field], &d, 1);
+        return field_help_line(&d);
+    };
+    expect_results<const char*, const char*>(help_line, {
         {"credit", "credit - Numeric. Decimal places = 2"},
         {"amount", "amount - Positive numeric. Decimal places = 2"},
         {"code", "code - Alpha-numeric. Size = 4"},
         {"stamp", "stamp - Date-time format: DD-MMM-YYYY HH:MM:SS"},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.field);
-        acc_desc d;
-        get_acc(s.fields[c.field], &d, 1);
-        EXPECT_STREQ(field_help_line(&d), c.line);
-    }
+    });
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "engine/loader.h"
 #include "engine/messages.h"
@@ -30,6 +31,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/grid_fixture.h"
+#include "tests/support/cases.h"
 
 namespace fs = std::filesystem;
 
@@ -57,27 +59,25 @@ TEST(grid_export, a_screen_without_a_select_is_refused) {
 }
 
 TEST(grid_export, escaping_cuts_only_between_characters) {
-    char out[64];
-    struct {
-        const char* text;
-        size_t size;
-        char mode;
-        const char* escaped;
-    } cases[] = {
-        {"a\"b&c<d>e\xE9", 64, 'S', "a&quot;b&amp;c&lt;d&gt;e&#233;"},
-        {"ab&cd", 5, 'S', "ab"},             // "&amp;" would not fit: cut before it
-        {"ab&cd", 8, 'S', "ab&amp;"},
-        {"x\xC3\xA9y", 64, 'M', "x&#233;y"},  // one character in UTF-8 mode
-        {"x\xC3\xA9y", 64, 'S', "x&#195;&#169;y"},
-        {"x\xC3\xA9", 7, 'M', "x"},           // "&#233;" needs 6 + 1
-        {"\x01tab\tend", 64, 'S', "+tab&#9;end"},
+    // The text escaped, in the code page mode, into a buffer of that size, which it never fills.
+    using escape = std::tuple<const char*, size_t, char>;
+    auto escaped = [](const escape& c) {
+        char out[64];
+        auto [text, size, mode] = c;
+        codepage_guard guard(mode);
+        size_t n = xml_escape(text, out, size);
+        EXPECT_LT(n, size);
+        return std::string(out, n);
     };
-    for (auto& c : cases) {
-        codepage_guard mode(c.mode);
-        size_t n = xml_escape(c.text, out, c.size);
-        EXPECT_EQ(std::string(out, n), c.escaped) << c.text;
-        EXPECT_LT(n, c.size);
-    }
+    expect_results<escape, std::string>(escaped, {
+        {{"a\"b&c<d>e\xE9", 64, 'S'}, "a&quot;b&amp;c&lt;d&gt;e&#233;"},
+        {{"ab&cd", 5, 'S'}, "ab"},             // "&amp;" would not fit: cut before it
+        {{"ab&cd", 8, 'S'}, "ab&amp;"},
+        {{"x\xC3\xA9y", 64, 'M'}, "x&#233;y"},  // one character in UTF-8 mode
+        {{"x\xC3\xA9y", 64, 'S'}, "x&#195;&#169;y"},
+        {{"x\xC3\xA9", 7, 'M'}, "x"},           // "&#233;" needs 6 + 1
+        {{"\x01tab\tend", 64, 'S'}, "+tab&#9;end"},
+    });
 }
 
 // A text cut to its first n bytes keeps whole characters: in UTF-8 mode a sequence that the cut

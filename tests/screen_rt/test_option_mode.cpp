@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "engine/loader.h"
-#include "engine/messages.h"
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
@@ -15,39 +13,21 @@
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/op_image.h"
-#include "platform/eventloop/eventloop.h"
-#include "screen/app.h"
-#include "screen/gui_record.h"
 #include "screen/keys.h"
-#include "screen/screen.h"
-#include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/loaded_fields.h"
 #include "tests/screen_rt/screen_frame.h"
-
-namespace {
-
-
-}  // namespace
+#include "tests/screen_rt/loaded_program.h"
 
 TEST(option_mode, an_option_run_in_entry_mode_enters_its_field) {
     for (int use_entry_mode : {1, 0}) {
         SCOPED_TRACE(use_entry_mode);
-        engine_root root;
-        ASSERT_TRUE(root.compiled_test_program("entry_run/option_mode.spl"));
-        std::string path = root.dir() + "/option_mode.op6";
-        scr_reset_state();
-        engine_messages_register();
-        poll_loop loop;
-        gui_recorder gui{loop};
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        ASSERT_EQ(load_program(path.c_str(), 1, 0), 0);
-        table_image image(path);
+        loaded_program program("entry_run/option_mode.spl");
+        ASSERT_FALSE(HasFailure());
+        table_image image(program.path);
         run_procedure(image.proc("clear_note"), 0, 0, 0, 0, 0, nullptr);
-        gui.script_text("memo\r");
+        program.gui.script_text("memo\r");
 
         // The screen's current mode only shows its record.
         proc_frame frame;
@@ -63,10 +43,5 @@ TEST(option_mode, an_option_run_in_entry_mode_enters_its_field) {
         EXPECT_EQ(frame.mode_list, &showing);
         leave_own_frame(frame, saved, true);
         EXPECT_EQ(loaded_text("note"), use_entry_mode ? "memo" : "none");
-
-        unload_table(first_level);
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        scr_reset_state();
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
+#include <string>
 #include <type_traits>
 
 template <class In, class Out>
@@ -11,6 +13,18 @@ struct result_case {
     In in;
     Out want;
 };
+
+// A case's want when the text result need only hold it somewhere: {input, containing("part")}.
+struct containing {
+    containing(const char* p) : part(p) {}
+    std::string part;
+};
+inline bool operator==(const std::string& got, const containing& want) {
+    return got.find(want.part) != std::string::npos;
+}
+inline std::ostream& operator<<(std::ostream& os, const containing& want) {
+    return os << "a text containing \"" << want.part << '"';
+}
 
 // For each case, f(in) equals want (a C string result is compared as text); a failure names the
 // input.

@@ -6,7 +6,9 @@
 #include "viewer/program/page_index.h"
 #include "viewer/program/page_rewrite.h"
 #include "viewer/program/xslt.h"
+#include "tests/support/cases.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -79,10 +81,17 @@ TEST_F(transform, stylesheet_copy_without_hidden_divisions) {
     write_without_hidden_divs(pages_data("full.xsl"), out, err);
     EXPECT_EQ(err, "");
     expect_golden(out, "full_none.xsl");
-    struct {
-        const char* body;
-        const char* expected;
-    } cases[] = {
+    // The body of the document written from one of the given body, without its hidden
+    // divisions, after its own XML declaration.
+    auto written = [&](const char* body) {
+        std::string in = dir.write("in.xsl", std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + body);
+        write_without_hidden_divs(in, out, err);
+        EXPECT_EQ(err, "");
+        const std::string head = "<?xml version=\"1.0\"?>\n", doc = read_file(out);
+        EXPECT_EQ(doc.substr(0, head.size()), head);
+        return doc.substr(std::min(head.size(), doc.size()));
+    };
+    expect_results<const char*, std::string>(written, {
         {"<a><div style=\"display: none \"><b>x<div>y</div></b></div><c/></a>", "<a><c/></a>"},
         {"<a><div style=\"DISPLAY:NONE\">x</div></a>", "<a></a>"},
         {"<a><div style=\"displaynone\">x</div></a>", "<a><div style=\"displaynone\">x</div></a>"},  // 11 chars
@@ -90,13 +99,7 @@ TEST_F(transform, stylesheet_copy_without_hidden_divisions) {
         {"<a><div style=\"color: red; display: none\">x</div></a>",
          "<a><div style=\"color: red; display: none\">x</div></a>"},
         {"<a><br></br><p q=\"1\"/></a>", "<a><br/><p q=\"1\"/></a>"},
-    };
-    for (const auto& c : cases) {
-        std::string in = dir.write("in.xsl", std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + c.body);
-        write_without_hidden_divs(in, out, err);
-        EXPECT_EQ(err, "") << c.body;
-        EXPECT_EQ(read_file(out), std::string("<?xml version=\"1.0\"?>\n") + c.expected) << c.body;
-    }
+    });
     std::string broken = dir.write("broken.xsl", "<a><b></a>");
     write_without_hidden_divs(broken, out, err);
     EXPECT_NE(err.find("Error at (file "), std::string::npos) << err;

@@ -5,6 +5,7 @@
 #include "viewer/program/page_create.h"
 #include "viewer/program/page_script.h"
 #include "viewer/program/zoom.h"
+#include "tests/support/cases.h"
 
 #include <filesystem>
 
@@ -28,21 +29,19 @@ TEST_F(zoom, the_zoom_goes_first_into_the_screen_body_rule) {
 
 TEST_F(zoom, refusals_leave_no_stylesheet) {
     std::string out = dir.str() + "/z.xsl", err;
-    struct {
-        const char* text;
-        const char* error;
-    } cases[] = {
+    // The error of a zoom of the stylesheet text, which writes nothing.
+    auto refusal = [&](const char* text) {
+        setZoom(100, dir.write("s.xsl", text), out, err);
+        EXPECT_FALSE(fs::exists(out));
+        return err;
+    };
+    expect_results<const char*, std::string>(refusal, {
         {"<x>no style</x>", "Can't create zoom-xsl file. (setzoom-2"},
         {"<x><style>@media screen { body {} }", "Can't create zoom-xsl file. setzoom-3"},
         {"<x><style>@media print { body {} }</style></x>", "Can't create zoom-xsl file. setzoom-4"},
         {"<x><style>@media screen { p {} }</style></x>", "Can't create zoom-xsl file. (setzoom-5)"},
         {"<x><style>@media screen body</style></x>", "Can't create zoom-xsl file. (setzoom-6)"},
-    };
-    for (const auto& c : cases) {
-        setZoom(100, dir.write("s.xsl", c.text), out, err);
-        EXPECT_EQ(err, c.error);
-        EXPECT_FALSE(fs::exists(out)) << c.error;
-    }
+    });
     setZoom(0, pages_data("stock.xsl"), out, err);
     EXPECT_EQ(err, "Can't create zoom-xsl file. (setzoom-1)");
     setZoom(100, dir.str() + "/none.xsl", out, err);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/tools/tvxbuilder/builder_fixture.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -78,27 +79,23 @@ TEST(builder_maintenance, a_generated_screen_adds_finds_corrects_and_deletes_a_r
     std::string path = root.dir() + "/members_run.spl";
     std::ofstream(path) << program;
     ASSERT_EQ(root.compile(path), 0) << read_file(root.dir() + "/members_run.err");
-    struct {
-        const char* what;
-        const char* keys;
-        const char* rows;
-    } runs[] = {
-        {"add", "Right Enter \"42\" Enter \"ada\" Enter Enter Esc Esc Esc", "42|ada\n"},
-        // The mode bar: Find, Entry, Remove, Correct.
-        {"find and correct", "Enter \"42\" Enter Right Right Right Enter Enter \"bob\" Enter Enter Esc Esc Esc",
-         "42|bob\n"},
-        {"find and delete", "Enter \"42\" Enter Right Right Enter \"y\" Esc Esc Esc", ""},
-    };
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.what);
+    // The table's rows after a run of the program on the keys, each run on the same database.
+    auto rows_after = [&](const char* keys) {
         std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
-        std::ofstream(script) << run.keys << "\n";
+        std::ofstream(script) << keys << "\n";
         fs::remove(log);
         scoped_env k("TVXKEYSCRIPT", script.c_str());
         scoped_env l("TVXKEYLOG", log.c_str());
         run_result r = root.run_raw("members_run", 60);
-        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-        std::string db = sqlite_file(root.root());
-        EXPECT_EQ(table_rows(db, "gen_members"), run.rows) << read_file(log);
-    }
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log() << read_file(log);
+        return table_rows(sqlite_file(root.root()), "gen_members");
+    };
+    expect_results<const char*, std::string>(rows_after, {
+        // Add.
+        {"Right Enter \"42\" Enter \"ada\" Enter Enter Esc Esc Esc", "42|ada\n"},
+        // Find and correct; the mode bar: Find, Entry, Remove, Correct.
+        {"Enter \"42\" Enter Right Right Right Enter Enter \"bob\" Enter Enter Esc Esc Esc", "42|bob\n"},
+        // Find and delete.
+        {"Enter \"42\" Enter Right Right Enter \"y\" Esc Esc Esc", ""},
+    });
 }

@@ -1,6 +1,7 @@
 // Generated screens and procedures: layouts, continuation screens, windows, review screens and
 // the text written, compared with golden files and compiled by the real compiler.
 #include "tests/tools/tvxbuilder/builder_fixture.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -136,20 +137,18 @@ TEST(builder_screens, quote_characters_in_prompts) {
 }
 
 TEST(builder_screens, drill_program_lines) {
-    struct {
-        const char* drill;
-        const char* line;
-    } cases[] = {
-        {"orders cust_no cust_name", "\t\tspl 'orders' parameters cust_no cust_name\n"},
-        {"  orders", "\t\tspl 'orders'\n"},
-    };
-    for (const auto& c : cases) {
+    // The review screen generated with the drill program, which goes to it.
+    auto generated = [](const char* drill) {
         generation g = screen("temp-r", numbered_fields(2));
         g.s.review = true;
         g.s.browse_mode = 2;
-        g.s.drill_program = c.drill;
-        ASSERT_TRUE(generate_screens(g, false));
-        EXPECT_NE(g.out.find(c.line), std::string::npos) << g.out;
+        g.s.drill_program = drill;
+        EXPECT_TRUE(generate_screens(g, false));
         EXPECT_NE(g.out.find("go-drill \n"), std::string::npos) << g.out;
-    }
+        return g.out;
+    };
+    expect_results<const char*, containing>(generated, {
+        {"orders cust_no cust_name", "\t\tspl 'orders' parameters cust_no cust_name\n"},
+        {"  orders", "\t\tspl 'orders'\n"},
+    });
 }

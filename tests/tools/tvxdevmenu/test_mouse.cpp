@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "screen/keys.h"
 #include "tests/tools/child.h"
@@ -13,16 +17,35 @@ using strings = std::vector<std::string>;
 
 std::string click(int row, int col) { return mouse_key(KEY_MOUSE_POS, row, col); }
 std::string dblclick(int row, int col) { return mouse_key(KEY_TEXT_DBLCLICK, row, col); }
+
+// A script and the entry (without ".spl") it leaves under the cursor.
+struct cursor_case {
+    const char* what;
+    std::string keys;
+    const char* compiled;
+};
+
+// Runs the menu with the arguments on each case's keys, then "c" compiles the entry under the
+// cursor: the compiler is started on the case's entry. before, when given, runs first each time.
+void expect_compiled(menu_root& m, const strings& args, const std::vector<cursor_case>& cases,
+                     const std::function<void()>& before = {}) {
+    for (const cursor_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m.root() + "/calls");
+        std::filesystem::create_directories(m.root() + "/calls");
+        if (before) before();
+        menu_result r = m.run(args, c.keys + " \"c\" Esc");
+        ASSERT_EQ(r.status, 0) << r.output << r.log;
+        EXPECT_EQ(m.argv_of("tvxcompile", 0), (strings{m.bin("tvxcompile"), "-s", m.src() + "/" + c.compiled}))
+            << r.log;
+    }
+}
 }  // namespace
 
 // "[..]", "[sub]" and f00 to f59: 62 entries, the second page holds f53 to f59 in its first
 // column. Each script ends with a compile of the entry under the cursor.
 TEST(menu_mouse, ClicksMoveTheCursorAndTurnPages) {
-    struct {
-        const char* what;
-        std::string keys;
-        const char* compiled;
-    } cases[] = {
+    const std::vector<cursor_case> cases = {
         {"a click in the third column", click(4, 35), "f21"},
         {"a click on a column's end cell", click(3, 15), "f09"},
         {"the next page's arrow", click(1, 76) + click(5, 2), "f55"},
@@ -35,14 +58,7 @@ TEST(menu_mouse, ClicksMoveTheCursorAndTurnPages) {
     menu_root m;
     std::filesystem::create_directories(m.src() + "/sub");
     for (int k = 0; k < 60; ++k) m.put("f" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".spl");
-    for (const auto& c : cases) {
-        std::filesystem::remove_all(m.root() + "/calls");
-        std::filesystem::create_directories(m.root() + "/calls");
-        menu_result r = m.run({"-s", m.src()}, c.keys + " \"c\" Esc");
-        ASSERT_EQ(r.status, 0) << c.what << r.output << r.log;
-        EXPECT_EQ(m.argv_of("tvxcompile", 0), (strings{m.bin("tvxcompile"), "-s", m.src() + "/" + c.compiled}))
-            << c.what << r.log;
-    }
+    expect_compiled(m, {"-s", m.src()}, cases);
 }
 
 // A double click opens what it lands on: a directory entry is entered, a file is executed; a
@@ -75,23 +91,16 @@ TEST(menu_mouse, WorkListClicks) {
     // three, two.
     ASSERT_EQ(m.run({"-s", m.src(), "-w", work}, "Down Down Down \"p\" Up \"p\" Up \"p\" Esc").status, 0);
     // The window's top left is at row 1, column 59: its entries are on rows 2 to 4 from column 61.
-    struct {
-        const char* what;
-        std::string keys;
-        const char* compiled;
-    } cases[] = {
-        {"a click, then select", click(4, 63) + "Enter", "two"},
-        {"a double click", dblclick(3, 70), "three"},
-        {"a click beside the names", click(4, 77) + "Enter", "one"},
-        {"a click below the entries", click(6, 63) + "Enter", "one"},
-    };
-    for (const auto& c : cases) {
-        std::filesystem::remove_all(m.root() + "/calls");
-        std::filesystem::create_directories(m.root() + "/calls");
+    // Each run starts from a fresh copy of that work file and opens the work list ("w").
+    auto fresh_copy = [&] {
         std::filesystem::copy_file(work, m.root() + "/w2.dat", std::filesystem::copy_options::overwrite_existing);
-        menu_result r = m.run({"-s", m.src(), "-w", m.root() + "/w2.dat"}, "\"w\"" + c.keys + " \"c\" Esc");
-        ASSERT_EQ(r.status, 0) << c.what << r.output << r.log;
-        EXPECT_EQ(m.argv_of("tvxcompile", 0), (strings{m.bin("tvxcompile"), "-s", m.src() + "/" + c.compiled}))
-            << c.what << r.log;
-    }
+    };
+    expect_compiled(m, {"-s", m.src(), "-w", m.root() + "/w2.dat"},
+                    {
+                        {"a click, then select", "\"w\"" + click(4, 63) + "Enter", "two"},
+                        {"a double click", "\"w\"" + dblclick(3, 70), "three"},
+                        {"a click beside the names", "\"w\"" + click(4, 77) + "Enter", "one"},
+                        {"a click below the entries", "\"w\"" + click(6, 63) + "Enter", "one"},
+                    },
+                    fresh_copy);
 }

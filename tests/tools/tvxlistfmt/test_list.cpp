@@ -4,6 +4,7 @@
 
 #include "tests/tools/tvxreportfmt/fmt_fixture.h"
 #include "tests/support/html_parse_py.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -93,10 +94,16 @@ INSTANTIATE_TEST_SUITE_P(statements, list_cases, ::testing::ValuesIn(cases),
 // The checks of computed columns and their expressions: the message and the first error's line.
 TEST_F(list, ComputedColumnErrors) {
     write_extract(in_work("x.xtr"), {{"region", 'A', 6}, {"amount", 'N', fx_number(3, 0, false)}}, {{"North", "5"}});
-    const struct {
-        const char* definition;
-        const char* message;
-    } rows[] = {
+    // The formatter's output on a definition it refuses without writing a spool file.
+    auto refusal = [&](const char* definition) {
+        write("bad.enq", std::string("select a from t\nformat is lst\n") + definition);
+        child_result r = run_program("tvxlistfmt", {"-b", "bad.enq", "x.xtr", "out.spool"});
+        EXPECT_GE(r.code, 3) << r.out;
+        EXPECT_LE(r.code, 5) << r.out;
+        EXPECT_FALSE(fs::exists(work / "out.spool"));
+        return r.out;
+    };
+    expect_results<const char*, containing>(refusal, {
         {"set region = \"x\"\n", "Can't change an extracted field"},
         {"set total t = total of amount\n", "Field not totalled"},
         {"set s = sub_total of amount\n", "Field not subtotalled"},
@@ -107,15 +114,7 @@ TEST_F(list, ComputedColumnErrors) {
         {"if amount > 1\nset total t = 1\nend\n", "Statement is not conditional"},
         {"set region2 += \"a\"\n", "Mixed numeric and alpha operands"},
         {"title line 1 amount + region\n", "Mixed numeric and alpha operands"},
-    };
-    for (const auto& row : rows) {
-        write("bad.enq", std::string("select a from t\nformat is lst\n") + row.definition);
-        child_result r = run_program("tvxlistfmt", {"-b", "bad.enq", "x.xtr", "out.spool"});
-        EXPECT_GE(r.code, 3) << row.definition << r.out;
-        EXPECT_LE(r.code, 5) << row.definition << r.out;
-        EXPECT_NE(r.out.find(row.message), std::string::npos) << row.definition << r.out;
-        EXPECT_FALSE(fs::exists(work / "out.spool")) << row.definition;
-    }
+    });
     // An IF without its end at the end of the file.
     write("bad.enq", "select a from t\nformat is lst\nif amount > 1\nset x = 1\n");
     child_result r = run_program("tvxlistfmt", {"-b", "bad.enq", "x.xtr", "out.spool"});

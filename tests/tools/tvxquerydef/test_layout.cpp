@@ -2,6 +2,9 @@
 // whole session: the value accepted is in the file saved, a value refused or a dialog left
 // keeps what was there.
 #include "qd_fixture.h"
+#include "tests/support/cases.h"
+
+#include <utility>
 
 namespace {
 
@@ -14,29 +17,27 @@ protected:
 const char* const plain = "// q\nselect\n\tcust.custname\nfrom\n\tcust\n";
 
 TEST_F(layout_dialogs, ReportWidthTakesAPositiveNumber) {
-    struct {
-        const char* keys;
-        const char* present;
-        const char* message;
-    } cases[] = {
-        {"\"80\" Enter Enter", "report width is 80\n", nullptr},
-        {"\"0\" Enter Enter \"72\" Enter Enter", "report width is 72\n", "Number expected"},
-        {"\"ab\" Enter Enter \"9\" Enter Enter", "report width is 9\n", "Number expected"},
-        // A click beside the Accept / Correct bar chooses nothing: the bar waits on.
-        {"\"64\" Enter mouse -20 12 40 Enter", "report width is 64\n", nullptr},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        std::string saved = session(plain, std::string("\"r\" \"w\" ") + c.keys + " Esc");
-        EXPECT_NE(saved.find(c.present), std::string::npos) << saved << log();
+    // The file saved after the keys in the dialog, which shows its window and, where the case
+    // names one, the message of a refused value.
+    using entered = std::pair<const char*, const char*>;  // the keys, the message or null
+    auto saved_after = [&](const entered& c) {
+        std::string saved = session(plain, std::string("\"r\" \"w\" ") + c.first + " Esc");
         EXPECT_TRUE(logged("REPORT WIDTH")) << log();
         // The title on row 1 and the prompt on row 3 of the window.
         EXPECT_TRUE(logged("row=1 col=15 'REPORT WIDTH'")) << log();
         EXPECT_TRUE(logged("row=3 col=2 'Report width :'")) << log();
-        if (c.message) {
-            EXPECT_TRUE(logged(c.message)) << log();
+        if (c.second) {
+            EXPECT_TRUE(logged(c.second)) << log();
         }
-    }
+        return saved;
+    };
+    expect_results<entered, containing>(saved_after, {
+        {{"\"80\" Enter Enter", nullptr}, "report width is 80\n"},
+        {{"\"0\" Enter Enter \"72\" Enter Enter", "Number expected"}, "report width is 72\n"},
+        {{"\"ab\" Enter Enter \"9\" Enter Enter", "Number expected"}, "report width is 9\n"},
+        // A click beside the Accept / Correct bar chooses nothing: the bar waits on.
+        {{"\"64\" Enter mouse -20 12 40 Enter", nullptr}, "report width is 64\n"},
+    });
     // Escape in the form keeps the width the query had.
     std::string with = std::string(plain) + "format is lst\nreport width is 90\n";
     std::string saved = session(with, "\"r\" \"w\" \"50\" Esc Esc");

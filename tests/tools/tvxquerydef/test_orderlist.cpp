@@ -3,6 +3,7 @@
 #include "qd_fixture.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -22,23 +23,20 @@ protected:
 const char* const abc = "select\n\tt.a\n\tt.b\n\tt.c\nfrom\n\tt\n";
 
 TEST_F(order_list, TheMarkerPlacesTheNextField) {
-    struct {
-        const char* keys;
-        const char* result;
-    } cases[] = {
+    // The group-by list the keys choose; the screen takes every key.
+    auto chosen = [&](const char* keys) {
+        load(abc);
+        play(keys);
+        display_order_screen(0x01);
+        EXPECT_EQ(gui.script_left(), 0u);
+        return names(qd.q.group_by);
+    };
+    expect_results<const char*, std::string>(chosen, {
         {"Left Enter Down Enter Right Up Up Left Down Enter Esc", "c a b "},
         {"Left Enter Down Enter Up Enter Esc", "b "},   // a chosen again: removed
         {"Esc", ""},
         {"Left Down Down Enter Up Up Enter Esc", "c a "},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        load(abc);
-        play(c.keys);
-        display_order_screen(0x01);
-        EXPECT_EQ(names(qd.q.group_by), c.result) << log();
-        EXPECT_EQ(gui.script_left(), 0u);
-    }
+    });
 }
 
 TEST_F(order_list, OrderByAsksTheDirection) {

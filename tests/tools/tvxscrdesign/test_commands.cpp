@@ -76,15 +76,32 @@ void expect_painted(const painted& p, const std::string& golden) {
     EXPECT_EQ(p.compiled, "") << p.source;
 }
 
+// A script of keys, the name of the golden file of what it paints (after the test's prefix) and
+// the fixture it starts from, when not the test's own.
+struct script_case {
+    const char* name;
+    std::string keys;
+    const char* fixture = nullptr;
+};
+
+// Paints each script from its fixture and expects the golden source; with every_key_valid, no
+// key may be refused as invalid on its position.
+void expect_scripts_painted(const std::string& prefix, const std::vector<script_case>& cases,
+                            const char* fixture = "commands.spl", bool every_key_valid = false) {
+    for (const script_case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
+        painted p = paint(c.keys, "", c.fixture ? c.fixture : fixture);
+        if (every_key_valid) EXPECT_EQ(p.log.find("Invalid on current position"), std::string::npos) << p.log;
+        expect_painted(p, prefix + c.name + ".spl");
+    }
+}
+
 }  // namespace
 
 // Every command of the table on the fixture, each from the start; the saved text is compared
 // with its golden file and must compile.
 TEST(scrdesign_commands, each_script_gives_its_golden_source) {
-    struct {
-        const char* name;
-        std::string keys;
-    } cases[] = {
+    expect_scripts_painted("cmd_", {
         // "12 " moves the rest of row 5 twelve columns right; "3x" three columns left.
         {"count_blank", to(4, 0) + "\"12 \""},
         {"count_x", to(4, 0) + "\"3x\""},
@@ -120,22 +137,14 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
         {"edit_statement", "mouse -23 8 1 \"Under\" Enter"},
         // A block of rows 1 to 5 moved one row down and two columns right.
         {"block_move", "\"T\" \"jjjjlllllllllllllllllllllllllllllllll\" \"T\" \"jll\" \"T\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
-        painted p = paint(c.keys);
-        expect_painted(p, std::string("cmd_") + c.name + ".spl");
-    }
+    });
 }
 
 // Field prompts and the confirm block move like other items: a prompt's own position is
 // rewritten; a prompt without one, which stands in front of its field, gets one after its
 // text, and the field keeps its place; the confirm block takes the place it is swapped to.
 TEST(scrdesign_commands, prompts_and_the_confirm_transfer_and_swap) {
-    struct {
-        const char* name;
-        std::string keys;
-    } cases[] = {
+    expect_scripts_painted("cmd_", {
         // "Note" from row 5 to row 7.
         {"prompt_transfer", to(4, 4) + "\"t\" \"jj\" \"t\""},
         // "Qty:" (in front of its field at row 3) to row 9, column 20; the field stays at column 24.
@@ -144,13 +153,7 @@ TEST(scrdesign_commands, prompts_and_the_confirm_transfer_and_swap) {
         {"prompt_swap", to(4, 4) + "\"s\" \"jjj" + std::string(25, 'l') + "\" \"s\""},
         // The confirm block and "Here" exchange places.
         {"confirm_swap", to(11, 42) + "\"s\" \"kkkk" + std::string(13, 'h') + "\" \"s\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
-        painted p = paint(c.keys, "", "prompts.spl");
-        EXPECT_EQ(p.log.find("Invalid on current position"), std::string::npos) << p.log;
-        expect_painted(p, std::string("cmd_") + c.name + ".spl");
-    }
+    }, "prompts.spl", true);
 }
 
 // "E" hands the item's statement (or, on an empty position, the object's whole text) to the
@@ -247,11 +250,7 @@ TEST(scrdesign_commands, the_display_settings_form) {
 // Enter walks on to the next field, past the last one it accepts the form.
 TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
     const std::string enter7 = "Enter Enter Enter Enter Enter Enter Enter";
-    struct {
-        const char* name;
-        std::string keys;
-        const char* fixture;
-    } cases[] = {
+    expect_scripts_painted("dlg_", {
         // A new confirm block with a condition and a default answer.
         {"confirm_new", "\"C\" \"Sure?\" Enter Enter Enter \"N\" Enter \"qty > 0\" Enter \"Y\" Enter Enter", "commands.spl"},
         // The form's defaults alone: four lines.
@@ -306,12 +305,7 @@ TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
         {"option_deleted", to(1, 9) + "\"dd\"", "menu_actions.spl"},
         // The first option renamed and given a condition.
         {"option_modified", to(1, 9) + "\"m\" \"Renamed\" Enter Enter \"1 = 1\" Enter Enter Enter", "menu.spl"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
-        painted p = paint(c.keys, "", c.fixture);
-        expect_painted(p, std::string("dlg_") + c.name + ".spl");
-    }
+    });
 }
 
 // A prompt, text or option holding both quote characters cannot be written as a literal: the

@@ -9,6 +9,7 @@
 
 #include "foundation/keywords.h"
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
+#include "tests/support/cases.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ std::string tokens(const std::string& text) {
 
 TEST(scrdesign_reader, tokens_of_a_line) {
     painter_fixture f;
-    struct {
-        const char* text;
-        const char* tokens;
-    } cases[] = {
+    expect_results<const char*, const char*>(tokens, {
         {"ant, bee; gnu\n", "N:ant N:bee N:gnu "},
         {"accept qty @ 2,10\n", "K:accept N:qty K:@ #:2 #:10 "},
         {"display 'It''s' \"x\"\n", "K:display A:It A:s A:x "},
@@ -59,11 +57,7 @@ TEST(scrdesign_reader, tokens_of_a_line) {
         {"Upper MiXed\n", "N:upper N:mixed "},
         {"a[2] f(b)\n", "N:a K:[ #:2 K:] N:f K:( N:b K:) "},
         {"5' ' x\n", "R:      N:x "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(tokens(c.text), c.tokens);
-    }
+    });
 }
 
 TEST(scrdesign_reader, numbers_carry_their_size_words) {
