@@ -1038,6 +1038,12 @@
 // its search (+7 a lookup: the search's registers). Left: the counters (info and procedure, gets
 // and reads: ~15 a lookup; the statistics that read them are the engine's), the signal hold and
 // release (~14), the handle's look-up (~20), errno and the miss's state bits and list match.
+// Later: the memory file's signal hold and handle check (Release build of build/bench, callgrind
+// at the fifth round's arguments, every program once, results identical): memory-file GET 121.60
+// -> 120.26 million instructions (~608 -> ~601 a lookup); every other program within 200
+// instructions. A hold is two adjacent stores (nothing is deferred outside a section, so it has
+// nothing to clear); the handle is checked by one unsigned comparison and the missing handle's
+// report is cold (one saved register less). Left: the counters, errno, the current level's call.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"

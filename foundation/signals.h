@@ -42,11 +42,10 @@ struct sig_section_state {
 extern sig_section_state sig_state;
 void sig_release_pending();  // sig_release when a signal waits to be handled
 
+// Nothing is deferred outside a section (a signal is deferred only inside one, and its end
+// clears it), so entering one is two adjacent stores, whether or not one is entered already.
 inline void sig_hold() {
-    if (!sig_state.held) {
-        sig_state.held = true;
-        sig_state.deferred = nullptr;
-    }
+    sig_state.held = true;
     sig_state.deliverable = false;
 }
 inline void sig_release() {

@@ -79,10 +79,7 @@ mf_level* mf_current_level(bool create) {
     return level->memfiles;
 }
 
-mf_inst* mf_handle_missing() {
-    iserrno = ISE_NOT_OPEN;
-    return nullptr;
-}
+void mf_handle_missing() { iserrno = ISE_NOT_OPEN; }
 
 int memfile_exists(const char* name) {
     mf_level* lv = mf_current_level(false);

@@ -416,11 +416,15 @@ void memfile_close(int handle);
 int memfile_erase(const char* name);
 // Selects the instance of the handle and its memory file; null with 101. In line: every record
 // access of the driver starts here.
-mf_inst* mf_handle_missing();  // null with 101
+[[gnu::cold]] void mf_handle_missing();  // sets 101
 inline mf_inst* mf_find_handle(rec_level* level, int handle) {
     mf_level* lv = level ? level->memfiles : nullptr;
-    mf_inst* i = lv && handle >= 0 && handle < static_cast<int>(lv->by_handle.size()) ? lv->by_handle[handle] : nullptr;
-    if (!i) return mf_handle_missing();
+    // a negative handle is out of range as an unsigned number
+    mf_inst* i = lv && static_cast<size_t>(handle) < lv->by_handle.size() ? lv->by_handle[handle] : nullptr;
+    if (!i) {
+        mf_handle_missing();
+        return nullptr;
+    }
     mf_cur_inst = i;
     mf_cur = i->mf;
     return i;

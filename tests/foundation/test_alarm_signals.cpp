@@ -173,6 +173,37 @@ TEST(Signals, SecondSignalAndFaultsAreHandledAtOnce) {
     EXPECT_TRUE(sig_ready());
 }
 
+// Every way a section ends leaves nothing deferred: the next section, entered afresh or within
+// one still held, handles only what arrives in it, and each signal once.
+TEST(Signals, NothingDeferredOutlivesItsSection) {
+    const auto ends = {+[] { sig_release(); }, +[] { sig_deliver(SIGTERM, on_signal); },
+                       +[] { sig_deliver(SIGSEGV, on_signal); }};
+    for (auto end : ends) {
+        handled.clear();
+        sig_hold();
+        sig_deliver(SIGINT, on_signal);  // deferred to the section's end
+        sig_hold();                      // an inner hold keeps it
+        EXPECT_TRUE(handled.empty());
+        end();
+        EXPECT_FALSE(sig_held());
+        ASSERT_FALSE(handled.empty());
+        EXPECT_EQ(handled[0], SIGINT);
+        size_t seen = handled.size();
+        sig_hold();
+        EXPECT_TRUE(sig_held());
+        EXPECT_FALSE(sig_ready());
+        sig_release();
+        EXPECT_EQ(handled.size(), seen);  // the earlier signal is not handled again
+        sig_hold();
+        sig_hold();
+        sig_deliver(SIGUSR1, on_signal);
+        sig_release();
+        EXPECT_EQ(handled.size(), seen + 1);
+        EXPECT_EQ(handled.back(), SIGUSR1);
+        EXPECT_TRUE(sig_ready());
+    }
+}
+
 namespace {
 void say_interrupt(int) { (void)!write(2, "interrupt handled\n", 18); }
 void say_fault(int) { (void)!write(2, "fault handled\n", 14); }

@@ -377,7 +377,7 @@ TEST_F(driver, HandleAndOperationErrors) {
         {IO_READ, 77, 1, ISE_NOT_OPEN},    {IO_POSITION, 77, 1, ISE_NOT_OPEN}, {IO_WRITE, 77, 0, ISE_NOT_OPEN},
         {IO_RELEASE, 77, 0, ISE_NOT_OPEN}, {IO_INFO, 77, 0, ISE_NOT_OPEN},     {IO_SAVE_POS, -1, 0, ISE_NOT_OPEN},
         {IO_REWRITE, 77, 0, ISE_NOT_OPEN}, {IO_DELETE, 77, 0, ISE_NOT_OPEN},   {IO_RESTORE_POS, 77, 1, ISE_NOT_OPEN},
-        {IO_RESTORE_POS_KEY, 77, 1, ISE_NOT_OPEN},
+        {IO_RESTORE_POS_KEY, 77, 1, ISE_NOT_OPEN}, {IO_READ, -1, 1, ISE_NOT_OPEN},
         {5, 0, 0, ISE_BAD_ARG},            {6, 0, 0, ISE_BAD_ARG},             {16, 0, 0, ISE_BAD_ARG},
         {28, 0, 0, ISE_BAD_ARG},           {IO_READ, 0, 17, ISE_BAD_ARG},      {IO_READ, 0, -1, ISE_BAD_ARG},
     };
