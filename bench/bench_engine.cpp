@@ -1044,6 +1044,16 @@
 // instructions. A hold is two adjacent stores (nothing is deferred outside a section, so it has
 // nothing to clear); the handle is checked by one unsigned comparison and the missing handle's
 // report is cold (one saved register less). Left: the counters, errno, the current level's call.
+// Later (this session's four engine rounds merged, no other change; Release build of build/bench,
+// callgrind at the fifth round's arguments, every program once, results identical): in millions
+// of instructions against lua5.4's, before this session -> after: FOR-loop sum 123.7 (0.90),
+// AND/OR 69.4 -> 65.3 (0.95 -> 0.89), WHILE 113.7 -> 104.4 (1.03 -> 0.95), Collatz 273.0 -> 272.7
+// (0.99), matrix 59.0 (0.63), bubble sort 68.9 -> 64.5 (1.09 -> 1.02), text building 233.3 -> 232.2
+// (0.83), calls 170.4 -> 165.9 (1.05 -> 1.03), money 80.1 -> 74.9 (1.06 -> 0.99), SWITCH 74.3 ->
+// 71.9 (0.78 -> 0.75), memory-file GET 132.1 -> 120.3 (2.59 -> 2.35; ~660 -> ~601 a lookup).
+// Geometric mean 1.009 -> 0.969 (goal met); extras: built-ins in conditions 150.5 -> 143.8, digit
+// sums 177.1 -> 162.9. Goal not met: the GET above 1.5 (~255 a lookup would have to go; the
+// interpreter's own statements around it are ~235 of the ~601).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_programs.h"
