@@ -215,6 +215,18 @@
 // text extremes 0.56 to 0.58, calculated 0.56 to 0.65, EXISTS 0.70 to 0.76 by wall time. What
 // keeps the text constant below half: the count (17 ms) and the start (9 to 12 ms) beside a
 // select now as fast as the raw statement give or take the padded comparison's second bound.
+// Later (no change; where a start goes, for the next cut): callgrind of one "tvxquery -e" of a
+// four-row query over one object in a test's install root: 10.5 million instructions in the
+// runner, 0.43 million in its preprocessor. Of the runner's: the dynamic loader 1.8 million;
+// opening the dictionary 4.0 million, of which the log-on 2.3 (loading libsqlite3 1.5, the two
+// pragmas 0.6) and a probe of each of its five tables opened (a select prepared and run, 0.3
+// million a table); compiling 3.7 million, 1.5 of it the object's record description read
+// from the dictionary beside the compiler's own reads of its fields; the session's close at
+// exit 0.4 million. 17 statements are prepared in all, 4.7 million: the rewrite into SQLite's
+// dialect 87,000 each, SQLite's own parse 190,000 each. By strace the rest is small: the
+// user's name (nsswitch, /etc/passwd), the user file, one spawn. What would cut it: the
+// rewritten texts kept between processes, fewer statements at open, the compiler taking the
+// fields from the record description it builds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
